@@ -1,0 +1,269 @@
+#include "pixora/core/PxPict.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+const DWORD StdRGB555Mask[3] = {0x7C00, 0x03E0, 0x001F};
+const DWORD StdRGB888Mask[3] = {0xFF0000, 0x00FF00, 0x0000FF};
+
+namespace {
+constexpr RGBQUAD kDefault16[16] = {
+    {0, 0, 0, 0},     {128, 0, 0, 0},   {0, 128, 0, 0},     {128, 128, 0, 0},
+    {0, 0, 128, 0},   {128, 0, 128, 0}, {0, 128, 128, 0},   {192, 192, 192, 0},
+    {128, 128, 128, 0}, {255, 0, 0, 0}, {0, 255, 0, 0},     {255, 255, 0, 0},
+    {0, 0, 255, 0},   {255, 0, 255, 0}, {0, 255, 255, 0},   {255, 255, 255, 0},
+};  // blue, green, red, reserved
+
+void WriteDefaultPalette(RGBQUAD* colors, int bitCount, EPictType type) {
+  switch (bitCount) {
+    case 1:
+      colors[0] = RGBQUAD{0, 0, 0, 0};
+      colors[1] = RGBQUAD{255, 255, 255, 0};
+      return;
+    case 4:
+      std::memcpy(colors, kDefault16, sizeof kDefault16);
+      return;
+    case 8:
+      for (int i = 0; i < 256; ++i) {
+        if (type == PictTypeIndex) {
+          colors[i] = RGBQUAD{static_cast<BYTE>((i >> 6) * 64), static_cast<BYTE>(((i >> 3) & 7) * 32),
+                              static_cast<BYTE>((i & 7) * 32), 0};
+        } else if (type == PictTypeGray) {
+          colors[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
+        }
+      }
+      return;
+    default:
+      return;
+  }
+}
+}  // namespace
+
+PX_IMPLEMENT_RUNTIME_CLASS(CPxPict)
+
+CPxPict::CPxPict() = default;
+
+CPxPict::CPxPict(CPxPict* src) {
+  if (!src || src->IsEmpty()) return;
+  m_width = src->m_width;
+  m_height = src->m_height;
+  m_tableColors = src->m_tableColors;
+  m_bitCount = src->m_bitCount;
+  m_lineSize = src->m_lineSize;
+  m_pictType = src->m_pictType;
+  m_infoSize = src->m_infoSize;
+  m_info = static_cast<BITMAPINFO*>(std::malloc(m_infoSize));
+  if (!m_info) throw std::bad_alloc();
+  std::memcpy(m_info, src->m_info, m_infoSize);
+  if (src->m_bitMask) m_bitMask = new BmpBitMask(*src->m_bitMask);
+  CreateBitsMem();
+  std::memcpy(m_buffer, src->m_buffer, static_cast<size_t>(m_lineSize) * (static_cast<size_t>(m_height) + 8));
+  CreatePalette();
+  BuildLineTable();
+}
+
+CPxPict::~CPxPict() { CPxPict::Initialize(); }
+
+void CPxPict::Initialize() {
+  std::free(m_buffer);
+  std::free(m_info);
+  delete[] m_lines;
+  delete m_bitMask;
+  if (m_palette) m_palette->DeleteObject();
+  delete m_palette;
+  m_buffer = nullptr;
+  m_bits = nullptr;
+  m_lines = nullptr;
+  m_info = nullptr;
+  m_palette = nullptr;
+  m_bitMask = nullptr;
+  m_width = 0;
+  m_height = 0;
+  m_tableColors = 0;
+  m_bitCount = 0;
+  m_lineSize = 0;
+  m_pictType = PictTypeNone;
+  m_infoSize = 0;
+}
+
+DWORD CPxPict::BytesPerLine(DWORD width, WORD bitcount) {
+  const unsigned long long bits = static_cast<unsigned long long>(width) * bitcount + 31;
+  const WORD words = static_cast<WORD>(bits >> 5);
+  return static_cast<DWORD>(words) * 4;
+}
+
+DWORD CPxPict::GetLineSize() {
+  m_lineSize = BytesPerLine(static_cast<DWORD>(m_width), static_cast<WORD>(m_bitCount));
+  return m_lineSize;
+}
+
+RGBQUAD* CPxPict::GetRgbquad() const {
+  if (!m_info) return nullptr;
+  return reinterpret_cast<RGBQUAD*>(reinterpret_cast<unsigned char*>(m_info) + sizeof(BITMAPINFOHEADER));
+}
+
+void CPxPict::MakeChannelMask(DWORD mask, BmpChannelMask& channel) {
+  channel.Mask = mask;
+  channel.Shift = 0;
+  for (DWORD i = 0; i < 32; ++i) {
+    if (mask & (1u << i)) {
+      channel.Shift = i;
+      break;
+    }
+  }
+  DWORD end = channel.Shift;
+  while (end < 32 && (mask >> end) != 0) ++end;
+  channel.Bits = end - channel.Shift;
+  channel.Max = channel.Bits >= 32 ? 0xFFFFFFFFu : (1u << channel.Bits) - 1;
+  channel.Norm = mask >> channel.Shift;
+}
+
+void CPxPict::Create(int width, int height, int bitcount, EPictType type, const RGBQUAD* palette,
+                     const DWORD* masks) {
+  if (width == 0 || height == 0) throw CString("サイズが０の画像は作成できません。");
+  if (bitcount != 1 && bitcount != 4 && bitcount != 8 && bitcount != 16 && bitcount != 24 && bitcount != 32) {
+    CString text;
+    text.Format("%d bpp の画像は作成できません。", bitcount);
+    throw text;
+  }
+  // A row is counted in 16-bit words of 32 bits; a wider row cannot be held.
+  const unsigned long long rowBits = static_cast<unsigned long long>(static_cast<unsigned int>(width)) * bitcount;
+  if (width < 0 || ((rowBits + 31) >> 5) > kMaxLineWords) {
+    throw CString("画像の幅が大きすぎます。１行が 262,140 バイトを超える画像は作成できません。");
+  }
+  const long long absHeight = height < 0 ? -static_cast<long long>(height) : height;
+  const unsigned long long lineSize = ((rowBits + 31) >> 5) * 4;
+  if (absHeight > 0x7FFFFFFF || lineSize * static_cast<unsigned long long>(absHeight + 8) > kMaxBufferBytes) {
+    throw CString("画像のメモリを確保できませんでした。");
+  }
+
+  Initialize();
+  m_width = width;
+  m_height = static_cast<int>(absHeight);
+  m_bitCount = bitcount;
+  m_pictType = type != PictTypeNone ? type : (bitcount <= 8 ? PictTypeIndex : PictTypeRgb);
+  m_tableColors = bitcount <= 8 ? (1 << bitcount) : 0;
+  GetLineSize();
+
+  m_infoSize = sizeof(BITMAPINFOHEADER) + (masks ? 12 : 0) + 4 * static_cast<size_t>(m_tableColors);
+  m_info = static_cast<BITMAPINFO*>(std::calloc(1, m_infoSize));
+  if (!m_info) throw CString("画像のメモリを確保できませんでした。");
+  BITMAPINFOHEADER& header = m_info->bmiHeader;
+  header.biSize = sizeof(BITMAPINFOHEADER);
+  header.biWidth = m_width;
+  header.biHeight = -m_height;
+  header.biPlanes = 1;
+  header.biBitCount = static_cast<WORD>(m_bitCount);
+  header.biCompression = BI_RGB;
+  header.biSizeImage = m_lineSize * static_cast<DWORD>(m_height);
+  header.biClrUsed = static_cast<DWORD>(m_tableColors);
+
+  RGBQUAD* colors = GetRgbquad();
+  if (palette) {
+    for (int i = 0; i < m_tableColors; ++i) {
+      colors[i].rgbBlue = palette[i].rgbBlue;
+      colors[i].rgbGreen = palette[i].rgbGreen;
+      colors[i].rgbRed = palette[i].rgbRed;
+    }
+  } else if (masks) {
+    header.biCompression = BI_BITFIELDS;
+    std::memcpy(colors, masks, 12);
+    m_bitMask = new BmpBitMask;
+    MakeChannelMask(masks[0], m_bitMask->Red);
+    MakeChannelMask(masks[1], m_bitMask->Green);
+    MakeChannelMask(masks[2], m_bitMask->Blue);
+  } else if (m_bitCount <= 8) {
+    WriteDefaultPalette(colors, m_bitCount, m_pictType);
+  }
+  if (!m_bitMask && (m_bitCount == 16 || m_bitCount == 32)) {
+    const DWORD* standard = m_bitCount == 16 ? StdRGB555Mask : StdRGB888Mask;
+    m_bitMask = new BmpBitMask;
+    MakeChannelMask(standard[0], m_bitMask->Red);
+    MakeChannelMask(standard[1], m_bitMask->Green);
+    MakeChannelMask(standard[2], m_bitMask->Blue);
+  }
+
+  CreateBitsMem();
+  CreatePalette();
+  BuildLineTable();
+}
+
+void CPxPict::CreateBitsMem() {
+  const long long rows = m_info->bmiHeader.biHeight < 0 ? -static_cast<long long>(m_info->bmiHeader.biHeight)
+                                                         : m_info->bmiHeader.biHeight;
+  // Cleared, so that rows a reader never reaches hold no stale memory.
+  m_buffer = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(rows) + 8, m_lineSize));
+  if (!m_buffer) throw CString("画像のメモリを確保できませんでした。");
+  m_bits = m_buffer + 4 * static_cast<size_t>(m_lineSize);
+}
+
+void CPxPict::CreatePalette() {
+  if (!m_info || m_tableColors == 0) return;
+  const size_t size = sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * static_cast<size_t>(m_tableColors);
+  LOGPALETTE* logPalette = static_cast<LOGPALETTE*>(std::malloc(size));
+  if (!logPalette) throw CString("パレットのメモリを確保できませんでした。");
+  logPalette->palVersion = 0x300;
+  logPalette->palNumEntries = static_cast<WORD>(m_tableColors);
+  const RGBQUAD* colors = GetRgbquad();
+  for (int i = 0; i < m_tableColors; ++i) {
+    logPalette->palPalEntry[i] = PALETTEENTRY{colors[i].rgbRed, colors[i].rgbGreen, colors[i].rgbBlue, 0};
+  }
+  if (m_palette) m_palette->DeleteObject();
+  delete m_palette;
+  m_palette = new CPalette;
+  const BOOL made = m_palette->CreatePalette(logPalette);
+  std::free(logPalette);
+  if (!made) throw CString("パレットの作成に失敗しました。");
+}
+
+void CPxPict::BuildLineTable() {
+  m_lines = new unsigned char*[static_cast<size_t>(m_height)];
+  const LONG stored = m_info->bmiHeader.biHeight;
+  for (int y = 0; y < m_height; ++y) {
+    const size_t row = stored <= 0 ? static_cast<size_t>(y) : static_cast<size_t>(stored - 1 - y);
+    m_lines[y] = m_bits + row * m_lineSize;
+  }
+}
+
+void CPxPict::MoveFrom(CPxPict* src) {
+  if (!src || src->IsEmpty()) throw CString("入力元が空です。移動できません。");
+  Initialize();
+  m_width = src->m_width;
+  m_height = src->m_height;
+  m_lineSize = src->m_lineSize;
+  m_pictType = src->m_pictType;
+  m_bitCount = src->m_bitCount;
+  m_tableColors = src->m_tableColors;
+  m_bits = src->m_bits;
+  m_bitMask = src->m_bitMask;
+  m_info = src->m_info;
+  m_infoSize = src->m_infoSize;
+  m_buffer = src->m_buffer;
+  m_lines = src->m_lines;
+  m_palette = src->m_palette;
+  src->m_bits = nullptr;
+  src->m_bitMask = nullptr;
+  src->m_info = nullptr;
+  src->m_buffer = nullptr;
+  src->m_lines = nullptr;
+  src->m_palette = nullptr;
+  src->Initialize();
+}
+
+void CPxPict::CopyFrom(CPxPict* src) {
+  if (!src || src->IsEmpty()) throw CString("入力画像が空です。コピー出来ません。");
+  if (src == this) return;
+  src->CopyTo(this);
+}
+
+void CPxPict::CopyTo(CPxPict* dst) {
+  if (!dst) throw CString("出力先が空です。コピー出来ません。");
+  if (dst == this) return;
+  if (dst->IsEmpty() || dst->m_width != m_width || dst->m_height != m_height || dst->m_bitCount != m_bitCount ||
+      dst->m_pictType != m_pictType) {
+    dst->Create(m_width, m_height, m_bitCount, m_pictType, m_pictType == PictTypeIndex ? GetRgbquad() : nullptr,
+                nullptr);
+  }
+  std::memcpy(dst->m_bits, m_bits, static_cast<size_t>(m_lineSize) * static_cast<size_t>(m_height));
+}

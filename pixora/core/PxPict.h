@@ -1,0 +1,110 @@
+// The one in-memory picture of the library: a top-down device-independent
+// bitmap with its header, palette or colour masks, padded rows with four
+// spare rows above and below, a table of row pointers and a palette object.
+#pragma once
+
+#include "pixora/core/PixoraApi.h"
+#include "platform/base/Bitmap.h"
+#include "platform/base/CString.h"
+#include "platform/base/Geometry.h"
+#include "platform/base/Object.h"
+
+class CDC;
+using HDC = CDC*;
+
+// The pixel layout; stored as a plain int. 3 is not used.
+enum EPictType : int {
+  PictTypeNone = 0,
+  PictTypeRgb = 1,
+  PictTypeIndex = 2,
+  PictTypeGray = 4,
+};
+
+// One colour channel of a 16- or 32-bit picture.
+struct BmpChannelMask {
+  DWORD Mask;
+  DWORD Shift;  // index of the lowest set bit (0 for an empty mask)
+  DWORD Bits;   // bits from the lowest to the highest set bit
+  DWORD Max;    // (1 << Bits) - 1
+  DWORD Norm;   // Mask >> Shift
+};
+
+struct BmpBitMask {
+  BmpChannelMask Red;
+  BmpChannelMask Green;
+  BmpChannelMask Blue;
+};
+
+// Standard masks (red, green, blue) to pass to Create.
+PIXORA_API extern const DWORD StdRGB555Mask[3];
+PIXORA_API extern const DWORD StdRGB888Mask[3];
+
+class PIXORA_API CPxPict : public CObject {
+ public:
+  CPxPict();
+  // A deep copy of src (an empty picture when src is null or empty).
+  explicit CPxPict(CPxPict* src);
+  CPxPict(const CPxPict&) = delete;
+  CPxPict& operator=(const CPxPict&) = delete;
+  ~CPxPict() override;
+  PX_DECLARE_RUNTIME_CLASS()
+
+  // Frees everything; the picture becomes empty.
+  virtual void Initialize();
+  // Makes a new picture in place. height may be negative (its absolute
+  // value is used); palette and masks may be null. The pixels start cleared.
+  void Create(int width, int height, int bitcount, EPictType type, const RGBQUAD* palette = nullptr,
+              const DWORD* masks = nullptr);
+  // Takes over src's memory; src becomes empty.
+  virtual void MoveFrom(CPxPict* src);
+  void CopyFrom(CPxPict* src);
+  void CopyTo(CPxPict* dst);
+
+  void Draw(HDC dc);
+  void Draw(HDC dc, int xDest, int yDest, int width, int height, int xSrc, int ySrc);
+  void StrechDraw(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc);
+
+  CSize GetSize() const { return CSize(m_width, m_height); }
+  EPictType GetPictType() const { return m_pictType; }
+  int GetBitCount() const { return m_bitCount; }
+  int GetTableColors() const { return m_tableColors; }
+  // Recomputes the row size from width and bit count, stores and returns it.
+  DWORD GetLineSize();
+  RGBQUAD* GetRgbquad() const;
+  BITMAPINFO* GetBmInfo() const { return m_info; }
+  CPalette* GetPalette() const { return m_palette; }
+  unsigned char* GetBits() const { return m_bits; }
+  unsigned char** GetLineArray() const { return m_lines; }
+  BmpBitMask* GetBitMask() const { return m_bitMask; }
+  int IsEmpty() const { return (m_info == nullptr || m_buffer == nullptr) ? 1 : 0; }
+  // Size in bytes of the info block (header plus masks plus palette).
+  size_t GetInfoSize() const { return m_infoSize; }
+
+  // Bytes per row: ((width * bitcount + 31) >> 5) * 4, the word count kept
+  // in 16 bits as the original layout does.
+  static DWORD BytesPerLine(DWORD width, WORD bitcount);
+  // The largest number of 32-bit words in a row, and of pixel-buffer bytes;
+  // Create refuses pictures beyond them.
+  static constexpr DWORD kMaxLineWords = 0xFFFF;
+  static constexpr unsigned long long kMaxBufferBytes = 1ull << 30;
+
+ private:
+  void CreateBitsMem();
+  void CreatePalette();
+  void BuildLineTable();
+  static void MakeChannelMask(DWORD mask, BmpChannelMask& channel);
+
+  unsigned char* m_buffer = nullptr;
+  unsigned char* m_bits = nullptr;
+  unsigned char** m_lines = nullptr;
+  BITMAPINFO* m_info = nullptr;
+  CPalette* m_palette = nullptr;
+  int m_width = 0;
+  int m_height = 0;
+  int m_tableColors = 0;
+  int m_bitCount = 0;
+  DWORD m_lineSize = 0;
+  EPictType m_pictType = PictTypeNone;
+  BmpBitMask* m_bitMask = nullptr;
+  size_t m_infoSize = 0;
+};

@@ -1,0 +1,164 @@
+#include "platform/files/File.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/base/Mbcs.h"
+#include "platform/base/Path.h"
+#include "platform/files/NativeName.h"
+
+namespace {
+// The fopen mode for a set of open flags.
+const char* StreamMode(UINT flags) {
+  const UINT access = flags & 0x3;
+  const bool create = (flags & CFile::modeCreate) != 0;
+  const bool keep = (flags & CFile::modeNoTruncate) != 0;
+  if (access == CFile::modeRead) return "rb";
+  if (access == CFile::modeWrite) return create && !keep ? "wb" : "r+b";
+  return create && !keep ? "w+b" : "r+b";
+}
+
+constexpr size_t kStreamBufferSize = 64 * 1024;
+}  // namespace
+
+CFile::CFile(const CString& fileName, UINT openFlags) {
+  CFileException error;
+  if (!Open(fileName, openFlags, &error)) throw error;
+}
+
+CFile::~CFile() { Abort(); }
+
+BOOL CFile::Open(const CString& fileName, UINT openFlags, CFileException* error) {
+  Abort();
+  m_strFileName = fileName;
+  m_textMode = (openFlags & typeText) != 0;
+  std::string native;
+  try {
+    native = ToNativeName(fileName);
+  } catch (const CFileException& e) {
+    if (error) *error = e;
+    return FALSE;
+  }
+  const UINT access = openFlags & 0x3;
+  const bool create = (openFlags & modeCreate) != 0;
+  FILE* stream = std::fopen(native.c_str(), StreamMode(openFlags));
+  if (!stream && errno == ENOENT && create && access != modeRead) {
+    // Create without truncating: the file did not exist yet.
+    stream = std::fopen(native.c_str(), access == modeWrite ? "wb" : "w+b");
+  }
+  if (!stream) {
+    if (error) *error = CFileException(CFileException::OsErrorToException(errno), errno, fileName);
+    return FALSE;
+  }
+  std::setvbuf(stream, nullptr, _IOFBF, kStreamBufferSize);
+  m_pStream = stream;
+  return TRUE;
+}
+
+UINT CFile::Read(void* buffer, UINT count) {
+  if (!m_pStream) CFileException::Throw(CFileException::invalidFile, m_strFileName);
+  if (count == 0) return 0;
+  const size_t got = std::fread(buffer, 1, count, m_pStream);
+  if (got < count && std::ferror(m_pStream)) ThrowErrno(errno);
+  return static_cast<UINT>(got);
+}
+
+void CFile::Write(const void* buffer, UINT count) {
+  if (!m_pStream) CFileException::Throw(CFileException::invalidFile, m_strFileName);
+  if (count == 0) return;
+  if (std::fwrite(buffer, 1, count, m_pStream) != count) ThrowErrno(errno ? errno : EIO);
+}
+
+ULONGLONG CFile::Seek(LONGLONG offset, UINT from) {
+  if (!m_pStream) CFileException::Throw(CFileException::invalidFile, m_strFileName);
+  const int whence = from == begin ? SEEK_SET : from == current ? SEEK_CUR : SEEK_END;
+  if (fseeko(m_pStream, static_cast<off_t>(offset), whence) != 0) {
+    CFileException::Throw(CFileException::badSeek, m_strFileName, errno);
+  }
+  return GetPosition();
+}
+
+ULONGLONG CFile::GetPosition() const {
+  if (!m_pStream) CFileException::Throw(CFileException::invalidFile, m_strFileName);
+  const off_t pos = ftello(m_pStream);
+  if (pos < 0) CFileException::Throw(CFileException::badSeek, m_strFileName, errno);
+  return static_cast<ULONGLONG>(pos);
+}
+
+ULONGLONG CFile::GetLength() const {
+  if (!m_pStream) CFileException::Throw(CFileException::invalidFile, m_strFileName);
+  const off_t here = ftello(m_pStream);
+  if (here < 0 || fseeko(m_pStream, 0, SEEK_END) != 0) {
+    CFileException::Throw(CFileException::badSeek, m_strFileName, errno);
+  }
+  const off_t length = ftello(m_pStream);
+  fseeko(m_pStream, here, SEEK_SET);
+  return static_cast<ULONGLONG>(length);
+}
+
+void CFile::Flush() {
+  if (m_pStream && std::fflush(m_pStream) != 0) ThrowErrno(errno);
+}
+
+void CFile::Close() {
+  if (!m_pStream) return;
+  FILE* stream = m_pStream;
+  m_pStream = nullptr;
+  const bool failed = std::ferror(stream) != 0;
+  if (std::fclose(stream) != 0 || failed) ThrowErrno(errno ? errno : EIO);
+}
+
+void CFile::Abort() {
+  if (!m_pStream) return;
+  std::fclose(m_pStream);
+  m_pStream = nullptr;
+}
+
+CString CFile::GetFileName() const {
+  const int slash = m_strFileName.ReverseFind(kPathSeparator);
+  return slash < 0 ? m_strFileName : m_strFileName.Mid(slash + 1);
+}
+
+void CFile::Remove(const CString& fileName) {
+  const std::string native = ToNativeName(fileName);
+  if (std::remove(native.c_str()) != 0) CFileException::ThrowOsError(errno, fileName);
+}
+
+void CFile::Rename(const CString& oldName, const CString& newName) {
+  const std::string from = ToNativeName(oldName);
+  const std::string to = ToNativeName(newName);
+  if (std::rename(from.c_str(), to.c_str()) != 0) CFileException::ThrowOsError(errno, oldName);
+}
+
+void CFile::ThrowErrno(int osError) const { CFileException::ThrowOsError(osError, m_strFileName); }
+
+BOOL CStdioFile::ReadString(CString& line) {
+  if (!m_pStream) CFileException::Throw(CFileException::invalidFile, m_strFileName);
+  std::string text;
+  int c;
+  bool any = false;
+  while ((c = std::fgetc(m_pStream)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    text += static_cast<char>(c);
+  }
+  if (std::ferror(m_pStream)) ThrowErrno(errno);
+  if (!any) return FALSE;
+  if (m_textMode && !text.empty() && text.back() == '\r') text.pop_back();
+  line = CString(std::move(text));
+  return TRUE;
+}
+
+void CStdioFile::WriteString(const char* text) {
+  if (!text) return;
+  if (!m_textMode) {
+    Write(text, static_cast<UINT>(std::strlen(text)));
+    return;
+  }
+  std::string out;
+  for (const char* p = text; *p; ++p) {
+    if (*p == '\n') out += '\r';
+    out += *p;
+  }
+  Write(out.data(), static_cast<UINT>(out.size()));
+}

@@ -1,0 +1,138 @@
+#include "platform/files/FileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/files/File.h"
+#include "platform/files/FileException.h"
+#include "platform/files/NativeName.h"
+#include "platform/files/ReplaceFile.h"
+
+namespace {
+bool StatOf(const CString& path, struct stat& st) {
+  std::string native;
+  if (!Cp932ToUtf8(path.Str(), native)) return false;
+  return ::stat(native.c_str(), &st) == 0;
+}
+}  // namespace
+
+bool PathExists(const CString& path) {
+  struct stat st;
+  return StatOf(path, st);
+}
+
+bool IsRegularFile(const CString& path) {
+  struct stat st;
+  return StatOf(path, st) && S_ISREG(st.st_mode);
+}
+
+bool IsDirectory(const CString& path) {
+  struct stat st;
+  return StatOf(path, st) && S_ISDIR(st.st_mode);
+}
+
+bool GetFileStatus(const CString& path, CFileStatus& status) {
+  struct stat st;
+  if (!StatOf(path, st)) return false;
+  status.m_mtime = st.st_mtime;
+  status.m_size = static_cast<ULONGLONG>(st.st_size);
+  status.m_isDirectory = S_ISDIR(st.st_mode);
+  status.m_isReadOnly = (st.st_mode & S_IWUSR) == 0;
+  status.m_szFullName = path;
+  return true;
+}
+
+bool IsSameFile(const CString& a, const CString& b) {
+  struct stat sa;
+  struct stat sb;
+  return StatOf(a, sa) && StatOf(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+void CopyFileTo(const CString& source, const CString& target, bool failIfExists) {
+  if (IsSameFile(source, target)) return;
+  if (failIfExists && PathExists(target)) CFileException::Throw(CFileException::accessDenied, target, EEXIST);
+  CFile in(source, CFile::modeRead | CFile::typeBinary);
+  CReplaceFile replace(target);
+  CFile out(replace.TempPath(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+  std::vector<char> buffer(256 * 1024);
+  for (;;) {
+    const UINT got = in.Read(buffer.data(), static_cast<UINT>(buffer.size()));
+    if (got == 0) break;
+    out.Write(buffer.data(), got);
+  }
+  out.Close();
+  in.Close();
+  replace.Commit();
+}
+
+int DeleteFileAt(const CString& path) {
+  std::string native;
+  if (!Cp932ToUtf8(path.Str(), native)) return EILSEQ;
+  return ::unlink(native.c_str()) == 0 ? 0 : errno;
+}
+
+int CreateFolder(const CString& path) {
+  std::string native;
+  if (!Cp932ToUtf8(path.Str(), native)) return EILSEQ;
+  return ::mkdir(native.c_str(), 0777) == 0 ? 0 : errno;
+}
+
+bool SetModifiedTime(const CString& path, std::time_t mtime) {
+  std::string native;
+  if (!Cp932ToUtf8(path.Str(), native)) return false;
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = mtime;
+  times[1].tv_nsec = 0;
+  return ::utimensat(AT_FDCWD, native.c_str(), times, 0) == 0;
+}
+
+void ListFolder(const CString& folder, const std::function<void(const CFolderEntry&)>& onEntry,
+                const std::function<void(const std::string& nativeName)>& onBadName) {
+  const std::string native = ToNativeName(folder);
+  DIR* dir = ::opendir(native.c_str());
+  if (!dir) CFileException::ThrowOsError(errno, folder);
+  std::string base = native;
+  if (!base.empty() && base.back() != '/') base += '/';
+  while (struct dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    std::string cp932;
+    if (!Utf8ToCp932(name, cp932)) {
+      if (onBadName) onBadName(base + name);
+      continue;
+    }
+    CFolderEntry item;
+    item.name = CString(std::move(cp932));
+    struct stat st;
+    // Links are followed, so a link to a folder is a folder; the caller
+    // guards against loops by identity.
+    item.isDirectory = ::stat((base + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    onEntry(item);
+  }
+  ::closedir(dir);
+}
+
+std::vector<CFolderEntry> ListFolder(const CString& folder) {
+  std::vector<CFolderEntry> entries;
+  ListFolder(
+      folder, [&](const CFolderEntry& e) { entries.push_back(e); },
+      [&](const std::string& nativeName) {
+        CFileException::Throw(CFileException::badPath, CString(nativeName), EILSEQ);
+      });
+  return entries;
+}
+
+bool GetFileIdentity(const CString& path, ULONGLONG& device, ULONGLONG& inode) {
+  struct stat st;
+  if (!StatOf(path, st)) return false;
+  device = static_cast<ULONGLONG>(st.st_dev);
+  inode = static_cast<ULONGLONG>(st.st_ino);
+  return true;
+}

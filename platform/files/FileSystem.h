@@ -1,0 +1,53 @@
+// Whole-file operations on native paths given in Shift-JIS: status, copy,
+// delete, folders, enumeration and modification times.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <vector>
+
+#include "platform/base/CString.h"
+
+struct CFileStatus {
+  std::time_t m_mtime = 0;
+  ULONGLONG m_size = 0;
+  bool m_isDirectory = false;
+  bool m_isReadOnly = false;
+  CString m_szFullName;
+};
+
+// True when the name exists (file or folder); false also for names that
+// cannot be converted.
+PX_DLL_EXPORT bool PathExists(const CString& path);
+PX_DLL_EXPORT bool IsRegularFile(const CString& path);
+PX_DLL_EXPORT bool IsDirectory(const CString& path);
+// False when the name does not exist or cannot be read.
+PX_DLL_EXPORT bool GetFileStatus(const CString& path, CFileStatus& status);
+// True when both names reach the same file on disk (same device and inode),
+// whatever their spelling.
+PX_DLL_EXPORT bool IsSameFile(const CString& a, const CString& b);
+
+// Copies source over target through a temporary file in the target's folder,
+// so that a failed copy leaves an earlier target as it was. Copying a file
+// onto itself does nothing. Throws CFileException.
+PX_DLL_EXPORT void CopyFileTo(const CString& source, const CString& target, bool failIfExists = false);
+// Deletes a file; returns 0 or the errno value of the failure.
+PX_DLL_EXPORT int DeleteFileAt(const CString& path);
+// Creates one folder; returns 0 or the errno value (EEXIST when it exists).
+PX_DLL_EXPORT int CreateFolder(const CString& path);
+// Sets the modification time of a file; false on failure.
+PX_DLL_EXPORT bool SetModifiedTime(const CString& path, std::time_t mtime);
+
+struct CFolderEntry {
+  CString name;  // the entry's name within the folder
+  bool isDirectory = false;
+};
+// The entries of a folder in the order the file system gives them, without
+// "." and "..". Throws CFileException when the folder cannot be read or an
+// entry's name cannot be held in Shift-JIS (the callback form reports such a
+// name through onBadName instead and goes on).
+PX_DLL_EXPORT std::vector<CFolderEntry> ListFolder(const CString& folder);
+PX_DLL_EXPORT void ListFolder(const CString& folder, const std::function<void(const CFolderEntry&)>& onEntry,
+                              const std::function<void(const std::string& nativeName)>& onBadName);
+// Device and inode of a folder, to notice a folder met twice in a scan.
+PX_DLL_EXPORT bool GetFileIdentity(const CString& path, ULONGLONG& device, ULONGLONG& inode);

@@ -1,0 +1,20 @@
+// Conversion between the system's Shift-JIS names and the UTF-8 names of the
+// native file system. This and the Qt host are the only places where text
+// changes encoding.
+#pragma once
+
+#include <string>
+
+#include "platform/base/CString.h"
+
+// Converts bytes between CP932 and UTF-8; false when the input holds a
+// sequence that the other side cannot represent.
+PX_DLL_EXPORT bool Cp932ToUtf8(const std::string& cp932, std::string& utf8);
+PX_DLL_EXPORT bool Utf8ToCp932(const std::string& utf8, std::string& cp932);
+
+// The native (UTF-8) form of a name; throws CFileException(badPath) naming
+// the file when the bytes are not valid Shift-JIS.
+PX_DLL_EXPORT std::string ToNativeName(const CString& name);
+// The Shift-JIS form of a native name; throws CFileException(badPath) with
+// the name in it when Shift-JIS cannot hold one of its characters.
+PX_DLL_EXPORT CString FromNativeName(const std::string& native);

@@ -1,0 +1,30 @@
+// Writes a file so that the target is replaced only when the new content is
+// complete. The writer fills TempPath(); Commit() renames it over the target.
+// Without Commit() (a failure, an exception), the destructor deletes the
+// temporary file and any earlier target stays as it was.
+#pragma once
+
+#include "platform/base/CString.h"
+
+class PX_DLL_EXPORT CReplaceFile {
+ public:
+  // Creates an empty temporary file beside target; throws CFileException
+  // when the folder cannot take it.
+  explicit CReplaceFile(const CString& target);
+  CReplaceFile(const CReplaceFile&) = delete;
+  CReplaceFile& operator=(const CReplaceFile&) = delete;
+  ~CReplaceFile();
+
+  const CString& TempPath() const { return m_temp; }
+  const CString& TargetPath() const { return m_target; }
+  // Moves the temporary file over the target, with the permissions a newly
+  // created file would get (or the earlier target's). Throws CFileException.
+  void Commit();
+  // Deletes the temporary file now.
+  void Discard();
+
+ private:
+  CString m_target;
+  CString m_temp;
+  bool m_pending = false;
+};

@@ -1,0 +1,59 @@
+#include "tests/support/TestSupport.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/files/NativeName.h"
+
+void PrintTo(const CString& text, std::ostream* os) { *os << '"' << ToUtf8ForTest(text) << '"'; }
+
+std::string ToUtf8ForTest(const CString& text) {
+  std::string utf8;
+  if (Cp932ToUtf8(text.Str(), utf8)) return utf8;
+  std::string hex;
+  char buf[8];
+  for (unsigned char c : text.Str()) {
+    std::snprintf(buf, sizeof buf, "\\x%02X", c);
+    hex += buf;
+  }
+  return hex;
+}
+
+std::string TestDataDir() {
+  const std::string dir = GX_TESTDATA_DIR;
+  return std::filesystem::is_directory(dir) ? dir : std::string();
+}
+
+ScratchDir::ScratchDir() {
+  static std::atomic<int> counter{0};
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "scratch";
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  m_path = std::string(GX_TEST_TMP_DIR) + "/" + name + "." + std::to_string(::getpid()) + "." +
+           std::to_string(counter++);
+  std::filesystem::remove_all(m_path);
+  std::filesystem::create_directories(m_path);
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(m_path, ec);
+}
+
+CString ScratchDir::File(const char* name) const { return CString(m_path.c_str()) + "/" + name; }
+
+std::vector<unsigned char> ReadBytes(const std::string& nativePath) {
+  std::ifstream in(nativePath, std::ios::binary);
+  return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& nativePath, const std::vector<unsigned char>& bytes) {
+  std::ofstream out(nativePath, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
