@@ -1,0 +1,111 @@
+// The coder framework. A coder reads one file format into a CPxPict, reads
+// only a file's bit count and size, or writes a CPxPict. The access classes
+// open and close the file around the format's three hooks; format coders
+// derive from one of them and implement GetPictFormat, Decode, DecodeInfo
+// and Encode.
+//
+// Writing goes to a temporary file beside the target, which replaces the
+// target only when the whole picture was written; after a failure the
+// temporary file is deleted and an earlier file of that name is untouched.
+#pragma once
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include "pixora/core/PixoraApi.h"
+#include "pixora/core/PxPict.h"
+#include "pixora/core/PxPictFormat.h"
+#include "platform/base/CString.h"
+#include "platform/base/Geometry.h"
+
+class CFile;
+class CStdioFile;
+
+class PIXORA_API CPxPictCoder {
+ public:
+  CPxPictCoder();
+  CPxPictCoder(const CPxPictCoder&) = delete;
+  CPxPictCoder& operator=(const CPxPictCoder&) = delete;
+  virtual ~CPxPictCoder();
+
+  // Takes over file name, comment, picture and information targets.
+  virtual void Assign(const CPxPictCoder& other);
+  virtual void Read(const CString& path, CPxPict* pict);
+  virtual void ReadInfo(const CString& path, int* bitCount, CSize* size);
+  virtual void Write(const CString& path, CPxPict* pict);
+  virtual EPictFormat GetPictFormat() const;
+
+  const CString& GetFileName() const { return m_fileName; }
+  const CString& GetComment() const { return m_comment; }
+  void SetComment(const CString& comment) { m_comment = comment; }
+
+ protected:
+  virtual void Decode();
+  virtual void DecodeInfo();
+  virtual void Encode();
+
+  CString m_fileName;
+  CString m_comment;
+  CPxPict* m_pict = nullptr;
+  int* m_bitCountTarget = nullptr;
+  CSize* m_sizeTarget = nullptr;
+};
+
+// Through a CFile: read-only for reading, created write-only for writing.
+class PIXORA_API CPxPictCoderCFile : public CPxPictCoder {
+ public:
+  void Read(const CString& path, CPxPict* pict) override;
+  void ReadInfo(const CString& path, int* bitCount, CSize* size) override;
+  void Write(const CString& path, CPxPict* pict) override;
+
+ protected:
+  CFile* m_file = nullptr;  // set only while a call runs
+};
+
+// Through a binary CStdioFile (its m_pStream is the buffered stream).
+class PIXORA_API CPxPictCoderCStdioFile : public CPxPictCoder {
+ public:
+  void Read(const CString& path, CPxPict* pict) override;
+  void ReadInfo(const CString& path, int* bitCount, CSize* size) override;
+  void Write(const CString& path, CPxPict* pict) override;
+
+ protected:
+  CStdioFile* m_file = nullptr;  // set only while a call runs
+};
+
+// Through a standard FILE stream.
+class PIXORA_API CPxPictCoderFILE : public CPxPictCoder {
+ public:
+  void Read(const CString& path, CPxPict* pict) override;
+  void ReadInfo(const CString& path, int* bitCount, CSize* size) override;
+  void Write(const CString& path, CPxPict* pict) override;
+
+ protected:
+  FILE* m_file = nullptr;  // set only while a call runs
+};
+
+// Through a binary fstream that lives as long as the coder.
+class PIXORA_API CPxPictCoderStream : public CPxPictCoder {
+ public:
+  void Read(const CString& path, CPxPict* pict) override;
+  void ReadInfo(const CString& path, int* bitCount, CSize* size) override;
+  void Write(const CString& path, CPxPict* pict) override;
+
+ protected:
+  static constexpr size_t kReadBufferSize = 10240;
+  std::fstream m_stream;
+};
+
+// No file access of its own: the hooks open the file by name through the
+// format's library. For writing, the hook opens m_openPath (the temporary
+// name); for reading m_openPath is the file name itself.
+class PIXORA_API CPxPictCoderExt : public CPxPictCoder {
+ public:
+  void Read(const CString& path, CPxPict* pict) override;
+  void ReadInfo(const CString& path, int* bitCount, CSize* size) override;
+  void Write(const CString& path, CPxPict* pict) override;
+
+ protected:
+  CString m_openPath;
+};

@@ -1,0 +1,82 @@
+// A picture together with the coder of its file: the program's handle on
+// the library. Reading, inspecting and writing files, and applying effects,
+// end every failure here: it is shown in the library's error box and the
+// call reports failure.
+#pragma once
+
+#include "pixora/core/PixoraApi.h"
+#include "pixora/core/PxPict.h"
+#include "pixora/core/PxPictFormat.h"
+#include "platform/base/CString.h"
+#include "platform/base/Geometry.h"
+
+class CPxPictCoder;
+
+class PIXORA_API CPxImage {
+ public:
+  // The numbered operations of Effect (1 to 50).
+  enum EffectType : int {
+    EffectNegate = 1,
+    EffectToRgb16 = 2,
+    EffectToRgb24 = 3,
+    EffectToRgb32 = 4,
+    EffectToGray8 = 5,
+    EffectToIndex8 = 6,
+    EffectToIndex4 = 7,
+    EffectToIndex1 = 8,
+    EffectCountUsedColors = 9,
+  };
+
+  CPxImage();
+  // A deep copy of the other image's picture and a fresh coder of its format.
+  CPxImage(const CPxImage& other);
+  CPxImage& operator=(const CPxImage& other);
+  virtual ~CPxImage();
+
+  CPxPict* GetPict() { return m_pict; }
+  void SetPict(CPxPict* pict);
+  void Empty();
+
+  static EPictFormat FindFormat(const CString& path);
+  static int CanRead(const CString& path);
+  CPxPictCoder* GetCoder(CString path);
+
+  int ReadFile(const CString& path);
+  int ReadFile();
+  int ReadFileInfo(const CString& path, int* bitCount, CSize* size);
+  int WriteFile(const CString& path);
+  void SetQuality(int quality) { m_quality = quality; }
+  int GetQuality() const { return m_quality; }
+
+  CSize GetSize() const;
+  EPictType GetPictType() const;
+  int GetBitCount() const;
+  CPalette* GetPalette() const;
+  CString GetFileName() const;
+  EPictFormat GetPictFormat() const;
+  int IsEmpty() const { return PictIsEmpty(); }
+
+  void Draw(HDC dc);
+  void Draw(HDC dc, int xDest, int yDest, int width, int height, int xSrc, int ySrc);
+  void StrechDraw(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc);
+
+  void ShowInfo();
+
+  // Applies effect type to the picture; returns the new picture of the
+  // types that make one (owned by the caller), else null.
+  CPxPict* Effect(EffectType type);
+  // Resamples the picture by the method (0 to 16); failures pass to the
+  // caller as thrown texts.
+  int EffectZoom(int width, int height, int numerator, int denominator, int method, int bySize, int keepAspect);
+
+ protected:
+  CPxPictCoder* NewCoder(EPictFormat format);
+
+ private:
+  int PictIsEmpty() const;
+  CString BinaryOf(DWORD value);
+
+  CPxPict* m_pict = nullptr;
+  int m_quality = 100;
+  CPxPictCoder* m_coder = nullptr;
+};
