@@ -27,9 +27,11 @@ int DefaultBoxAnswer(UINT flags) {
   switch (flags & MB_TYPEMASK) {
     case MB_YESNO:
     case MB_YESNOCANCEL:
-      return IDYES;
+      return (flags & MB_DEFBUTTON2) ? IDNO : IDYES;
+    case MB_OKCANCEL:
+      return (flags & MB_DEFBUTTON2) ? IDCANCEL : IDOK;
     case MB_RETRYCANCEL:
-      return IDRETRY;
+      return (flags & MB_DEFBUTTON2) ? IDCANCEL : IDRETRY;
     case MB_ABORTRETRYIGNORE:
       return IDABORT;
     default:

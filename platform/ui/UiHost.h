@@ -16,5 +16,6 @@ class PX_DLL_EXPORT CUiHost {
 PX_DLL_EXPORT CUiHost* SetUiHost(CUiHost* host);
 PX_DLL_EXPORT CUiHost* GetUiHost();
 
-// The button a box answers when nobody chooses: OK, or Yes, or Retry.
+// The button a box answers when nobody chooses: its default button (the
+// first, or the second with MB_DEFBUTTON2).
 PX_DLL_EXPORT int DefaultBoxAnswer(UINT flags);

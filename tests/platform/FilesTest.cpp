@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/files/File.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/NativeName.h"
+#include "platform/files/ReplaceFile.h"
+#include "platform/headless/HeadlessHost.h"
+#include "platform/ui/MessageBox.h"
+#include "tests/support/TestSupport.h"
+
+TEST(FileExceptionTest, CausesComeFromErrno) {
+  const struct {
+    int osError;
+    int cause;
+  } cases[] = {
+      {0, CFileException::none},          {ENOENT, CFileException::fileNotFound},
+      {ENOTDIR, CFileException::badPath}, {EMFILE, CFileException::tooManyOpenFiles},
+      {EACCES, CFileException::accessDenied}, {EBADF, CFileException::invalidFile},
+      {ESPIPE, CFileException::badSeek},  {EIO, CFileException::hardIO},
+      {ENOSPC, CFileException::diskFull}, {EPIPE, CFileException::genericException},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CFileException::OsErrorToException(c.osError), c.cause) << c.osError;
+}
+
+TEST(NativeNameTest, ConvertsShiftJisAndRefusesWhatItCannotHold) {
+  const CString hyou("表示.bmp");  // trail byte 0x5C inside
+  EXPECT_EQ(ToNativeName(hyou), "\xE8\xA1\xA8\xE7\xA4\xBA.bmp");
+  EXPECT_EQ(FromNativeName("\xE8\xA1\xA8\xE7\xA4\xBA.bmp"), hyou);
+  // U+00E9 (e with acute) has no Shift-JIS form.
+  try {
+    FromNativeName("caf\xC3\xA9.png");
+    FAIL() << "no exception";
+  } catch (const CFileException& e) {
+    EXPECT_EQ(e.m_cause, CFileException::badPath);
+    EXPECT_EQ(e.m_strFileName, CString("caf\xC3\xA9.png"));
+  }
+  // A lone lead byte is not Shift-JIS either.
+  EXPECT_THROW(ToNativeName(CString("a\x81")), CFileException);
+}
+
+TEST(FileTest, ReadsWritesAndReportsMissingFiles) {
+  ScratchDir dir;
+  const CString name = dir.File("a.bin");
+  {
+    CFile out(name, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+    out.Write("hello", 5);
+    out.Close();
+  }
+  CFile in(name, CFile::modeRead | CFile::shareDenyWrite);
+  EXPECT_EQ(in.GetLength(), 5u);
+  char buffer[16] = {};
+  EXPECT_EQ(in.Read(buffer, sizeof buffer), 5u);
+  EXPECT_STREQ(buffer, "hello");
+  EXPECT_EQ(in.Read(buffer, 1), 0u);
+
+  CFile missing;
+  CFileException error;
+  EXPECT_FALSE(missing.Open(dir.File("none.bmp"), CFile::modeRead, &error));
+  EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
+  EXPECT_THROW(CFile(dir.File("no/such/dir.bmp"), CFile::modeCreate | CFile::modeWrite), CFileException);
+}
+
+TEST(FileTest, TextModeWritesCrLfAndReadsLines) {
+  ScratchDir dir;
+  const CString name = dir.File("t.txt");
+  {
+    CStdioFile out(name, CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+    out.WriteString("one\ntwo\n");
+  }
+  const auto bytes = ReadBytes(dir.Path() + "/t.txt");
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "one\r\ntwo\r\n");
+  CStdioFile in(name, CFile::modeRead | CFile::typeText);
+  CString line;
+  ASSERT_TRUE(in.ReadString(line));
+  EXPECT_EQ(line, "one");
+  ASSERT_TRUE(in.ReadString(line));
+  EXPECT_EQ(line, "two");
+  EXPECT_FALSE(in.ReadString(line));
+}
+
+TEST(ReplaceFileTest, TargetChangesOnlyOnCommit) {
+  ScratchDir dir;
+  const std::string target = dir.Path() + "/keep.txt";
+  WriteBytes(target, {'o', 'l', 'd'});
+  CString temp;
+  {
+    CReplaceFile replace(CString(target.c_str()));
+    temp = replace.TempPath();
+    CFile out(temp, CFile::modeCreate | CFile::modeWrite);
+    out.Write("new", 3);
+    out.Close();
+    // No commit: as after a failed write.
+  }
+  EXPECT_FALSE(PathExists(temp));
+  EXPECT_EQ(ReadBytes(target), (std::vector<unsigned char>{'o', 'l', 'd'}));
+
+  {
+    CReplaceFile replace(CString(target.c_str()));
+    CFile out(replace.TempPath(), CFile::modeCreate | CFile::modeWrite);
+    out.Write("new", 3);
+    out.Close();
+    replace.Commit();
+  }
+  EXPECT_EQ(ReadBytes(target), (std::vector<unsigned char>{'n', 'e', 'w'}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(ReplaceFileTest, NewFileGetsOrdinaryPermissions) {
+  ScratchDir dir;
+  const mode_t mask = ::umask(022);
+  {
+    CReplaceFile replace(dir.File("fresh.txt"));
+    replace.Commit();
+  }
+  ::umask(mask);
+  struct stat st;
+  ASSERT_EQ(::stat((dir.Path() + "/fresh.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST(FileSystemTest, CopyOntoItselfKeepsTheFile) {
+  ScratchDir dir;
+  WriteBytes(dir.Path() + "/a.jpg", {1, 2, 3});
+  CopyFileTo(dir.File("a.jpg"), CString((dir.Path() + "/./a.jpg").c_str()));
+  EXPECT_EQ(ReadBytes(dir.Path() + "/a.jpg"), (std::vector<unsigned char>{1, 2, 3}));
+  CopyFileTo(dir.File("a.jpg"), dir.File("b.jpg"));
+  EXPECT_EQ(ReadBytes(dir.Path() + "/b.jpg"), (std::vector<unsigned char>{1, 2, 3}));
+  EXPECT_TRUE(IsSameFile(dir.File("a.jpg"), CString((dir.Path() + "/../" +
+                                                     std::filesystem::path(dir.Path()).filename().string() +
+                                                     "/a.jpg").c_str())));
+  EXPECT_FALSE(IsSameFile(dir.File("a.jpg"), dir.File("b.jpg")));
+}
+
+TEST(MessageBoxTest, HeadlessHostRecordsAndAnswers) {
+  CHeadlessHost host;
+  AfxSetAppTitle("Glimmerdex");
+  host.QueueAnswer(IDNO);
+  EXPECT_EQ(AfxMessageBox("question", MB_YESNO), IDNO);
+  EXPECT_EQ(MessageBox("warn", "Pixora Error", MB_OK | MB_ICONWARNING), IDOK);
+  EXPECT_EQ(MessageBox("q", "c", MB_YESNO | MB_DEFBUTTON2), IDNO);
+  host.SetPolicy(CHeadlessHost::Policy::Yes);
+  EXPECT_EQ(MessageBox("q", "c", MB_YESNO | MB_DEFBUTTON2), IDYES);
+  ASSERT_EQ(host.Boxes().size(), 4u);
+  EXPECT_EQ(host.Boxes()[0].caption, "Glimmerdex");
+  EXPECT_EQ(host.Boxes()[1].text, "warn");
+  EXPECT_EQ(host.Boxes()[1].flags, MB_OK | MB_ICONWARNING);
+}
