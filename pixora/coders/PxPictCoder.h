@@ -58,6 +58,9 @@ class PIXORA_API CPxPictCoderCFile : public CPxPictCoder {
   void Read(const CString& path, CPxPict* pict) override;
   void ReadInfo(const CString& path, int* bitCount, CSize* size) override;
   void Write(const CString& path, CPxPict* pict) override;
+  // Reads a file that the caller has opened (a file or a stream in memory)
+  // as Read does; the file stays open.
+  void ReadOpenFile(CFile& file, CPxPict* pict);
 
  protected:
   CFile* m_file = nullptr;  // set only while a call runs
@@ -94,6 +97,9 @@ class PIXORA_API CPxPictCoderStream : public CPxPictCoder {
 
  protected:
   static constexpr size_t kReadBufferSize = 10240;
+  // The stream's buffer. Declared first so that it outlives the stream,
+  // which keeps pointing at it after being closed.
+  std::unique_ptr<char[]> m_streamBuffer;
   std::fstream m_stream;
 };
 
