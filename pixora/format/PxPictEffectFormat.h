@@ -1,0 +1,41 @@
+// Conversion of a picture from one pixel layout to another, in place. The
+// picture object keeps its identity; its memory is replaced by that of a
+// newly built picture. Every conversion returns 1 when it converted and 0
+// when nothing was done; failures are thrown and leave the picture as it
+// was.
+#pragma once
+
+#include "pixora/core/PixoraApi.h"
+#include "pixora/effects/PxPictEffect.h"
+
+class PIXORA_API CPxPictEffectFormat : public CPxPictEffect {
+ public:
+  CPxPictEffectFormat() = default;
+  CPxPictEffectFormat(const CPxPictEffectFormat&) = default;
+  CPxPictEffectFormat& operator=(const CPxPictEffectFormat&) = default;
+  ~CPxPictEffectFormat() override;
+
+  // To RGB 16 bits (5-5-5). Always asks first, as colours are lost; any
+  // answer but Yes leaves the picture alone. Sources: 1, 4, 8, 24, 32 bits.
+  int ToRgb16(CPxPict* pict);
+  // To RGB 24 bits. Sources: 1, 4, 8, 16, 32 bits.
+  int ToRgb24(CPxPict* pict);
+  // To RGB 32 bits (8-8-8). Sources: 1, 4, 8, 16, 24 bits.
+  int ToRgb32(CPxPict* pict);
+  // To 8-bit grey by method 1 (largest channel), 2 (mean) or 3 (weighted).
+  // Palette sources always get method 3; 16- and 32-bit sources are
+  // refused.
+  int ToGray8(CPxPict* pict, int method);
+
+  // The grey value of one pixel by each method.
+  static int GetGray8ValueMethod1(unsigned char red, unsigned char green, unsigned char blue);
+  static int GetGray8ValueMethod2(unsigned char red, unsigned char green, unsigned char blue);
+  static int GetGray8ValueMethod3(unsigned char red, unsigned char green, unsigned char blue);
+  // 1 when the bit of pixel position (0 = most significant) is set in byte.
+  static int Get1bpp(unsigned char byte, int position);
+
+  // The bit of pixel x % 8 in a 1-bit byte, and the nibble of pixel x % 2
+  // in a 4-bit byte.
+  static const unsigned char Mask1bpp[8];
+  static const unsigned char Mask4bpp[2];
+};
