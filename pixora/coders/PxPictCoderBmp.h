@@ -1,0 +1,28 @@
+// The BMP coder: reads Windows (40-byte header) and OS/2 (12-byte header)
+// bitmaps, uncompressed, with bit fields, or run-length encoded (RLE8,
+// RLE4); writes uncompressed bottom-up Windows bitmaps.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "pixora/coders/PxPictCoder.h"
+
+class PIXORA_API CPxPictCoderBmp : public CPxPictCoderCFile {
+ public:
+  EPictFormat GetPictFormat() const override { return PictFormatBmp; }
+
+ protected:
+  void Decode() override;
+  void DecodeInfo() override;
+  void Encode() override;
+
+ private:
+  void DecodeWindows(const std::vector<BYTE>& block);
+  void DecodeOs2(const std::vector<BYTE>& block);
+  // Reads height rows of the current line size; a positive file height
+  // stores the bottom row first.
+  void ReadRows(bool bottomUp);
+  void DecodeRunLength(const std::vector<BYTE>& data, bool fourBit, bool bottomUp);
+  ULONGLONG BytesLeft() const;
+};
