@@ -96,6 +96,13 @@ void CPxPictCoder::Write(const CString& path, CPxPict* pict) {
 
 EPictFormat CPxPictCoder::GetPictFormat() const { return PictFormatUnknown; }
 
+void CPxPictCoder::SetQuality(int) {}
+
+void CPxPictCoder::CopyNamesFrom(const CPxPictCoder& other) {
+  m_fileName = other.m_fileName;
+  m_comment = other.m_comment;
+}
+
 void CPxPictCoder::Decode() {}
 
 void CPxPictCoder::DecodeInfo() {}

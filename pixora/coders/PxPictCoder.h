@@ -36,9 +36,15 @@ class PIXORA_API CPxPictCoder {
   virtual void Write(const CString& path, CPxPict* pict);
   virtual EPictFormat GetPictFormat() const;
 
+  // The quality of the next write, for coders that have one (JPEG); the
+  // others ignore it.
+  virtual void SetQuality(int quality);
+
   const CString& GetFileName() const { return m_fileName; }
   const CString& GetComment() const { return m_comment; }
   void SetComment(const CString& comment) { m_comment = comment; }
+  // Takes over only file name and comment, for the coder of a copied image.
+  void CopyNamesFrom(const CPxPictCoder& other);
 
  protected:
   virtual void Decode();
