@@ -1,14 +1,16 @@
 #include "pixora/coders/PxCoderTable.h"
 
 #include "pixora/coders/PxPictCoderBmp.h"
+#include "pixora/coders/PxPictCoderJpeg.h"
+#include "pixora/coders/PxPictCoderPng.h"
 
 // One line per format. A format whose coder is not there yet gives null,
 // which the image facade reports as an unsupported format.
 CPxPictCoder* NewCoderFor(EPictFormat format) {
   switch (format) {
     case PictFormatBmp: return new CPxPictCoderBmp;
-    case PictFormatPng: return nullptr;
-    case PictFormatJpeg: return nullptr;
+    case PictFormatPng: return new CPxPictCoderPng;
+    case PictFormatJpeg: return new CPxPictCoderJpeg;
     case PictFormatGif: return nullptr;
     case PictFormatPnm: return nullptr;
     case PictFormatPbm: return nullptr;

@@ -1,0 +1,247 @@
+#include "pixora/coders/PxPictCoderJpeg.h"
+
+#include <cstdio>
+#include <cstring>
+#include <csetjmp>
+#include <exception>
+
+#include <jpeglib.h>
+
+#include "pixora/format/PxPictEffectFormat.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+// The error manager and what its callbacks share with the coder. libjpeg is
+// C code: its errors leave its frames by longjmp, which runs no destructors,
+// so the callbacks only record the message here and the coder throws it
+// once control is back in its own frames. The manager comes first because
+// libjpeg hands the callbacks a pointer to it.
+struct JpegErrorState {
+  jpeg_error_mgr manager;
+  jmp_buf jump;
+  char text[JMSG_LENGTH_MAX];
+  std::exception_ptr pending;  // an exception caught while showing a warning
+};
+
+JpegErrorState* StateOf(j_common_ptr cinfo) { return reinterpret_cast<JpegErrorState*>(cinfo->err); }
+
+void OnJpegErrorExit(j_common_ptr cinfo) {
+  JpegErrorState* state = StateOf(cinfo);
+  (*cinfo->err->format_message)(cinfo, state->text);
+  std::longjmp(state->jump, 1);
+}
+
+bool ShowJpegWarning(JpegErrorState* state, const char* message) noexcept {
+  try {
+    MessageBox(message, "JPEG Library Error", MB_OK | MB_ICONWARNING);
+    return true;
+  } catch (...) {
+    state->pending = std::current_exception();
+    return false;
+  }
+}
+
+// The warnings libjpeg decides to show (by default the first of an object).
+void OnJpegOutputMessage(j_common_ptr cinfo) {
+  char message[JMSG_LENGTH_MAX];
+  (*cinfo->err->format_message)(cinfo, message);
+  JpegErrorState* state = StateOf(cinfo);
+  if (!ShowJpegWarning(state, message)) std::longjmp(state->jump, 1);
+}
+
+void InstallErrorManager(JpegErrorState& state) {
+  jpeg_std_error(&state.manager);
+  state.manager.error_exit = OnJpegErrorExit;
+  state.manager.output_message = OnJpegOutputMessage;
+  state.text[0] = '\0';
+}
+
+[[noreturn]] void ThrowJpegFailure(const JpegErrorState& state) {
+  if (state.pending) std::rethrow_exception(state.pending);
+  throw CString("Jpeg:IJG JPEG Libraryでエラーが発生。\n\n") + state.text;
+}
+
+// A decompressor that is destroyed on every path.
+class JpegDecompressor {
+ public:
+  JpegDecompressor() {
+    std::memset(&m_info, 0, sizeof m_info);
+    InstallErrorManager(m_error);
+    m_info.err = &m_error.manager;
+  }
+  JpegDecompressor(const JpegDecompressor&) = delete;
+  JpegDecompressor& operator=(const JpegDecompressor&) = delete;
+  ~JpegDecompressor() { Destroy(); }
+
+  // Safe on a decompressor that was never created or is destroyed already.
+  void Destroy() { jpeg_destroy_decompress(&m_info); }
+  [[noreturn]] void ThrowFailure() {
+    Destroy();
+    ThrowJpegFailure(m_error);
+  }
+
+  jpeg_decompress_struct m_info;
+  JpegErrorState m_error;
+};
+
+class JpegCompressor {
+ public:
+  JpegCompressor() {
+    std::memset(&m_info, 0, sizeof m_info);
+    InstallErrorManager(m_error);
+    m_info.err = &m_error.manager;
+  }
+  JpegCompressor(const JpegCompressor&) = delete;
+  JpegCompressor& operator=(const JpegCompressor&) = delete;
+  ~JpegCompressor() { Destroy(); }
+
+  void Destroy() { jpeg_destroy_compress(&m_info); }
+  [[noreturn]] void ThrowFailure() {
+    Destroy();
+    ThrowJpegFailure(m_error);
+  }
+
+  jpeg_compress_struct m_info;
+  JpegErrorState m_error;
+};
+
+struct JpegWriteParams {
+  JDIMENSION width = 0;
+  JDIMENSION height = 0;
+  int components = 0;
+  J_COLOR_SPACE colorSpace = JCS_UNKNOWN;
+  int quality = 100;
+};
+
+enum JpegStageResult { kStageDone, kStageLibraryError, kStageMismatch };
+
+// The stages below run libjpeg under a setjmp and own no C++ objects: a
+// library error comes back to the setjmp by longjmp and the stage reports it.
+
+bool ReadHeaderStage(j_decompress_ptr cinfo, JpegErrorState* error, FILE* file) {
+  if (setjmp(error->jump)) return false;
+  jpeg_create_decompress(cinfo);
+  jpeg_stdio_src(cinfo, file);
+  jpeg_read_header(cinfo, TRUE);
+  return true;
+}
+
+bool OutputDimensionsStage(j_decompress_ptr cinfo, JpegErrorState* error, J_COLOR_SPACE colorSpace) {
+  if (setjmp(error->jump)) return false;
+  cinfo->out_color_space = colorSpace;
+  jpeg_calc_output_dimensions(cinfo);
+  return true;
+}
+
+// Decompresses straight into the picture's rows, which must have the
+// dimensions the library computed before.
+JpegStageResult ReadRowsStage(j_decompress_ptr cinfo, JpegErrorState* error, unsigned char** rows, JDIMENSION width,
+                              JDIMENSION height, int components) {
+  if (setjmp(error->jump)) return kStageLibraryError;
+  jpeg_start_decompress(cinfo);
+  if (cinfo->output_width != width || cinfo->output_height != height || cinfo->output_components != components) {
+    return kStageMismatch;
+  }
+  while (cinfo->output_scanline < cinfo->output_height) {
+    JSAMPROW row = rows[cinfo->output_scanline];
+    if (jpeg_read_scanlines(cinfo, &row, 1) != 1) return kStageMismatch;
+  }
+  jpeg_finish_decompress(cinfo);
+  return kStageDone;
+}
+
+bool WriteStage(j_compress_ptr cinfo, JpegErrorState* error, FILE* file, const JpegWriteParams* params,
+                unsigned char** rows) {
+  if (setjmp(error->jump)) return false;
+  jpeg_create_compress(cinfo);
+  jpeg_stdio_dest(cinfo, file);
+  cinfo->image_width = params->width;
+  cinfo->image_height = params->height;
+  cinfo->input_components = params->components;
+  cinfo->in_color_space = params->colorSpace;
+  jpeg_set_defaults(cinfo);
+  jpeg_set_quality(cinfo, params->quality, TRUE);
+  jpeg_start_compress(cinfo, TRUE);
+  while (cinfo->next_scanline < cinfo->image_height) {
+    JSAMPROW row = rows[cinfo->next_scanline];
+    jpeg_write_scanlines(cinfo, &row, 1);
+  }
+  jpeg_finish_compress(cinfo);
+  return true;
+}
+
+void RefuseComponents(int components) {
+  if (components == 4) throw CString("JPEG:CMYK(4成分)のJPEGファイルには対応していません。");
+  CString text;
+  text.Format("JPEG:%d成分のJPEGファイルには対応していません。", components);
+  throw text;
+}
+
+// Asks to convert a picture that JPEG cannot hold as it is to RGB 24 bits.
+void ConvertForJpeg(CPxPict* pict) {
+  const bool rgb24 = pict->GetPictType() == PictTypeRgb && pict->GetBitCount() == 24;
+  const bool gray8 = pict->GetPictType() == PictTypeGray && pict->GetBitCount() == 8;
+  if (rgb24 || gray8) return;
+  const int answer = AfxMessageBox(
+      "JPEG:RGB 24bpp画像か,Gray 8bppのJPEGファイルしか作成できません。\n     RGB 24bpp画像に変換してもいいですか？",
+      MB_YESNO);
+  if (answer != IDYES) throw CString("JPEG:ファイルの保存を中止しました。");
+  CPxPictEffectFormat format;
+  format.ToRgb24(pict);
+}
+
+}  // namespace
+
+void CPxPictCoderJpeg::Decode() {
+  JpegDecompressor jpeg;
+  if (!ReadHeaderStage(&jpeg.m_info, &jpeg.m_error, m_file)) jpeg.ThrowFailure();
+  const int components = jpeg.m_info.num_components;
+  if (components != 1 && components != 3) {
+    jpeg.Destroy();
+    RefuseComponents(components);
+  }
+  // Colour rows come out blue, green, red: the picture's own order.
+  const J_COLOR_SPACE colorSpace = components == 3 ? JCS_EXT_BGR : JCS_GRAYSCALE;
+  if (!OutputDimensionsStage(&jpeg.m_info, &jpeg.m_error, colorSpace)) jpeg.ThrowFailure();
+
+  const JDIMENSION width = jpeg.m_info.output_width;
+  const JDIMENSION height = jpeg.m_info.output_height;
+  // The picture is made before the library allocates its own buffers, so
+  // that a size the picture cannot hold is refused before any of them.
+  m_pict->Create(static_cast<int>(width), static_cast<int>(height), components == 3 ? 24 : 8,
+                 components == 3 ? PictTypeRgb : PictTypeGray);
+  const JpegStageResult result =
+      ReadRowsStage(&jpeg.m_info, &jpeg.m_error, m_pict->GetLineArray(), width, height, components);
+  if (result == kStageLibraryError) jpeg.ThrowFailure();
+  jpeg.Destroy();
+  if (result == kStageMismatch) throw CString("JPEG:画像の大きさが途中で変わりました。");
+}
+
+void CPxPictCoderJpeg::DecodeInfo() {
+  JpegDecompressor jpeg;
+  if (!ReadHeaderStage(&jpeg.m_info, &jpeg.m_error, m_file)) jpeg.ThrowFailure();
+  const int components = jpeg.m_info.num_components;
+  if (components == 3 || components == 1) {
+    if (m_bitCountTarget) *m_bitCountTarget = components == 3 ? 24 : 8;
+    if (m_sizeTarget) {
+      *m_sizeTarget = CSize(static_cast<int>(jpeg.m_info.image_width), static_cast<int>(jpeg.m_info.image_height));
+    }
+  }
+  jpeg.Destroy();
+}
+
+void CPxPictCoderJpeg::Encode() {
+  ConvertForJpeg(m_pict);
+  JpegWriteParams params;
+  params.width = static_cast<JDIMENSION>(m_pict->GetSize().cx);
+  params.height = static_cast<JDIMENSION>(m_pict->GetSize().cy);
+  const bool gray = m_pict->GetPictType() == PictTypeGray;
+  params.components = gray ? 1 : 3;
+  params.colorSpace = gray ? JCS_GRAYSCALE : JCS_EXT_BGR;
+  params.quality = m_quality;
+
+  JpegCompressor jpeg;
+  if (!WriteStage(&jpeg.m_info, &jpeg.m_error, m_file, &params, m_pict->GetLineArray())) jpeg.ThrowFailure();
+  jpeg.Destroy();
+}
