@@ -25,6 +25,10 @@ class PIXORA_API CPxImage {
     EffectToIndex4 = 7,
     EffectToIndex1 = 8,
     EffectCountUsedColors = 9,
+    EffectTransformNearestNeighbor = 28,
+    EffectTransformBiLinear = 29,
+    EffectTransformCubicConvolution = 30,
+    EffectZoomDialog = 31,
   };
 
   CPxImage();

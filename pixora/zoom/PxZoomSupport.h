@@ -1,0 +1,77 @@
+// Helpers shared by the resampling units of CPxPictEffectZoom: size
+// arithmetic that cannot overflow, the refusals of bad ratios, the byte a
+// channel value is stored as, and the overlap table of area averaging.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/base/Types.h"
+
+class CPxPict;
+
+namespace pxzoom {
+
+// numerator * size / denominator (or any 64-bit size) as an int; a value
+// beyond int is refused as a picture that cannot be held. Negative values
+// pass: picture creation refuses them.
+int CheckedSize(long long value);
+
+// Refuses a zero numerator, then a zero denominator, with the ratio texts,
+// and a negative value with the range text.
+void CheckRatio(int numerator, int denominator);
+// The same for a whole-number enlargement factor (a numerator) and a
+// reduction divisor (a denominator).
+void CheckFactor(int factor);
+void CheckDivisor(int divisor);
+
+// A destination that is not RGB 24 bits of the expected size.
+[[noreturn]] void ThrowTargetSize();
+
+// The low eight bits of the integer part (towards zero) of value: channel
+// values outside 0..255 wrap around instead of being clamped.
+inline BYTE LowByte(double value) { return static_cast<BYTE>(static_cast<std::int64_t>(value)); }
+
+// The grid of area averaging along one axis: the source laid out as a run
+// in which every pixel repeats n times, output pixel j the mean of run
+// pixels j*m .. j*m + m - 1. Instead of building the run, each output
+// keeps the consecutive source pixels it overlaps and the overlap counts,
+// which add up to m. The table holds at most source length + target length
+// entries.
+struct CAreaAxis {
+  std::vector<int> first;         // first source pixel of each output
+  std::vector<int> count;         // how many source pixels it overlaps
+  std::vector<std::uint32_t> weight;  // overlap counts, output after output
+
+  void Build(int sourceLength, long long n, long long m, int targetLength);
+};
+
+// Divides by a fixed divisor without a division instruction: the quotient
+// (value * multiplier) >> shift is exact for every value up to the limit
+// given; a divisor for which no such pair fits divides plainly.
+class CExactDivider {
+ public:
+  CExactDivider(std::uint64_t divisor, std::uint64_t largestValue);
+  std::uint64_t operator()(std::uint64_t value) const {
+    return m_plain ? value / m_divisor : (value * m_multiplier) >> m_shift;
+  }
+
+ private:
+  std::uint64_t m_divisor;
+  std::uint64_t m_multiplier = 1;
+  int m_shift = 0;
+  bool m_plain = false;
+};
+
+// The kernel enlargements: every source pixel is spread over its
+// neighbourhood on the grid enlarged n times, with the one-dimensional
+// weights kernel((k - centre) / n) for k = 0 .. length - 1 and their
+// products in two dimensions. Destination pixel X sits at grid position
+// X * d; only contributions landing on such a position are kept (d = 1 for
+// the whole-number enlargements). Each addition truncates and is stored as
+// the destination byte, in the order source row, source column, kernel
+// row, kernel column.
+void Spread(const CPxPict& src, CPxPict& dst, long long n, long long d, double (*kernel)(double), long long length,
+            long long centre);
+
+}  // namespace pxzoom
