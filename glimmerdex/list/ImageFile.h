@@ -1,0 +1,32 @@
+// One entry of the file list: an image file's path with everything the
+// program derives from it once, when the entry is made (the parts of the
+// path, the format, the pixel size and bit count, the list's two texts),
+// and, after a thumbnail was written from it, the entry of that thumbnail.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/Geometry.h"
+
+class CImageFile {
+ public:
+  // Never fails: a file that is not a usable image leaves format at 0.
+  explicit CImageFile(CString path);
+  CImageFile(const CImageFile&) = delete;
+  CImageFile& operator=(const CImageFile&) = delete;
+  virtual ~CImageFile();
+
+  // Takes ownership of entry (may be null), destroying the earlier one.
+  void SetThumbnail(CImageFile* entry);
+
+  CString path;
+  CString fileName;
+  CString directory;       // with its trailing separator
+  CString extension;       // without the dot, case kept
+  CString fileTitle;
+  CString propertiesText;  // "(w,h) bits " once the file was read, else "?"
+  CString formatName;      // "BMP", "PNG", ... once the file was read, else "?"
+  CSize size;
+  int format = 0;  // EPictFormat; 0: not a usable image
+  int bitCount = 0;
+  CImageFile* thumbnail = nullptr;  // owned
+};
