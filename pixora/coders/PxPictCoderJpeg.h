@@ -14,7 +14,7 @@ class PIXORA_API CPxPictCoderJpeg : public CPxPictCoderFILE {
 
   // The quality of the next write, 1 to 100 (the image sets it before every
   // write).
-  void SetQuality(int quality) { m_quality = quality; }
+  void SetQuality(int quality) override { m_quality = quality; }
   int GetQuality() const { return m_quality; }
 
  protected:
