@@ -1,0 +1,125 @@
+// The whole road of one thumbnail, as the catalog run takes it: read the
+// JPEG, convert to RGB 24 (effect 3), reduce to one fifth by area
+// averaging (method 16 by ratio), write a JPEG of quality 90. On the
+// corpus's largest photo and over the whole corpus (GX_BENCH_CORPUS_DIR).
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <jpeglib.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pixora/core/PxImage.h"
+#include "platform/headless/HeadlessHost.h"
+
+namespace {
+
+std::vector<std::string> CorpusPhotos() {
+  std::vector<std::string> photos;
+  const std::string dir = GX_BENCH_CORPUS_DIR;
+  if (dir.empty()) return photos;
+  DIR* folder = opendir(dir.c_str());
+  if (folder == nullptr) return photos;
+  while (dirent* entry = readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0) photos.push_back(dir + "/" + name);
+  }
+  closedir(folder);
+  std::sort(photos.begin(), photos.end());
+  return photos;
+}
+
+long long JpegArea(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return 0;
+  jpeg_decompress_struct info{};
+  jpeg_error_mgr error{};
+  info.err = jpeg_std_error(&error);
+  jpeg_create_decompress(&info);
+  jpeg_stdio_src(&info, f);
+  jpeg_read_header(&info, TRUE);
+  const long long area = static_cast<long long>(info.image_width) * info.image_height;
+  jpeg_destroy_decompress(&info);
+  std::fclose(f);
+  return area;
+}
+
+std::string LargestPhoto() {
+  std::string best;
+  long long bestArea = 0;
+  for (const std::string& path : CorpusPhotos()) {
+    const long long area = JpegArea(path);
+    if (area > bestArea) bestArea = area, best = path;
+  }
+  return best;
+}
+
+// A scratch folder for the thumbnails, removed with its files at the end.
+class CScratchFolder {
+ public:
+  CScratchFolder() {
+    char pattern[] = "/tmp/bench_thumbnail_road.XXXXXX";
+    if (mkdtemp(pattern) != nullptr) m_path = pattern;
+  }
+  ~CScratchFolder() {
+    for (const std::string& file : m_files) unlink(file.c_str());
+    if (!m_path.empty()) rmdir(m_path.c_str());
+  }
+  std::string File(const std::string& name) {
+    const std::string path = m_path + "/" + name;
+    if (std::find(m_files.begin(), m_files.end(), path) == m_files.end()) m_files.push_back(path);
+    return path;
+  }
+
+ private:
+  std::string m_path;
+  std::vector<std::string> m_files;
+};
+
+// One thumbnail; false when a step failed (its box is in the host).
+bool MakeThumbnail(const std::string& source, const std::string& target) {
+  CPxImage image;
+  if (!image.ReadFile(source.c_str())) return false;
+  image.Effect(CPxImage::EffectToRgb24);
+  if (!image.EffectZoom(0, 0, 1, 5, 16, 0, 0)) return false;
+  image.SetQuality(90);
+  return image.WriteFile(target.c_str()) == 1;
+}
+
+void RunRoad(benchmark::State& state, const std::vector<std::string>& photos) {
+  if (photos.empty()) {
+    state.SkipWithError("no benchmark corpus: configure with -DGX_BENCH_CORPUS_DIR=<folder of photos>");
+    return;
+  }
+  CHeadlessHost host;
+  CScratchFolder scratch;
+  for (auto _ : state) {
+    for (size_t i = 0; i < photos.size(); ++i) {
+      if (!MakeThumbnail(photos[i], scratch.File("thumb" + std::to_string(i) + ".jpeg"))) {
+        state.SkipWithError(("thumbnail failed: " + photos[i]).c_str());
+        return;
+      }
+    }
+  }
+  state.counters["photos_per_s"] =
+      benchmark::Counter(static_cast<double>(photos.size()) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
+}
+
+void BM_ThumbnailRoadLargestPhoto(benchmark::State& state) {
+  const std::string largest = LargestPhoto();
+  RunRoad(state, largest.empty() ? std::vector<std::string>{} : std::vector<std::string>{largest});
+  state.SetLabel(largest);
+}
+BENCHMARK(BM_ThumbnailRoadLargestPhoto)->Unit(benchmark::kMillisecond);
+
+void BM_ThumbnailRoadWholeCorpus(benchmark::State& state) { RunRoad(state, CorpusPhotos()); }
+BENCHMARK(BM_ThumbnailRoadWholeCorpus)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
