@@ -13,8 +13,10 @@ constexpr DWORD kWindowsHeaderSize = 40;
 constexpr DWORD kOs2HeaderSize = 12;
 constexpr DWORD kMasksSize = 12;
 // The information header plus colour table may take at most this many
-// bytes (a 40-byte header and 256 entries of 4 bytes).
+// bytes (a 40-byte header and 256 entries of 4 bytes); a bit-field header
+// may carry a colour table of that size after its masks.
 constexpr DWORD kMaxInfoBlock = 1064;
+constexpr DWORD kMaxBitFieldsInfoBlock = kMaxInfoBlock + 12;
 
 WORD Le16(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
 DWORD Le32(const BYTE* p) {
@@ -92,9 +94,14 @@ void CPxPictCoderBmp::Decode() {
   if (Le16(fileHeader) != kBmpType) throw CString("BMP:シグネクチャが異なります。");
 
   const DWORD blockSize = Le32(fileHeader + 10) - static_cast<DWORD>(kFileHeaderSize);
-  if (blockSize < kOs2HeaderSize || blockSize > kMaxInfoBlock) throw CString("BMP:ファイル情報が異常です。");
+  if (blockSize < kOs2HeaderSize || blockSize > kMaxBitFieldsInfoBlock) {
+    throw CString("BMP:ファイル情報が異常です。");
+  }
   std::vector<BYTE> block(blockSize);
   if (m_file->Read(block.data(), blockSize) != blockSize) throw CString("BMP:画像情報を読み込めませんでした。");
+  const bool bitFields = Le32(block.data()) == kWindowsHeaderSize && blockSize >= kWindowsHeaderSize &&
+                         Le32(block.data() + 16) == BI_BITFIELDS;
+  if (blockSize > kMaxInfoBlock && !bitFields) throw CString("BMP:ファイル情報が異常です。");
 
   switch (Le32(block.data())) {
     case kWindowsHeaderSize:
