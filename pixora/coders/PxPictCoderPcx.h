@@ -1,0 +1,67 @@
+// PCX files with run-length encoding: monochrome, 4-bit (packed pixels or
+// four 1-bit planes), 8-bit with the 256-colour map at the end of the file,
+// and 24-bit colour as three 8-bit planes (and, when reading, a fourth
+// intensity plane).
+#pragma once
+
+#include <vector>
+
+#include "pixora/coders/PxPictCoder.h"
+#include "pixora/core/PixoraApi.h"
+
+class PIXORA_API CPxPictCoderPcx : public CPxPictCoderStream {
+ public:
+  enum Layout16 : int { LayoutSimple = 0, LayoutPacked = 1 };
+
+  // The 128-byte file header, little-endian.
+#pragma pack(push, 1)
+  struct PcxHeader {
+    BYTE manufacturer;
+    BYTE version;
+    BYTE encoding;
+    BYTE bitsPerPixel;
+    short xMin;
+    short yMin;
+    short xMax;
+    short yMax;
+    WORD hRes;
+    WORD vRes;
+    BYTE colorMap[48];
+    BYTE reserved;
+    BYTE numPlanes;
+    WORD bytesPerLine;
+    BYTE filler[60];
+  };
+#pragma pack(pop)
+  static_assert(sizeof(PcxHeader) == 128, "the PCX header is 128 bytes");
+
+  CPxPictCoderPcx();
+  ~CPxPictCoderPcx() override;
+
+  EPictFormat GetPictFormat() const override { return PictFormatPcx; }
+
+  // The 16-colour layout for writing, shared by every PCX coder for the
+  // life of the library: 0 simple (4 planes of 1 bit), any other value
+  // packed (1 plane of 4 bits).
+  static int m_nSaveLayout;
+
+ protected:
+  void Decode() override;
+  void DecodeInfo() override;
+  void Encode() override;
+
+ private:
+  void ReadHeader();
+  void ReadPalettePicture();
+  void Read256ColorPicture();
+  void ReadTrueColorPicture();
+  // Decodes exactly count bytes of one line; a run passing the end is cut
+  // there. Returns false when the file ended first.
+  bool DecodeLine(unsigned char* out, size_t count);
+  void WriteHeader(int bitsPerPixel, int planes);
+  void EncodeLine(const unsigned char* line, size_t count, std::vector<unsigned char>& out);
+
+  PcxHeader m_header{};
+  int m_width = 0;
+  int m_height = 0;
+};

@@ -1,0 +1,22 @@
+// TIFF files through libtiff, which opens and closes the file by name.
+// Reading keeps one-sample gray and palette images of up to 8 bits as
+// palette pictures (the scanline path) and turns everything else into 24-bit
+// pictures through the library's RGBA interface. Writing makes
+// PackBits-compressed palette or RGB files.
+#pragma once
+
+#include "pixora/coders/PxPictCoder.h"
+#include "pixora/core/PixoraApi.h"
+
+class PIXORA_API CPxPictCoderTiff : public CPxPictCoderExt {
+ public:
+  CPxPictCoderTiff();
+  ~CPxPictCoderTiff() override;
+
+  EPictFormat GetPictFormat() const override { return PictFormatTiff; }
+
+ protected:
+  void Decode() override;
+  void DecodeInfo() override;
+  void Encode() override;
+};
