@@ -1,6 +1,10 @@
 #include "platform/headless/HeadlessHost.h"
 
+#include "platform/ui/App.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PropertySheet.h"
+#include "platform/ui/UserInput.h"
 
 CHeadlessHost::CHeadlessHost() { m_previous = SetUiHost(this); }
 
@@ -37,4 +41,109 @@ int CHeadlessHost::MessageBox(const CString& text, const CString& caption, UINT 
   box.answer = Answer(box);
   m_boxes.push_back(box);
   return box.answer;
+}
+
+int CHeadlessHost::ResultOf(CWnd& window) {
+  if (auto* dialog = dynamic_cast<CDialog*>(&window)) return dialog->GetModalResult();
+  if (auto* sheet = dynamic_cast<CPropertySheet*>(&window)) return sheet->GetModalResult();
+  return -1;
+}
+
+void CHeadlessHost::RunModalLoop(CWnd& window) {
+  RecordedDialog record;
+  if (auto* dialog = dynamic_cast<CDialog*>(&window)) record.id = dialog->GetTemplateId();
+  record.caption = window.GetWindowText();
+  DialogScript script;
+  if (!m_scripts.empty()) {
+    script = std::move(m_scripts.front());
+    m_scripts.pop_front();
+  } else if (auto it = m_byId.find(record.id); it != m_byId.end()) {
+    script = it->second;
+  }
+  const size_t index = m_dialogs.size();
+  m_dialogs.push_back(record);
+  if (script) {
+    m_dialogs[index].scripted = true;
+    CWindowDriver driver(window);
+    script(driver);
+  }
+  // Nobody is there to answer: the window is cancelled, by force if its
+  // own Cancel refuses.
+  if (ResultOf(window) == -1 && window.GetSafeHwnd()) UserInput::PressKey(window.GetSafeHwnd(), VK_ESCAPE);
+  if (ResultOf(window) == -1) {
+    if (auto* dialog = dynamic_cast<CDialog*>(&window)) dialog->EndDialog(IDCANCEL);
+    if (auto* sheet = dynamic_cast<CPropertySheet*>(&window)) sheet->EndDialog(IDCANCEL);
+  }
+  m_dialogs[index].result = ResultOf(window);
+}
+
+void CHeadlessHost::CollectEvents() {
+  ++m_pumps;
+  auto range = m_pumpEvents.equal_range(m_pumps);
+  std::vector<std::function<void()>> due;
+  for (auto it = range.first; it != range.second; ++it) due.push_back(it->second);
+  m_pumpEvents.erase(range.first, range.second);
+  for (auto& fn : due) AfxCallGuarded(fn);
+}
+
+int CHeadlessHost::RunApplication(CWinApp& app) {
+  app.OnIdle(0);
+  return 0;
+}
+
+bool CHeadlessHost::ChooseFiles(CFileDialog& /*dialog*/, const FileChooserRequest& request, FileChooserResult& result) {
+  m_fileRequests.push_back(request);
+  if (m_files.empty()) return false;
+  result.paths = std::move(m_files.front());
+  m_files.pop_front();
+  result.filterIndex = request.filterIndex;
+  return !result.paths.empty();
+}
+
+bool CHeadlessHost::ChooseFolder(const FolderChooserRequest& request, CString& folder) {
+  m_folderRequests.push_back(request);
+  if (m_folders.empty()) return false;
+  const CString answer = m_folders.front();
+  m_folders.pop_front();
+  if (answer.IsEmpty()) return false;
+  folder = answer;
+  return true;
+}
+
+bool CHeadlessHost::ChooseColour(COLORREF& colour) {
+  ++m_colourRequests;
+  if (m_colours.empty()) return false;
+  const std::optional<COLORREF> answer = m_colours.front();
+  m_colours.pop_front();
+  if (!answer) return false;
+  colour = *answer;
+  return true;
+}
+
+bool CHeadlessHost::SendCommand(CWnd& frame, UINT id) { return UserInput::Command(frame.GetSafeHwnd(), id); }
+
+bool CHeadlessHost::PressKey(CWnd& window, UINT key, UINT modifiers) {
+  return UserInput::PressKey(window.GetSafeHwnd(), key, modifiers);
+}
+
+bool CHeadlessHost::PostKey(CWnd& window, UINT key, UINT modifiers) {
+  return UserInput::PostKey(window.GetSafeHwnd(), key, modifiers);
+}
+
+void CHeadlessHost::SetBusyCursor(bool busy) {
+  if (busy && !m_busy) ++m_busyStarts;
+  m_busy = busy;
+}
+
+bool CHeadlessHost::ShellOpen(const CString& path) {
+  m_shellOpens.push_back(path);
+  return true;
+}
+
+CRect CHeadlessHost::ScreenRect() { return m_screen; }
+
+int CHeadlessHost::SystemMetric(int index) {
+  if (index == SM_CXSCREEN) return m_screen.Width();
+  if (index == SM_CYSCREEN) return m_screen.Height();
+  return CUiHost::SystemMetric(index);
 }

@@ -1,11 +1,25 @@
 // The host for tests and the command line: every box is recorded, and its
-// answer comes from a queue the test fills, else from a policy.
+// answer comes from a queue the test fills, else from a policy. Dialogs run
+// scripts that drive them by control id; choosers answer from queues;
+// pumping runs scripted events; commands and keys go to frames by id.
+//
+//   CHeadlessHost host;
+//   host.QueueDialog([](CWindowDriver& d) { d.Type(1030, "320"); d.Ok(); });
+//   host.QueueFiles({"/tmp/a.bmp", "/tmp/b.png"});   // next file chooser
+//   host.QueueFolder("/tmp/out");                     // next folder chooser
+//   host.AtPump(3, [&] { host.PostKey(progress, VK_ESCAPE); });  // third pump
+//   host.SendCommand(frame, 32774);                   // menu command
+//   host.PressKey(frame, VK_DELETE, FCONTROL);        // accelerator
 #pragma once
 
 #include <deque>
 #include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
+#include "platform/headless/WindowDriver.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/UiHost.h"
 
 struct RecordedBox {
@@ -15,33 +29,109 @@ struct RecordedBox {
   int answer = 0;
 };
 
+struct RecordedDialog {
+  UINT id = 0;       // template id (0 for a property sheet)
+  CString caption;
+  int result = -1;   // IDOK, IDCANCEL, ...
+  bool scripted = false;
+};
+
 class PX_DLL_EXPORT CHeadlessHost : public CUiHost {
  public:
   // How a box is answered when the queue is empty.
   enum class Policy { DefaultButton, Yes, No, Ask };
+  using DialogScript = std::function<void(CWindowDriver&)>;
 
   CHeadlessHost();
   ~CHeadlessHost() override;
 
+  // ---- boxes -------------------------------------------------------------
   int MessageBox(const CString& text, const CString& caption, UINT flags) override;
-
   void QueueAnswer(int answer) { m_answers.push_back(answer); }
   void SetPolicy(Policy policy) { m_policy = policy; }
   // Asked for a box under Policy::Ask (the command line's terminal prompt).
   void SetAsker(std::function<int(const RecordedBox&)> asker) { m_asker = std::move(asker); }
   // Called for every box as it is shown (the command line prints them).
   void SetObserver(std::function<void(const RecordedBox&)> observer) { m_observer = std::move(observer); }
-
   const std::vector<RecordedBox>& Boxes() const { return m_boxes; }
   void ClearBoxes() { m_boxes.clear(); }
 
+  // ---- dialogs -------------------------------------------------------------
+  // The script for the next modal dialog or sheet (first queued, first
+  // used). A script that leaves the window open is followed by Cancel.
+  void QueueDialog(DialogScript script) { m_scripts.push_back(std::move(script)); }
+  // The script for every run of dialog templateId (used when the queue is
+  // empty).
+  void OnDialog(UINT templateId, DialogScript script) { m_byId[templateId] = std::move(script); }
+  const std::vector<RecordedDialog>& Dialogs() const { return m_dialogs; }
+  size_t PendingDialogScripts() const { return m_scripts.size(); }
+
+  // ---- choosers -------------------------------------------------------------
+  // The next file chooser's answer (empty: cancel).
+  void QueueFiles(std::vector<CString> paths) { m_files.push_back(std::move(paths)); }
+  void QueueFolder(const CString& folder) { m_folders.push_back(folder); }
+  void QueueColour(std::optional<COLORREF> colour) { m_colours.push_back(colour); }
+  const std::vector<FileChooserRequest>& FileRequests() const { return m_fileRequests; }
+  const std::vector<FolderChooserRequest>& FolderRequests() const { return m_folderRequests; }
+  int ColourRequests() const { return m_colourRequests; }
+
+  // ---- pumping, commands, keys ---------------------------------------------------
+  // Runs fn at the n-th call of AfxCollectEvents (1 = the first).
+  void AtPump(int n, std::function<void()> fn) { m_pumpEvents.emplace(n, std::move(fn)); }
+  int PumpCount() const { return m_pumps; }
+  // A command of a frame as the menu sends it; false when it is disabled
+  // or nobody handles it.
+  bool SendCommand(CWnd& frame, UINT id);
+  // A key as the user presses it on window, dispatched at once.
+  bool PressKey(CWnd& window, UINT key, UINT modifiers = 0);
+  // A key put in the queue only (a pumping run sees it).
+  bool PostKey(CWnd& window, UINT key, UINT modifiers = 0);
+
+  // ---- desktop ------------------------------------------------------------
+  bool IsBusy() const { return m_busy; }
+  int BusyStarts() const { return m_busyStarts; }
+  const std::vector<CString>& ShellOpens() const { return m_shellOpens; }
+  void SetScreenRect(const CRect& rect) { m_screen = rect; }
+
+  // ---- the host interface --------------------------------------------------
+  void RunModalLoop(CWnd& window) override;
+  void CollectEvents() override;
+  int RunApplication(CWinApp& app) override;
+  bool ChooseFiles(CFileDialog& dialog, const FileChooserRequest& request, FileChooserResult& result) override;
+  bool ChooseFolder(const FolderChooserRequest& request, CString& folder) override;
+  bool ChooseColour(COLORREF& colour) override;
+  void SetBusyCursor(bool busy) override;
+  bool ShellOpen(const CString& path) override;
+  CRect ScreenRect() override;
+  int SystemMetric(int index) override;
+
  private:
   int Answer(const RecordedBox& box);
+  static int ResultOf(CWnd& window);
 
   std::vector<RecordedBox> m_boxes;
   std::deque<int> m_answers;
   Policy m_policy = Policy::DefaultButton;
   std::function<int(const RecordedBox&)> m_asker;
   std::function<void(const RecordedBox&)> m_observer;
+
+  std::deque<DialogScript> m_scripts;
+  std::map<UINT, DialogScript> m_byId;
+  std::vector<RecordedDialog> m_dialogs;
+
+  std::deque<std::vector<CString>> m_files;
+  std::deque<CString> m_folders;
+  std::deque<std::optional<COLORREF>> m_colours;
+  std::vector<FileChooserRequest> m_fileRequests;
+  std::vector<FolderChooserRequest> m_folderRequests;
+  int m_colourRequests = 0;
+
+  std::multimap<int, std::function<void()>> m_pumpEvents;
+  int m_pumps = 0;
+
+  bool m_busy = false;
+  int m_busyStarts = 0;
+  std::vector<CString> m_shellOpens;
+  CRect m_screen{0, 0, 1024, 768};
   CUiHost* m_previous = nullptr;
 };

@@ -1,0 +1,106 @@
+#include "platform/ui/MessageLoop.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "platform/ui/UiCore.h"
+#include "platform/ui/UiHost.h"
+#include "platform/ui/UserInput.h"
+
+namespace {
+std::deque<MSG>& Queue() {
+  static std::deque<MSG> queue;
+  return queue;
+}
+int g_pumpDepth = 0;
+
+bool IsKeyMessage(UINT message) { return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR; }
+
+// Offers a key to the window and its ancestors, innermost first, then the
+// top-level window (accelerators, dialog keys); true when one took it.
+bool PreTranslate(const MSG& msg) {
+  for (WndNode* n = msg.hwnd; n; n = n->parent) {
+    CWnd* wnd = n->wnd;
+    if (wnd && wnd->PreTranslateMessage(msg.message, msg.wParam, msg.lParam)) return true;
+    if (!UiCore::IsLive(msg.hwnd)) return true;
+  }
+  return false;
+}
+}  // namespace
+
+BOOL PostMessage(WndNode* window, UINT message, WPARAM wParam, LPARAM lParam, CPoint point) {
+  if (window && !UiCore::IsLive(window)) return FALSE;
+  Queue().push_back(MSG{window, message, wParam, lParam, point});
+  return TRUE;
+}
+
+BOOL PeekMessage(MSG* msg, UINT removeFlag) {
+  auto& queue = Queue();
+  if (queue.empty()) return FALSE;
+  *msg = queue.front();
+  if (removeFlag & PM_REMOVE) queue.pop_front();
+  return TRUE;
+}
+
+void PostQuitMessage(int exitCode) { Queue().push_back(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0, {}}); }
+
+void DispatchMessage(const MSG& msg) {
+  if (!msg.hwnd || !UiCore::IsLive(msg.hwnd)) return;
+  AfxCallGuarded([&msg] {
+    // A disabled window (a main window under a modal one) takes no input.
+    if (IsKeyMessage(msg.message) || msg.message == WM_LBUTTONUP) {
+      if (!UiCore::IsUsable(msg.hwnd->TopLevel())) return;
+    }
+    if (IsKeyMessage(msg.message) && PreTranslate(msg)) return;
+    if (!UiCore::IsLive(msg.hwnd)) return;
+    // A release over a button is its click.
+    const WndKind kind = msg.hwnd->kind;
+    if (msg.message == WM_LBUTTONUP &&
+        (kind == WndKind::PushButton || kind == WndKind::CheckBox || kind == WndKind::RadioButton)) {
+      UserInput::Click(msg.hwnd);
+      return;
+    }
+    if (msg.message == WM_KEYDOWN &&
+        UiCore::DefaultKeyDown(msg.hwnd, static_cast<UINT>(msg.wParam), static_cast<UINT>(msg.lParam))) {
+      return;
+    }
+    msg.hwnd->wnd->WindowProc(msg.message, msg.wParam, msg.lParam);
+  });
+}
+
+BOOL AfxPumpMessage() {
+  MSG msg;
+  if (!PeekMessage(&msg, PM_REMOVE)) return FALSE;
+  if (msg.message == WM_QUIT) {
+    Queue().push_back(msg);
+    return FALSE;
+  }
+  DispatchMessage(msg);
+  return TRUE;
+}
+
+void AfxCollectEvents() { UiHost().CollectEvents(); }
+
+void AfxPumpWaitingMessages() {
+  AfxCollectEvents();
+  // Messages posted while dispatching wait for the next pump, so a handler
+  // that posts to itself cannot keep this loop going.
+  size_t budget = Queue().size();
+  while (budget-- > 0) {
+    if (!AfxPumpMessage()) break;
+  }
+}
+
+bool AfxIsPumping() { return g_pumpDepth > 0; }
+
+CPumpScope::CPumpScope() { ++g_pumpDepth; }
+CPumpScope::~CPumpScope() { --g_pumpDepth; }
+
+void PurgeMessages(WndNode* window) {
+  auto& queue = Queue();
+  queue.erase(std::remove_if(queue.begin(), queue.end(), [window](const MSG& m) { return m.hwnd == window; }),
+              queue.end());
+}
+
+size_t QueuedMessageCount() { return Queue().size(); }
+void ClearMessageQueue() { Queue().clear(); }

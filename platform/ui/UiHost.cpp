@@ -1,0 +1,111 @@
+#include "platform/ui/UiHost.h"
+
+#include <algorithm>
+
+#include "platform/base/Mbcs.h"
+#include "platform/ui/App.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+// The host in effect when none is installed: boxes go to standard error,
+// nothing waits for a user, metrics are those of a plain desktop.
+class CFallbackHost : public CUiHost {
+ public:
+  int MessageBox(const CString& text, const CString& caption, UINT flags) override {
+    return ::MessageBox(text, caption, flags);
+  }
+};
+}  // namespace
+
+CUiHost& UiHost() {
+  static CFallbackHost fallback;
+  CUiHost* host = GetUiHost();
+  return host ? *host : fallback;
+}
+
+void CUiHost::NodeChanged(WndNode& /*node*/, UiChange /*change*/) {}
+void CUiHost::RunModalLoop(CWnd& /*window*/) {}
+void CUiHost::EndModalLoop(CWnd& /*window*/) {}
+void CUiHost::CollectEvents() {}
+int CUiHost::RunApplication(CWinApp& /*app*/) { return 0; }
+void CUiHost::QuitApplication(int /*exitCode*/) {}
+void CUiHost::RequestIdle() {}
+
+bool CUiHost::ChooseFiles(CFileDialog& /*dialog*/, const FileChooserRequest& /*request*/, FileChooserResult& /*result*/) {
+  return false;
+}
+bool CUiHost::ChooseFolder(const FolderChooserRequest& /*request*/, CString& /*folder*/) { return false; }
+bool CUiHost::ChooseColour(COLORREF& /*colour*/) { return false; }
+
+void CUiHost::SetBusyCursor(bool /*busy*/) {}
+bool CUiHost::ShellOpen(const CString& path) { return SpawnShellOpen(path) != FALSE; }
+
+CSize CUiHost::DialogBaseUnits(const CFont& font) {
+  const int points = font.GetPointSize() > 0 ? font.GetPointSize() : 9;
+  return CSize((points * 2 + 1) / 3, (points * 4 + 1) / 3);
+}
+
+CSize CUiHost::MeasureText(const CFont& font, const CString& text) {
+  const CSize base = DialogBaseUnits(font);
+  int widest = 0;
+  int lines = 1;
+  int width = 0;
+  const char* s = text.GetString();
+  const int n = text.GetLength();
+  for (int i = 0; i < n;) {
+    if (s[i] == '\n') {
+      widest = std::max(widest, width);
+      width = 0;
+      ++lines;
+      ++i;
+      continue;
+    }
+    if (s[i] == '\r') {
+      ++i;
+      continue;
+    }
+    const int length = MbcsCharLength(s, i, n);
+    width += base.cx * length;
+    i += length;
+  }
+  return CSize(std::max(widest, width), lines * base.cy);
+}
+
+CFont CUiHost::MessageFont() { return CFont(CString("ＭＳ Ｐゴシック"), 9); }
+
+int CUiHost::SystemMetric(int index) {
+  switch (index) {
+    case SM_CXSCREEN:
+      return 1024;
+    case SM_CYSCREEN:
+      return 768;
+    case SM_CYCAPTION:
+      return 19;
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+      return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+      return 3;
+    case SM_CXEDGE:
+    case SM_CYEDGE:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+COLORREF CUiHost::SysColour(int index) {
+  switch (index) {
+    case COLOR_BTNFACE:
+      return RGB(212, 208, 200);
+    case COLOR_WINDOW:
+      return RGB(255, 255, 255);
+    default:
+      return RGB(0, 0, 0);
+  }
+}
+
+CRect CUiHost::ScreenRect() { return CRect(0, 0, SystemMetric(SM_CXSCREEN), SystemMetric(SM_CYSCREEN)); }
+
+int CUiHost::TabStripHeight(const CFont& font) { return DialogBaseUnits(font).cy + 8; }

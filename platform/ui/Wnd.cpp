@@ -1,0 +1,861 @@
+#include "platform/ui/Wnd.h"
+
+#include <algorithm>
+#include <new>
+
+#include "platform/files/FileException.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/UiCore.h"
+#include "platform/ui/UiHost.h"
+
+// ---- nodes ----------------------------------------------------------------
+
+namespace {
+std::vector<WndNode*>& LiveNodes() {
+  static std::vector<WndNode*> nodes;
+  return nodes;
+}
+std::vector<WndNode*>& TopLevelList() {
+  static std::vector<WndNode*> nodes;
+  return nodes;
+}
+WndNode* g_active = nullptr;
+CWnd* g_mainWnd = nullptr;
+
+void Remove(std::vector<WndNode*>& list, const WndNode* node) {
+  list.erase(std::remove(list.begin(), list.end(), node), list.end());
+}
+}  // namespace
+
+WndNode::WndNode() { LiveNodes().push_back(this); }
+
+WndNode::~WndNode() {
+  children.clear();
+  Remove(LiveNodes(), this);
+  Remove(TopLevelList(), this);
+  if (g_active == this) g_active = nullptr;
+}
+
+WndNode* WndNode::TopLevel() {
+  WndNode* node = this;
+  while (node->parent) node = node->parent;
+  return node;
+}
+
+CFont WndNode::EffectiveFont() const {
+  for (const WndNode* node = this; node; node = node->parent) {
+    if (node->font.IsCreated()) return node->font;
+  }
+  return UiHost().MessageFont();
+}
+
+WndNode* WndNode::FindChild(UINT childId) const {
+  for (const auto& child : children) {
+    if (child->id == childId) return child.get();
+  }
+  return nullptr;
+}
+
+int WndNode::IndexInParent() const {
+  if (!parent) return -1;
+  for (size_t i = 0; i < parent->children.size(); ++i) {
+    if (parent->children[i].get() == this) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+BOOL CFont::CreatePointFont(int tenthsOfPoint, const char* face) {
+  m_face = face ? face : "";
+  m_points = (tenthsOfPoint + 5) / 10;
+  return IsCreated() ? TRUE : FALSE;
+}
+
+BOOL CFont::DeleteObject() {
+  const bool had = IsCreated();
+  m_face.Empty();
+  m_points = 0;
+  return had ? TRUE : FALSE;
+}
+
+namespace UiCore {
+
+struct Access {
+  static void SetNode(CWnd* wnd, WndNode* node) { wnd->m_node = node; }
+  static void Own(CWnd* wnd, std::unique_ptr<WndNode> node) { wnd->m_ownedNode = std::move(node); }
+  static void Release(CWnd* wnd) { wnd->m_ownedNode.reset(); }
+};
+
+void Changed(WndNode* node, UiChange change) {
+  if (!node || node->destroying) return;
+  UiHost().NodeChanged(*node, change);
+}
+
+void SendCommand(WndNode* control, UINT code) {
+  if (!control || !control->parent) return;
+  CWnd* parent = control->parent->wnd;
+  if (parent) parent->OnCommand(control->id, code);
+}
+
+LRESULT SendNotify(WndNode* control, NMHDR* header) {
+  LRESULT result = 0;
+  if (!control || !control->parent) return result;
+  header->hwndFrom = control;
+  header->idFrom = control->id;
+  CWnd* parent = control->parent->wnd;
+  if (parent) parent->OnNotify(control->id, header, &result);
+  return result;
+}
+
+WndNode* NewNode(WndKind kind, UINT id, DWORD style, DWORD exStyle, const CString& text, const CRect& rect,
+                 WndNode* parent, CWnd* wnd) {
+  auto node = std::make_unique<WndNode>();
+  node->kind = kind;
+  node->id = id;
+  node->style = style;
+  node->exStyle = exStyle;
+  node->text = text;
+  node->rect = rect;
+  node->enabled = (style & WS_DISABLED) == 0;
+  node->visible = (style & WS_VISIBLE) != 0;
+  if (kind == WndKind::ListCtrl) node->list = std::make_unique<ListData>();
+  if (kind == WndKind::UpDown) {
+    node->rangeMin = 0;
+    node->rangeMax = 0x7FFF;
+  }
+  if (kind == WndKind::Progress) node->step = 10;
+  WndNode* raw = node.get();
+  if (wnd) {
+    raw->wnd = wnd;
+  } else {
+    raw->ownWrapper = CWnd::MakeWrapperForNode(kind);
+    raw->wnd = raw->ownWrapper.get();
+  }
+  Access::SetNode(raw->wnd, raw);
+  if (parent) {
+    raw->parent = parent;
+    parent->children.push_back(std::move(node));
+  } else {
+    raw->frame = FrameFor(style, exStyle);
+    TopLevelList().push_back(raw);
+    Access::Own(wnd, std::move(node));
+  }
+  if (kind == WndKind::UpDown && (style & UDS_AUTOBUDDY) && parent) {
+    const int index = raw->IndexInParent();
+    if (index > 0) raw->buddy = parent->children[static_cast<size_t>(index) - 1].get();
+  }
+  Changed(raw, UiChange::Created);
+  if (parent) Changed(parent, UiChange::Geometry);
+  return raw;
+}
+
+namespace {
+void CollectSubtree(WndNode* node, std::vector<WndNode*>& out) {
+  out.push_back(node);
+  for (auto& child : node->children) CollectSubtree(child.get(), out);
+}
+}  // namespace
+
+void DestroyNode(WndNode* node) {
+  if (!node || node->destroying) return;
+  std::vector<WndNode*> subtree;
+  CollectSubtree(node, subtree);
+  // OnDestroy runs parents first, with every child still there.
+  for (WndNode* n : subtree) {
+    if (n->wnd) n->wnd->OnDestroy();
+  }
+  if (IsLive(node)) UiHost().NodeChanged(*node, UiChange::Destroying);
+  std::vector<WndNode*> again;
+  CollectSubtree(node, again);
+  for (WndNode* n : again) {
+    n->destroying = true;
+    PurgeMessages(n);
+  }
+  WndNode* top = node->TopLevel();
+  if (top->focus) {
+    for (WndNode* n : again) {
+      if (top->focus == n) top->focus = nullptr;
+    }
+  }
+  for (WndNode* n : LiveNodes()) {
+    if (n->buddy && std::find(again.begin(), again.end(), n->buddy) != again.end()) n->buddy = nullptr;
+    if (n->owner && std::find(again.begin(), again.end(), n->owner) != again.end()) n->owner = nullptr;
+  }
+  for (WndNode* n : again) {
+    if (n->wnd) Access::SetNode(n->wnd, nullptr);
+    for (CWnd* alias : n->aliases) Access::SetNode(alias, nullptr);
+    n->aliases.clear();
+  }
+  if (node->parent) {
+    WndNode* parent = node->parent;
+    auto& siblings = parent->children;
+    siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
+                                  [node](const std::unique_ptr<WndNode>& c) { return c.get() == node; }),
+                   siblings.end());
+    return;
+  }
+  CWnd* owner = node->wnd;
+  node->wnd = nullptr;
+  if (owner) Access::Release(owner);
+}
+
+const std::vector<WndNode*>& TopLevels() { return TopLevelList(); }
+
+WndNode* ActiveWindow() { return g_active; }
+
+void SetActiveWindow(WndNode* node) { g_active = node ? node->TopLevel() : nullptr; }
+
+bool IsLive(const WndNode* node) {
+  const auto& nodes = LiveNodes();
+  return node && std::find(nodes.begin(), nodes.end(), node) != nodes.end() && !node->destroying;
+}
+
+bool IsUsable(const WndNode* node) {
+  for (const WndNode* n = node; n; n = n->parent) {
+    if (!n->enabled || !n->visible) return false;
+  }
+  return node != nullptr;
+}
+
+std::vector<WndNode*> RadioGroup(WndNode* radio) {
+  std::vector<WndNode*> group;
+  if (!radio || !radio->parent) return group;
+  const auto& siblings = radio->parent->children;
+  const int index = radio->IndexInParent();
+  int first = index;
+  while (first > 0 && !(siblings[static_cast<size_t>(first)]->style & WS_GROUP)) --first;
+  for (size_t i = static_cast<size_t>(first); i < siblings.size(); ++i) {
+    WndNode* n = siblings[i].get();
+    if (static_cast<int>(i) != first && (n->style & WS_GROUP)) break;
+    if (n->kind == WndKind::RadioButton) group.push_back(n);
+  }
+  return group;
+}
+
+void CheckRadio(WndNode* radio) {
+  for (WndNode* n : RadioGroup(radio)) {
+    const int want = n == radio ? BST_CHECKED : BST_UNCHECKED;
+    if (n->check == want) continue;
+    n->check = want;
+    Changed(n, UiChange::Check);
+  }
+}
+
+void SetText(WndNode* node, const CString& text) {
+  if (!node) return;
+  node->text = text;
+  Changed(node, UiChange::Text);
+  if (node->kind == WndKind::Edit) SendCommand(node, EN_CHANGE);
+}
+
+CPoint ClientOrigin(const WndNode* node) {
+  if (!node) return CPoint();
+  if (!node->parent) return CPoint(node->rect.left + node->frame.left, node->rect.top + node->frame.top);
+  const CPoint base = ClientOrigin(node->parent);
+  return CPoint(base.x + node->rect.left + node->frame.left, base.y + node->rect.top + node->frame.top);
+}
+
+CRect FrameFor(DWORD style, DWORD exStyle) {
+  if (style & WS_CHILD) return CRect();
+  const bool framed = (style & (WS_CAPTION | WS_DLGFRAME | WS_THICKFRAME | WS_BORDER)) || (exStyle & WS_EX_DLGMODALFRAME);
+  if (!framed) return CRect();
+  const int bx = GetSystemMetrics(SM_CXDLGFRAME);
+  const int by = GetSystemMetrics(SM_CYDLGFRAME);
+  const int caption = (style & WS_CAPTION) == WS_CAPTION ? GetSystemMetrics(SM_CYCAPTION) : 0;
+  return CRect(bx, by + caption, bx, by);
+}
+
+bool ParseInt(const CString& text, long long& value) {
+  const std::string& s = text.Str();
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i >= s.size() || s[i] < '0' || s[i] > '9') return false;
+  long long v = 0;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+    v = v * 10 + (s[i] - '0');
+    if (v > 0xFFFFFFFFLL) return false;
+  }
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  if (i != s.size()) return false;
+  value = negative ? -v : v;
+  return true;
+}
+
+void UpdateBuddy(WndNode* updown) {
+  if (!updown || !updown->buddy || !(updown->style & UDS_SETBUDDYINT)) return;
+  CString text;
+  text.Format("%d", updown->pos);
+  if (updown->buddy->text != text) SetText(updown->buddy, text);
+}
+
+}  // namespace UiCore
+
+// ---- command targets -------------------------------------------------------
+
+CCmdTarget::CCmdTarget() = default;
+CCmdTarget::~CCmdTarget() = default;
+
+void CCmdTarget::AddEntry(Kind kind, UINT code, UINT id, Handler fn) {
+  m_entries.push_back(Entry{kind, code, id, std::move(fn)});
+}
+
+const CCmdTarget::Entry* CCmdTarget::Find(Kind kind, UINT code, UINT id) const {
+  // The last registration wins, so a derived class can replace a base's.
+  for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
+    if (it->kind == kind && it->code == code && it->id == id) return &*it;
+  }
+  return nullptr;
+}
+
+BOOL CCmdTarget::OnCmdMsg(UINT id, UINT code) {
+  const Entry* entry = Find(Kind::Command, code, id);
+  if (!entry) return FALSE;
+  Handler fn = entry->fn;  // the handler may register or go away
+  fn(nullptr, nullptr, nullptr);
+  return TRUE;
+}
+
+BOOL CCmdTarget::OnUpdateCmdMsg(CCmdUI* ui) {
+  const Entry* entry = Find(Kind::UpdateUI, 0, ui->m_nID);
+  if (!entry) return FALSE;
+  Handler fn = entry->fn;
+  fn(nullptr, nullptr, ui);
+  return TRUE;
+}
+
+BOOL CCmdTarget::HasCommandHandler(UINT id) { return Find(Kind::Command, CN_COMMAND, id) ? TRUE : FALSE; }
+
+BOOL CCmdTarget::OnNotifyMsg(UINT id, NMHDR* header, LRESULT* result) {
+  const Entry* entry = Find(Kind::Notify, header->code, id);
+  if (!entry) return FALSE;
+  Handler fn = entry->fn;
+  fn(header, result, nullptr);
+  return TRUE;
+}
+
+BOOL CCmdTarget::OnReflectMsg(NMHDR* header, LRESULT* result) {
+  const Entry* entry = Find(Kind::Reflect, header->code, 0);
+  if (!entry) return FALSE;
+  Handler fn = entry->fn;
+  fn(header, result, nullptr);
+  return TRUE;
+}
+
+// ---- CWnd -------------------------------------------------------------------
+
+PX_IMPLEMENT_RUNTIME_CLASS(CWnd)
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd() {
+  if (!m_node) return;
+  if (m_node->wnd == this) {
+    UiCore::DestroyNode(m_node);
+    return;
+  }
+  auto& aliases = m_node->aliases;
+  aliases.erase(std::remove(aliases.begin(), aliases.end(), this), aliases.end());
+  m_node = nullptr;
+}
+
+std::unique_ptr<CWnd> CWnd::MakeWrapperForNode(WndKind kind) {
+  switch (kind) {
+    case WndKind::Static:
+    case WndKind::Picture:
+    case WndKind::OwnerDraw:
+      return std::make_unique<CStatic>();
+    case WndKind::Edit:
+      return std::make_unique<CEdit>();
+    case WndKind::PushButton:
+    case WndKind::CheckBox:
+    case WndKind::RadioButton:
+    case WndKind::GroupBox:
+      return std::make_unique<CButton>();
+    case WndKind::ComboBox:
+      return std::make_unique<CComboBox>();
+    case WndKind::ListBox:
+      return std::make_unique<CListBox>();
+    case WndKind::UpDown:
+      return std::make_unique<CSpinButtonCtrl>();
+    case WndKind::Slider:
+      return std::make_unique<CSliderCtrl>();
+    case WndKind::Progress:
+      return std::make_unique<CProgressCtrl>();
+    case WndKind::ListCtrl:
+      return std::make_unique<CListCtrl>();
+    case WndKind::TabCtrl:
+      return std::make_unique<CTabCtrl>();
+    case WndKind::Window:
+    case WndKind::Dialog:
+    case WndKind::ToolBar:
+    case WndKind::StatusBar:
+      break;
+  }
+  return std::make_unique<CWnd>();
+}
+
+WndNode* CWnd::CreateNode(WndKind kind, UINT id, DWORD style, DWORD exStyle, const CString& text,
+                          const CRect& rect, CWnd* parent) {
+  if (m_node) return nullptr;
+  WndNode* parentNode = parent ? parent->m_node : nullptr;
+  if (parent && !parentNode) return nullptr;
+  if (style & WS_CHILD) {
+    if (!parentNode) return nullptr;
+  } else {
+    parentNode = nullptr;
+  }
+  WndNode* node = UiCore::NewNode(kind, id, style, exStyle, text, rect, parentNode, this);
+  if (!parentNode && parent) node->owner = parent->m_node->TopLevel();
+  return node;
+}
+
+BOOL CWnd::CreateEx(DWORD exStyle, const char* /*className*/, const char* windowName, DWORD style,
+                    const CRect& rect, CWnd* parent, UINT id) {
+  return CreateNode(WndKind::Window, id, style, exStyle, CString(windowName), rect, parent) ? TRUE : FALSE;
+}
+
+BOOL CWnd::Create(const char* className, const char* windowName, DWORD style, const CRect& rect, CWnd* parent,
+                  UINT id) {
+  return CreateEx(0, className, windowName, style | WS_CHILD, rect, parent, id);
+}
+
+BOOL CWnd::DestroyWindow() {
+  if (!m_node) return FALSE;
+  UiCore::DestroyNode(m_node);
+  return TRUE;
+}
+
+CWnd* CWnd::FromNode(WndNode* node) { return node ? node->wnd : nullptr; }
+
+void CWnd::Attach(WndNode* node) {
+  if (m_node == node) return;
+  Detach();
+  if (!node) return;
+  m_node = node;
+  if (node->wnd != this) node->aliases.push_back(this);
+}
+
+void CWnd::Detach() {
+  if (!m_node) return;
+  if (m_node->wnd != this) {
+    auto& aliases = m_node->aliases;
+    aliases.erase(std::remove(aliases.begin(), aliases.end(), this), aliases.end());
+  }
+  m_node = nullptr;
+}
+
+UINT CWnd::GetDlgCtrlID() const { return m_node ? m_node->id : 0; }
+WndKind CWnd::GetKind() const { return m_node ? m_node->kind : WndKind::Window; }
+DWORD CWnd::GetStyle() const { return m_node ? m_node->style : 0; }
+DWORD CWnd::GetExStyle() const { return m_node ? m_node->exStyle : 0; }
+
+void CWnd::ModifyStyle(DWORD remove, DWORD add) {
+  if (!m_node) return;
+  m_node->style = (m_node->style & ~remove) | add;
+  UiCore::Changed(m_node, UiChange::Redraw);
+}
+
+CWnd* CWnd::GetParent() const {
+  if (!m_node) return nullptr;
+  if (m_node->parent) return m_node->parent->wnd;
+  return m_node->owner ? m_node->owner->wnd : nullptr;
+}
+
+CWnd* CWnd::GetOwner() const {
+  if (!m_node) return nullptr;
+  if (m_node->owner) return m_node->owner->wnd;
+  return GetParent();
+}
+
+void CWnd::SetOwner(CWnd* owner) {
+  if (m_node) m_node->owner = owner && owner->m_node ? owner->m_node->TopLevel() : nullptr;
+}
+
+CWnd* CWnd::GetTopLevelParent() const { return m_node ? m_node->TopLevel()->wnd : nullptr; }
+
+CWnd* CWnd::GetDlgItem(UINT id) const {
+  if (!m_node) return nullptr;
+  WndNode* child = m_node->FindChild(id);
+  return child ? child->wnd : nullptr;
+}
+
+std::vector<CWnd*> CWnd::GetChildren() const {
+  std::vector<CWnd*> out;
+  if (!m_node) return out;
+  for (const auto& child : m_node->children) out.push_back(child->wnd);
+  return out;
+}
+
+void CWnd::SetWindowText(const char* text) { UiCore::SetText(m_node, CString(text)); }
+
+void CWnd::GetWindowText(CString& text) const { text = GetWindowText(); }
+
+CString CWnd::GetWindowText() const {
+  if (!m_node) return CString();
+  if (m_node->kind == WndKind::ComboBox || m_node->kind == WndKind::ListBox) {
+    const int sel = m_node->curSel;
+    if (sel >= 0 && sel < static_cast<int>(m_node->items.size())) return m_node->items[static_cast<size_t>(sel)];
+    return CString();
+  }
+  return m_node->text;
+}
+
+int CWnd::GetWindowTextLength() const { return GetWindowText().GetLength(); }
+
+void CWnd::SetDlgItemText(UINT id, const char* text) {
+  if (CWnd* child = GetDlgItem(id)) child->SetWindowText(text);
+}
+
+int CWnd::GetDlgItemText(UINT id, CString& text) const {
+  text = GetDlgItemText(id);
+  return text.GetLength();
+}
+
+CString CWnd::GetDlgItemText(UINT id) const {
+  CWnd* child = GetDlgItem(id);
+  return child ? child->GetWindowText() : CString();
+}
+
+void CWnd::SetDlgItemInt(UINT id, UINT value, BOOL isSigned) {
+  CString text;
+  if (isSigned) {
+    text.Format("%d", static_cast<int>(value));
+  } else {
+    text.Format("%u", value);
+  }
+  SetDlgItemText(id, text);
+}
+
+UINT CWnd::GetDlgItemInt(UINT id, BOOL* translated, BOOL isSigned) const {
+  if (translated) *translated = FALSE;
+  CWnd* child = GetDlgItem(id);
+  if (!child) return 0;
+  long long value = 0;
+  if (!UiCore::ParseInt(child->GetWindowText(), value)) return 0;
+  if (isSigned ? (value < -2147483648LL || value > 2147483647LL) : (value < 0 || value > 0xFFFFFFFFLL)) return 0;
+  if (translated) *translated = TRUE;
+  return static_cast<UINT>(value);
+}
+
+BOOL CWnd::EnableWindow(BOOL enable) {
+  if (!m_node) return FALSE;
+  const BOOL wasDisabled = m_node->enabled ? FALSE : TRUE;
+  const bool want = enable != FALSE;
+  if (m_node->enabled != want) {
+    m_node->enabled = want;
+    UiCore::Changed(m_node, UiChange::Enabled);
+  }
+  return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const { return m_node && m_node->enabled ? TRUE : FALSE; }
+
+BOOL CWnd::ShowWindow(int command) {
+  if (!m_node) return FALSE;
+  const BOOL wasVisible = m_node->visible ? TRUE : FALSE;
+  const bool want = command != SW_HIDE;
+  if (m_node->visible != want) {
+    m_node->visible = want;
+    if (want) m_node->style |= WS_VISIBLE; else m_node->style &= ~WS_VISIBLE;
+    UiCore::Changed(m_node, UiChange::Visible);
+  }
+  if (want && m_node->IsTopLevel() && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE) {
+    UiCore::SetActiveWindow(m_node);
+  }
+  return wasVisible;
+}
+
+BOOL CWnd::IsWindowVisible() const {
+  for (const WndNode* n = m_node; n; n = n->parent) {
+    if (!n->visible) return FALSE;
+  }
+  return m_node ? TRUE : FALSE;
+}
+
+void CWnd::CheckDlgButton(UINT id, UINT check) {
+  CWnd* child = GetDlgItem(id);
+  if (!child || !child->m_node) return;
+  WndNode* node = child->m_node;
+  if (node->check == static_cast<int>(check)) return;
+  node->check = static_cast<int>(check);
+  UiCore::Changed(node, UiChange::Check);
+}
+
+UINT CWnd::IsDlgButtonChecked(UINT id) const {
+  CWnd* child = GetDlgItem(id);
+  return child && child->m_node ? static_cast<UINT>(child->m_node->check) : 0;
+}
+
+void CWnd::CheckRadioButton(UINT first, UINT last, UINT check) {
+  if (!m_node) return;
+  for (auto& child : m_node->children) {
+    if (child->id < first || child->id > last) continue;
+    const int want = child->id == check ? BST_CHECKED : BST_UNCHECKED;
+    if (child->check == want) continue;
+    child->check = want;
+    UiCore::Changed(child.get(), UiChange::Check);
+  }
+}
+
+int CWnd::GetCheckedRadioButton(UINT first, UINT last) const {
+  if (!m_node) return 0;
+  for (const auto& child : m_node->children) {
+    if (child->id >= first && child->id <= last && child->check == BST_CHECKED) return static_cast<int>(child->id);
+  }
+  return 0;
+}
+
+void CWnd::MoveWindow(int x, int y, int width, int height, BOOL /*repaint*/) {
+  MoveWindow(CRect(x, y, x + width, y + height));
+}
+
+void CWnd::MoveWindow(const CRect& rect, BOOL /*repaint*/) {
+  if (!m_node || m_node->rect == rect) return;
+  m_node->rect = rect;
+  UiCore::Changed(m_node, UiChange::Geometry);
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* /*insertAfter*/, int x, int y, int cx, int cy, UINT flags) {
+  if (!m_node) return FALSE;
+  CRect r = m_node->rect;
+  if (!(flags & SWP_NOMOVE)) r = CRect(x, y, x + r.Width(), y + r.Height());
+  if (!(flags & SWP_NOSIZE)) r.right = r.left + cx, r.bottom = r.top + cy;
+  MoveWindow(r);
+  if (flags & SWP_SHOWWINDOW) ShowWindow((flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+  if (flags & SWP_HIDEWINDOW) ShowWindow(SW_HIDE);
+  return TRUE;
+}
+
+void CWnd::GetWindowRect(CRect* rect) const {
+  if (!m_node) {
+    *rect = CRect();
+    return;
+  }
+  if (!m_node->parent) {
+    *rect = m_node->rect;
+    return;
+  }
+  const CPoint base = UiCore::ClientOrigin(m_node->parent);
+  *rect = m_node->rect;
+  rect->OffsetRect(base.x, base.y);
+}
+
+void CWnd::GetClientRect(CRect* rect) const {
+  *rect = m_node ? CRect(CPoint(0, 0), m_node->ClientSize()) : CRect();
+}
+
+void CWnd::ClientToScreen(CPoint* point) const {
+  const CPoint base = UiCore::ClientOrigin(m_node);
+  point->x += base.x;
+  point->y += base.y;
+}
+
+void CWnd::ClientToScreen(CRect* rect) const {
+  const CPoint base = UiCore::ClientOrigin(m_node);
+  rect->OffsetRect(base.x, base.y);
+}
+
+void CWnd::ScreenToClient(CPoint* point) const {
+  const CPoint base = UiCore::ClientOrigin(m_node);
+  point->x -= base.x;
+  point->y -= base.y;
+}
+
+void CWnd::ScreenToClient(CRect* rect) const {
+  const CPoint base = UiCore::ClientOrigin(m_node);
+  rect->OffsetRect(-base.x, -base.y);
+}
+
+void CWnd::CenterWindow(CWnd* alternateOwner) {
+  if (!m_node) return;
+  const CRect screen = UiHost().ScreenRect();
+  CRect around = screen;
+  CWnd* owner = alternateOwner ? alternateOwner : GetOwner();
+  if (owner && owner->m_node && owner->IsWindowVisible()) owner->GetWindowRect(&around);
+  CRect mine;
+  GetWindowRect(&mine);
+  int x = around.left + (around.Width() - mine.Width()) / 2;
+  int y = around.top + (around.Height() - mine.Height()) / 2;
+  if (m_node->IsTopLevel()) {
+    x = std::max(screen.left, std::min(x, screen.right - mine.Width()));
+    y = std::max(screen.top, std::min(y, screen.bottom - mine.Height()));
+  } else {
+    CPoint p(x, y);
+    GetParent()->ScreenToClient(&p);
+    x = p.x;
+    y = p.y;
+  }
+  SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+CWnd* CWnd::SetFocus() {
+  if (!m_node) return nullptr;
+  WndNode* top = m_node->TopLevel();
+  CWnd* previous = GetFocus();
+  top->focus = m_node;
+  UiCore::SetActiveWindow(top);
+  UiCore::Changed(m_node, UiChange::Focus);
+  return previous;
+}
+
+CWnd* CWnd::GetFocus() {
+  WndNode* active = UiCore::ActiveWindow();
+  if (!active) return nullptr;
+  return active->focus ? active->focus->wnd : active->wnd;
+}
+
+void CWnd::SetFont(CFont* font, BOOL /*redraw*/) {
+  if (!m_node || !font) return;
+  m_node->font = *font;
+  UiCore::Changed(m_node, UiChange::Font);
+}
+
+CFont CWnd::GetFontInfo() const { return m_node ? m_node->EffectiveFont() : UiHost().MessageFont(); }
+
+void CWnd::SetColours(COLORREF text, COLORREF background) {
+  if (!m_node) return;
+  if (m_node->hasColours && m_node->textColour == text && m_node->backColour == background) return;
+  m_node->hasColours = true;
+  m_node->textColour = text;
+  m_node->backColour = background;
+  UiCore::Changed(m_node, UiChange::Colours);
+}
+
+void CWnd::ClearColours() {
+  if (!m_node || !m_node->hasColours) return;
+  m_node->hasColours = false;
+  UiCore::Changed(m_node, UiChange::Colours);
+}
+
+void CWnd::SetClassCursor(CursorShape shape) {
+  if (!m_node) return;
+  m_node->cursor = shape;
+  UiCore::Changed(m_node, UiChange::Cursor);
+}
+
+void CWnd::SetClassBackground(COLORREF colour) {
+  if (!m_node) return;
+  m_node->background = colour;
+  m_node->hasBackground = true;
+  UiCore::Changed(m_node, UiChange::Redraw);
+}
+
+void CWnd::Invalidate(BOOL /*erase*/) { UiCore::Changed(m_node, UiChange::Redraw); }
+void CWnd::RedrawWindow() { UiCore::Changed(m_node, UiChange::Redraw); }
+void CWnd::UpdateWindow() { UiCore::Changed(m_node, UiChange::Redraw); }
+
+BOOL CWnd::OnEraseBkgnd(CDC* dc) {
+  if (!m_node || !m_node->hasBackground) return FALSE;
+  dc->FillSolidRect(CRect(0, 0, dc->Width(), dc->Height()), m_node->background);
+  return TRUE;
+}
+
+void CWnd::OnPaint(CDC* /*dc*/) {}
+void CWnd::OnDrawItem(UINT /*id*/, CDC* /*dc*/, const CRect& /*rect*/) {}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); }
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  return m_node ? ::PostMessage(m_node, message, wParam, lParam) : FALSE;
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CLOSE:
+      OnClose();
+      return 0;
+    case WM_COMMAND:
+      return OnCommand(LOWORD(wParam), HIWORD(wParam));
+    case WM_KEYDOWN:
+      OnKeyDown(static_cast<UINT>(wParam), 1, static_cast<UINT>(lParam));
+      return 0;
+    case WM_CHAR:
+      OnChar(static_cast<UINT>(wParam), 1, static_cast<UINT>(lParam));
+      return 0;
+    case WM_LBUTTONUP: {
+      CPoint p(static_cast<short>(LOWORD(static_cast<DWORD_PTR>(lParam))),
+               static_cast<short>(HIWORD(static_cast<DWORD_PTR>(lParam))));
+      OnLButtonUp(static_cast<UINT>(wParam), p);
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+BOOL CWnd::OnCommand(UINT id, UINT code) { return OnCmdMsg(id, code); }
+
+BOOL CWnd::OnNotify(UINT id, NMHDR* header, LRESULT* result) {
+  CWnd* child = FromNode(header->hwndFrom);
+  if (child && child != this && child->OnReflectMsg(header, result)) return TRUE;
+  return OnNotifyMsg(id, header, result);
+}
+
+void CWnd::OnClose() { DestroyWindow(); }
+
+BOOL CWnd::PreTranslateMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) { return FALSE; }
+void CWnd::OnKeyDown(UINT /*key*/, UINT /*repeat*/, UINT /*flags*/) {}
+void CWnd::OnChar(UINT /*ch*/, UINT /*repeat*/, UINT /*flags*/) {}
+void CWnd::OnLButtonUp(UINT /*flags*/, CPoint /*point*/) {}
+void CWnd::OnDropFiles(const std::vector<CString>& /*paths*/) {}
+void CWnd::OnDestroy() {}
+
+void CWnd::DragAcceptFiles(BOOL accept) {
+  if (!m_node) return;
+  if (accept) {
+    m_node->exStyle |= WS_EX_ACCEPTFILES;
+  } else {
+    m_node->exStyle &= ~WS_EX_ACCEPTFILES;
+  }
+  UiCore::Changed(m_node, UiChange::Redraw);
+}
+
+BOOL CWnd::SetForegroundWindow() {
+  if (!m_node) return FALSE;
+  UiCore::SetActiveWindow(m_node);
+  UiCore::Changed(m_node->TopLevel(), UiChange::Activate);
+  return TRUE;
+}
+
+void CWnd::BringWindowToTop() { SetForegroundWindow(); }
+
+// ---- process-wide helpers ---------------------------------------------------
+
+void AfxReportCurrentException() {
+  try {
+    throw;
+  } catch (const CUserException&) {
+    // Already shown to the user.
+  } catch (const CString& text) {
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  } catch (const CException& e) {
+    AfxMessageBox(e.GetMessageText(), MB_OK | MB_ICONEXCLAMATION);
+  } catch (const std::bad_alloc&) {
+    AfxMessageBox(CString("メモリが足りません。"), MB_OK | MB_ICONEXCLAMATION);
+  } catch (const std::exception& e) {
+    AfxMessageBox(CString(e.what()), MB_OK | MB_ICONEXCLAMATION);
+  } catch (...) {
+    AfxMessageBox(CString("予期しないエラーが発生しました。"), MB_OK | MB_ICONEXCLAMATION);
+  }
+}
+
+bool AfxCallGuarded(const std::function<void()>& fn) {
+  try {
+    fn();
+    return true;
+  } catch (...) {
+    AfxReportCurrentException();
+    return false;
+  }
+}
+
+CWnd* AfxGetMainWnd() { return g_mainWnd; }
+void AfxSetMainWnd(CWnd* wnd) { g_mainWnd = wnd; }
+
+COLORREF GetSysColor(int index) { return UiHost().SysColour(index); }
+int GetSystemMetrics(int index) { return UiHost().SystemMetric(index); }
