@@ -1,0 +1,45 @@
+#include "glimmerdex/cli/Terminal.h"
+
+#include "platform/base/Mbcs.h"
+#include "platform/files/FileException.h"
+#include "platform/files/NativeName.h"
+#include "platform/headless/HeadlessHost.h"
+
+std::string ToTerminal(const CString& text) {
+  std::string utf8;
+  if (Cp932ToUtf8(text.Str(), utf8)) return utf8;
+  // Convert character by character so that one bad byte spoils no more.
+  utf8.clear();
+  const int n = text.GetLength();
+  for (int i = 0; i < n;) {
+    const int length = MbcsCharLength(text.GetString(), i, n);
+    std::string piece;
+    utf8 += Cp932ToUtf8(text.Str().substr(static_cast<size_t>(i), static_cast<size_t>(length)), piece) ? piece : "?";
+    i += length;
+  }
+  return utf8;
+}
+
+void PrintLine(std::FILE* stream, const CString& text) {
+  const std::string line = ToTerminal(text);
+  std::fwrite(line.data(), 1, line.size(), stream);
+  std::fputc('\n', stream);
+}
+
+bool PathFromArgument(const std::string& argument, CString& path) {
+  try {
+    path = FromNativeName(argument);
+    return true;
+  } catch (const CFileException&) {
+    std::fprintf(stderr, "%s: ", argument.c_str());
+    PrintLine(stderr, "Shift-JIS で表せない文字を含む名前です。");
+    return false;
+  }
+}
+
+void ShowBoxesOnStandardError(CHeadlessHost& host) {
+  host.SetObserver([](const RecordedBox& box) {
+    std::fflush(stdout);
+    PrintLine(stderr, box.caption + ": " + box.text);
+  });
+}

@@ -1,0 +1,27 @@
+// glimmerdex-cli: the engine without a window. Boxes go to standard error;
+// exit status 0 when everything was done, 1 after a failure, 2 for bad
+// usage.
+#include <CLI/CLI.hpp>
+
+#include "glimmerdex/cli/Commands.h"
+#include "glimmerdex/cli/Terminal.h"
+#include "platform/headless/HeadlessHost.h"
+#include "platform/ui/MessageBox.h"
+
+int main(int argc, char** argv) {
+  CHeadlessHost host;
+  ShowBoxesOnStandardError(host);
+  AfxSetAppTitle("Glimmerdex");
+
+  CLI::App app{"Glimmerdex on the command line: picture information and sample pictures."};
+  app.require_subcommand(1);
+  CliContext context{host};
+  RegisterInfoCommand(app, context);
+  RegisterSamplesCommand(app, context);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;
+  }
+  return context.exitStatus;
+}
