@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -82,8 +83,22 @@ void OnPngWrite(png_structp png, png_bytep data, size_t length) {
 
 void OnPngFlush(png_structp) {}
 
+// libpng only warns about an ancillary chunk longer than its chunk limit and
+// then allocates the length the file states, up to 2 GiB. Its allocations
+// for reading are refused above this size, which no row of the largest
+// picture libpng reads (a million pixels of 8 bytes) comes near; libpng
+// then skips the chunk, or fails with its out-of-memory error.
+constexpr png_alloc_size_t kMaxReadAllocation = 64u << 20;
+
+png_voidp OnPngMalloc(png_structp, png_alloc_size_t size) {
+  return size > kMaxReadAllocation ? nullptr : std::malloc(size);
+}
+
+void OnPngFree(png_structp, png_voidp memory) { std::free(memory); }
+
 void PngSession::CreateReader(const char* infoFailureText) {
-  m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, OnPngError, OnPngWarning);
+  m_png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, this, OnPngError, OnPngWarning, nullptr, OnPngMalloc,
+                                   OnPngFree);
   if (!m_png) throw CString("PNG:ライブラリのPng構造体を作成できませんでした。");
   m_info = png_create_info_struct(m_png);
   if (!m_info) throw CString(infoFailureText);
@@ -331,6 +346,27 @@ void Widen2BitRows(CPxPict* pict) {
   }
 }
 
+void CreatePicture(CPxPict* pict, const PngHeader& header, const PngReadLayout& layout, const PngRowFormat& format) {
+  const int width = static_cast<int>(header.width);
+  const int height = static_cast<int>(header.height);
+  if (layout.type != PictTypeIndex) {
+    pict->Create(width, height, layout.bitCount, layout.type);
+    return;
+  }
+  // Entries the file's palette does not fill stay black.
+  RGBQUAD palette[256] = {};
+  if (layout.filePalette) {
+    if (format.paletteSize <= 0 || !format.palette) throw CString("PNG:libpngからパレットが受け取れません。");
+    const int count = std::min(format.paletteSize, 1 << layout.bitCount);
+    for (int i = 0; i < count; ++i) {
+      palette[i] = RGBQUAD{format.palette[i].blue, format.palette[i].green, format.palette[i].red, 0};
+    }
+  } else {
+    palette[1] = RGBQUAD{255, 255, 255, 0};  // 1-bit gray: black and white
+  }
+  pict->Create(width, height, layout.bitCount, layout.type, palette);
+}
+
 // Asks to convert a 16- or 32-bit picture, which PNG cannot hold, to 24 bits.
 void ConvertForPng(CPxPict* pict) {
   const int bitCount = pict->GetBitCount();
@@ -354,23 +390,7 @@ void CPxPictCoderPng::Decode() {
   PngRowFormat format;
   if (!PrepareReadStage(session.Png(), session.Info(), &layout, &format)) session.ThrowFailure();
 
-  const int width = static_cast<int>(header.width);
-  const int height = static_cast<int>(header.height);
-  if (layout.type == PictTypeRgb || layout.type == PictTypeGray) {
-    m_pict->Create(width, height, layout.bitCount, layout.type);
-  } else {
-    RGBQUAD palette[256] = {};
-    if (layout.filePalette) {
-      if (format.paletteSize <= 0 || !format.palette) throw CString("PNG:libpngからパレットが受け取れません。");
-      const int count = std::min(format.paletteSize, 1 << layout.bitCount);
-      for (int i = 0; i < count; ++i) {
-        palette[i] = RGBQUAD{format.palette[i].blue, format.palette[i].green, format.palette[i].red, 0};
-      }
-    } else {
-      palette[1] = RGBQUAD{255, 255, 255, 0};
-    }
-    m_pict->Create(width, height, layout.bitCount, layout.type, palette);
-  }
+  CreatePicture(m_pict, header, layout, format);
 
   // The rows libpng will write must be the ones the picture holds.
   const int fileBits = layout.widen2To4 ? 2 : layout.bitCount;

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <random>
 
@@ -280,4 +281,33 @@ TEST(JpegCoder, EmptyFileIsALibraryError) {
   CSize size(0, 0);
   EXPECT_PRED2(StartsWith, ThrownText([&] { coder.ReadInfo(dir.File("empty.jpg"), &bitCount, &size); }),
                kLibraryErrorPrefix);
+}
+
+// The fuzzer's seed files, made by the library in the encodings it offers.
+TEST(JpegCoder, ReadsProgressiveArithmeticAndRestartFiles) {
+  CHeadlessHost host;
+  const std::filesystem::path folder = std::filesystem::path(__FILE__).parent_path() / "../../fuzz/seeds/jpeg";
+  struct SeedCase {
+    const char* name;
+    int bitCount;  // 0: refused
+  } cases[] = {
+      {"baseline-420-q90.jpg", 24}, {"baseline-444-q50.jpg", 24}, {"gray-q75.jpg", 8},
+      {"progressive-420.jpg", 24},  {"progressive-gray.jpg", 8},  {"arithmetic-420.jpg", 24},
+      {"restart-every-row.jpg", 24}, {"optimized-q20.jpg", 24},   {"cmyk.jpg", 0},
+  };
+  for (const SeedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CString path((folder / c.name).string().c_str());
+    CPxPictCoderJpeg coder;
+    CPxPict pict;
+    const CString text = ThrownText([&] { coder.Read(path, &pict); });
+    if (c.bitCount == 0) {
+      EXPECT_EQ(text, CString("JPEG:CMYK(4成分)のJPEGファイルには対応していません。"));
+      continue;
+    }
+    ASSERT_EQ(text, CString());
+    EXPECT_EQ(pict.GetBitCount(), c.bitCount);
+    EXPECT_EQ(pict.GetSize(), CSize(40, 30));
+  }
+  EXPECT_TRUE(host.Boxes().empty());
 }
