@@ -215,8 +215,8 @@ CString CMakeHtml::CopyToDirectory(const CString& source) {
   if (source.IsEmpty()) return CString();
   const CString name = CPxFileNameSplit(source).GetFileName();
   const CString target = settings->saveDirectory + name;
-  // An image that already lies in the save directory is left alone: a copy
-  // onto itself would only ask a needless question.
+  // An image that already lies in the save directory is its own target:
+  // there is nothing to copy and nothing to ask.
   if (IsSameFile(source, target)) return name;
   try {
     CopyFileTo(source, target, true);

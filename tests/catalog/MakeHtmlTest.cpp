@@ -366,6 +366,8 @@ TEST_F(MakeHtmlTest, ImagesAlreadyInTheSaveFolderAreNeitherCopiedNorAsked) {
   // Spelled through a different path to the same folder.
   settings.backgroundImage = CString(dir.Path().c_str()) + "/./back.png";
   settings.pagerKind = 1;
+  settings.firstLinked.Empty();
+  settings.prevLinked.Empty();
   settings.nextLinked = CString(dir.Path().c_str()) + "//next.gif";
   Run();
   EXPECT_TRUE(host.Boxes().empty());
