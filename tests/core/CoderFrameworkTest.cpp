@@ -212,7 +212,7 @@ TEST(CoderFramework, ExtHookWritesToATemporaryNameBesideTheTarget) {
   ScratchDir dir;
   ProbeCoder<CPxPictCoderExt> coder;
   CPxPict pict;
-    FillPict(pict);
+  FillPict(pict);
   coder.Write(dir.File("t.tif"), &pict);
   EXPECT_NE(coder.pathDuringEncode, dir.File("t.tif"));
   EXPECT_EQ(coder.pathDuringEncode.Left(dir.File("").GetLength()), dir.File(""));
@@ -225,7 +225,7 @@ TEST(CoderFramework, AssignTakesOverNamesPictureAndTargets) {
   WriteBytes(dir.Path() + "/in.dat", {'z'});
   ProbeCoder<CPxPictCoderCFile> from;
   CPxPict pict;
-    FillPict(pict);
+  FillPict(pict);
   from.Read(dir.File("in.dat"), &pict);
   ProbeCoder<CPxPictCoderFILE> to;
   to.Assign(from);
