@@ -141,7 +141,6 @@ void CPxPictCoderBmp::DecodeWindows(const std::vector<BYTE>& block) {
 
   // Check what the file can hold before the picture is made, so that a
   // header claiming a huge picture costs no memory.
-  std::vector<BYTE> packed;
   if (runLength) {
     if (BytesLeft() < imageSize) throw CString("BMP:ファイルからBit配列を読み込めませんでした。");
   } else if (BytesLeft() < RowBytes(static_cast<unsigned long long>(width), bitCount) * rows) {
@@ -163,7 +162,7 @@ void CPxPictCoderBmp::DecodeWindows(const std::vector<BYTE>& block) {
     ReadRows(height > 0);
     return;
   }
-  packed.resize(imageSize);
+  std::vector<BYTE> packed(imageSize);
   if (m_file->Read(packed.data(), imageSize) != imageSize) {
     throw CString("BMP:ファイルからBit配列を読み込めませんでした。");
   }
