@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/Frame.h"
+#include "platform/ui/MessageBox.h"
 
 // The per-user profile: a small settings file
 // $XDG_CONFIG_HOME/<company>/<application>.conf (XDG_CONFIG_HOME defaults

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Wnd.h"
 
 // Option flags of the file dialog.

@@ -1,0 +1,44 @@
+#include "utilora/PxDirDlg.h"
+
+#include "platform/base/Path.h"
+#include "platform/files/FileSystem.h"
+#include "platform/ui/CommonDialogs.h"
+
+namespace {
+// Only file-system folders and the folders above them can be chosen.
+constexpr UINT kOnlyFileSystemFolders = 0x0001;
+constexpr UINT kOnlyFileSystemAncestors = 0x0008;
+
+// True when folder is root or lies below it.
+bool IsWithin(const CString& folder, const CString& root) {
+  CString base = root;
+  while (base.GetLength() > 1 && base[base.GetLength() - 1] == kPathSeparator) base = base.Left(base.GetLength() - 1);
+  if (folder == base) return true;
+  const CString prefix = base == kPathSeparatorString ? base : base + kPathSeparatorString;
+  return folder.Left(prefix.GetLength()) == prefix;
+}
+}  // namespace
+
+CPxDirDlg::CPxDirDlg() : m_iImage(0) {}
+
+CPxDirDlg::CPxDirDlg(const CPxDirDlg& other) = default;
+
+CPxDirDlg& CPxDirDlg::operator=(const CPxDirDlg& other) = default;
+
+CPxDirDlg::~CPxDirDlg() = default;
+
+int CPxDirDlg::DoBrowse() {
+  if (!m_strRoot.IsEmpty() && !IsDirectory(m_strRoot)) return 0;
+  FolderChooserRequest request;
+  request.root = m_strRoot;
+  request.title = m_strTitle.IsEmpty() ? CString("フォルダを選択してください") : m_strTitle;
+  request.flags = kOnlyFileSystemFolders | kOnlyFileSystemAncestors;
+  CString chosen;
+  if (!AfxChooseFolder(request, chosen)) return 0;
+  // Something that is not a folder of the file system is not a choice.
+  if (chosen.IsEmpty() || !IsDirectory(chosen)) return 0;
+  if (!m_strRoot.IsEmpty() && !IsWithin(chosen, m_strRoot)) return 0;
+  m_strFolder = chosen;
+  m_iImage = 0;
+  return 1;
+}
