@@ -34,6 +34,8 @@ CPxPict* RunEffect(CPxImage::EffectType type, CPxPict* pict) {
       return zoom.Transforming_BiLinerInterpolation(pict);
     case CPxImage::EffectTransformCubicConvolution:
       return zoom.Transforming_CubicConvolution(pict);
+    case CPxImage::EffectZoomDialog:
+      return zoom.Zoom(pict);
     default:
       return nullptr;
   }

@@ -100,11 +100,11 @@ TEST(IntegralMagnify, CubicOvershootWrapsInsteadOfClamping) {
   const Pixels edge = GrayPixels(6, 6, [](int x, int) { return x < 3 ? 0 : 255; });
   const Pixels big = Resample(edge, CSize(24, 24), [](auto& z, auto s, auto d) { z.IntegralMagnify_CubicInterpolation(s, d, 4); });
   EXPECT_TRUE(SamePixels(ref::Spread(edge, 4, ref::Kernel::Cubic), big));
-  // In the white interior right of the edge the overshoot shows as dark
-  // values; the black side just left of it shows the undershoot as bright
-  // ones.
-  EXPECT_LT(big.at(13, 12, 0), 32);
-  EXPECT_GT(big.at(10, 12, 0), 224);
+  // Just right of the edge (grid column 12) the white side overshoots and
+  // shows as dark values; on the black side the undershoot below 0 shows
+  // as bright ones.
+  EXPECT_LT(big.at(14, 12, 0), 32);
+  EXPECT_GT(big.at(6, 12, 0), 224);
 }
 
 TEST(IntegralReduce, WorkedValues) {
