@@ -1,0 +1,36 @@
+// The make-catalog command: the wizard on the program's one settings
+// record, then the thumbnails and the pages of every entry of the list.
+// Every failure that ends the run is shown in a box; nothing is shown when
+// the run succeeds.
+//
+//   void CGxFileListView::OnMakeCatalog() { RunMakeCatalogCommand(this, this); }
+#pragma once
+
+#include <memory>
+
+class CWnd;
+class CImageFileSource;
+struct CatalogSettings;
+
+class CCatalogCommand {
+ public:
+  CCatalogCommand();
+  CCatalogCommand(const CCatalogCommand&) = delete;
+  CCatalogCommand& operator=(const CCatalogCommand&) = delete;
+  virtual ~CCatalogCommand();
+
+  // Shows the wizard owned by parent (null: the main window) and, when it
+  // is closed with OK, makes the catalog of list. The record is made with
+  // its defaults at the first run and keeps the choices from then on.
+  void Run(CWnd* parent, CImageFileSource* list);
+
+  // The record, or null before the first run.
+  CatalogSettings* Settings() const { return m_settings.get(); }
+
+ private:
+  std::unique_ptr<CatalogSettings> m_settings;
+};
+
+// The program's command object: one record for the whole run of the
+// program. Called by the list view's make-catalog command.
+void RunMakeCatalogCommand(CWnd* parent, CImageFileSource* list);
