@@ -430,7 +430,8 @@ void CFrameWnd::RecalcLayout() {
   CRect client;
   GetClientRect(&client);
   for (CControlBar* bar : m_bars) {
-    if (!bar->GetSafeHwnd() || !bar->IsWindowVisible()) continue;
+    // The bar's own flag: the frame itself may not be shown yet.
+    if (!bar->GetSafeHwnd() || !bar->GetSafeHwnd()->visible) continue;
     const int height = bar->GetBarHeight();
     if (dynamic_cast<CStatusBar*>(bar)) {
       bar->MoveWindow(CRect(client.left, client.bottom - height, client.right, client.bottom));
@@ -455,24 +456,28 @@ void CFrameWnd::OnDropFiles(const std::vector<CString>& paths) {
   if (m_activeView) m_activeView->OnDropFiles(paths);
 }
 
+namespace {
+bool IsShown(const CControlBar* bar) { return bar && bar->GetSafeHwnd() && bar->GetSafeHwnd()->visible; }
+}  // namespace
+
 void CFrameWnd::OnViewToolBar() {
-  if (CToolBar* bar = GetToolBar()) ShowControlBar(bar, !bar->IsWindowVisible());
+  if (CToolBar* bar = GetToolBar()) ShowControlBar(bar, !IsShown(bar));
 }
 
 void CFrameWnd::OnViewStatusBar() {
-  if (CStatusBar* bar = GetStatusBar()) ShowControlBar(bar, !bar->IsWindowVisible());
+  if (CStatusBar* bar = GetStatusBar()) ShowControlBar(bar, !IsShown(bar));
 }
 
 void CFrameWnd::OnUpdateViewToolBar(CCmdUI* ui) {
   CToolBar* bar = GetToolBar();
   ui->Enable(bar != nullptr);
-  ui->SetCheck(bar && bar->IsWindowVisible() ? 1 : 0);
+  ui->SetCheck(IsShown(bar) ? 1 : 0);
 }
 
 void CFrameWnd::OnUpdateViewStatusBar(CCmdUI* ui) {
   CStatusBar* bar = GetStatusBar();
   ui->Enable(bar != nullptr);
-  ui->SetCheck(bar && bar->IsWindowVisible() ? 1 : 0);
+  ui->SetCheck(IsShown(bar) ? 1 : 0);
 }
 
 // ---- single-document template ------------------------------------------------------

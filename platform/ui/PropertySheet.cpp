@@ -134,6 +134,7 @@ BOOL CPropertySheet::CreateSheetWindow(CWnd* parent, DWORD style, DWORD exStyle,
   WndNode* node = CreateNode(WndKind::Dialog, 0, style & ~WS_VISIBLE, exStyle, m_caption, rect, parent);
   if (!node) return FALSE;
   node->font = font;
+  if (!child) CenterWindow(parent);
 
   UiCore::NewNode(WndKind::TabCtrl, AFX_IDC_TAB_CONTROL, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, CString(), tabRect,
                   node, nullptr);
@@ -223,7 +224,6 @@ INT_PTR CPropertySheet::DoModal() {
   if (disableOwner) owner->EnableWindow(FALSE);
   try {
     if (m_modalResult == -1) {
-      CenterWindow(owner);
       ShowWindow(SW_SHOW);
       m_inModalLoop = true;
       UiHost().RunModalLoop(*this);
