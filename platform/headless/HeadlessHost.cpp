@@ -3,12 +3,19 @@
 #include "platform/ui/App.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/MessageLoop.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/UserInput.h"
 
-CHeadlessHost::CHeadlessHost() { m_previous = SetUiHost(this); }
+// Each host starts and leaves an empty message queue, so that one test's
+// left-over input (a quit request) never reaches the next.
+CHeadlessHost::CHeadlessHost() {
+  m_previous = SetUiHost(this);
+  ClearMessageQueue();
+}
 
 CHeadlessHost::~CHeadlessHost() {
+  ClearMessageQueue();
   if (GetUiHost() == this) SetUiHost(m_previous);
 }
 
