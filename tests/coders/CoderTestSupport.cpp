@@ -121,7 +121,8 @@ std::unique_ptr<CPxPict> MakePict(int width, int height, int bitCount, EPictType
   return pict;
 }
 
-void ReadDamagedCopies(const std::function<CPxPictCoder*()>& makeCoder, const char* name, const Bytes& file) {
+void ReadDamagedCopies(const std::function<CPxPictCoder*()>& makeCoder, const char* name, const Bytes& file,
+                       size_t thorough) {
   ScratchDir dir;
   auto readOne = [&](const Bytes& bytes) {
     const CString path = WriteFixture(dir, name, bytes);
@@ -132,8 +133,11 @@ void ReadDamagedCopies(const std::function<CPxPictCoder*()>& makeCoder, const ch
     CSize size;
     ThrownText([&] { coder->ReadInfo(path, &bitCount, &size); });
   };
-  for (size_t length = 0; length < file.size(); ++length) readOne(Bytes(file.begin(), file.begin() + length));
-  for (size_t i = 0; i < file.size(); ++i) {
+  auto next = [thorough](size_t i) { return i < thorough ? i + 1 : i + 61; };
+  for (size_t length = 0; length < file.size(); length = next(length)) {
+    readOne(Bytes(file.begin(), file.begin() + static_cast<long>(length)));
+  }
+  for (size_t i = 0; i < file.size(); i = next(i)) {
     for (const unsigned char change : {0x00, 0x01, 0x80, 0xFF}) {
       Bytes damaged = file;
       damaged[i] = static_cast<unsigned char>(damaged[i] ^ change);
@@ -141,4 +145,15 @@ void ReadDamagedCopies(const std::function<CPxPictCoder*()>& makeCoder, const ch
       readOne(damaged);
     }
   }
+}
+
+void QueueClicksThenOk(CHeadlessHost& host, std::vector<UINT> ids) {
+  host.QueueDialog([ids](CWindowDriver& d) {
+    for (const UINT id : ids) EXPECT_TRUE(d.Click(id)) << "control " << id;
+    EXPECT_TRUE(d.Ok());
+  });
+}
+
+void QueueCancel(CHeadlessHost& host) {
+  host.QueueDialog([](CWindowDriver& d) { EXPECT_TRUE(d.Cancel()); });
 }

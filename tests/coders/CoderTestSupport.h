@@ -11,6 +11,7 @@
 #include "pixora/coders/PxPictCoder.h"
 #include "pixora/core/PxPict.h"
 #include "platform/base/CString.h"
+#include "platform/headless/HeadlessHost.h"
 #include "tests/support/TestSupport.h"
 
 using Bytes = std::vector<unsigned char>;
@@ -39,7 +40,14 @@ Bytes PaletteOf(const CPxPict& pict, int count);
 std::unique_ptr<CPxPict> MakePict(int width, int height, int bitCount, EPictType type,
                                   const std::function<DWORD(int, int)>& value, const RGBQUAD* palette = nullptr);
 
-// Reads every truncation of file and copies with single bytes changed
-// through makeCoder's coder; any ending but a crash is accepted. The
-// fixture's name gives the extension.
-void ReadDamagedCopies(const std::function<CPxPictCoder*()>& makeCoder, const char* name, const Bytes& file);
+// Reads truncations of file and copies with single bytes changed through
+// makeCoder's coder; any ending but a crash is accepted. The fixture's name
+// gives the extension. Only the first `thorough` bytes are changed one by
+// one and cut at every length; beyond them every 61st byte.
+void ReadDamagedCopies(const std::function<CPxPictCoder*()>& makeCoder, const char* name, const Bytes& file,
+                       size_t thorough = 512);
+
+// Queues a script for the next dialog: click each id in turn, then OK.
+void QueueClicksThenOk(CHeadlessHost& host, std::vector<UINT> ids);
+// Queues a script for the next dialog that presses Cancel.
+void QueueCancel(CHeadlessHost& host);

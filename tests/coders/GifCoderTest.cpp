@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 
 #include "pixora/coders/PxPictCoderGif.h"
+#include "pixora/dialogs/PxGifSaveDlg.h"
 #include "platform/headless/HeadlessHost.h"
 #include "tests/coders/CoderTestSupport.h"
 
@@ -291,6 +294,178 @@ TEST(GifRead, DamagedFilesNeverCrash) {
   for (const Bytes& file : {SimpleGif(3, 2, 1, 2, {3, 2, 1, 0, 1, 2}, comment), interlaced}) {
     ReadDamagedCopies([] { return new CPxPictCoderGif; }, "damaged.gif", file);
   }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr UINT kInterlace = 5033;
+constexpr UINT kTransparent = 5036;
+constexpr UINT kIndex = 5035;
+constexpr UINT kIndexSpin = 5034;
+
+// The data sub-blocks that follow the LZW minimum code size at offset at.
+std::vector<size_t> SubBlockSizes(const Bytes& file, size_t at) {
+  std::vector<size_t> sizes;
+  while (at < file.size() && file[at] != 0) {
+    sizes.push_back(file[at]);
+    at += file[at] + 1u;
+  }
+  return sizes;
+}
+
+struct GifWrite {
+  CString error;
+  Bytes file;
+  std::unique_ptr<CPxPict> back = std::make_unique<CPxPict>();
+};
+
+// Writes pict with the given dialog clicks (and transparent index text),
+// then reads the file back.
+std::unique_ptr<GifWrite> WriteGif(CPxPict& pict, std::vector<UINT> clicks, const char* index = nullptr) {
+  CHeadlessHost host;
+  ScratchDir dir;
+  host.QueueDialog([clicks, index](CWindowDriver& d) {
+    for (const UINT id : clicks) d.Click(id);
+    if (index) d.Type(kIndex, index);
+    d.Ok();
+  });
+  auto result = std::make_unique<GifWrite>();
+  CPxPictCoderGif coder;
+  const CString path = dir.File("out.gif");
+  result->error = ThrownText([&] { coder.Write(path, &pict); });
+  if (!result->error.IsEmpty()) return result;
+  result->file = ReadFixture(path);
+  CPxPictCoderGif reader;
+  const CString again = ThrownText([&] { reader.Read(path, result->back.get()); });
+  EXPECT_EQ(again, "");
+  return result;
+}
+
+TEST(GifWrite, MonochromeUsesMinimumCodeSizeTwoAndATwoEntryTable) {
+  const RGBQUAD palette[2] = {{1, 2, 3, 0}, {4, 5, 6, 0}};
+  auto pict = MakePict(9, 3, 1, PictTypeIndex, [](int x, int y) { return static_cast<DWORD>((x + y) % 3 == 0); }, palette);
+  auto w = WriteGif(*pict, {});
+  ASSERT_EQ(w->error, "");
+  const Bytes& f = w->file;
+  ASSERT_GT(f.size(), 30u);
+  EXPECT_EQ(std::string(f.begin(), f.begin() + 6), "GIF87a");
+  EXPECT_EQ((Bytes(f.begin() + 6, f.begin() + 13)), (Bytes{9, 0, 3, 0, 0xF0, 0, 0}));
+  EXPECT_EQ((Bytes(f.begin() + 13, f.begin() + 19)), (Bytes{3, 2, 1, 6, 5, 4}));  // red, green, blue
+  EXPECT_EQ((Bytes(f.begin() + 19, f.begin() + 29)), (Bytes{0x2C, 0, 0, 0, 0, 9, 0, 3, 0, 0}));
+  EXPECT_EQ(f[29], 2);  // minimum code size
+  EXPECT_EQ((Bytes(f.end() - 2, f.end())), (Bytes{0, 0x3B}));
+  EXPECT_EQ(w->back->GetBitCount(), 1);
+  EXPECT_EQ(IndexesOf(*w->back), IndexesOf(*pict));
+  EXPECT_EQ(PaletteOf(*w->back, 2), PaletteOf(*pict, 2));
+}
+
+TEST(GifWrite, TransparencyWritesTheControlExtension) {
+  auto pict = MakePict(4, 4, 4, PictTypeIndex, [](int x, int y) { return static_cast<DWORD>(x * 4 + y); });
+  auto w = WriteGif(*pict, {kTransparent}, "3");
+  ASSERT_EQ(w->error, "");
+  const Bytes& f = w->file;
+  EXPECT_EQ(std::string(f.begin(), f.begin() + 6), "GIF89a");
+  const size_t afterTable = 13 + 3 * 16;
+  EXPECT_EQ((Bytes(f.begin() + afterTable, f.begin() + afterTable + 9)),
+            (Bytes{0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x03, 0x00, 0x2C}));
+  EXPECT_EQ(IndexesOf(*w->back), IndexesOf(*pict));
+}
+
+TEST(GifWrite, InterlacedFilesRoundTrip) {
+  auto pict = MakePict(5, 19, 8, PictTypeIndex, [](int x, int y) { return static_cast<DWORD>(y * 13 + x); });
+  auto w = WriteGif(*pict, {kInterlace});
+  ASSERT_EQ(w->error, "");
+  EXPECT_EQ(w->file[13 + 768 + 9], 0x40);  // the descriptor's packed byte
+  EXPECT_EQ(IndexesOf(*w->back), IndexesOf(*pict));
+}
+
+TEST(GifWrite, AFullCodeTableStartsAgainAndDecodesBack) {
+  // Varied content fills the 4096 codes several times over.
+  std::uint32_t seed = 12345;
+  auto pict = MakePict(300, 200, 8, PictTypeIndex, [&seed](int, int) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<DWORD>((seed >> 16) & 0xFF);
+  });
+  auto w = WriteGif(*pict, {});
+  ASSERT_EQ(w->error, "");
+  EXPECT_EQ(IndexesOf(*w->back), IndexesOf(*pict));
+  const std::vector<size_t> sizes = SubBlockSizes(w->file, 13 + 768 + 10 + 1);
+  ASSERT_FALSE(sizes.empty());
+  for (size_t size : sizes) EXPECT_LE(size, 254u);
+  EXPECT_EQ(sizes.front(), 254u);
+
+  // Gray and 4-bit pictures round-trip too.
+  auto gray = MakePict(64, 64, 8, PictTypeGray, [](int x, int y) { return static_cast<DWORD>((x * y) & 0xFF); });
+  auto g = WriteGif(*gray, {});
+  ASSERT_EQ(g->error, "");
+  EXPECT_EQ(RgbOf(*g->back), RgbOf(*gray));
+  auto four = MakePict(33, 7, 4, PictTypeIndex, [](int x, int y) { return static_cast<DWORD>((x ^ y) & 15); });
+  auto f = WriteGif(*four, {});
+  ASSERT_EQ(f->error, "");
+  EXPECT_EQ(f->back->GetBitCount(), 4);
+  EXPECT_EQ(IndexesOf(*f->back), IndexesOf(*four));
+}
+
+TEST(GifWrite, RefusalsAndCancel) {
+  auto rgb = MakePict(2, 2, 24, PictTypeRgb, [](int, int) { return 0u; });
+  EXPECT_EQ(WriteGif(*rgb, {})->error, "GIF:8 bpp以上の画像は保存できません。");
+  auto wide = MakePict(65536, 1, 1, PictTypeIndex, [](int, int) { return 0u; });
+  EXPECT_EQ(WriteGif(*wide, {})->error, "GIF:GIF画像には、大きさが 65535 までのしか保存できません。");
+
+  CHeadlessHost host;
+  ScratchDir dir;
+  auto pict = MakePict(2, 2, 8, PictTypeIndex, [](int, int) { return 0u; });
+  QueueCancel(host);
+  CPxPictCoderGif coder;
+  EXPECT_EQ(ThrownText([&] { coder.Write(dir.File("c.gif"), pict.get()); }), "GIF:保存を中止します。");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/c.gif"));
+}
+
+TEST(GifSaveDialog, TransparencyControlsFollowTheCheckBox) {
+  CHeadlessHost host;
+  PxGifSaveOptions options;
+  host.QueueDialog([](CWindowDriver& d) {
+    EXPECT_EQ(d.Caption(), "GIF 保存オプション");
+    EXPECT_FALSE(d.IsEnabled(kIndex));
+    EXPECT_FALSE(d.IsEnabled(kIndexSpin));
+    EXPECT_EQ(d.Control(kIndexSpin)->rangeMin, 0);
+    EXPECT_EQ(d.Control(kIndexSpin)->rangeMax, 15);
+    EXPECT_EQ(d.Text(kIndex), "0");
+    d.Click(kTransparent);
+    EXPECT_TRUE(d.IsEnabled(kIndex));
+    EXPECT_TRUE(d.IsEnabled(kIndexSpin));
+    d.Click(kTransparent);
+    EXPECT_FALSE(d.IsEnabled(kIndex));
+    d.Click(kTransparent);
+    d.Click(kInterlace);
+    d.Type(kIndex, "300");
+    d.Ok();  // refused: out of range
+    EXPECT_EQ(d.Text(kIndex), "300");
+    d.Type(kIndex, "12");
+    d.Ok();
+  });
+  CPxPictCoderGifSaveDlg dialog(options, 4);
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_TRUE(options.interlace);
+  EXPECT_TRUE(options.transparent);
+  EXPECT_EQ(options.transparentIndex, 12);
+  ASSERT_EQ(host.Boxes().size(), 1u);
+  EXPECT_EQ(host.Boxes()[0].text, DdxRangeMessage(0, 255));
+
+  // The next time shows the kept choices; Cancel keeps them.
+  host.QueueDialog([](CWindowDriver& d) {
+    EXPECT_EQ(d.Check(kTransparent), BST_CHECKED);
+    EXPECT_EQ(d.Check(kInterlace), BST_CHECKED);
+    EXPECT_TRUE(d.IsEnabled(kIndex));
+    EXPECT_EQ(d.Text(kIndex), "12");
+    d.Click(kInterlace);
+    d.Cancel();
+  });
+  CPxPictCoderGifSaveDlg again(options, 8);
+  EXPECT_EQ(again.DoModal(), IDCANCEL);
+  EXPECT_TRUE(options.interlace);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "pixora/coders/PxPictCoderPnm.h"
+#include "pixora/dialogs/PxPnmSaveDlg.h"
 #include "platform/headless/HeadlessHost.h"
 #include "tests/coders/CoderTestSupport.h"
 
@@ -158,6 +161,253 @@ TEST(PnmRead, DamagedFilesNeverCrash) {
                                  std::string("P6 1 1 255\n\x01\x02\x03", 14)}) {
     ReadDamagedCopies([] { return new CPxPictCoderPnm; }, "damaged.pnm", BytesOf(text));
   }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr UINT kAscii = 5000;
+constexpr UINT kBinary = 5001;
+
+// Writes pict to name through a fresh coder, choosing mode in the dialog;
+// returns the thrown text ("" on success).
+CString WritePnm(CHeadlessHost& host, const ScratchDir& dir, const char* name, CPxPict& pict, UINT modeId,
+                 const CString& comment = "") {
+  QueueClicksThenOk(host, {modeId});
+  CPxPictCoderPnm coder;
+  coder.SetComment(comment);
+  return ThrownText([&] { coder.Write(dir.File(name), &pict); });
+}
+
+std::string FileText(const ScratchDir& dir, const char* name) {
+  const Bytes bytes = ReadBytes(dir.Path() + "/" + name);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+const RGBQUAD kWhiteBlack[2] = {{255, 255, 255, 0}, {0, 0, 0, 0}};
+
+TEST(PnmWrite, EveryLayoutRoundTripsInBothEncodings) {
+  struct Case {
+    const char* name;
+    int bitCount;
+    EPictType type;
+    const char* ascii;
+    const char* binary;
+  };
+  const Case cases[] = {
+      {"out.pbm", 1, PictTypeIndex, "P1", "P4"}, {"out.pgm", 8, PictTypeGray, "P2", "P5"},
+      {"out.ppm", 24, PictTypeRgb, "P3", "P6"},  {"out.pnm", 1, PictTypeIndex, "P1", "P4"},
+      {"out.pnm", 8, PictTypeGray, "P2", "P5"},  {"out.pnm", 24, PictTypeRgb, "P3", "P6"},
+  };
+  for (const Case& c : cases) {
+    for (const bool binary : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (binary ? " binary" : " ascii") + " " + std::to_string(c.bitCount));
+      CHeadlessHost host;
+      ScratchDir dir;
+      auto pict = MakePict(37, 5, c.bitCount, c.type, [](int x, int y) { return static_cast<DWORD>(x * 0x030507 + y * 0x4D2B11); },
+                           c.bitCount == 1 ? kWhiteBlack : nullptr);
+      ASSERT_EQ(WritePnm(host, dir, c.name, *pict, binary ? kBinary : kAscii), "");
+      EXPECT_EQ(FileText(dir, c.name).substr(0, 3), std::string(binary ? c.binary : c.ascii) + "\n");
+      CPxPict back;
+      CPxPictCoderPnm reader;
+      ASSERT_EQ(ThrownText([&] { reader.Read(dir.File(c.name), &back); }), "");
+      EXPECT_EQ(back.GetBitCount(), c.bitCount);
+      EXPECT_EQ(RgbOf(back), RgbOf(*pict));
+      EXPECT_TRUE(host.Boxes().empty());
+    }
+  }
+}
+
+TEST(PnmWrite, PackedBitmapRowsAreWholeBytes) {
+  CHeadlessHost host;
+  ScratchDir dir;
+  auto pict = MakePict(10, 2, 1, PictTypeIndex, [](int x, int y) { return static_cast<DWORD>(x == 9 || y == 1); }, kWhiteBlack);
+  ASSERT_EQ(WritePnm(host, dir, "out.pbm", *pict, kBinary), "");
+  EXPECT_EQ(FileText(dir, "out.pbm"), std::string("P4\n10 2\n\x00\x40\xFF\xC0", 12));
+}
+
+TEST(PnmWrite, AsciiLinesFollowTheCountingRules) {
+  CHeadlessHost host;
+  ScratchDir dir;
+  // P1: a line feed after every 35 pixels of the whole picture.
+  auto bits = MakePict(20, 2, 1, PictTypeIndex, [](int x, int) { return static_cast<DWORD>(x & 1); }, kWhiteBlack);
+  ASSERT_EQ(WritePnm(host, dir, "bits.pbm", *bits, kAscii), "");
+  std::string pixels;
+  for (int i = 0; i < 40; ++i) {
+    pixels += (i % 20) & 1 ? "1 " : "0 ";
+    if (i == 34) pixels += '\n';
+  }
+  EXPECT_EQ(FileText(dir, "bits.pbm"), "P1\n20 2\n" + pixels);
+
+  // P2: a line feed after the value that takes the character count above 66.
+  auto gray = MakePict(20, 1, 8, PictTypeGray, [](int, int) { return 255u; });
+  ASSERT_EQ(WritePnm(host, dir, "gray.pgm", *gray, kAscii), "");
+  std::string values;
+  for (int i = 0; i < 20; ++i) {
+    values += "255 ";
+    if (i == 16) values += '\n';  // 17 x 4 = 68 characters
+  }
+  EXPECT_EQ(FileText(dir, "gray.pgm"), "P2\n20 1\n255\n" + values);
+}
+
+TEST(PnmWrite, BlackAndWhiteFollowTheBrighterEntry) {
+  CHeadlessHost host;
+  ScratchDir dir;
+  const RGBQUAD blackWhite[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  auto swapped = MakePict(2, 1, 1, PictTypeIndex, [](int x, int) { return static_cast<DWORD>(x); }, blackWhite);
+  ASSERT_EQ(WritePnm(host, dir, "a.pbm", *swapped, kAscii), "");
+  EXPECT_EQ(FileText(dir, "a.pbm"), "P1\n2 1\n1 0 ");
+
+  auto plain = MakePict(2, 1, 1, PictTypeIndex, [](int x, int) { return static_cast<DWORD>(x); }, kWhiteBlack);
+  ASSERT_EQ(WritePnm(host, dir, "b.pbm", *plain, kAscii), "");
+  EXPECT_EQ(FileText(dir, "b.pbm"), "P1\n2 1\n0 1 ");
+  EXPECT_TRUE(host.Boxes().empty());
+
+  // Colours other than pure black and white: asked first.
+  const RGBQUAD colours[2] = {{0, 0, 200, 0}, {10, 10, 10, 0}};  // red, near black
+  auto coloured = MakePict(2, 1, 1, PictTypeIndex, [](int x, int) { return static_cast<DWORD>(x); }, colours);
+  host.QueueAnswer(IDNO);
+  EXPECT_EQ(WritePnm(host, dir, "c.pbm", *coloured, kAscii), "PBM:ファイルの保存を中止しました。");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/c.pbm"));
+  host.QueueAnswer(IDYES);
+  ASSERT_EQ(WritePnm(host, dir, "c.pbm", *coloured, kBinary), "");
+  EXPECT_EQ(FileText(dir, "c.pbm"), std::string("P4\n2 1\n\x40", 8));  // the red entry is the brighter one
+  ASSERT_EQ(host.Boxes().size(), 2u);
+  EXPECT_EQ(host.Boxes()[0].text, "PBM:PBMは白黒画像しか保存できません。\n白黒画像になりますがいいですか？");
+  EXPECT_EQ(host.Boxes()[0].flags & MB_TYPEMASK, MB_YESNO);
+}
+
+TEST(PnmWrite, CommentLinesAreWrittenWhenTheyArePlainAscii) {
+  struct Case {
+    const char* comment;
+    const char* lines;
+  };
+  const Case cases[] = {{"one\ntwo", "#one\n#two\n"}, {"one\n", "#one\n"}, {"", ""}, {"\n\n", "#\n#\n"}};
+  for (const Case& c : cases) {
+    CHeadlessHost host;
+    ScratchDir dir;
+    auto pict = MakePict(1, 1, 8, PictTypeGray, [](int, int) { return 7u; });
+    ASSERT_EQ(WritePnm(host, dir, "c.pgm", *pict, kAscii, c.comment), "");
+    EXPECT_EQ(FileText(dir, "c.pgm"), std::string("P2\n") + c.lines + "1 1\n255\n7 ") << c.comment;
+  }
+
+  CHeadlessHost host;
+  ScratchDir dir;
+  auto pict = MakePict(1, 1, 8, PictTypeGray, [](int, int) { return 7u; });
+  ASSERT_EQ(WritePnm(host, dir, "k.pgm", *pict, kAscii, "日本語\nabc"), "");
+  EXPECT_EQ(FileText(dir, "k.pgm"), "P2\n1 1\n255\n7 ");
+  ASSERT_EQ(host.Boxes().size(), 1u);
+  EXPECT_EQ(host.Boxes()[0].text, "PNM:コメントの中に漢字等は入れられません。\nコメントは入れずに保存します。");
+}
+
+TEST(PnmWrite, ConversionQuestionsAndRefusals) {
+  struct Case {
+    const char* name;
+    int bitCount;
+    EPictType type;
+    const char* question;  // null: refused without a question
+    const char* refusal;
+    int convertedBits;
+  };
+  const Case cases[] = {
+      {"q.pnm", 4, PictTypeIndex,
+       "PNM:PNMではIndex1bpp,Gray8bpp,RGB24bppの画像しか保存できません。\n     RGB24bpp画像に変換してもいいですか？",
+       "PNM:ファイルの保存を中止しました。", 24},
+      {"q.pgm", 24, PictTypeRgb, "PGM:PGMではGray8bppの画像しか保存できません。\n    Gray8bppの画像に変換してもいいですか？",
+       "PGM:ファイルの保存を中止しました。", 8},
+      {"q.ppm", 8, PictTypeGray, "PPM:PPMではRGB24bppの画像しか保存できません。\n    RGB24bpp画像に変換してもいいですか？",
+       "PPM:ファイルの保存を中止しました。", 24},
+      {"q.pbm", 8, PictTypeGray, nullptr, "PBM:PBMではIndex1bppの画像しか保存できません。", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CHeadlessHost host;
+    ScratchDir dir;
+    auto pict = MakePict(3, 2, c.bitCount, c.type, [](int x, int y) { return static_cast<DWORD>(x + 3 * y); });
+    host.QueueAnswer(IDNO);
+    EXPECT_EQ(WritePnm(host, dir, c.name, *pict, kBinary), c.refusal);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/" + c.name));
+    EXPECT_EQ(pict->GetBitCount(), c.bitCount);
+    if (!c.question) {
+      EXPECT_TRUE(host.Boxes().empty());
+      continue;
+    }
+    ASSERT_EQ(host.Boxes().size(), 1u);
+    EXPECT_EQ(host.Boxes()[0].text, c.question);
+    EXPECT_EQ(host.Boxes()[0].flags & MB_TYPEMASK, MB_YESNO);
+
+    host.QueueAnswer(IDYES);
+    ASSERT_EQ(WritePnm(host, dir, c.name, *pict, kBinary), "");
+    EXPECT_EQ(pict->GetBitCount(), c.convertedBits);  // the caller's picture was converted
+    CPxPict back;
+    CPxPictCoderPnm reader;
+    ASSERT_EQ(ThrownText([&] { reader.Read(dir.File(c.name), &back); }), "");
+    EXPECT_EQ(back.GetBitCount(), c.convertedBits);
+    EXPECT_EQ(RgbOf(back), RgbOf(*pict));
+  }
+}
+
+TEST(PnmWrite, CancelWrongExtensionAndUnknownMode) {
+  CHeadlessHost host;
+  ScratchDir dir;
+  auto pict = MakePict(2, 2, 24, PictTypeRgb, [](int, int) { return 0x123456u; });
+  CPxPictCoderPnm coder;
+  QueueCancel(host);
+  EXPECT_EQ(ThrownText([&] { coder.Write(dir.File("a.ppm"), pict.get()); }), "PNM:保存を中止します。");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/a.ppm"));
+  EXPECT_EQ(host.PendingDialogScripts(), 0u);
+
+  EXPECT_EQ(ThrownText([&] { coder.Write(dir.File("a.bmp"), pict.get()); }), "PNM:保存する拡張子が異常です。");
+  EXPECT_EQ(host.Dialogs().size(), 1u);  // refused before the dialog
+
+  const int saved = CPxPictCoderPnm::m_nEncodeMode;
+  CPxPictCoderPnm::m_nEncodeMode = 7;  // no button stands for it
+  host.QueueDialog([](CWindowDriver& d) { d.Ok(); });
+  EXPECT_EQ(ThrownText([&] { coder.Write(dir.File("a.ppm"), pict.get()); }), "PNM:知らないエンコードモードです。");
+  CPxPictCoderPnm::m_nEncodeMode = saved;
+}
+
+TEST(PnmWrite, CommentOfAReadFileIsWrittenBack) {
+  CHeadlessHost host;
+  ScratchDir dir;
+  const CString in = WriteFixture(dir, "in.pgm", BytesOf("P2\n# first\n#second\n1 1 255 9\n"));
+  CPxPict pict;
+  CPxPictCoderPnm coder;
+  ASSERT_EQ(ThrownText([&] { coder.Read(in, &pict); }), "");
+  QueueClicksThenOk(host, {kAscii});
+  ASSERT_EQ(ThrownText([&] { coder.Write(dir.File("out.pgm"), &pict); }), "");
+  EXPECT_EQ(FileText(dir, "out.pgm"), "P2\n# first\n#second\n1 1\n255\n9 ");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PnmSaveDialog, ShowsTheEncodeModeAndStoresItOnOkOnly) {
+  CHeadlessHost host;
+  const int saved = CPxPictCoderPnm::m_nEncodeMode;
+  CPxPictCoderPnm::m_nEncodeMode = CPxPictCoderPnm::EncodeBinary;
+  host.QueueDialog([](CWindowDriver& d) {
+    EXPECT_EQ(d.Caption(), "PNM 保存オプション");
+    EXPECT_EQ(d.Text(kAscii), "アスキーエンコード");
+    EXPECT_EQ(d.Check(kBinary), BST_CHECKED);
+    EXPECT_EQ(d.Check(kAscii), BST_UNCHECKED);
+    d.Click(kAscii);
+    d.Cancel();
+  });
+  EXPECT_EQ(CPxPictCoderPnmSaveDlg().DoModal(), IDCANCEL);
+  EXPECT_EQ(CPxPictCoderPnm::m_nEncodeMode, CPxPictCoderPnm::EncodeBinary);
+
+  QueueClicksThenOk(host, {kAscii});
+  EXPECT_EQ(CPxPictCoderPnmSaveDlg().DoModal(), IDOK);
+  EXPECT_EQ(CPxPictCoderPnm::m_nEncodeMode, CPxPictCoderPnm::EncodeAscii);
+  host.QueueDialog([](CWindowDriver& d) {
+    EXPECT_EQ(d.Check(kAscii), BST_CHECKED);
+    d.Ok();
+  });
+  EXPECT_EQ(CPxPictCoderPnmSaveDlg().DoModal(), IDOK);
+  CPxPictCoderPnm::m_nEncodeMode = saved;
 }
 
 }  // namespace
