@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <variant>
 
 #include "glimmerdex/catalog/CatalogSettings.h"
@@ -11,6 +12,7 @@
 #include "platform/files/FileException.h"
 #include "platform/files/ReplaceFile.h"
 #include "platform/ui/MessageBox.h"
+#include "utilora/PxFileDlg.h"
 
 namespace {
 const char kHeader[] = "Glimmerdex Style File";
@@ -19,6 +21,8 @@ const char kVersionText[] = "0.92";
 const char kHeadSection[] = "HEAD";
 const char kHeadEnd[] = "[/HEAD]";
 const char kEol[] = "\r\n";
+const char kDefaultExtension[] = "gxs";
+const char kFilter[] = "Glimmerdex Style Files(*.gxs)|*.gxs||";
 // What the reader cuts from lines and names.
 const char kBlanks[] = " \t\r\n";
 
@@ -390,7 +394,7 @@ class CStyleReader {
 
   static const StyleItem* FindItem(const char* section, const CString& key) {
     for (const StyleItem& item : kItems) {
-      if (CString(item.section) == section && key == item.key) return &item;
+      if (std::strcmp(item.section, section) == 0 && key == item.key) return &item;
     }
     return nullptr;
   }
@@ -435,12 +439,25 @@ void AppendHeadText(CString& text, const CString& headText) {
 
 CGxStyleFile::~CGxStyleFile() = default;
 
+void CGxStyleFile::Save() {
+  CPxFileDlg dialog(FALSE, kDefaultExtension, nullptr, 0, kFilter);
+  if (dialog.DoModal() != IDOK) return;
+  SaveTo(dialog.GetPathName());
+}
+
+void CGxStyleFile::Load() {
+  CPxFileDlg dialog(TRUE, kDefaultExtension, nullptr, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
+                    kFilter);
+  if (dialog.DoModal() != IDOK) return;
+  LoadFrom(dialog.GetPathName());
+}
+
 CString CGxStyleFile::FormatText() const {
   CString text = CString(kHeader) + kEol + kVersionKey + "=" + kVersionText + kEol;
   for (const char* section : kSections) {
     text += CString("[") + section + "]" + kEol;
     for (const StyleItem& item : kItems) {
-      if (CString(item.section) != section) continue;
+      if (std::strcmp(item.section, section) != 0) continue;
       AppendLine(text, CString(item.key) + "=" + ValueText(*m_settings, item.member), item.key);
     }
     text += kEol;

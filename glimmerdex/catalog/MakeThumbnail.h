@@ -1,0 +1,100 @@
+// Turns every image of a file list into a reduced copy: reads the file,
+// converts it to 24-bit colour, resamples it and writes it under the
+// source's title with an added text and the extension of the chosen
+// format. Can also copy each source next to its thumbnail, delete the
+// source afterwards and give the thumbnail the source's modification time.
+// Every written thumbnail is recorded in the entry it came from.
+//
+// Used by the catalog run and by batch reduction:
+//
+//   CMakeThumbnail maker;
+//   maker.SetZoom(130, 90, 1, 5, 16, 1, 0);
+//   maker.SetFormat(2);
+//   maker.SetOutputDirectory(folder);  // may ask to create it; throws
+//   maker.Make(list);                  // progress window; throws on cancel
+#pragma once
+
+#include <functional>
+#include <set>
+#include <utility>
+
+#include "platform/base/CString.h"
+
+class CImageFile;
+class CImageFileSource;
+class CPxImage;
+
+class CMakeThumbnail {
+ public:
+  CMakeThumbnail();
+  CMakeThumbnail(const CMakeThumbnail&) = delete;
+  CMakeThumbnail& operator=(const CMakeThumbnail&) = delete;
+  virtual ~CMakeThumbnail();
+
+  // The seven arguments of CPxImage::EffectZoom; byRatio 0 means by size.
+  void SetZoom(int width, int height, int numerator, int denominator, int method, int byRatio, int keepAspect);
+  // 0 ".bmp", 1 ".png", 2 ".jpeg"; any other value changes nothing.
+  void SetFormat(int format);
+  // Checks dir (asking whether to create a missing one) and keeps it; an
+  // empty dir changes nothing. Throws the message text on refusal or
+  // failure.
+  void SetOutputDirectory(CString dir);
+  void SetAddedText(CString text);
+
+  // Makes the thumbnails of every row of the list, in row order, with the
+  // progress window. A file that cannot be read or written is shown and
+  // skipped. Throws the message text when the user cancels or memory runs
+  // out; a text thrown by the resampling passes through unchanged.
+  void Make(CImageFileSource* list);
+
+  // ---- the steps of one row --------------------------------------------
+  // Make is built from these; a caller that drives the rows itself (the
+  // command line reduces several rows at once, each with its own image)
+  // calls BeginRun once, then per row ReduceAndWrite (from any thread) and
+  // Finish (in row order, on one thread).
+
+  // Forgets the files an earlier run wrote.
+  void BeginRun();
+  // The folder a row's thumbnail (and copy) goes to, with its separator.
+  CString TargetFolder(const CImageFile& entry) const;
+  // Folder + title and added text + extension.
+  CString ThumbnailPath(const CImageFile& entry) const;
+  // Reads the entry's file into image, converts and reduces it and writes
+  // it to path; betweenSteps runs after the conversion and after the
+  // reduction (where a run notices a cancel; what it throws ends the call).
+  // A file that cannot be read or written is shown in a box; false then.
+  bool ReduceAndWrite(CPxImage& image, const CImageFile& entry, const CString& path,
+                      const std::function<void()>& betweenSteps) const;
+  // After ReduceAndWrite wrote path: records the thumbnail in the entry,
+  // then copies and deletes the source as asked.
+  void Finish(CImageFile& entry, const CString& path);
+
+  CString extension;  // with the dot
+  int quality = 100;
+  int sameDirectory = 0;  // nonzero: beside each source instead of outputDirectory
+  CString outputDirectory;
+  CString addedText;
+  int addAtStart = 1;  // exactly 1: before the title, else after it
+  int keepTimestamp = 0;
+  int deleteSource = 0;
+  int copySource = 0;
+  int zoomWidth = 0;
+  int zoomHeight = 0;
+  int zoomNumerator = 0;
+  int zoomDenominator = 0;
+  int zoomMethod = 0;
+  int zoomBySize = 0;
+  int zoomKeepAspect = 0;
+
+ private:
+  // Copies the source into the thumbnail's folder; true when a copy of it
+  // now exists there as a file other than the source itself.
+  bool CopySourceFile(const CImageFile& entry);
+  void DeleteSourceFile(const CImageFile& entry) const;
+  void RememberWritten(const CString& path);
+  bool WasWrittenThisRun(const CString& path) const;
+
+  // Device and inode of every file this run wrote (thumbnails and copies):
+  // none of them is ever deleted as a source.
+  std::set<std::pair<ULONGLONG, ULONGLONG>> m_written;
+};
