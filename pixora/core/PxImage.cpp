@@ -8,6 +8,7 @@
 #include "pixora/core/PxFailureBox.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ui/MessageBox.h"
+#include "utilora/PxFileDlg.h"
 #include "utilora/PxFileNameSplit.h"
 
 namespace {
@@ -110,6 +111,12 @@ int CPxImage::ReadFile(const CString& path) {
     if (!m_pict) m_pict = new CPxPict;
     GetCoder(path)->Read(path, m_pict);
   });
+}
+
+int CPxImage::ReadFile() {
+  CPxFileDlg dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, nullptr);
+  if (dialog.DoModal() != IDOK) return 0;
+  return ReadFile(dialog.GetPathName());
 }
 
 int CPxImage::ReadFileInfo(const CString& path, int* bitCount, CSize* size) {

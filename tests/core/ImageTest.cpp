@@ -226,3 +226,50 @@ TEST(Image, SetPictAndEmpty) {
   EXPECT_EQ(image.GetPictFormat(), PictFormatUnknown);
   EXPECT_EQ(image.GetQuality(), 70);
 }
+
+TEST(Image, ReadFileWithoutAPathAsksForOne) {
+  ScratchDir dir;
+  CHeadlessHost host;
+  CPxImage source;
+  source.SetPict(MakeSmallPict());
+  const CString path = dir.File("chosen.bmp");
+  ASSERT_EQ(source.WriteFile(path), 1);
+
+  CPxImage image;
+  host.QueueFiles({path});
+  ASSERT_EQ(image.ReadFile(), 1);
+  EXPECT_EQ(image.GetFileName(), path);
+  EXPECT_EQ(image.GetSize(), CSize(3, 2));
+  ASSERT_EQ(host.FileRequests().size(), 1u);
+
+  host.QueueFiles({});  // the user cancels
+  EXPECT_EQ(image.ReadFile(), 0);
+  EXPECT_EQ(image.GetFileName(), path);
+  EXPECT_TRUE(host.Boxes().empty());
+}
+
+TEST(Image, ChangingFormatHandsTheCommentToTheNewCoder) {
+  ScratchDir dir;
+  CHeadlessHost host;
+  const std::string pbm = "P1\n# first comment\n2 1\n0 1\n";
+  const std::string ppm = "P3\n1 1\n255\n1 2 3\n";
+  WriteBytes(dir.Path() + "/a.pbm", std::vector<unsigned char>(pbm.begin(), pbm.end()));
+  WriteBytes(dir.Path() + "/b.pbm", std::vector<unsigned char>(pbm.begin(), pbm.end()));
+  WriteBytes(dir.Path() + "/c.ppm", std::vector<unsigned char>(ppm.begin(), ppm.end()));
+
+  CPxImage image;
+  ASSERT_EQ(image.ReadFile(dir.File("a.pbm")), 1);
+  CPxPictCoder* first = image.GetCoder(dir.File("a.pbm"));
+  EXPECT_NE(first->GetComment().Find("first comment"), -1);
+  ASSERT_EQ(image.ReadFile(dir.File("b.pbm")), 1);
+  EXPECT_EQ(image.GetCoder(dir.File("b.pbm")), first);  // same format: reused
+
+  // A different PNM format makes a new coder that starts from the old one's
+  // state; the read then clears the comment of the file it reads.
+  CPxPictCoder* second = image.GetCoder(dir.File("c.ppm"));
+  EXPECT_NE(second->GetComment().Find("first comment"), -1);
+  EXPECT_EQ(second->GetFileName(), dir.File("b.pbm"));
+  ASSERT_EQ(image.ReadFile(dir.File("c.ppm")), 1);
+  EXPECT_EQ(image.GetPictFormat(), PictFormatPpm);
+  EXPECT_TRUE(host.Boxes().empty());
+}
