@@ -4,88 +4,202 @@
 // overlaps, weighted by the overlap count, so a row costs source width +
 // target width steps whatever the ratio. Rows first, then columns, each
 // pass truncating as the definition does.
+//
+// The row pass is made one row at a time as the column pass needs it, so
+// the intermediate picture of the definition never exists: one row of it
+// and one row of column sums are all the memory taken.
+#include <cstdint>
+#include <functional>
 #include <numeric>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "pixora/zoom/PxPictEffectZoom.h"
 #include "pixora/zoom/PxZoomSupport.h"
 
 using pxzoom::CAreaAxis;
-using pxzoom::CExactDivider;
 
 namespace {
 
-template <typename Acc>
-void RowPass(const CPxPict& src, CPxPict& dst, const CAreaAxis& axis, const CExactDivider& divide) {
-  const int height = src.GetSize().cy;
-  const int width = dst.GetSize().cx;
-  BYTE** srcLines = src.GetLineArray();
-  BYTE** dstLines = dst.GetLineArray();
-  for (int y = 0; y < height; ++y) {
-    const BYTE* s = srcLines[y];
-    BYTE* d = dstLines[y];
-    const std::uint32_t* w = axis.weight.data();
-    for (int j = 0; j < width; ++j, d += 3) {
-      const BYTE* p = s + 3 * static_cast<size_t>(axis.first[static_cast<size_t>(j)]);
-      const int n = axis.count[static_cast<size_t>(j)];
-      Acc blue = 0, green = 0, red = 0;
-      for (int k = 0; k < n; ++k, p += 3) {
-        const Acc weight = w[k];
-        blue += weight * p[0];
-        green += weight * p[1];
-        red += weight * p[2];
-      }
-      w += n;
-      d[0] = static_cast<BYTE>(divide(blue));
-      d[1] = static_cast<BYTE>(divide(green));
-      d[2] = static_cast<BYTE>(divide(red));
-    }
+// The three ways of dividing the sums by m; each is copied into the loops
+// so that its numbers stay in registers.
+struct CDivide32 {
+  std::uint32_t multiplier;
+  int shift;
+  std::uint32_t operator()(std::uint32_t value) const { return (value * multiplier) >> shift; }
+};
+struct CDivide64 {
+  std::uint64_t multiplier;
+  int shift;
+  std::uint64_t operator()(std::uint64_t value) const { return (value * multiplier) >> shift; }
+};
+struct CDividePlain {
+  std::uint64_t divisor;
+  std::uint64_t operator()(std::uint64_t value) const { return value / divisor; }
+};
+
+// Calls f with the accumulator type and divider for sums of up to 255 * m:
+// 32-bit arithmetic when the sums and their products with the multiplier
+// fit, else 64 bits, else plain division.
+template <typename F>
+void WithDivider(long long m, F&& f) {
+  const std::uint64_t largest = 255ull * static_cast<std::uint64_t>(m);
+  const pxzoom::CExactDivision division(static_cast<std::uint64_t>(m), largest);
+  if (!division.found) {
+    f(std::uint64_t{}, CDividePlain{static_cast<std::uint64_t>(m)});
+  } else if (static_cast<unsigned __int128>(largest) * division.multiplier <= UINT32_MAX) {
+    f(std::uint32_t{}, CDivide32{static_cast<std::uint32_t>(division.multiplier), division.shift});
+  } else {
+    f(std::uint64_t{}, CDivide64{division.multiplier, division.shift});
   }
 }
 
+// One row of the row pass when every output covers exactly m whole source
+// pixels (the reduced ratio 1 / m): plain sums. M is m when known while
+// compiling (the loop is then unrolled), else 0.
+template <typename Acc, int M, typename Divide>
+void WholeRow(const BYTE* p, BYTE* d, int width, int m, Divide divide) {
+  const int group = M > 0 ? M : m;
+  for (int j = 0; j < width; ++j, d += 3, p += 3 * group) {
+    Acc blue = 0, green = 0, red = 0;
+    for (int k = 0; k < group; ++k) {
+      blue += p[3 * k];
+      green += p[3 * k + 1];
+      red += p[3 * k + 2];
+    }
+    d[0] = static_cast<BYTE>(divide(blue));
+    d[1] = static_cast<BYTE>(divide(green));
+    d[2] = static_cast<BYTE>(divide(red));
+  }
+}
+
+#if defined(__SSE2__)
+// The same for m up to 5, where one output's pixels fit in 16 bytes: each
+// channel is masked out of one load and its bytes summed by psadbw. The
+// outputs whose load would pass the end of the row take the plain loop.
+template <typename Acc, typename Divide>
+void WholeRowBlocks(const BYTE* p, BYTE* d, int width, int m, Divide divide) {
+  alignas(16) BYTE masks[3][16] = {};
+  for (int i = 0; i < 3 * m; ++i) masks[i % 3][i] = 0xFF;
+  const __m128i blueMask = _mm_load_si128(reinterpret_cast<const __m128i*>(masks[0]));
+  const __m128i greenMask = _mm_load_si128(reinterpret_cast<const __m128i*>(masks[1]));
+  const __m128i redMask = _mm_load_si128(reinterpret_cast<const __m128i*>(masks[2]));
+  const __m128i zero = _mm_setzero_si128();
+  const int block = 3 * m;
+  // Output j loads bytes block * j .. block * j + 15; the row holds
+  // block * width bytes, so the last 15 / block outputs would pass its end.
+  const int loaded = width - 15 / block;
+  int j = 0;
+  for (; j < loaded; ++j, d += 3, p += block) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i blue = _mm_sad_epu8(_mm_and_si128(v, blueMask), zero);
+    const __m128i green = _mm_sad_epu8(_mm_and_si128(v, greenMask), zero);
+    const __m128i red = _mm_sad_epu8(_mm_and_si128(v, redMask), zero);
+    __m128i sums = _mm_or_si128(blue, _mm_or_si128(_mm_slli_epi64(green, 16), _mm_slli_epi64(red, 32)));
+    sums = _mm_add_epi64(sums, _mm_srli_si128(sums, 8));
+    const std::uint64_t packed = static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums));
+    d[0] = static_cast<BYTE>(divide(static_cast<Acc>(packed & 0xFFFF)));
+    d[1] = static_cast<BYTE>(divide(static_cast<Acc>((packed >> 16) & 0xFFFF)));
+    d[2] = static_cast<BYTE>(divide(static_cast<Acc>(packed >> 32)));
+  }
+  if (j < width) WholeRow<Acc, 0>(p, d, width - j, m, divide);
+}
+#endif
+
+template <typename Acc, typename Divide>
+void WeightedRow(const BYTE* s, BYTE* d, const CAreaAxis& axis, Divide divide) {
+  const int width = static_cast<int>(axis.first.size());
+  const int* first = axis.first.data();
+  const int* count = axis.count.data();
+  const std::uint32_t* w = axis.weight.data();
+  for (int j = 0; j < width; ++j, d += 3) {
+    const BYTE* p = s + 3 * static_cast<size_t>(first[j]);
+    const int n = count[j];
+    Acc blue = 0, green = 0, red = 0;
+    for (int k = 0; k < n; ++k, p += 3) {
+      const Acc weight = w[k];
+      blue += weight * p[0];
+      green += weight * p[1];
+      red += weight * p[2];
+    }
+    w += n;
+    d[0] = static_cast<BYTE>(divide(blue));
+    d[1] = static_cast<BYTE>(divide(green));
+    d[2] = static_cast<BYTE>(divide(red));
+  }
+}
+
+// Makes one row of the row pass from one source row.
+using RowMaker = std::function<void(const BYTE* source, BYTE* row)>;
+
+template <typename Acc, typename Divide>
+RowMaker MakeRowMaker(const CAreaAxis& axis, long long n, long long m, Divide divide) {
+  const int width = static_cast<int>(axis.first.size());
+  const int group = static_cast<int>(m);
+  if (n != 1) return [&axis, divide](const BYTE* s, BYTE* d) { WeightedRow<Acc>(s, d, axis, divide); };
+#if defined(__SSE2__)
+  if (m >= 2 && m <= 5) {
+    return [=](const BYTE* s, BYTE* d) { WholeRowBlocks<Acc>(s, d, width, group, divide); };
+  }
+#endif
+  switch (m) {
+    case 2: return [=](const BYTE* s, BYTE* d) { WholeRow<Acc, 2>(s, d, width, group, divide); };
+    case 3: return [=](const BYTE* s, BYTE* d) { WholeRow<Acc, 3>(s, d, width, group, divide); };
+    case 4: return [=](const BYTE* s, BYTE* d) { WholeRow<Acc, 4>(s, d, width, group, divide); };
+    case 5: return [=](const BYTE* s, BYTE* d) { WholeRow<Acc, 5>(s, d, width, group, divide); };
+    case 8: return [=](const BYTE* s, BYTE* d) { WholeRow<Acc, 8>(s, d, width, group, divide); };
+    case 10: return [=](const BYTE* s, BYTE* d) { WholeRow<Acc, 10>(s, d, width, group, divide); };
+    default: return [=](const BYTE* s, BYTE* d) { WholeRow<Acc, 0>(s, d, width, group, divide); };
+  }
+}
+
+// The column pass's loops over one row, apart so that the compiler knows
+// the rows do not overlap.
 template <typename Acc>
-void ColumnPass(const CPxPict& src, CPxPict& dst, const CAreaAxis& axis, const CExactDivider& divide) {
+void StartSums(Acc* __restrict sum, const BYTE* __restrict row, Acc weight, size_t bytes) {
+  for (size_t x = 0; x < bytes; ++x) sum[x] = weight * row[x];
+}
+template <typename Acc>
+void AddToSums(Acc* __restrict sum, const BYTE* __restrict row, Acc weight, size_t bytes) {
+  for (size_t x = 0; x < bytes; ++x) sum[x] += weight * row[x];
+}
+template <typename Acc, typename Divide>
+void StoreMeans(BYTE* __restrict row, const Acc* __restrict sum, size_t bytes, Divide divide) {
+  for (size_t x = 0; x < bytes; ++x) row[x] = static_cast<BYTE>(divide(sum[x]));
+}
+
+// The column pass over rows made on demand. The rows of one output follow
+// each other and the next output starts at or after the last of them, so
+// keeping the last made row means each is made once.
+template <typename Acc, typename Divide>
+void ColumnPass(const CPxPict& src, CPxPict& dst, const CAreaAxis& axis, const RowMaker& makeRow, Divide divide) {
   const int height = dst.GetSize().cy;
   const size_t bytes = 3 * static_cast<size_t>(dst.GetSize().cx);
   BYTE** srcLines = src.GetLineArray();
   BYTE** dstLines = dst.GetLineArray();
-  std::vector<Acc> sum(bytes);
+  std::vector<BYTE> row(bytes);
+  std::vector<Acc> sums(bytes);
+  int made = -1;
   const std::uint32_t* w = axis.weight.data();
   for (int k = 0; k < height; ++k) {
-    std::fill(sum.begin(), sum.end(), Acc{0});
     const int first = axis.first[static_cast<size_t>(k)];
     const int n = axis.count[static_cast<size_t>(k)];
     for (int t = 0; t < n; ++t) {
-      const Acc weight = w[t];
-      const BYTE* s = srcLines[first + t];
-      Acc* a = sum.data();
-      for (size_t x = 0; x < bytes; ++x) a[x] += weight * s[x];
+      if (first + t != made) {
+        made = first + t;
+        makeRow(srcLines[made], row.data());
+      }
+      if (t == 0) {
+        StartSums<Acc>(sums.data(), row.data(), w[t], bytes);
+      } else {
+        AddToSums<Acc>(sums.data(), row.data(), w[t], bytes);
+      }
     }
     w += n;
-    BYTE* d = dstLines[k];
-    for (size_t x = 0; x < bytes; ++x) d[x] = static_cast<BYTE>(divide(sum[x]));
-  }
-}
-
-enum class EPass { Rows, Columns };
-
-template <typename Acc>
-void RunPassWith(EPass pass, const CPxPict& src, CPxPict& dst, const CAreaAxis& axis, const CExactDivider& divide) {
-  if (pass == EPass::Rows) {
-    RowPass<Acc>(src, dst, axis, divide);
-  } else {
-    ColumnPass<Acc>(src, dst, axis, divide);
-  }
-}
-
-// Runs one pass with 32-bit sums when the largest sum, 255 * m, fits.
-void RunPass(EPass pass, const CPxPict& src, CPxPict& dst, const CAreaAxis& axis, long long m) {
-  const std::uint64_t largest = 255ull * static_cast<std::uint64_t>(m);
-  const CExactDivider divide(static_cast<std::uint64_t>(m), largest);
-  if (largest <= UINT32_MAX) {
-    RunPassWith<std::uint32_t>(pass, src, dst, axis, divide);
-  } else {
-    RunPassWith<std::uint64_t>(pass, src, dst, axis, divide);
+    StoreMeans(dstLines[k], sums.data(), bytes, divide);
   }
 }
 
@@ -94,13 +208,13 @@ void RunPass(EPass pass, const CPxPict& src, CPxPict& dst, const CAreaAxis& axis
 void AreaAverage(const CPxPict& src, CPxPict& dst, long long nx, long long mx, long long ny, long long my) {
   const CSize srcSize = src.GetSize();
   const CSize dstSize = dst.GetSize();
-  CPxPict between;
-  between.Create(dstSize.cx, srcSize.cy, 24, PictTypeRgb, nullptr, nullptr);
-  CAreaAxis axis;
-  axis.Build(srcSize.cx, nx, mx, dstSize.cx);
-  RunPass(EPass::Rows, src, between, axis, mx);
-  axis.Build(srcSize.cy, ny, my, dstSize.cy);
-  RunPass(EPass::Columns, between, dst, axis, my);
+  CAreaAxis rows;
+  CAreaAxis columns;
+  rows.Build(srcSize.cx, nx, mx, dstSize.cx);
+  columns.Build(srcSize.cy, ny, my, dstSize.cy);
+  RowMaker makeRow;
+  WithDivider(mx, [&](auto acc, auto divide) { makeRow = MakeRowMaker<decltype(acc)>(rows, nx, mx, divide); });
+  WithDivider(my, [&](auto acc, auto divide) { ColumnPass<decltype(acc)>(src, dst, columns, makeRow, divide); });
 }
 
 }  // namespace

@@ -49,22 +49,25 @@ void CAreaAxis::Build(int sourceLength, long long n, long long m, int targetLeng
   }
 }
 
-CExactDivider::CExactDivider(std::uint64_t divisor, std::uint64_t largestValue) : m_divisor(divisor) {
-  if (divisor <= 1) return;  // multiplier 1, shift 0
+CExactDivision::CExactDivision(std::uint64_t divisor, std::uint64_t largestValue) {
+  if (divisor <= 1) {
+    found = true;  // multiplier 1, shift 0
+    return;
+  }
   // With M = ceil(2^s / d) and e = M * d - 2^s, floor(a * M / 2^s) equals
-  // floor(a / d) whenever a * e < 2^s.
+  // floor(a / d) whenever a * e < 2^s. The smallest such s keeps M small.
   using u128 = unsigned __int128;
   for (int s = 1; s < 64; ++s) {
     const u128 power = static_cast<u128>(1) << s;
-    const u128 multiplier = (power + divisor - 1) / divisor;
-    const u128 excess = multiplier * divisor - power;
+    const u128 m = (power + divisor - 1) / divisor;
+    const u128 excess = m * divisor - power;
     if (static_cast<u128>(largestValue) * excess >= power) continue;
-    if (static_cast<u128>(largestValue) * multiplier > UINT64_MAX) break;
-    m_multiplier = static_cast<std::uint64_t>(multiplier);
-    m_shift = s;
+    if (static_cast<u128>(largestValue) * m > UINT64_MAX) return;
+    found = true;
+    multiplier = static_cast<std::uint64_t>(m);
+    shift = s;
     return;
   }
-  m_plain = true;
 }
 
 }  // namespace pxzoom

@@ -46,21 +46,16 @@ struct CAreaAxis {
   void Build(int sourceLength, long long n, long long m, int targetLength);
 };
 
-// Divides by a fixed divisor without a division instruction: the quotient
-// (value * multiplier) >> shift is exact for every value up to the limit
-// given; a divisor for which no such pair fits divides plainly.
-class CExactDivider {
- public:
-  CExactDivider(std::uint64_t divisor, std::uint64_t largestValue);
-  std::uint64_t operator()(std::uint64_t value) const {
-    return m_plain ? value / m_divisor : (value * m_multiplier) >> m_shift;
-  }
+// Division by a fixed divisor d of values up to a known limit without a
+// division instruction: q = (value * multiplier) >> shift is exact for
+// every value up to the limit. Found is false when no such pair keeps the
+// product within 64 bits; then divide plainly.
+struct CExactDivision {
+  bool found = false;
+  std::uint64_t multiplier = 1;
+  int shift = 0;
 
- private:
-  std::uint64_t m_divisor;
-  std::uint64_t m_multiplier = 1;
-  int m_shift = 0;
-  bool m_plain = false;
+  CExactDivision(std::uint64_t divisor, std::uint64_t largestValue);
 };
 
 // The kernel enlargements: every source pixel is spread over its
