@@ -161,16 +161,20 @@ bool IsVersionBelowSupported(const CString& text) {
   if (*p == '-' || *p == '+') ++p;
   bool wholeNonZero = false;
   for (; *p >= '0' && *p <= '9'; ++p) wholeNonZero |= *p != '0';
-  int firstTwoFractionDigits = 0;
+  // The first two digits of the fraction as hundredths ("9" is 90).
+  int hundredths = 0;
+  int digits = 0;
   if (*p == '.') {
-    ++p;
-    for (int i = 0; *p >= '0' && *p <= '9'; ++p, ++i) {
-      if (i < 2) firstTwoFractionDigits = firstTwoFractionDigits * 10 + (*p - '0');
+    for (++p; *p >= '0' && *p <= '9'; ++p) {
+      if (digits >= 2) continue;
+      hundredths = hundredths * 10 + (*p - '0');
+      ++digits;
     }
   }
+  for (; digits < 2; ++digits) hundredths *= 10;
   if (negative) return true;  // zero or below
   if (wholeNonZero) return false;
-  return firstTwoFractionDigits < 92;
+  return hundredths < 92;
 }
 
 // Drops a lead byte left without its trail byte by a cut at the limit.

@@ -35,11 +35,11 @@ CMakeCatalogSheet::~CMakeCatalogSheet() {
 void CMakeCatalogSheet::SetSettings(CatalogSettings* settings) {
   m_settings = settings;
   m_styleFile.SetSettings(settings);
-  for (CMakeCatalogPage* page : {static_cast<CMakeCatalogPage*>(&m_body), static_cast<CMakeCatalogPage*>(&m_design),
-                                 static_cast<CMakeCatalogPage*>(&m_file), static_cast<CMakeCatalogPage*>(&m_magnify),
-                                 static_cast<CMakeCatalogPage*>(&m_title)}) {
-    page->SetSettings(settings);
-  }
+  for (CMakeCatalogPage* page : PagesInTabOrder()) page->SetSettings(settings);
+}
+
+std::array<CMakeCatalogPage*, 5> CMakeCatalogSheet::PagesInTabOrder() {
+  return {&m_magnify, &m_title, &m_design, &m_body, &m_file};
 }
 
 BOOL CMakeCatalogSheet::OnInitDialog() {
@@ -83,9 +83,7 @@ void CMakeCatalogSheet::OnLoad() {
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK);
   }
-  for (CMakeCatalogPage* page : {static_cast<CMakeCatalogPage*>(&m_magnify), static_cast<CMakeCatalogPage*>(&m_title),
-                                 static_cast<CMakeCatalogPage*>(&m_design), static_cast<CMakeCatalogPage*>(&m_body),
-                                 static_cast<CMakeCatalogPage*>(&m_file)}) {
+  for (CMakeCatalogPage* page : PagesInTabOrder()) {
     page->ShowRecord();
   }
 }
@@ -93,9 +91,7 @@ void CMakeCatalogSheet::OnLoad() {
 // The file holds the record as the pages leave it, a number that failed
 // its check included.
 void CMakeCatalogSheet::OnSave() {
-  for (CMakeCatalogPage* page : {static_cast<CMakeCatalogPage*>(&m_magnify), static_cast<CMakeCatalogPage*>(&m_title),
-                                 static_cast<CMakeCatalogPage*>(&m_design), static_cast<CMakeCatalogPage*>(&m_body),
-                                 static_cast<CMakeCatalogPage*>(&m_file)}) {
+  for (CMakeCatalogPage* page : PagesInTabOrder()) {
     page->TakeOver();
   }
   try {

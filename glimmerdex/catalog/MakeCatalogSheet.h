@@ -7,6 +7,8 @@
 //   if (sheet.DoModal() == IDOK) ...;  // the record holds the choices
 #pragma once
 
+#include <array>
+
 #include "glimmerdex/catalog/GxStyleFile.h"
 #include "glimmerdex/catalog/MakeCatalogPageBody.h"
 #include "glimmerdex/catalog/MakeCatalogPageDesign.h"
@@ -35,6 +37,7 @@ class CMakeCatalogSheet : public CPropertySheet {
   BOOL OnInitDialog() override;
 
  private:
+  std::array<CMakeCatalogPage*, 5> PagesInTabOrder();
   void PlaceButtons();
   void OnLoad();
   void OnSave();

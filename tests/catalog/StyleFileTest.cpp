@@ -225,6 +225,8 @@ TEST_F(StyleFileTest, HeaderAndVersionAreChecked) {
       {"  \r\n Glimmerdex Style File \r\n Version = 1.0\r\n", nullptr},
       {"Glimmerdex Style File\r\nVersion=.95\r\n", nullptr},
       {"Glimmerdex Style File\r\nVersion=0.91\r\n", "スタイルファイルのバージョンは0.92より古く、互換性はありません。"},
+      {"Glimmerdex Style File\r\nVersion=0.9\r\n", "スタイルファイルのバージョンは0.92より古く、互換性はありません。"},
+      {"Glimmerdex Style File\r\nVersion=0.920 beta\r\n", nullptr},
       {"Glimmerdex Style File\r\nVersion=0.919999\r\n", "スタイルファイルのバージョンは0.92より古く、互換性はありません。"},
       {"Glimmerdex Style File\r\nVersion=abc\r\n", "スタイルファイルのバージョンは0.92より古く、互換性はありません。"},
       {"Glimmerdex Style File\r\nVersion=nan\r\n", "スタイルファイルのバージョンは0.92より古く、互換性はありません。"},
