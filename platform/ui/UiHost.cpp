@@ -39,6 +39,7 @@ bool CUiHost::ChooseColour(COLORREF& /*colour*/) { return false; }
 
 void CUiHost::SetBusyCursor(bool /*busy*/) {}
 bool CUiHost::ShellOpen(const CString& path) { return SpawnShellOpen(path) != FALSE; }
+CString CUiHost::ToolkitNotice() { return CString(); }
 
 CSize CUiHost::DialogBaseUnits(const CFont& font) {
   const int points = font.GetPointSize() > 0 ? font.GetPointSize() : 9;

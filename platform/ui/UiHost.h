@@ -50,6 +50,9 @@ class PX_DLL_EXPORT CUiHost {
   virtual void SetBusyCursor(bool busy);
   // Opens a file with its associated program; the default spawns xdg-open.
   virtual bool ShellOpen(const CString& path);
+  // The toolkit that shows the windows, as an about box names it: its name
+  // and version, then its notice, lines ended by CR LF ("" for none).
+  virtual CString ToolkitNotice();
 
   // ---- metrics ---------------------------------------------------------
   // Average character width and line height of font, in pixels (the base
