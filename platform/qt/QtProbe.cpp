@@ -1,0 +1,217 @@
+#include "platform/qt/QtProbe.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSlider>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cstdlib>
+
+#include "platform/qt/QtHost.h"
+#include "platform/ui/UiHost.h"
+
+namespace {
+QWidget* WidgetOf(const WndNode* node) {
+  auto* host = dynamic_cast<CQtHost*>(GetUiHost());
+  return host && node ? host->WidgetOf(node) : nullptr;
+}
+
+std::string Utf8(const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int QtKey(UINT key) {
+  if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return static_cast<int>(key);
+  switch (key) {
+    case VK_ESCAPE:
+      return Qt::Key_Escape;
+    case VK_RETURN:
+      return Qt::Key_Return;
+    case VK_INSERT:
+      return Qt::Key_Insert;
+    case VK_DELETE:
+      return Qt::Key_Delete;
+    case VK_UP:
+      return Qt::Key_Up;
+    case VK_DOWN:
+      return Qt::Key_Down;
+    case VK_LEFT:
+      return Qt::Key_Left;
+    case VK_RIGHT:
+      return Qt::Key_Right;
+    case VK_HOME:
+      return Qt::Key_Home;
+    case VK_END:
+      return Qt::Key_End;
+    case VK_TAB:
+      return Qt::Key_Tab;
+    case VK_SPACE:
+      return Qt::Key_Space;
+    default:
+      return 0;
+  }
+}
+
+QTreeWidget* Tree(const WndNode* node) { return qobject_cast<QTreeWidget*>(WidgetOf(node)); }
+}  // namespace
+
+namespace QtProbe {
+
+void EnsureApplication() {
+  if (QApplication::instance()) return;
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static int argc = 1;
+  static char name[] = "glimmerdex";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);
+}
+
+void ProcessEvents() {
+  QApplication::processEvents();
+  if (auto* host = dynamic_cast<CQtHost*>(GetUiHost())) host->Flush();
+}
+
+void Later(std::function<void()> fn) { QTimer::singleShot(0, qApp, std::move(fn)); }
+
+bool HasWidget(const WndNode* node) { return WidgetOf(node) != nullptr; }
+
+std::string Text(const WndNode* node) {
+  QWidget* widget = WidgetOf(node);
+  if (!widget) return std::string();
+  if (widget->isWindow()) return Utf8(widget->windowTitle());
+  if (auto* label = qobject_cast<QLabel*>(widget)) return Utf8(label->text());
+  if (auto* line = qobject_cast<QLineEdit*>(widget)) return Utf8(line->text());
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) return Utf8(plain->toPlainText());
+  if (auto* group = qobject_cast<QGroupBox*>(widget)) return Utf8(group->title());
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return Utf8(button->text());
+  if (auto* combo = qobject_cast<QComboBox*>(widget)) return Utf8(combo->currentText());
+  return std::string();
+}
+
+bool IsEnabled(const WndNode* node) {
+  QWidget* widget = WidgetOf(node);
+  return widget && widget->isEnabled();
+}
+
+bool IsVisible(const WndNode* node) {
+  QWidget* widget = WidgetOf(node);
+  return widget && widget->isVisible();
+}
+
+bool IsChecked(const WndNode* node) {
+  auto* button = qobject_cast<QAbstractButton*>(WidgetOf(node));
+  return button && button->isChecked();
+}
+
+int Value(const WndNode* node) {
+  QWidget* widget = WidgetOf(node);
+  if (auto* bar = qobject_cast<QProgressBar*>(widget)) return bar->value();
+  if (auto* slider = qobject_cast<QSlider*>(widget)) return slider->value();
+  return 0;
+}
+
+std::string FontFamily(const WndNode* node) {
+  QWidget* widget = WidgetOf(node);
+  return widget ? Utf8(QFontInfo(widget->font()).family()) : std::string();
+}
+
+bool HasFontFamily(const char* family) { return QFontDatabase::families().contains(QString::fromUtf8(family)); }
+
+void Click(const WndNode* node) {
+  if (auto* button = qobject_cast<QAbstractButton*>(WidgetOf(node))) button->click();
+}
+
+void Type(const WndNode* node, const std::string& text) {
+  QWidget* widget = WidgetOf(node);
+  if (!widget) return;
+  if (auto* line = qobject_cast<QLineEdit*>(widget)) line->selectAll();
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) plain->selectAll();
+  for (QChar c : FromUtf8(text)) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &press);
+  }
+}
+
+void Key(const WndNode* node, UINT key, UINT modifiers) {
+  QWidget* widget = WidgetOf(node);
+  if (!widget) return;
+  Qt::KeyboardModifiers qtModifiers;
+  if (modifiers & FCONTROL) qtModifiers |= Qt::ControlModifier;
+  if (modifiers & FSHIFT) qtModifiers |= Qt::ShiftModifier;
+  if (modifiers & FALT) qtModifiers |= Qt::AltModifier;
+  QKeyEvent press(QEvent::KeyPress, QtKey(key), qtModifiers);
+  QApplication::sendEvent(widget, &press);
+}
+
+void Resize(const WndNode* window, int width, int height) {
+  if (QWidget* widget = WidgetOf(window)) widget->resize(width, height);
+}
+
+int AcceptOpenBoxes() {
+  int count = 0;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QDialog*>(widget);
+    if (!dialog || !dialog->isVisible()) continue;
+    dialog->accept();
+    ++count;
+  }
+  return count;
+}
+
+int RowCount(const WndNode* list) {
+  QTreeWidget* tree = Tree(list);
+  return tree ? tree->topLevelItemCount() : 0;
+}
+
+std::string Cell(const WndNode* list, int row, int column) {
+  QTreeWidget* tree = Tree(list);
+  if (!tree || row < 0 || row >= tree->topLevelItemCount()) return std::string();
+  return Utf8(tree->topLevelItem(row)->text(column));
+}
+
+std::string Heading(const WndNode* list, int column) {
+  QTreeWidget* tree = Tree(list);
+  return tree ? Utf8(tree->headerItem()->text(column)) : std::string();
+}
+
+void SelectRow(const WndNode* list, int row) {
+  QTreeWidget* tree = Tree(list);
+  if (!tree || row < 0 || row >= tree->topLevelItemCount()) return;
+  tree->clearSelection();
+  tree->setCurrentItem(tree->topLevelItem(row));
+  tree->topLevelItem(row)->setSelected(true);
+}
+
+int MenuCount(const WndNode* frame) {
+  auto* window = qobject_cast<QMainWindow*>(WidgetOf(frame));
+  return window ? static_cast<int>(window->menuBar()->actions().size()) : 0;
+}
+
+bool SaveScreenshot(const WndNode* window, const std::string& path) {
+  QWidget* widget = WidgetOf(window);
+  if (!widget) return false;
+  const QString file = FromUtf8(path);
+  QDir().mkpath(QFileInfo(file).absolutePath());
+  return widget->grab().save(file, "PNG");
+}
+
+}  // namespace QtProbe

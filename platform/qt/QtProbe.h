@@ -1,0 +1,57 @@
+// A look at the Qt host's widgets in plain types, for tests (which are
+// built with the Shift-JIS literal flag and so cannot include Qt headers).
+// Texts are UTF-8. Every function takes the layer's node of the window or
+// control and does nothing (or returns an empty value) when it has no widget.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/ui/WndNode.h"
+
+namespace QtProbe {
+
+// Makes the QApplication if there is none (with the platform from
+// QT_QPA_PLATFORM, "offscreen" when it is unset).
+PX_DLL_EXPORT void EnsureApplication();
+PX_DLL_EXPORT void ProcessEvents();
+// Runs fn from the event loop once the current work is done (inside a
+// modal loop that starts meanwhile).
+PX_DLL_EXPORT void Later(std::function<void()> fn);
+
+PX_DLL_EXPORT bool HasWidget(const WndNode* node);
+// Window title, label, edit, button or group text, or the current entry
+// of a drop-down list.
+PX_DLL_EXPORT std::string Text(const WndNode* node);
+PX_DLL_EXPORT bool IsEnabled(const WndNode* node);
+PX_DLL_EXPORT bool IsVisible(const WndNode* node);
+PX_DLL_EXPORT bool IsChecked(const WndNode* node);
+// Progress bar or slider position.
+PX_DLL_EXPORT int Value(const WndNode* node);
+// The family of the font the widget is really drawn with.
+PX_DLL_EXPORT std::string FontFamily(const WndNode* node);
+PX_DLL_EXPORT bool HasFontFamily(const char* family);
+
+// User actions on the widgets themselves.
+PX_DLL_EXPORT void Click(const WndNode* node);
+// Replaces an edit's text by typing text (key events).
+PX_DLL_EXPORT void Type(const WndNode* node, const std::string& text);
+// A key press (a virtual key of UiDefs.h) on the widget.
+PX_DLL_EXPORT void Key(const WndNode* node, UINT key, UINT modifiers = 0);
+PX_DLL_EXPORT void Resize(const WndNode* window, int width, int height);
+// Accepts every message box or dialog of Qt's own that is showing;
+// returns how many there were.
+PX_DLL_EXPORT int AcceptOpenBoxes();
+
+// Report views.
+PX_DLL_EXPORT int RowCount(const WndNode* list);
+PX_DLL_EXPORT std::string Cell(const WndNode* list, int row, int column);
+PX_DLL_EXPORT std::string Heading(const WndNode* list, int column);
+PX_DLL_EXPORT void SelectRow(const WndNode* list, int row);
+// The entries of a frame's menu bar.
+PX_DLL_EXPORT int MenuCount(const WndNode* frame);
+
+// Saves a picture of the window as PNG; false when it cannot.
+PX_DLL_EXPORT bool SaveScreenshot(const WndNode* window, const std::string& path);
+
+}  // namespace QtProbe
