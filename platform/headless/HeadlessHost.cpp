@@ -98,13 +98,19 @@ int CHeadlessHost::RunApplication(CWinApp& app) {
   return 0;
 }
 
-bool CHeadlessHost::ChooseFiles(CFileDialog& /*dialog*/, const FileChooserRequest& request, FileChooserResult& result) {
+// The dialog object sees the events a shown dialog gives it: ready, the
+// answer's first name selected, and the name accepted (which it may refuse).
+bool CHeadlessHost::ChooseFiles(CFileDialog& dialog, const FileChooserRequest& request, FileChooserResult& result) {
   m_fileRequests.push_back(request);
+  dialog.OnInitDone();
   if (m_files.empty()) return false;
   result.paths = std::move(m_files.front());
   m_files.pop_front();
   result.filterIndex = request.filterIndex;
-  return !result.paths.empty();
+  if (result.paths.empty()) return false;
+  dialog.SetCurrentSelection(result.paths.front());
+  dialog.OnFileNameChange();
+  return dialog.OnFileNameOK() != FALSE;
 }
 
 bool CHeadlessHost::ChooseFolder(const FolderChooserRequest& request, CString& folder) {

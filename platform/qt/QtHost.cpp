@@ -1252,8 +1252,37 @@ std::vector<CString> ToLayerPaths(const QStringList& names) {
 }
 }  // namespace
 
-bool CQtHost::ChooseFiles(CFileDialog& /*dialog*/, const FileChooserRequest& request, FileChooserResult& result) {
-  QFileDialog chooser;
+namespace {
+// A file dialog that lets the layer's dialog object see the selection and
+// refuse a name (the events of CFileDialog).
+class CLayerFileDialog : public QFileDialog {
+ public:
+  explicit CLayerFileDialog(CFileDialog& dialog) : m_dialog(dialog) {
+    QObject::connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) {
+      const std::vector<CString> names = ToLayerPaths({path});
+      m_dialog.SetCurrentSelection(names.empty() ? CString() : names.front());
+      AfxCallGuarded([this] { m_dialog.OnFileNameChange(); });
+    });
+  }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QFileDialog::showEvent(event);
+    AfxCallGuarded([this] { m_dialog.OnInitDone(); });
+  }
+  void accept() override {
+    BOOL ok = TRUE;
+    AfxCallGuarded([this, &ok] { ok = m_dialog.OnFileNameOK(); });
+    if (ok) QFileDialog::accept();
+  }
+
+ private:
+  CFileDialog& m_dialog;
+};
+}  // namespace
+
+bool CQtHost::ChooseFiles(CFileDialog& dialog, const FileChooserRequest& request, FileChooserResult& result) {
+  CLayerFileDialog chooser(dialog);
   chooser.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   if (request.open) {
     chooser.setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
@@ -1320,6 +1349,13 @@ void CQtHost::SetBusyCursor(bool busy) {
     QApplication::restoreOverrideCursor();
     --m_impl->busy;
   }
+}
+
+CString CQtHost::ToolkitNotice() {
+  CString notice("Qt ");
+  notice += qVersion();
+  notice += "\r\n  The Qt Toolkit, used under the GNU Lesser General Public License version 3.\r\n";
+  return notice;
 }
 
 CSize CQtHost::DialogBaseUnits(const CFont& font) {

@@ -53,6 +53,7 @@ class PX_DLL_EXPORT CQtHost : public CUiHost {
   bool ChooseFolder(const FolderChooserRequest& request, CString& folder) override;
   bool ChooseColour(COLORREF& colour) override;
   void SetBusyCursor(bool busy) override;
+  CString ToolkitNotice() override;
   CSize DialogBaseUnits(const CFont& font) override;
   CSize MeasureText(const CFont& font, const CString& text) override;
   CFont MessageFont() override;

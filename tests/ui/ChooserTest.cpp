@@ -188,3 +188,29 @@ TEST(FileDlg, CancelAndOpenDialogsKeepExistingNames) {
   EXPECT_EQ(dlg.GetFileName(), "README");
 }
 }  // namespace
+
+namespace {
+// A dialog that watches the selection and refuses names, as a preview
+// dialog built on the file dialog does.
+class CWatchingDlg : public CFileDialog {
+ public:
+  CWatchingDlg() : CFileDialog(TRUE) {}
+  void OnInitDone() override { ++m_ready; }
+  void OnFileNameChange() override { m_seen = GetCurrentSelection(); }
+  BOOL OnFileNameOK() override { return GetCurrentSelection().Find(".bad") < 0; }
+  int m_ready = 0;
+  CString m_seen;
+};
+
+TEST(FileDlg, DialogEventsSeeTheSelectionAndMayRefuseIt) {
+  CHeadlessHost host;
+  CWatchingDlg dlg;
+  host.QueueFiles({"/p/a.png"});
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.m_ready, 1);
+  EXPECT_EQ(dlg.m_seen, "/p/a.png");
+  host.QueueFiles({"/p/x.bad"});
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(dlg.m_seen, "/p/x.bad");
+}
+}  // namespace
