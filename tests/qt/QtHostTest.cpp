@@ -291,3 +291,7 @@ TEST_F(QtTest, FrameShowsMenuAndReportViewAndTakesAccelerators) {
   EXPECT_EQ(QtProbe::Cell(list, 0, 0), U8(u8"犬.png"));
 }
 }  // namespace
+
+// Fontconfig keeps its caches until the process ends; they are not leaks
+// of this program.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
