@@ -10,8 +10,9 @@
 namespace {
 const char kSheetCaption[] = "カタログの作成";
 constexpr int kAreaAveraging = 16;
+}  // namespace
 
-void SetUpMaker(CMakeThumbnail& maker, const CatalogSettings& s) {
+void SetUpThumbnailMaker(CMakeThumbnail& maker, const CatalogSettings& s) {
   maker.SetZoom(static_cast<int>(s.thumbWidth), static_cast<int>(s.thumbHeight), static_cast<int>(s.ratioNumerator),
                 static_cast<int>(s.ratioDenominator), kAreaAveraging, s.sizeMode, s.keepAspect);
   maker.SetFormat(s.thumbFormat);
@@ -22,7 +23,6 @@ void SetUpMaker(CMakeThumbnail& maker, const CatalogSettings& s) {
   maker.copySource = s.copySource;
   maker.deleteSource = s.deleteSource;
 }
-}  // namespace
 
 CCatalogCommand::CCatalogCommand() = default;
 CCatalogCommand::~CCatalogCommand() = default;
@@ -36,7 +36,7 @@ void CCatalogCommand::Run(CWnd* parent, CImageFileSource* list) {
   // Thumbnails and pages written before a failure stay on disk.
   try {
     CMakeThumbnail maker;
-    SetUpMaker(maker, *m_settings);
+    SetUpThumbnailMaker(maker, *m_settings);
     CMakeHtml html;
     html.Prepare(m_settings.get());
     maker.Make(list);

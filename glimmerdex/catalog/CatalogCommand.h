@@ -10,6 +10,7 @@
 
 class CWnd;
 class CImageFileSource;
+class CMakeThumbnail;
 struct CatalogSettings;
 
 class CCatalogCommand {
@@ -34,3 +35,9 @@ class CCatalogCommand {
 // The program's command object: one record for the whole run of the
 // program. Called by the list view's make-catalog command.
 void RunMakeCatalogCommand(CWnd* parent, CImageFileSource* list);
+
+// Sets the thumbnail maker up from the record as the command does (area
+// averaging, format, quality, added text and its place, output folder,
+// copy and delete). The output folder may be asked about; throws the
+// message text when it is refused or cannot be made.
+void SetUpThumbnailMaker(CMakeThumbnail& maker, const CatalogSettings& settings);

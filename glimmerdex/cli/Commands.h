@@ -14,3 +14,4 @@ struct CliContext {
 
 void RegisterInfoCommand(CLI::App& app, CliContext& context);
 void RegisterSamplesCommand(CLI::App& app, CliContext& context);
+void RegisterCatalogCommand(CLI::App& app, CliContext& context);

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   CliContext context{host};
   RegisterInfoCommand(app, context);
   RegisterSamplesCommand(app, context);
+  RegisterCatalogCommand(app, context);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -1,0 +1,16 @@
+// The file list of a catalog made on the command line, filled the way the
+// desktop list fills it: a file becomes one row, a folder gives the
+// pictures of itself and its sub-folders, in the order the file system
+// lists them.
+#pragma once
+
+#include "platform/base/CString.h"
+
+class CImageFileList;
+
+// Adds path (a file or a folder) at the end of list. False, after saying
+// why on standard error, when something named could not be added: a
+// missing path, a named file that is no usable picture, a folder that
+// cannot be read or holds a name Shift-JIS cannot hold. Files in folders
+// that are no pictures are skipped quietly.
+bool AddPathToList(CImageFileList& list, CString path);

@@ -1,0 +1,290 @@
+// catalog [options] PATH...: the desktop program's catalog run without a
+// window. The settings record starts at its defaults, takes a style file
+// (--style) and then the options given; the same thumbnail maker and page
+// writer as the desktop program write the same bytes. Prints the path of
+// the first page.
+#include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "glimmerdex/catalog/CatalogCommand.h"
+#include "glimmerdex/catalog/CatalogSettings.h"
+#include "glimmerdex/catalog/GxStyleFile.h"
+#include "glimmerdex/catalog/MakeHtml.h"
+#include "glimmerdex/catalog/MakeThumbnail.h"
+#include "glimmerdex/cli/CatalogList.h"
+#include "glimmerdex/cli/CatalogRun.h"
+#include "glimmerdex/cli/Commands.h"
+#include "glimmerdex/cli/Terminal.h"
+#include "glimmerdex/list/ImageFileList.h"
+#include "platform/files/NativeName.h"
+#include "platform/headless/HeadlessHost.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+const char kNoPictures[] = "カタログにする画像がありません。";
+const char kNotShiftJis[] = "Shift-JIS で表せない文字を含むテキストです: ";
+const char kNoMemory[] = "メモリが足りません。";
+
+constexpr int kExitDone = 0;
+constexpr int kExitSomeFailed = 1;
+constexpr int kExitStopped = 2;
+
+struct CatalogArguments {
+  std::vector<std::string> paths;
+  std::string style;
+  std::string saveStyle;
+  std::string output;
+  unsigned columns = 0;
+  unsigned rows = 0;
+  std::string size;
+  std::string ratio;
+  bool keepAspect = false;
+  std::string format;
+  unsigned quality = 0;
+  std::string addedText;
+  std::string addedTextAt;
+  std::string title;
+  std::string pageName;
+  std::string design;
+  std::string pager;
+  bool copySources = false;
+  bool yes = false;
+  bool no = false;
+  bool quiet = false;
+  int jobs = 1;
+
+  // The options that were given, by name; only those change the record.
+  std::map<std::string, CLI::Option*> given;
+  bool Given(const std::string& name) const {
+    const auto it = given.find(name);
+    return it != given.end() && it->second->count() > 0;
+  }
+};
+
+// "AxB" with both numbers in 1..9999; separator 'x' for a box, '/' for a
+// ratio.
+bool ParsePair(const std::string& text, char separator, unsigned& first, unsigned& second) {
+  const size_t at = text.find(separator);
+  if (at == std::string::npos || at == 0 || at + 1 == text.size()) return false;
+  auto number = [](const std::string& digits, unsigned& value) {
+    if (digits.empty() || digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos) {
+      return false;
+    }
+    value = static_cast<unsigned>(std::stoul(digits));
+    return value >= 1;
+  };
+  return number(text.substr(0, at), first) && number(text.substr(at + 1), second);
+}
+
+CLI::Validator PairValidator(char separator, const char* form) {
+  return CLI::Validator(
+      [separator, form](std::string& text) {
+        unsigned a = 0;
+        unsigned b = 0;
+        return ParsePair(text, separator, a, b) ? std::string() : std::string("expected ") + form + ", each 1 to 9999";
+      },
+      form);
+}
+
+// A text typed on the command line (UTF-8) as the system's Shift-JIS.
+bool TextFromArgument(const std::string& argument, CString& text) {
+  std::string cp932;
+  if (!Utf8ToCp932(argument, cp932)) {
+    std::fprintf(stderr, "%s%s\n", ToTerminal(kNotShiftJis).c_str(), argument.c_str());
+    return false;
+  }
+  text = CString(cp932);
+  return true;
+}
+
+int IndexOf(const std::string& value, std::initializer_list<const char*> names) {
+  int index = 0;
+  for (const char* name : names) {
+    if (value == name) return index;
+    ++index;
+  }
+  return -1;
+}
+
+// The options given on top of the record; false after saying why.
+bool ApplyOptions(const CatalogArguments& a, CatalogSettings& s) {
+  if (a.Given("--output") && !PathFromArgument(a.output, s.saveDirectory)) return false;
+  if (a.Given("--columns")) s.columnsPerPage = a.columns;
+  if (a.Given("--rows")) s.rowsPerPage = a.rows;
+  if (a.Given("--size")) {
+    s.sizeMode = 0;
+    ParsePair(a.size, 'x', s.thumbWidth, s.thumbHeight);
+  }
+  if (a.Given("--ratio")) {
+    s.sizeMode = 1;
+    ParsePair(a.ratio, '/', s.ratioNumerator, s.ratioDenominator);
+  }
+  if (a.Given("--keep-aspect")) s.keepAspect = a.keepAspect ? 1 : 0;
+  if (a.Given("--format")) s.thumbFormat = a.format == "jpg" ? 2 : IndexOf(a.format, {"bmp", "png", "jpeg"});
+  if (a.Given("--quality")) s.quality = a.quality;
+  if (a.Given("--added-text") && !TextFromArgument(a.addedText, s.addedText)) return false;
+  if (a.Given("--added-text-at")) s.addedTextAtEnd = a.addedTextAt == "end" ? 1 : 0;
+  if (a.Given("--title") && !TextFromArgument(a.title, s.pageTitle)) return false;
+  if (a.Given("--page-name") && !TextFromArgument(a.pageName, s.htmlFileTitle)) return false;
+  if (a.Given("--design")) s.designType = IndexOf(a.design, {"simple", "table"});
+  if (a.Given("--pager")) s.pagerKind = IndexOf(a.pager, {"text", "images", "numbers"});
+  if (a.Given("--copy-sources")) s.copySource = a.copySources ? 1 : 0;
+  return true;
+}
+
+// Yes or No on the terminal; anything but y or yes is No.
+int AskOnTerminal(const RecordedBox& box) {
+  const UINT type = box.flags & MB_TYPEMASK;
+  std::fputs("[y/N] ", stderr);
+  std::fflush(stderr);
+  std::string answer;
+  const bool yes = static_cast<bool>(std::getline(std::cin, answer)) && (answer == "y" || answer == "Y" ||
+                                                                         answer == "yes" || answer == "Yes");
+  if (type == MB_OKCANCEL) return yes ? IDOK : IDCANCEL;
+  return yes ? IDYES : IDNO;
+}
+
+void SetAnswers(CHeadlessHost& host, const CatalogArguments& a) {
+  if (a.yes) {
+    host.SetPolicy(CHeadlessHost::Policy::Yes);
+  } else if (a.no || !::isatty(STDIN_FILENO)) {
+    host.SetPolicy(CHeadlessHost::Policy::No);
+  } else {
+    host.SetPolicy(CHeadlessHost::Policy::Ask);
+    host.SetAsker(AskOnTerminal);
+  }
+}
+
+// The record: the defaults, then the style file, then the options.
+bool BuildSettings(const CatalogArguments& a, CatalogSettings& settings) {
+  CGxStyleFile styleFile;
+  styleFile.SetSettings(&settings);
+  if (!a.style.empty()) {
+    CString path;
+    if (!PathFromArgument(a.style, path)) return false;
+    try {
+      styleFile.LoadFrom(path);
+    } catch (const CString& text) {
+      AfxMessageBox(text, MB_OK);
+      return false;
+    }
+  }
+  if (!ApplyOptions(a, settings)) return false;
+  if (a.saveStyle.empty()) return true;
+  CString path;
+  if (!PathFromArgument(a.saveStyle, path)) return false;
+  try {
+    styleFile.SaveTo(path);
+  } catch (const CString& text) {
+    AfxMessageBox(text, MB_OK);
+    return false;
+  }
+  return true;
+}
+
+int PageCount(const CatalogSettings& s, int rows) {
+  const unsigned long long perPage = static_cast<unsigned long long>(s.columnsPerPage) * s.rowsPerPage;
+  if (perPage == 0) return 0;
+  return static_cast<int>((static_cast<unsigned long long>(rows) + perPage - 1) / perPage);
+}
+
+int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
+  SetAnswers(host, a);
+  CatalogSettings settings;
+  if (!BuildSettings(a, settings)) return kExitStopped;
+
+  CImageFileList list;
+  bool allAdded = true;
+  for (const std::string& argument : a.paths) {
+    CString path;
+    allAdded = PathFromArgument(argument, path) && AddPathToList(list, path) && allAdded;
+  }
+  if (list.GetEntryCount() == 0) {
+    AfxMessageBox(kNoPictures, MB_OK);
+    return kExitStopped;
+  }
+
+  CatalogRunOptions options;
+  options.jobs = a.jobs;
+  options.showProgress = !a.quiet && ::isatty(STDERR_FILENO);
+  options.workerAnswer = a.yes ? IDYES : IDNO;
+  int failed = 0;
+  try {
+    CMakeThumbnail maker;
+    SetUpThumbnailMaker(maker, settings);
+    CMakeHtml html;
+    html.Prepare(&settings);
+    StopRunOnInterrupt();
+    failed = MakeCatalogThumbnails(maker, list, host, options);
+    html.Make(&list);
+    const int pages = PageCount(settings, list.GetEntryCount());
+    if (pages > 0) PrintLine(stdout, settings.saveDirectory + html.PageName(1, pages));
+  } catch (const CString& text) {
+    AfxMessageBox(text, MB_OK);
+    return kExitStopped;
+  } catch (const std::bad_alloc&) {
+    AfxMessageBox(kNoMemory, MB_OK);
+    return kExitStopped;
+  }
+  return failed == 0 && allAdded ? kExitDone : kExitSomeFailed;
+}
+
+int DefaultJobs() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : static_cast<int>(cores);
+}
+}  // namespace
+
+void RegisterCatalogCommand(CLI::App& app, CliContext& context) {
+  CLI::App* catalog = app.add_subcommand(
+      "catalog", "Make thumbnails and HTML pages of pictures (files, or folders with their sub-folders)");
+  auto a = std::make_shared<CatalogArguments>();
+  a->jobs = DefaultJobs();
+  auto& given = a->given;
+  catalog->add_option("PATH", a->paths, "Picture files and folders, in catalog order")->required();
+  catalog->add_option("--style", a->style, "Load this style file (.gxs) before the other options")
+      ->check(CLI::ExistingFile);
+  catalog->add_option("--save-style", a->saveStyle, "Write the resulting settings to this style file");
+  given["--output"] = catalog->add_option("-o,--output", a->output, "Save folder for pages, thumbnails and copies");
+  given["--columns"] =
+      catalog->add_option("--columns", a->columns, "Thumbnails per row (1-999)")->check(CLI::Range(1u, 999u));
+  given["--rows"] = catalog->add_option("--rows", a->rows, "Rows per page (1-999)")->check(CLI::Range(1u, 999u));
+  CLI::Option* size = given["--size"] =
+      catalog->add_option("--size", a->size, "Thumbnails fitted to a box of WxH pixels")->check(PairValidator('x', "WxH"));
+  CLI::Option* ratio = given["--ratio"] =
+      catalog->add_option("--ratio", a->ratio, "Thumbnails reduced by the ratio N/D")->check(PairValidator('/', "N/D"));
+  size->excludes(ratio);
+  given["--keep-aspect"] =
+      catalog->add_flag("--keep-aspect,!--no-keep-aspect", a->keepAspect, "Keep the proportions in the box (--size)");
+  given["--format"] = catalog->add_option("--format", a->format, "Thumbnail format")
+                          ->check(CLI::IsMember({"bmp", "png", "jpeg", "jpg"}));
+  given["--quality"] =
+      catalog->add_option("--quality", a->quality, "JPEG quality (1-100)")->check(CLI::Range(1u, 100u));
+  given["--added-text"] = catalog->add_option("--added-text", a->addedText, "Text added to each thumbnail's name");
+  given["--added-text-at"] = catalog->add_option("--added-text-at", a->addedTextAt, "Where the added text goes")
+                                 ->check(CLI::IsMember({"start", "end"}));
+  given["--title"] = catalog->add_option("--title", a->title, "Page title");
+  given["--page-name"] = catalog->add_option("--page-name", a->pageName, "Base name of the pages (default index)");
+  given["--design"] =
+      catalog->add_option("--design", a->design, "Thumbnail area")->check(CLI::IsMember({"table", "simple"}));
+  given["--pager"] = catalog->add_option("--pager", a->pager, "Pager between the pages")
+                         ->check(CLI::IsMember({"text", "images", "numbers"}));
+  given["--copy-sources"] = catalog->add_flag("--copy-sources,!--no-copy-sources", a->copySources,
+                                              "Copy every picture into the save folder, so its link works there");
+  CLI::Option* yes = catalog->add_flag("-y,--yes", a->yes, "Answer every question Yes");
+  CLI::Option* no = catalog->add_flag("-n,--no", a->no, "Answer every question No (the default off a terminal)");
+  yes->excludes(no);
+  catalog->add_flag("-q,--quiet", a->quiet, "No progress line");
+  catalog->add_option("-j,--jobs", a->jobs, "Pictures made at once (default: the number of cores)")
+      ->check(CLI::Range(1, 1024));
+  catalog->callback([a, &context] { context.exitStatus = RunCatalog(*a, context.host); });
+}
