@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSlider>
+#include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -199,6 +200,27 @@ void SelectRow(const WndNode* list, int row) {
   tree->clearSelection();
   tree->setCurrentItem(tree->topLevelItem(row));
   tree->topLevelItem(row)->setSelected(true);
+}
+
+namespace {
+QTabBar* Bar(const WndNode* node) {
+  QWidget* widget = WidgetOf(node);
+  return widget ? widget->findChild<QTabBar*>() : nullptr;
+}
+}  // namespace
+
+int TabCount(const WndNode* tabs) {
+  QTabBar* bar = Bar(tabs);
+  return bar ? bar->count() : 0;
+}
+
+int CurrentTab(const WndNode* tabs) {
+  QTabBar* bar = Bar(tabs);
+  return bar ? bar->currentIndex() : -1;
+}
+
+void SelectTab(const WndNode* tabs, int index) {
+  if (QTabBar* bar = Bar(tabs)) bar->setCurrentIndex(index);
 }
 
 int MenuCount(const WndNode* frame) {

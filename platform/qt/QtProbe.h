@@ -48,6 +48,11 @@ PX_DLL_EXPORT int RowCount(const WndNode* list);
 PX_DLL_EXPORT std::string Cell(const WndNode* list, int row, int column);
 PX_DLL_EXPORT std::string Heading(const WndNode* list, int column);
 PX_DLL_EXPORT void SelectRow(const WndNode* list, int row);
+// Tab strips.
+PX_DLL_EXPORT int TabCount(const WndNode* tabs);
+PX_DLL_EXPORT int CurrentTab(const WndNode* tabs);
+// Clicks a tab (the layer may refuse the change).
+PX_DLL_EXPORT void SelectTab(const WndNode* tabs, int index);
 // The entries of a frame's menu bar.
 PX_DLL_EXPORT int MenuCount(const WndNode* frame);
 

@@ -14,6 +14,7 @@
 #include "platform/qt/QtProbe.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/PropertySheet.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -291,6 +292,57 @@ TEST_F(QtTest, FrameShowsMenuAndReportViewAndTakesAccelerators) {
   EXPECT_EQ(QtProbe::Cell(list, 0, 0), U8(u8"犬.png"));
 }
 }  // namespace
+
+// A property sheet: tabs over pages, switching through the tab strip.
+const DialogTemplate kPageA = {4420, "縮小画像", 180, 80, "ＭＳ Ｐゴシック", 9,
+                               {{IDC_STATIC, WndKind::Static, "横(&R) ：", 10, 12, 30, 8, 0},
+                                {1019, WndKind::Edit, "", 45, 10, 40, 12}},
+                               WS_CHILD};
+const DialogTemplate kPageB = {4421, "ファイル", 180, 80, "ＭＳ Ｐゴシック", 9,
+                               {{1051, WndKind::CheckBox, "元ファイルもコピーする(&C)", 10, 10, 120, 10}}, WS_CHILD};
+
+class CPageA : public CPropertyPage {
+ public:
+  CPageA() : CPropertyPage(kPageA) {}
+  int m_columns = 4;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Text(dx, 1019, m_columns);
+    DDV_MinMaxInt(dx, m_columns, 1, 999);
+  }
+};
+
+TEST_F(QtTest, PropertySheetShowsTabsAndRefusesToLeaveABadPage) {
+  CPageA a;
+  CPropertyPage b(kPageB);
+  CPropertySheet sheet("カタログの作成");
+  sheet.AddPage(&a);
+  sheet.AddPage(&b);
+  sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+  int boxes = 0;
+  QtProbe::Later([&] {
+    QtProbe::ProcessEvents();
+    WndNode* tabs = sheet.GetTabControl()->GetSafeHwnd();
+    EXPECT_EQ(QtProbe::TabCount(tabs), 2);
+    EXPECT_TRUE(QtProbe::SaveScreenshot(sheet.GetSafeHwnd(), ShotPath("sheet.png")));
+    QtProbe::Type(a.GetDlgItem(1019)->GetSafeHwnd(), "0");
+    QtProbe::Later([&] { boxes += QtProbe::AcceptOpenBoxes(); });
+    QtProbe::SelectTab(tabs, 1);
+    QtProbe::ProcessEvents();
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    EXPECT_EQ(QtProbe::CurrentTab(tabs), 0);
+    QtProbe::Type(a.GetDlgItem(1019)->GetSafeHwnd(), "6");
+    QtProbe::SelectTab(tabs, 1);
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    EXPECT_TRUE(QtProbe::IsVisible(b.GetSafeHwnd()));
+    EXPECT_FALSE(QtProbe::IsVisible(a.GetSafeHwnd()));
+    QtProbe::Click(sheet.GetDlgItem(IDOK)->GetSafeHwnd());
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(a.m_columns, 6);
+}
 
 // Fontconfig keeps its caches until the process ends; they are not leaks
 // of this program.
