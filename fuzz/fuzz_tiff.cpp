@@ -53,9 +53,18 @@ void WriteInput(const std::string& path, const uint8_t* data, size_t size) {
 uint32_t ColourAt(const CPxPict& pict, int x, int y) {
   const unsigned char* row = pict.GetLineArray()[y];
   if (pict.GetBitCount() == 24) return row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16);
-  int index = row[x];
-  if (pict.GetBitCount() == 1) index = (row[x / 8] >> (7 - x % 8)) & 1;
-  if (pict.GetBitCount() == 4) index = (row[x / 2] >> (x % 2 ? 0 : 4)) & 15;
+  int index = 0;
+  switch (pict.GetBitCount()) {
+    case 1:
+      index = (row[x / 8] >> (7 - x % 8)) & 1;
+      break;
+    case 4:
+      index = (row[x / 2] >> (x % 2 ? 0 : 4)) & 15;
+      break;
+    default:
+      index = row[x];
+      break;
+  }
   const RGBQUAD& colour = pict.GetRgbquad()[index];
   return colour.rgbBlue | (colour.rgbGreen << 8) | (colour.rgbRed << 16);
 }

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
 
 #include "pixora/coders/PxPictCoderGif.h"
 #include "pixora/coders/PxPictCoderPnm.h"
@@ -52,16 +51,22 @@ bool FirstImageRect(const Bytes& file, ImageRect& rect) {
 
 // "key = value" of a suite's .conf file, for the section given.
 std::map<std::string, std::string> ConfSection(const std::string& path, const std::string& section) {
+  auto trim = [](std::string text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    const size_t last = text.find_last_not_of(" \t\r");
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+  };
   std::map<std::string, std::string> values;
   std::ifstream in(path);
-  std::string line;
   std::string current;
-  const std::regex header(R"(^\[(.*)\]\s*$)");
-  const std::regex pair(R"(^\s*([^=\s]+)\s*=\s*(.*?)\s*$)");
-  std::smatch m;
-  while (std::getline(in, line)) {
-    if (std::regex_match(line, m, header)) current = m[1];
-    else if (current == section && std::regex_match(line, m, pair)) values[m[1]] = m[2];
+  for (std::string line; std::getline(in, line);) {
+    line = trim(line);
+    if (!line.empty() && line.front() == '[' && line.back() == ']') {
+      current = line.substr(1, line.size() - 2);
+      continue;
+    }
+    const size_t equals = line.find('=');
+    if (current == section && equals != std::string::npos) values[trim(line.substr(0, equals))] = trim(line.substr(equals + 1));
   }
   return values;
 }

@@ -23,7 +23,7 @@ Bytes PcxHeader(int bitsPerPixel, int planes, int width, int height, int bytesPe
   h.yMin = 0;
   h.xMax = static_cast<short>(width - 1);
   h.yMax = static_cast<short>(height - 1);
-  std::memcpy(h.colorMap, colorMap.data(), std::min<size_t>(colorMap.size(), sizeof h.colorMap));
+  if (!colorMap.empty()) std::memcpy(h.colorMap, colorMap.data(), std::min<size_t>(colorMap.size(), sizeof h.colorMap));
   h.numPlanes = static_cast<BYTE>(planes);
   h.bytesPerLine = static_cast<WORD>(bytesPerLine);
   const unsigned char* p = reinterpret_cast<const unsigned char*>(&h);
