@@ -1,7 +1,5 @@
 #include "glimmerdex/catalog/MakeCatalogSheet.h"
 
-#include "glimmerdex/catalog/StyleFileDialogs.h"
-
 namespace {
 const char kLoadText[] = "設定読込(&O)";
 const char kSaveText[] = "設定保存(&S)";
@@ -79,7 +77,7 @@ void CMakeCatalogSheet::PlaceButtons() {
 // the values read before the failure stay in it.
 void CMakeCatalogSheet::OnLoad() {
   try {
-    LoadStyleFile(m_styleFile);
+    m_styleFile.Load();
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK);
   }
@@ -95,7 +93,7 @@ void CMakeCatalogSheet::OnSave() {
     page->TakeOver();
   }
   try {
-    SaveStyleFile(m_styleFile);
+    m_styleFile.Save();
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK);
   }

@@ -213,6 +213,8 @@ class CThumbnailRun {
   int RunParallel(int jobs) {
     const int count = m_list.GetEntryCount();
     m_outcomes.assign(static_cast<size_t>(count), RowOutcome{});
+    m_order = LargestFirst();
+    m_stopRow = count;
     CWorkerBoxHost boxes(m_host, m_options.workerAnswer);
     {
       CWorkers workers(*this, jobs);
@@ -253,24 +255,19 @@ class CThumbnailRun {
     std::vector<std::thread> m_threads;
   };
 
-  // Takes the rows in list order. A row taken after a stop was met lies
-  // beyond the stopping row, whose turn ends the run before it.
+  // Takes the rows largest picture first, so that no large picture starts
+  // last and keeps the others waiting. Once a row has stopped the run, the
+  // rows after it in the list are left: the run ends at the stopping row,
+  // and the rows before it are made as usual.
   void Work() {
     CPxImage image;
     const int count = m_list.GetEntryCount();
     for (;;) {
-      const int row = m_next++;
-      if (row >= count || m_stopping) return;
+      const int taken = m_next++;
+      if (taken >= count || m_stopping) return;
+      const int row = m_order[static_cast<size_t>(taken)];
       RowOutcome outcome;
-      t_rowBoxes = &outcome.boxes;
-      try {
-        CheckInterrupt();
-        outcome.written = m_maker.ReduceAndWrite(image, Entry(row), m_thumbs[static_cast<size_t>(row)], CheckInterrupt);
-      } catch (...) {
-        outcome.stop = std::current_exception();
-        m_stopping = true;
-      }
-      t_rowBoxes = nullptr;
+      if (row < m_stopRow) MakeRow(image, row, outcome);
       outcome.done = true;
       {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -278,6 +275,33 @@ class CThumbnailRun {
       }
       m_rowDone.notify_all();
     }
+  }
+
+  void MakeRow(CPxImage& image, int row, RowOutcome& outcome) {
+    t_rowBoxes = &outcome.boxes;
+    try {
+      CheckInterrupt();
+      outcome.written = m_maker.ReduceAndWrite(image, Entry(row), m_thumbs[static_cast<size_t>(row)], CheckInterrupt);
+    } catch (...) {
+      outcome.stop = std::current_exception();
+      LowerStopRow(row);
+    }
+    t_rowBoxes = nullptr;
+  }
+
+  void LowerStopRow(int row) {
+    int stop = m_stopRow;
+    while (row < stop && !m_stopRow.compare_exchange_weak(stop, row)) {
+    }
+  }
+
+  // The rows by falling pixel count; list order among equals.
+  std::vector<int> LargestFirst() const {
+    std::vector<int> order(static_cast<size_t>(m_list.GetEntryCount()));
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    auto area = [this](int row) { return static_cast<long long>(Entry(row).size.cx) * Entry(row).size.cy; };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return area(a) > area(b); });
+    return order;
   }
 
   RowOutcome WaitFor(int row) {
@@ -305,7 +329,9 @@ class CThumbnailRun {
   std::vector<RowOutcome> m_outcomes;
   std::mutex m_mutex;
   std::condition_variable m_rowDone;
+  std::vector<int> m_order;  // the rows in the order the workers take them
   std::atomic<int> m_next{0};
+  std::atomic<int> m_stopRow{0};  // the first row in list order that stopped the run
   std::atomic<bool> m_stopping{false};
 };
 }  // namespace
