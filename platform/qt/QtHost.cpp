@@ -821,7 +821,9 @@ void CQtHost::Impl::ScheduleList(WndNode* node) {
   dirtyLists.insert(node);
   if (flushPending) return;
   flushPending = true;
-  QTimer::singleShot(0, qApp, [this] { host->Flush(); });
+  // The idle timer is the host's own object: a flush still pending when the
+  // host is destroyed is dropped with it.
+  QTimer::singleShot(0, idle, [this] { host->Flush(); });
 }
 
 void CQtHost::Impl::RebuildList(WndNode* node) {
