@@ -107,6 +107,7 @@ void CPxPictCoderPnm::ReadComment() {
   GetByte();  // '#'
   std::string text;
   for (int c = GetByte(); c != kEof && c != '\n'; c = GetByte()) text += static_cast<char>(c);
+  if (!m_collectComments) return;
   if (!text.empty() && text.back() == '\r') text.pop_back();
   m_comment += CString(text);
   m_comment += '\n';
@@ -147,6 +148,7 @@ int CPxPictCoderPnm::ReadMaxval(bool binary, bool gray) {
 void CPxPictCoderPnm::Decode() {
   m_format = CPxImage::FindFormat(m_fileName);
   m_position = 0;
+  m_collectComments = true;
   if (GetByte() != 'P') throw CString("シグネクチャがPNM,PBM,PGM,PPMの物ではありません。");
   const int magic = GetByte();
   if (magic < '1' || magic > '6') ThrowFormatted("知らない PNM,PBM,PGM,PPM のファイルタイプ(%d)です。", magic - 48);
@@ -294,6 +296,9 @@ void CPxPictCoderPnm::ReadBinarySamples(bool color, int maxval) {
 void CPxPictCoderPnm::DecodeInfo() {
   m_format = CPxImage::FindFormat(m_fileName);
   m_position = 0;
+  // An information read does not clear the comment; collecting here would
+  // pile up copies of it.
+  m_collectComments = false;
   SkipWhite();
   if (GetByte() != 'P') throw CString("シグネクチャがPNM,PBM,PGM,PPMの物ではありません。");
   SkipWhite();

@@ -58,4 +58,5 @@ class PIXORA_API CPxPictCoderPnm : public CPxPictCoderStream {
   int m_maxval = 0;
   int m_position = 0;
   EPictFormat m_format = PictFormatPnm;
+  bool m_collectComments = true;  // off while only the header is read
 };

@@ -162,6 +162,14 @@ TEST(GifRead, ExtensionsBeforeTheImage) {
   EXPECT_EQ(IndexesOf(*r->pict), (std::vector<int>{3, 2, 1}));
   // Sub-blocks are joined; each is text up to its first zero byte.
   EXPECT_EQ(r->coder.GetComment(), "Hello a");
+
+  // Reading only the header leaves the comment as the last read left it.
+  ScratchDir dir;
+  const CString path = WriteFixture(dir, "c.gif", SimpleGif(3, 1, 1, 2, {3, 2, 1}, before));
+  int bitCount = 0;
+  CSize size;
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(ThrownText([&] { r->coder.ReadInfo(path, &bitCount, &size); }), "");
+  EXPECT_EQ(r->coder.GetComment(), "Hello a");
 }
 
 TEST(GifRead, LocalTableWinsOverTheGlobalOne) {

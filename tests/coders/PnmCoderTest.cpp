@@ -153,6 +153,18 @@ TEST(PnmRead, InfoGivesBitCountAndSize) {
   }
 }
 
+TEST(PnmRead, InfoReadsLeaveTheCommentOfTheLastRead) {
+  ScratchDir dir;
+  const CString path = WriteFixture(dir, "c.pgm", BytesOf("P2\n# note\n1 1 255 9\n"));
+  CPxPictCoderPnm coder;
+  CPxPict pict;
+  ASSERT_EQ(ThrownText([&] { coder.Read(path, &pict); }), "");
+  int bitCount = 0;
+  CSize size;
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(ThrownText([&] { coder.ReadInfo(path, &bitCount, &size); }), "");
+  EXPECT_EQ(coder.GetComment(), " note\n");
+}
+
 TEST(PnmRead, DamagedFilesNeverCrash) {
   CHeadlessHost host;
   for (const std::string& text : {std::string("P1\n#c\n3 2\n1 0 1\n0 1 0\n"), std::string("P2 2 2 15 0 15 7 3"),
