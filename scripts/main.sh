@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the programs and runs the main job on
-# sample images that the program makes itself.
+# Installs what is missing, builds the programs, and makes a web catalog of
+# sample pictures that the program draws itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,5 +9,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGX_BUILD_TESTS=
 cmake --build build
 CLI=build/glimmerdex/glimmerdex-cli
 mkdir -p out
+rm -rf out/samples out/catalog
 "$CLI" samples out/samples
 "$CLI" info out/samples/*
+"$CLI" catalog --yes --copy-sources --title "Glimmerdex samples" -o out/catalog out/samples

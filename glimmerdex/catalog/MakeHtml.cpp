@@ -17,6 +17,8 @@
 
 namespace {
 const char kNoSaveDirectory[] = "保存するディレクトリが設定されていません。";
+const char kSeparatorInPageName[] = "HTMLファイル名のタイトルにフォルダの区切り文字は使えません。";
+const char kSeparatorInAddedText[] = "ファイル名に追加する文字列にフォルダの区切り文字は使えません。";
 const char kNoPageLayout[] = "1ページ当たりの数（横・縦）に 0 が指定されているため、カタログを作成できません。";
 const char kAskCreateBefore[] = "保存するディレクトリに指定されていたディレクトリは存在しません。\n";
 const char kAskCreateAfter[] = " を作成しますか？";
@@ -157,6 +159,11 @@ void CMakeHtml::Prepare(CatalogSettings* record) {
   // Without columns or rows there is no page size; refused before any
   // folder is made or any thumbnail written.
   if (record->columnsPerPage == 0 || record->rowsPerPage == 0) throw CString(kNoPageLayout);
+  // The page name and the thumbnails' added text are parts of file names in
+  // the save folder; a separator in them (from a style file, say) would put
+  // files into other folders.
+  if (record->htmlFileTitle.Find(kPathSeparator) >= 0) throw CString(kSeparatorInPageName);
+  if (record->addedText.Find(kPathSeparator) >= 0) throw CString(kSeparatorInAddedText);
 
   if (!IsDirectory(record->saveDirectory)) {
     const CString question = kAskCreateBefore + record->saveDirectory + kAskCreateAfter;

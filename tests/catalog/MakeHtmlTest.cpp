@@ -458,16 +458,24 @@ TEST_F(MakeHtmlTest, PrepareRefusesBeforeAnythingIsMadeOrAsked) {
     unsigned int columns;
     unsigned int rows;
     const char* message;
+    const char* pageName = "index";
+    const char* addedText = "@";
   };
   const Case cases[] = {
       {"empty folder", "", 5, 5, "保存するディレクトリが設定されていません。"},
       {"zero columns", missing, 0, 5, "1ページ当たりの数（横・縦）に 0 が指定されているため、カタログを作成できません。"},
       {"zero rows", missing, 5, 0, "1ページ当たりの数（横・縦）に 0 が指定されているため、カタログを作成できません。"},
+      {"page name leaves the folder", missing, 5, 5, "HTMLファイル名のタイトルにフォルダの区切り文字は使えません。",
+       "../index"},
+      {"added text leaves the folder", missing, 5, 5, "ファイル名に追加する文字列にフォルダの区切り文字は使えません。",
+       "index", "/../x"},
   };
   for (const Case& c : cases) {
     settings.saveDirectory = CString(c.directory.c_str());
     settings.columnsPerPage = c.columns;
     settings.rowsPerPage = c.rows;
+    settings.htmlFileTitle = c.pageName;
+    settings.addedText = c.addedText;
     CMakeHtml html;
     try {
       html.Prepare(&settings);
