@@ -118,8 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (headerRefused) std::abort();
   // The readers cut the width to what a line holds; the height is the header's.
   if (pict.GetSize().cx > pictSize.cx || pict.GetSize().cy != pictSize.cy) std::abort();
-  // Wider pictures than a PCX header holds are refused by the writer.
-  const bool writable = pict.GetSize().cx <= 32768;
+  // Larger pictures than a written PCX header holds are refused by the
+  // writer (a read one can reach 65536 rows with a negative Ymin).
+  const bool writable = pict.GetSize().cx <= 32768 && pict.GetSize().cy <= 32768;
   if (writable && static_cast<long long>(pict.GetSize().cx) * pict.GetSize().cy <= kRoundTripBudget) CheckRoundTrip(pict);
   return 0;
 }
