@@ -52,7 +52,9 @@ int WriteSamples(const std::string& argument) {
       if ((SampleLayouts(format) & sample.layout) == 0) continue;
       CPxImage image;
       image.SetPict(sample.make().release());
-      const CString path = folder + kPathSeparatorString + sample.stem + "." + ext;
+      // The extension is part of the title too, so that every sample keeps its
+      // own thumbnail when the samples are made into one catalog.
+      const CString path = folder + kPathSeparatorString + sample.stem + "-" + ext + "." + ext;
       if (!image.WriteFile(path)) {
         status = 1;
         continue;

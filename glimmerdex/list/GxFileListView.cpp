@@ -1,10 +1,10 @@
 #include "glimmerdex/list/GxFileListView.h"
 
 #include <algorithm>
-#include <set>
 #include <utility>
 
 #include "glimmerdex/catalog/CatalogCommand.h"
+#include "glimmerdex/list/FolderScan.h"
 #include "glimmerdex/list/ImageFile.h"
 #include "glimmerdex/shell/GxResource.h"
 #include "platform/base/Path.h"
@@ -116,30 +116,6 @@ CString ReadableName(const std::string& native) {
   return readable;
 }
 
-// A folder's identity on disk, to notice a folder reached a second time.
-using FolderIdentity = std::pair<ULONGLONG, ULONGLONG>;
-
-bool IdentityOf(const CString& folder, FolderIdentity& identity) {
-  return GetFileIdentity(folder, identity.first, identity.second);
-}
-
-// The entries of a folder, read whole so that no folder stays open while
-// its sub-folders are scanned. Names Shift-JIS cannot hold are collected.
-bool ReadFolder(const CString& folder, std::vector<CFolderEntry>& entries, std::vector<std::string>& badNames) {
-  try {
-    ListFolder(
-        folder, [&entries](const CFolderEntry& entry) { entries.push_back(entry); },
-        [&badNames](const std::string& nativeName) { badNames.push_back(nativeName); });
-    return true;
-  } catch (const CFileException&) {
-    return false;
-  }
-}
-
-CString JoinPath(const CString& folder, const CString& name) {
-  if (!folder.IsEmpty() && folder[folder.GetLength() - 1] == kPathSeparator) return folder + name;
-  return folder + kPathSeparator + name;
-}
 }  // namespace
 
 CGxFileListView::CGxFileListView() {
@@ -253,45 +229,10 @@ void CGxFileListView::AddPath(CString path) {
   if (IsRegularFile(path)) AddFile(path, -1);
 }
 
-// Depth first, each sub-folder's images at the point where the sub-folder
-// is met. The folders being scanned are kept on an explicit stack, so a
-// deep tree cannot exhaust the call stack, and every folder entered is
-// remembered by identity, so a link back to one is not followed again.
 void CGxFileListView::ScanFolder(const CString& folder, std::vector<std::string>& badNames) {
-  struct Level {
-    CString folder;
-    std::vector<CFolderEntry> entries;
-    size_t next = 0;
-  };
-  std::set<FolderIdentity> entered;
-  FolderIdentity identity;
-  if (IdentityOf(folder, identity)) entered.insert(identity);
-
-  std::vector<Level> stack(1);
-  stack.back().folder = folder;
-  if (!ReadFolder(folder, stack.back().entries, badNames)) {
-    AfxMessageBox("フォルダ " + folder + " の内容を読み出せませんでした。");
-    return;
-  }
-  while (!stack.empty()) {
-    Level& level = stack.back();
-    if (level.next >= level.entries.size()) {
-      stack.pop_back();
-      continue;
-    }
-    const CFolderEntry& entry = level.entries[level.next++];
-    const CString path = JoinPath(level.folder, entry.name);
-    if (!entry.isDirectory) {
-      if (IsRegularFile(path)) AddFile(path, -1);
-      continue;
-    }
-    if (!IdentityOf(path, identity) || !entered.insert(identity).second) continue;
-    Level sub;
-    sub.folder = path;
-    // An unreadable sub-folder is left out; the scan goes on.
-    if (!ReadFolder(path, sub.entries, badNames)) continue;
-    stack.push_back(std::move(sub));
-  }
+  const FolderScanResult scan = ScanFolderFiles(folder, [this](const CString& path) { AddFile(path, -1); });
+  badNames = scan.badNames;
+  if (!scan.readable) AfxMessageBox("フォルダ " + folder + " の内容を読み出せませんでした。");
 }
 
 // One box for all the names of a scan that Shift-JIS cannot hold.

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <set>
 
 #include "glimmerdex/list/ImageFile.h"
 #include "glimmerdex/shell/GxResource.h"
@@ -168,35 +167,19 @@ TEST_F(ListViewTest, InsertAndCtrlOOpenTheChooserCtrlInsertTheFolderChooser) {
 
 // ---- folders -----------------------------------------------------------------------------
 
-// The rows a scan must give: the folder's entries in the order the file
-// system lists them, each sub-folder's images where it is met, every
-// folder entered once.
-void ExpectedScan(const CString& folder, std::set<std::pair<ULONGLONG, ULONGLONG>>& seen,
-                  std::vector<CString>& paths) {
-  std::pair<ULONGLONG, ULONGLONG> id;
-  if (!GetFileIdentity(folder, id.first, id.second) || !seen.insert(id).second) return;
-  for (const CFolderEntry& entry : ListFolder(folder)) {
-    const CString path = folder + "/" + entry.name;
-    if (entry.isDirectory) {
-      ExpectedScan(path, seen, paths);
-    } else if (CImageFile(path).format != 0) {
-      paths.push_back(path);
-    }
-  }
-}
-
 std::vector<CString> EntryPaths(CGxFileListView& view) {
   std::vector<CString> paths;
   for (int row = 0; row < view.GetEntryCount(); ++row) paths.push_back(view.GetEntry(row)->path);
   return paths;
 }
 
-TEST_F(ListViewTest, FolderScanTakesEveryImageOnceInEnumerationOrder) {
+TEST_F(ListViewTest, FolderScanTakesEveryImageOnceInNameOrder) {
   const CString root = m_dir.File("pics");
   MakeFolder(root + "/sub/deeper");
   MakeFolder(root + "/empty");
-  WritePicture(m_host, root + "/a.bmp", 2, 2);
   WritePicture(m_host, root + "/z.jpg", 2, 2);
+  WritePicture(m_host, root + "/a.bmp", 2, 2);
+  WritePicture(m_host, root + "/B.tif", 2, 2);
   WritePicture(m_host, root + "/sub/b.png", 2, 2);
   WritePicture(m_host, root + "/sub/deeper/c.pgm", 2, 2);
   WritePicture(m_host, root + "/sub/deeper/d.gif", 2, 2);  // not taken
@@ -210,10 +193,10 @@ TEST_F(ListViewTest, FolderScanTakesEveryImageOnceInEnumerationOrder) {
   m_host.QueueFolder(root);
   ASSERT_TRUE(m_host.SendCommand(*m_frame, kAddFolder));
 
-  std::set<std::pair<ULONGLONG, ULONGLONG>> seen;
-  std::vector<CString> expected;
-  ExpectedScan(root, seen, expected);
-  ASSERT_EQ(expected.size(), 4u);
+  // Names in order without regard to case, each sub-folder's images where
+  // the sub-folder stands, the looping links not followed.
+  const std::vector<CString> expected = {root + "/a.bmp", root + "/B.tif", root + "/sub/b.png",
+                                         root + "/sub/deeper/c.pgm", root + "/z.jpg"};
   EXPECT_EQ(EntryPaths(*m_view), expected);
   EXPECT_TRUE(m_host.Boxes().empty());
   // Adding a folder keeps the sort states.

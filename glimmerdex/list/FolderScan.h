@@ -1,0 +1,25 @@
+// The scan behind "add folder": every regular file below a folder, depth
+// first, each sub-folder's files where the sub-folder is met. The list view
+// and the command line both add folders through it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/base/CString.h"
+
+struct FolderScanResult {
+  // False when the folder itself could not be read (nothing was visited).
+  bool readable = true;
+  // Native names met in the scan that Shift-JIS cannot hold; they are left out.
+  std::vector<std::string> badNames;
+};
+
+// Calls onFile with the path of every regular file below folder. Entries of
+// a folder come in name order (letters without regard to case), as the
+// system's file lists show them. The folders being scanned are kept on an
+// explicit stack, so a deep tree cannot exhaust the call stack; every folder
+// entered is remembered by identity, so a link back to one is not followed
+// again; an unreadable sub-folder is left out and the scan goes on.
+FolderScanResult ScanFolderFiles(const CString& folder, const std::function<void(const CString& path)>& onFile);
