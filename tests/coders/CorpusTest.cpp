@@ -366,7 +366,10 @@ TEST(TiffSuite, EveryDepthOfTheFlowerReadsAlike) {
 }
 
 // Every TIFF of both suites: a picture, or a refusal with a message of our
-// coder or of libtiff; which one is fixed per file.
+// coder or of libtiff; which one is fixed per file. The scanline path takes
+// 1, 2, 4 and 8 bits; the library's RGBA interface refuses depths other
+// than 8 and 16 bits of colour, floating-point samples and 16-bit palettes;
+// a few files stop with the library's own error.
 struct TiffSuiteCase {
   const char* file;
   const char* outcome;  // "ok", or the refusal text's start
