@@ -72,6 +72,7 @@ class PX_DLL_EXPORT CControlBar : public CWnd {
 
 class PX_DLL_EXPORT CToolBar : public CControlBar {
  public:
+  using CControlBar::CreateEx;  // the window form stays callable
   BOOL CreateEx(CFrameWnd* parent, DWORD ctrlStyle = TBSTYLE_FLAT,
                 DWORD style = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, UINT id = AFX_IDW_TOOLBAR);
   BOOL Create(CFrameWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT id = AFX_IDW_TOOLBAR);
