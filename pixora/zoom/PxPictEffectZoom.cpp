@@ -91,6 +91,14 @@ void CPxPictEffectZoom::CheckTarget(const CPxPict* dst, long long width, long lo
   if (size.cx != width || size.cy != height) pxzoom::ThrowTargetSize();
 }
 
+void CPxPictEffectZoom::CheckFraction(const CPxPict* src, const CPxPict* dst, int numerator, int denominator) {
+  pxzoom::CheckRatio(numerator, denominator);
+  CheckSource(src);
+  const long long n = numerator;
+  const long long d = denominator;
+  CheckTarget(dst, n * m_width / d, n * m_height / d);
+}
+
 CPxPict* CPxPictEffectZoom::Zoom(const CPxPict* src, int width, int height, int numerator, int denominator,
                                  int method, int bySize, int keepAspect) {
   InPictCheck(src);

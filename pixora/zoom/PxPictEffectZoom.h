@@ -97,4 +97,10 @@ class PIXORA_API CPxPictEffectZoom : public CPxPictEffect {
  private:
   void CheckSource(const CPxPict* src);
   void CheckTarget(const CPxPict* dst, long long width, long long height);
+  // The checks of every ratio method: the ratio, the source, and a target
+  // of numerator * size / denominator.
+  void CheckFraction(const CPxPict* src, const CPxPict* dst, int numerator, int denominator);
+  using SizeMethod = void (CPxPictEffectZoom::*)(const CPxPict*, CPxPict*, int, int);
+  // A new picture three times src's size, filled by method.
+  CPxPict* EnlargeThreeTimes(const CPxPict* src, SizeMethod method);
 };

@@ -63,11 +63,9 @@ struct CTriangleAxis {
 }  // namespace
 
 void CPxPictEffectZoom::Magnify_0Hold(const CPxPict* src, CPxPict* dst, int numerator, int denominator) {
-  pxzoom::CheckRatio(numerator, denominator);
-  CheckSource(src);
+  CheckFraction(src, dst, numerator, denominator);
   const long long n = numerator;
   const long long d = denominator;
-  CheckTarget(dst, n * m_width / d, n * m_height / d);
   BYTE** srcLines = src->GetLineArray();
   BYTE** dstLines = dst->GetLineArray();
   const CSize size = dst->GetSize();
@@ -87,39 +85,31 @@ void CPxPictEffectZoom::Magnify_0Hold(const CPxPict* src, CPxPict* dst, int nume
 
 void CPxPictEffectZoom::Magnify_BiLinearInterpolation(const CPxPict* src, CPxPict* dst, int numerator,
                                                       int denominator) {
-  pxzoom::CheckRatio(numerator, denominator);
-  CheckSource(src);
+  CheckFraction(src, dst, numerator, denominator);
   const long long n = numerator;
   const long long d = denominator;
-  CheckTarget(dst, n * m_width / d, n * m_height / d);
   pxzoom::Spread(*src, *dst, n, d, &CPxPictEffectZoom::Magnify_BiLinearFunction, 2 * n - 1, n - 1);
 }
 
 void CPxPictEffectZoom::Magnify_CubicInterpolation(const CPxPict* src, CPxPict* dst, int numerator, int denominator) {
-  pxzoom::CheckRatio(numerator, denominator);
-  CheckSource(src);
+  CheckFraction(src, dst, numerator, denominator);
   const long long n = numerator;
   const long long d = denominator;
-  CheckTarget(dst, n * m_width / d, n * m_height / d);
   pxzoom::Spread(*src, *dst, n, d, &CubicHalf, 4 * n - 1, 2 * n - 1);
 }
 
 void CPxPictEffectZoom::Magnify_BSplinewInterpolation(const CPxPict* src, CPxPict* dst, int numerator,
                                                       int denominator) {
-  pxzoom::CheckRatio(numerator, denominator);
-  CheckSource(src);
+  CheckFraction(src, dst, numerator, denominator);
   const long long n = numerator;
   const long long d = denominator;
-  CheckTarget(dst, n * m_width / d, n * m_height / d);
   pxzoom::Spread(*src, *dst, n, d, &CPxPictEffectZoom::Magnify_BSplineFunction, 4 * n - 1, 2 * n - 1);
 }
 
 void CPxPictEffectZoom::Reduce_AverageAndGain(const CPxPict* src, CPxPict* dst, int numerator, int denominator) {
-  pxzoom::CheckRatio(numerator, denominator);
-  CheckSource(src);
+  CheckFraction(src, dst, numerator, denominator);
   const long long n = numerator;
   const long long d = denominator;
-  CheckTarget(dst, n * m_width / d, n * m_height / d);
   const CSize size = dst->GetSize();
   CWindowAxis rows;
   CWindowAxis columns;
@@ -151,11 +141,9 @@ void CPxPictEffectZoom::Reduce_AverageAndGain(const CPxPict* src, CPxPict* dst, 
 
 void CPxPictEffectZoom::Reduce_BiLenearInterpolation(const CPxPict* src, CPxPict* dst, int numerator,
                                                      int denominator) {
-  pxzoom::CheckRatio(numerator, denominator);
-  CheckSource(src);
+  CheckFraction(src, dst, numerator, denominator);
   const long long n = numerator;
   const long long d = denominator;
-  CheckTarget(dst, n * m_width / d, n * m_height / d);
   const CSize size = dst->GetSize();
   CTriangleAxis rows;
   CTriangleAxis columns;
@@ -183,11 +171,9 @@ void CPxPictEffectZoom::Reduce_BiLenearInterpolation(const CPxPict* src, CPxPict
 }
 
 void CPxPictEffectZoom::Reduce_0HoldAndAverage(const CPxPict* src, CPxPict* dst, int numerator, int denominator) {
-  pxzoom::CheckRatio(numerator, denominator);
-  CheckSource(src);
+  CheckFraction(src, dst, numerator, denominator);
   const long long n = numerator;
   const long long d = denominator;
-  CheckTarget(dst, n * m_width / d, n * m_height / d);
   const CSize size = dst->GetSize();
   // The D x D block of the picture repeated N times is the overlap of the
   // block with the source pixels, counted along each axis.

@@ -36,34 +36,26 @@ struct CSampleAxis {
 
 }  // namespace
 
-CPxPict* CPxPictEffectZoom::Transforming_NearestNeighbor(const CPxPict* src) {
+CPxPict* CPxPictEffectZoom::EnlargeThreeTimes(const CPxPict* src, SizeMethod method) {
   InPictCheck(src);
   auto result = std::make_unique<CPxPict>();
   const int width = pxzoom::CheckedSize(static_cast<long long>(m_width * 3.0));
   const int height = pxzoom::CheckedSize(static_cast<long long>(m_height * 3.0));
   result->Create(width, height, 24, PictTypeRgb, nullptr, nullptr);
-  Transforming_NearestNeighbor(src, result.get(), width, height);
+  (this->*method)(src, result.get(), width, height);
   return result.release();
+}
+
+CPxPict* CPxPictEffectZoom::Transforming_NearestNeighbor(const CPxPict* src) {
+  return EnlargeThreeTimes(src, &CPxPictEffectZoom::Transforming_NearestNeighbor);
 }
 
 CPxPict* CPxPictEffectZoom::Transforming_BiLinerInterpolation(const CPxPict* src) {
-  InPictCheck(src);
-  auto result = std::make_unique<CPxPict>();
-  const int width = pxzoom::CheckedSize(static_cast<long long>(m_width * 3.0));
-  const int height = pxzoom::CheckedSize(static_cast<long long>(m_height * 3.0));
-  result->Create(width, height, 24, PictTypeRgb, nullptr, nullptr);
-  Transforming_BiLinerInterpolation(src, result.get(), width, height);
-  return result.release();
+  return EnlargeThreeTimes(src, &CPxPictEffectZoom::Transforming_BiLinerInterpolation);
 }
 
 CPxPict* CPxPictEffectZoom::Transforming_CubicConvolution(const CPxPict* src) {
-  InPictCheck(src);
-  auto result = std::make_unique<CPxPict>();
-  const int width = pxzoom::CheckedSize(static_cast<long long>(m_width * 3.0));
-  const int height = pxzoom::CheckedSize(static_cast<long long>(m_height * 3.0));
-  result->Create(width, height, 24, PictTypeRgb, nullptr, nullptr);
-  Transforming_CubicConvolution(src, result.get(), width, height);
-  return result.release();
+  return EnlargeThreeTimes(src, &CPxPictEffectZoom::Transforming_CubicConvolution);
 }
 
 void CPxPictEffectZoom::Transforming_NearestNeighbor(const CPxPict* src, CPxPict* dst, int width, int height) {
