@@ -13,50 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchCorpus.h"
 #include "pixora/core/PxImage.h"
 #include "platform/headless/HeadlessHost.h"
 
 namespace {
-
-std::vector<std::string> CorpusPhotos() {
-  std::vector<std::string> photos;
-  const std::string dir = GX_BENCH_CORPUS_DIR;
-  if (dir.empty()) return photos;
-  DIR* folder = opendir(dir.c_str());
-  if (folder == nullptr) return photos;
-  while (dirent* entry = readdir(folder)) {
-    const std::string name = entry->d_name;
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0) photos.push_back(dir + "/" + name);
-  }
-  closedir(folder);
-  std::sort(photos.begin(), photos.end());
-  return photos;
-}
-
-long long JpegArea(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return 0;
-  jpeg_decompress_struct info{};
-  jpeg_error_mgr error{};
-  info.err = jpeg_std_error(&error);
-  jpeg_create_decompress(&info);
-  jpeg_stdio_src(&info, f);
-  jpeg_read_header(&info, TRUE);
-  const long long area = static_cast<long long>(info.image_width) * info.image_height;
-  jpeg_destroy_decompress(&info);
-  std::fclose(f);
-  return area;
-}
-
-std::string LargestPhoto() {
-  std::string best;
-  long long bestArea = 0;
-  for (const std::string& path : CorpusPhotos()) {
-    const long long area = JpegArea(path);
-    if (area > bestArea) bestArea = area, best = path;
-  }
-  return best;
-}
 
 // A scratch folder for the thumbnails, removed with its files at the end.
 class CScratchFolder {

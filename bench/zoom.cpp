@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchCorpus.h"
 #include "pixora/zoom/PxPictEffectZoom.h"
 
 namespace {
@@ -61,48 +62,6 @@ void DecodeJpeg(const std::vector<unsigned char>& bytes, CPxPict& pict) {
   jpeg_destroy_decompress(&info);
 }
 
-// Width times height of a JPEG file from its header, 0 when unreadable.
-long long JpegArea(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return 0;
-  jpeg_decompress_struct info{};
-  jpeg_error_mgr error{};
-  info.err = jpeg_std_error(&error);
-  jpeg_create_decompress(&info);
-  jpeg_stdio_src(&info, f);
-  jpeg_read_header(&info, TRUE);
-  const long long area = static_cast<long long>(info.image_width) * info.image_height;
-  jpeg_destroy_decompress(&info);
-  std::fclose(f);
-  return area;
-}
-
-// The largest photo of the corpus, or "" without a corpus.
-const std::string& LargestPhoto() {
-  static const std::string path = [] {
-    const std::string dir = GX_BENCH_CORPUS_DIR;
-    std::string best;
-    if (dir.empty()) return best;
-    DIR* folder = opendir(dir.c_str());
-    if (folder == nullptr) return best;
-    long long bestArea = 0;
-    while (dirent* entry = readdir(folder)) {
-      const std::string name = entry->d_name;
-      if (name.size() < 5 || name.compare(name.size() - 4, 4, ".jpg") != 0) continue;
-      const long long area = JpegArea(dir + "/" + name);
-      if (area > bestArea) bestArea = area, best = dir + "/" + name;
-    }
-    closedir(folder);
-    return best;
-  }();
-  return path;
-}
-
-bool SkipWithoutCorpus(benchmark::State& state) {
-  if (!LargestPhoto().empty()) return false;
-  state.SkipWithError("no benchmark corpus: configure with -DGX_BENCH_CORPUS_DIR=<folder of photos>");
-  return true;
-}
 
 void BM_JpegDecodeLargestPhoto(benchmark::State& state) {
   if (SkipWithoutCorpus(state)) return;
