@@ -82,6 +82,11 @@ void CMakeThumbnail::Make(CImageFileSource* list) {
   std::unique_ptr<CPxImage> image(new (std::nothrow) CPxImage);
   if (!image) throw CString(kNoMemory);
   BeginRun();
+  // The pictures' memory is kept from one file to the next; the program
+  // gets it back when the run ends, however it ends.
+  struct SpareMemoryRelease {
+    ~SpareMemoryRelease() { CPxPict::FreeSpareMemory(); }
+  } release;
 
   const int count = list->GetEntryCount();
   CProgressWnd progress(AfxGetMainWnd(), kProgressTitle, FALSE);

@@ -209,10 +209,13 @@ void CPxPictCoderJpeg::Decode() {
   const JDIMENSION height = jpeg.m_info.output_height;
   // The picture is made before the library allocates its own buffers, so
   // that a size the picture cannot hold is refused before any of them.
+  // Every row is written by the library, so the pixels are not cleared
+  // first; rows a failed read leaves unwritten are cleared after it.
   m_pict->Create(static_cast<int>(width), static_cast<int>(height), components == 3 ? 24 : 8,
-                 components == 3 ? PictTypeRgb : PictTypeGray);
+                 components == 3 ? PictTypeRgb : PictTypeGray, nullptr, nullptr, PixelsToBeWritten);
   const JpegStageResult result =
       ReadRowsStage(&jpeg.m_info, &jpeg.m_error, m_pict->GetLineArray(), width, height, components);
+  if (result != kStageDone) m_pict->ClearRowsFrom(static_cast<int>(jpeg.m_info.output_scanline));
   if (result == kStageLibraryError) jpeg.ThrowFailure();
   jpeg.Destroy();
   if (result == kStageMismatch) throw CString("JPEG:画像の大きさが途中で変わりました。");

@@ -1,5 +1,7 @@
 #include "pixora/core/PxPict.h"
 
+#include "pixora/core/PxPictBuffer.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -57,7 +59,7 @@ CPxPict::CPxPict(CPxPict* src) {
   if (!m_info) throw std::bad_alloc();
   std::memcpy(m_info, src->m_info, m_infoSize);
   if (src->m_bitMask) m_bitMask = new BmpBitMask(*src->m_bitMask);
-  CreateBitsMem();
+  CreateBitsMem(PixelsToBeWritten);
   std::memcpy(m_buffer, src->m_buffer, static_cast<size_t>(m_lineSize) * (static_cast<size_t>(m_height) + 8));
   CreatePalette();
   BuildLineTable();
@@ -66,7 +68,7 @@ CPxPict::CPxPict(CPxPict* src) {
 CPxPict::~CPxPict() { CPxPict::Initialize(); }
 
 void CPxPict::Initialize() {
-  std::free(m_buffer);
+  pxpict::GiveBackBuffer(m_buffer);
   std::free(m_info);
   delete[] m_lines;
   delete m_bitMask;
@@ -120,7 +122,7 @@ void CPxPict::MakeChannelMask(DWORD mask, BmpChannelMask& channel) {
 }
 
 void CPxPict::Create(int width, int height, int bitcount, EPictType type, const RGBQUAD* palette,
-                     const DWORD* masks) {
+                     const DWORD* masks, EPixelStart start) {
   if (width == 0 || height == 0) throw CString("サイズが０の画像は作成できません。");
   if (bitcount != 1 && bitcount != 4 && bitcount != 8 && bitcount != 16 && bitcount != 24 && bitcount != 32) {
     CString text;
@@ -184,18 +186,34 @@ void CPxPict::Create(int width, int height, int bitcount, EPictType type, const 
     MakeChannelMask(standard[2], m_bitMask->Blue);
   }
 
-  CreateBitsMem();
+  CreateBitsMem(start);
   CreatePalette();
   BuildLineTable();
 }
 
-void CPxPict::CreateBitsMem() {
+void CPxPict::CreateBitsMem(EPixelStart start) {
   const long long rows = m_info->bmiHeader.biHeight < 0 ? -static_cast<long long>(m_info->bmiHeader.biHeight)
                                                          : m_info->bmiHeader.biHeight;
-  // Cleared, so that rows a reader never reaches hold no stale memory.
-  m_buffer = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(rows) + 8, m_lineSize));
+  const size_t line = m_lineSize;
+  const size_t total = (static_cast<size_t>(rows) + 8) * line;
+  // Cleared, so that rows a reader never reaches hold no stale memory; a
+  // reader that writes every row gets only the bytes it does not write
+  // cleared: the spare rows, and each row's padding.
+  m_buffer = pxpict::TakeBuffer(total, start == PixelsCleared);
   if (!m_buffer) throw CString("画像のメモリを確保できませんでした。");
-  m_bits = m_buffer + 4 * static_cast<size_t>(m_lineSize);
+  m_bits = m_buffer + 4 * line;
+  if (start == PixelsCleared) return;
+  std::memset(m_buffer, 0, 4 * line);
+  std::memset(m_bits + static_cast<size_t>(rows) * line, 0, 4 * line);
+  const size_t used = (static_cast<size_t>(m_width) * static_cast<size_t>(m_bitCount) + 7) / 8;
+  if (used == line) return;
+  for (long long y = 0; y < rows; ++y) std::memset(m_bits + static_cast<size_t>(y) * line + used, 0, line - used);
+}
+
+void CPxPict::FreeSpareMemory() { pxpict::FreeKeptBuffer(); }
+
+void CPxPict::ClearRowsFrom(int first) {
+  for (int y = first < 0 ? 0 : first; y < m_height; ++y) std::memset(m_lines[y], 0, m_lineSize);
 }
 
 void CPxPict::CreatePalette() {

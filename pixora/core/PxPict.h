@@ -20,6 +20,13 @@ enum EPictType : int {
   PictTypeGray = 4,
 };
 
+// How Create starts the pixels: cleared, or left as memory held them for a
+// reader that writes every pixel of every row itself.
+enum EPixelStart : int {
+  PixelsCleared = 0,
+  PixelsToBeWritten = 1,
+};
+
 // One colour channel of a 16- or 32-bit picture.
 struct BmpChannelMask {
   DWORD Mask;
@@ -52,9 +59,14 @@ class PIXORA_API CPxPict : public CObject {
   // Frees everything; the picture becomes empty.
   virtual void Initialize();
   // Makes a new picture in place. height may be negative (its absolute
-  // value is used); palette and masks may be null. The pixels start cleared.
+  // value is used); palette and masks may be null. The pixels start cleared
+  // unless start says the caller writes them all; the padding at the end of
+  // each row and the spare rows are cleared either way.
   void Create(int width, int height, int bitcount, EPictType type, const RGBQUAD* palette = nullptr,
-              const DWORD* masks = nullptr);
+              const DWORD* masks = nullptr, EPixelStart start = PixelsCleared);
+  // Clears rows first .. height - 1: for a reader of a picture made with
+  // PixelsToBeWritten that stopped before its last row.
+  void ClearRowsFrom(int first);
   // Takes over src's memory; src becomes empty.
   virtual void MoveFrom(CPxPict* src);
   void CopyFrom(CPxPict* src);
@@ -87,9 +99,12 @@ class PIXORA_API CPxPict : public CObject {
   // Create refuses pictures beyond them.
   static constexpr DWORD kMaxLineWords = 0xFFFF;
   static constexpr unsigned long long kMaxBufferBytes = 1ull << 30;
+  // The pixel memory of a large picture is kept, when it is freed, for the
+  // thread's next picture; this frees what the calling thread keeps.
+  static void FreeSpareMemory();
 
  private:
-  void CreateBitsMem();
+  void CreateBitsMem(EPixelStart start);
   void CreatePalette();
   void BuildLineTable();
   static void MakeChannelMask(DWORD mask, BmpChannelMask& channel);

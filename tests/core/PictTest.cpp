@@ -1,6 +1,7 @@
 #include "pixora/core/PxPict.h"
 
 #include <cstring>
+#include <memory>
 
 #include "tests/support/TestSupport.h"
 
@@ -184,6 +185,54 @@ TEST(Pict, CreateClearsPixelsAndSpareRows) {
   pict.Create(8, 4, 8, PictTypeNone);
   buffer = pict.GetBits() - 4 * pict.GetLineSize();
   for (size_t i = 0; i < whole; ++i) ASSERT_EQ(buffer[i], 0) << i;
+}
+
+// The memory of a large picture is kept for the next one; whatever the
+// earlier picture left in it must not show through.
+TEST(Pict, KeptMemoryOfALargePictureIsClearedForTheNext) {
+  CPxPict::FreeSpareMemory();
+  constexpr int kWidth = 1001;  // 3003 bytes of pixels, one byte of padding
+  constexpr int kHeight = 400;
+  auto dirtyPicture = [] {
+    auto pict = std::make_unique<CPxPict>();
+    pict->Create(kWidth, kHeight, 24, PictTypeRgb);
+    std::memset(pict->GetBits() - 4 * pict->GetLineSize(), 0xAB, pict->GetLineSize() * (kHeight + 8));
+    return pict;
+  };
+  auto wholeBuffer = [](CPxPict& pict) { return pict.GetBits() - 4 * pict.GetLineSize(); };
+
+  std::unique_ptr<CPxPict> first = dirtyPicture();
+  unsigned char* const firstBits = first->GetBits();
+  first.reset();
+  CPxPict cleared;
+  cleared.Create(kWidth, kHeight - 10, 24, PictTypeRgb);
+  EXPECT_EQ(cleared.GetBits(), firstBits);  // the kept memory was taken
+  const size_t clearedBytes = cleared.GetLineSize() * (kHeight - 10 + 8);
+  for (size_t i = 0; i < clearedBytes; ++i) ASSERT_EQ(wholeBuffer(cleared)[i], 0) << i;
+  cleared.Initialize();
+
+  // Made for a reader that writes every pixel: the pixels stay as they
+  // were, the padding and the spare rows are cleared, and ClearRowsFrom
+  // clears what a stopped reader did not reach.
+  dirtyPicture().reset();
+  CPxPict toWrite;
+  toWrite.Create(kWidth, kHeight, 24, PictTypeRgb, nullptr, nullptr, PixelsToBeWritten);
+  const size_t line = toWrite.GetLineSize();
+  ASSERT_EQ(line, 3004u);
+  for (size_t i = 0; i < 4 * line; ++i) {
+    ASSERT_EQ(wholeBuffer(toWrite)[i], 0) << i;
+    ASSERT_EQ(toWrite.GetBits()[kHeight * line + i], 0) << i;
+  }
+  for (int y = 0; y < kHeight; ++y) {
+    ASSERT_EQ(toWrite.GetLineArray()[y][3003], 0) << y;
+    ASSERT_EQ(toWrite.GetLineArray()[y][0], 0xAB) << y;
+  }
+  toWrite.ClearRowsFrom(kHeight - 3);
+  EXPECT_EQ(toWrite.GetLineArray()[kHeight - 4][3002], 0xAB);
+  for (int y = kHeight - 3; y < kHeight; ++y) {
+    for (size_t x = 0; x < line; ++x) ASSERT_EQ(toWrite.GetLineArray()[y][x], 0) << y << "," << x;
+  }
+  CPxPict::FreeSpareMemory();
 }
 
 TEST(Pict, CopyConstructorMakesAnIndependentDeepCopy) {

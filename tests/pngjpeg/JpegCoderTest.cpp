@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -204,6 +205,36 @@ TEST(JpegCoder, PrematureEndIsAWarningBoxAndTheReadCompletes) {
   EXPECT_EQ(host.Boxes()[0].caption, CString("JPEG Library Error"));
   EXPECT_EQ(host.Boxes()[0].flags, MB_OK | MB_ICONWARNING);
   EXPECT_NE(host.Boxes()[0].text.Find("Premature end of JPEG file"), -1);
+}
+
+// The reader writes its rows into memory it does not clear first; a read
+// stopped halfway must still leave no earlier picture's pixels in the rows
+// it did not reach.
+TEST(JpegCoder, ReadStoppedHalfwayLeavesTheRowsItDidNotReachCleared) {
+  CHeadlessHost host;
+  ScratchDir dir;
+  CPxPict::FreeSpareMemory();
+  std::unique_ptr<CPxPict> noise = Noise(800, 600, 3);  // large enough for its memory to be kept
+  const Bytes file = WrittenJpeg(dir, noise.get());
+  WriteBytes(dir.Path() + "/cut.jpg", Bytes(file.begin(), file.begin() + static_cast<long>(file.size() / 2)));
+  CPxPictCoderJpeg coder;
+  std::vector<unsigned char> firstRow;
+  {
+    CPxPict whole;
+    coder.Read(dir.File("written.jpg"), &whole);
+    firstRow.assign(whole.GetLineArray()[0], whole.GetLineArray()[0] + whole.GetLineSize());
+  }  // its memory, full of noise, is what the next read gets
+
+  host.SetObserver([](const RecordedBox&) { throw CString("stopped at the warning"); });
+  CPxPict cut;
+  EXPECT_EQ(ThrownText([&] { coder.Read(dir.File("cut.jpg"), &cut); }), CString("stopped at the warning"));
+  ASSERT_EQ(cut.GetSize(), CSize(800, 600));
+  EXPECT_TRUE(std::equal(firstRow.begin(), firstRow.end(), cut.GetLineArray()[0]));
+  for (int y = 400; y < 600; ++y) {
+    const unsigned char* row = cut.GetLineArray()[y];
+    ASSERT_TRUE(std::all_of(row, row + cut.GetLineSize(), [](unsigned char b) { return b == 0; })) << y;
+  }
+  CPxPict::FreeSpareMemory();
 }
 
 TEST(JpegCoder, EveryTruncationAndByteFlipEndsInAPictureOrAMessage) {
