@@ -13,8 +13,16 @@
 #include <numeric>
 #include <vector>
 
+#include <type_traits>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <tmmintrin.h>
+// The whole-row reduction below has a form for processors with SSSE3,
+// chosen when the program runs.
+#define PX_ZOOM_SSSE3 1
 #endif
 
 #include "pixora/zoom/PxPictEffectZoom.h"
@@ -24,8 +32,15 @@ using pxzoom::CAreaAxis;
 
 namespace {
 
-// The three ways of dividing the sums by m; each is copied into the loops
-// so that its numbers stay in registers.
+// The ways of dividing the sums by m; each is copied into the loops so
+// that its numbers stay in registers. CDivide16 serves sums below 2^16
+// with a multiplier below 2^16 and a shift of at least 16, so that vector
+// code can take the high half of a 16-bit product and shift the rest.
+struct CDivide16 {
+  std::uint32_t multiplier;
+  int shift;
+  std::uint32_t operator()(std::uint32_t value) const { return (value * multiplier) >> shift; }
+};
 struct CDivide32 {
   std::uint32_t multiplier;
   int shift;
@@ -42,11 +57,19 @@ struct CDividePlain {
 };
 
 // Calls f with the accumulator type and divider for sums of up to 255 * m:
-// 32-bit arithmetic when the sums and their products with the multiplier
-// fit, else 64 bits, else plain division.
+// 16-bit sums when they and the multiplier fit, else 32-bit arithmetic when
+// the sums and their products with the multiplier fit, else 64 bits, else
+// plain division.
 template <typename F>
 void WithDivider(long long m, F&& f) {
   const std::uint64_t largest = 255ull * static_cast<std::uint64_t>(m);
+  if (m > 1 && largest <= 0xFFFF) {
+    const pxzoom::CExactDivision division(static_cast<std::uint64_t>(m), largest, 16);
+    if (division.found && division.multiplier <= 0xFFFF) {
+      f(std::uint16_t{}, CDivide16{static_cast<std::uint32_t>(division.multiplier), division.shift});
+      return;
+    }
+  }
   const pxzoom::CExactDivision division(static_cast<std::uint64_t>(m), largest);
   if (!division.found) {
     f(std::uint64_t{}, CDividePlain{static_cast<std::uint64_t>(m)});
@@ -76,36 +99,66 @@ void WholeRow(const BYTE* p, BYTE* d, int width, int m, Divide divide) {
   }
 }
 
-#if defined(__SSE2__)
-// The same for m up to 5, where one output's pixels fit in 16 bytes: each
-// channel is masked out of one load and its bytes summed by psadbw. The
-// outputs whose load would pass the end of the row take the plain loop.
-template <typename Acc, typename Divide>
-void WholeRowBlocks(const BYTE* p, BYTE* d, int width, int m, Divide divide) {
-  alignas(16) BYTE masks[3][16] = {};
-  for (int i = 0; i < 3 * m; ++i) masks[i % 3][i] = 0xFF;
-  const __m128i blueMask = _mm_load_si128(reinterpret_cast<const __m128i*>(masks[0]));
-  const __m128i greenMask = _mm_load_si128(reinterpret_cast<const __m128i*>(masks[1]));
-  const __m128i redMask = _mm_load_si128(reinterpret_cast<const __m128i*>(masks[2]));
+#if defined(PX_ZOOM_SSSE3)
+// The same for m from 2 to 5, four outputs at a time, where one output's
+// pixels fit in one 16-byte load: shuffles gather each channel's bytes into
+// one half of a register, psadbw sums each half, and the sums are divided
+// as 16-bit numbers and stored in one go (twelve bytes and four spare ones,
+// which the next block or the plain loop overwrites; the row has room for
+// them). Outputs whose load would pass the end of the row take the plain
+// loop.
+template <typename Acc>
+__attribute__((target("ssse3"))) void WholeRowBlocks(const BYTE* p, BYTE* d, int width, int m, CDivide16 divide) {
+  alignas(16) signed char blueGreen[16];
+  alignas(16) signed char redLow[16];
+  alignas(16) signed char redHigh[16];
+  for (int i = 0; i < 16; ++i) blueGreen[i] = redLow[i] = redHigh[i] = -128;  // a zero byte
+  for (int k = 0; k < m; ++k) {
+    blueGreen[k] = static_cast<signed char>(3 * k);
+    blueGreen[8 + k] = static_cast<signed char>(3 * k + 1);
+    redLow[k] = redHigh[8 + k] = static_cast<signed char>(3 * k + 2);
+  }
+  const __m128i blueGreenOrder = _mm_load_si128(reinterpret_cast<const __m128i*>(blueGreen));
+  const __m128i redLowOrder = _mm_load_si128(reinterpret_cast<const __m128i*>(redLow));
+  const __m128i redHighOrder = _mm_load_si128(reinterpret_cast<const __m128i*>(redHigh));
+  // Bytes B0 G0 B1 G1 B2 G2 B3 G3 R0 R1 R2 R3 back to pixel order.
+  const __m128i pixelOrder = _mm_setr_epi8(0, 1, 8, 2, 3, 9, 4, 5, 10, 6, 7, 11, 12, 13, 14, 15);
+  const __m128i multiplier = _mm_set1_epi16(static_cast<short>(divide.multiplier));
+  const __m128i shift = _mm_cvtsi32_si128(divide.shift - 16);
   const __m128i zero = _mm_setzero_si128();
   const int block = 3 * m;
-  // Output j loads bytes block * j .. block * j + 15; the row holds
-  // block * width bytes, so the last 15 / block outputs would pass its end.
+  // Output j loads bytes block * j .. block * j + 15 of a row of block *
+  // width bytes: the last 15 / block + 1 outputs would pass its end.
   const int loaded = width - 15 / block;
+  auto load = [&](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i * block)); };
+  // Dwords 0 and 2 (the sums of the two halves) to the low half.
+  auto low = [](__m128i sums) { return _mm_shuffle_epi32(sums, 0x08); };
   int j = 0;
-  for (; j < loaded; ++j, d += 3, p += block) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i blue = _mm_sad_epu8(_mm_and_si128(v, blueMask), zero);
-    const __m128i green = _mm_sad_epu8(_mm_and_si128(v, greenMask), zero);
-    const __m128i red = _mm_sad_epu8(_mm_and_si128(v, redMask), zero);
-    __m128i sums = _mm_or_si128(blue, _mm_or_si128(_mm_slli_epi64(green, 16), _mm_slli_epi64(red, 32)));
-    sums = _mm_add_epi64(sums, _mm_srli_si128(sums, 8));
-    const std::uint64_t packed = static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums));
-    d[0] = static_cast<BYTE>(divide(static_cast<Acc>(packed & 0xFFFF)));
-    d[1] = static_cast<BYTE>(divide(static_cast<Acc>((packed >> 16) & 0xFFFF)));
-    d[2] = static_cast<BYTE>(divide(static_cast<Acc>(packed >> 32)));
+  for (; j + 4 <= loaded; j += 4, p += 4 * block, d += 12) {
+    const __m128i v0 = load(0), v1 = load(1), v2 = load(2), v3 = load(3);
+    const __m128i bg0 = _mm_sad_epu8(_mm_shuffle_epi8(v0, blueGreenOrder), zero);
+    const __m128i bg1 = _mm_sad_epu8(_mm_shuffle_epi8(v1, blueGreenOrder), zero);
+    const __m128i bg2 = _mm_sad_epu8(_mm_shuffle_epi8(v2, blueGreenOrder), zero);
+    const __m128i bg3 = _mm_sad_epu8(_mm_shuffle_epi8(v3, blueGreenOrder), zero);
+    const __m128i r01 =
+        _mm_sad_epu8(_mm_or_si128(_mm_shuffle_epi8(v0, redLowOrder), _mm_shuffle_epi8(v1, redHighOrder)), zero);
+    const __m128i r23 =
+        _mm_sad_epu8(_mm_or_si128(_mm_shuffle_epi8(v2, redLowOrder), _mm_shuffle_epi8(v3, redHighOrder)), zero);
+    // The sums are below 2^16: packing keeps them whole.
+    __m128i blueGreenSums = _mm_packs_epi32(_mm_unpacklo_epi64(low(bg0), low(bg1)), _mm_unpacklo_epi64(low(bg2), low(bg3)));
+    __m128i redSums = _mm_unpacklo_epi64(low(r01), low(r23));
+    redSums = _mm_packs_epi32(redSums, redSums);
+    blueGreenSums = _mm_srl_epi16(_mm_mulhi_epu16(blueGreenSums, multiplier), shift);
+    redSums = _mm_srl_epi16(_mm_mulhi_epu16(redSums, multiplier), shift);
+    const __m128i means = _mm_shuffle_epi8(_mm_packus_epi16(blueGreenSums, redSums), pixelOrder);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), means);
   }
   if (j < width) WholeRow<Acc, 0>(p, d, width - j, m, divide);
+}
+
+bool HasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
 }
 #endif
 
@@ -140,9 +193,11 @@ RowMaker MakeRowMaker(const CAreaAxis& axis, long long n, long long m, Divide di
   const int width = static_cast<int>(axis.first.size());
   const int group = static_cast<int>(m);
   if (n != 1) return [&axis, divide](const BYTE* s, BYTE* d) { WeightedRow<Acc>(s, d, axis, divide); };
-#if defined(__SSE2__)
-  if (m >= 2 && m <= 5) {
-    return [=](const BYTE* s, BYTE* d) { WholeRowBlocks<Acc>(s, d, width, group, divide); };
+#if defined(PX_ZOOM_SSSE3)
+  if constexpr (std::is_same_v<Divide, CDivide16>) {
+    if (m >= 2 && m <= 5 && HasSsse3()) {
+      return [=](const BYTE* s, BYTE* d) { WholeRowBlocks<Acc>(s, d, width, group, divide); };
+    }
   }
 #endif
   switch (m) {
@@ -158,17 +213,47 @@ RowMaker MakeRowMaker(const CAreaAxis& axis, long long n, long long m, Divide di
 
 // The column pass's loops over one row, apart so that the compiler knows
 // the rows do not overlap.
-template <typename Acc>
-void StartSums(Acc* __restrict sum, const BYTE* __restrict row, Acc weight, size_t bytes) {
-  for (size_t x = 0; x < bytes; ++x) sum[x] = weight * row[x];
-}
-template <typename Acc>
-void AddToSums(Acc* __restrict sum, const BYTE* __restrict row, Acc weight, size_t bytes) {
-  for (size_t x = 0; x < bytes; ++x) sum[x] += weight * row[x];
+// 16-bit sums are made sixteen at a time (the compiler leaves these loops
+// plain at the optimisation level of our builds).
+template <typename Acc, bool kStart>
+void WeighIntoSums(Acc* __restrict sum, const BYTE* __restrict row, Acc weight, size_t bytes) {
+  size_t x = 0;
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<Acc, std::uint16_t>) {
+    const __m128i weights = _mm_set1_epi16(static_cast<short>(weight));
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 16 <= bytes; x += 16) {
+      const __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+      __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(bytes16, zero), weights);
+      __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(bytes16, zero), weights);
+      if constexpr (!kStart) {
+        low = _mm_add_epi16(low, _mm_loadu_si128(reinterpret_cast<const __m128i*>(sum + x)));
+        high = _mm_add_epi16(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(sum + x + 8)));
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(sum + x), low);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(sum + x + 8), high);
+    }
+  }
+#endif
+  for (; x < bytes; ++x) sum[x] = static_cast<Acc>((kStart ? 0 : sum[x]) + weight * row[x]);
 }
 template <typename Acc, typename Divide>
 void StoreMeans(BYTE* __restrict row, const Acc* __restrict sum, size_t bytes, Divide divide) {
-  for (size_t x = 0; x < bytes; ++x) row[x] = static_cast<BYTE>(divide(sum[x]));
+  size_t x = 0;
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<Divide, CDivide16>) {
+    const __m128i multiplier = _mm_set1_epi16(static_cast<short>(divide.multiplier));
+    const __m128i shift = _mm_cvtsi32_si128(divide.shift - 16);
+    for (; x + 16 <= bytes; x += 16) {
+      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sum + x));
+      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sum + x + 8));
+      const __m128i means = _mm_packus_epi16(_mm_srl_epi16(_mm_mulhi_epu16(low, multiplier), shift),
+                                             _mm_srl_epi16(_mm_mulhi_epu16(high, multiplier), shift));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), means);
+    }
+  }
+#endif
+  for (; x < bytes; ++x) row[x] = static_cast<BYTE>(divide(sum[x]));
 }
 
 // The column pass over rows made on demand. The rows of one output follow
@@ -180,7 +265,7 @@ void ColumnPass(const CPxPict& src, CPxPict& dst, const CAreaAxis& axis, const R
   const size_t bytes = 3 * static_cast<size_t>(dst.GetSize().cx);
   BYTE** srcLines = src.GetLineArray();
   BYTE** dstLines = dst.GetLineArray();
-  std::vector<BYTE> row(bytes);
+  std::vector<BYTE> row(bytes + 16);  // room for the row pass's block stores
   std::vector<Acc> sums(bytes);
   int made = -1;
   const std::uint32_t* w = axis.weight.data();
@@ -193,9 +278,9 @@ void ColumnPass(const CPxPict& src, CPxPict& dst, const CAreaAxis& axis, const R
         makeRow(srcLines[made], row.data());
       }
       if (t == 0) {
-        StartSums<Acc>(sums.data(), row.data(), w[t], bytes);
+        WeighIntoSums<Acc, true>(sums.data(), row.data(), static_cast<Acc>(w[t]), bytes);
       } else {
-        AddToSums<Acc>(sums.data(), row.data(), w[t], bytes);
+        WeighIntoSums<Acc, false>(sums.data(), row.data(), static_cast<Acc>(w[t]), bytes);
       }
     }
     w += n;

@@ -49,7 +49,7 @@ void CAreaAxis::Build(int sourceLength, long long n, long long m, int targetLeng
   }
 }
 
-CExactDivision::CExactDivision(std::uint64_t divisor, std::uint64_t largestValue) {
+CExactDivision::CExactDivision(std::uint64_t divisor, std::uint64_t largestValue, int smallestShift) {
   if (divisor <= 1) {
     found = true;  // multiplier 1, shift 0
     return;
@@ -57,7 +57,7 @@ CExactDivision::CExactDivision(std::uint64_t divisor, std::uint64_t largestValue
   // With M = ceil(2^s / d) and e = M * d - 2^s, floor(a * M / 2^s) equals
   // floor(a / d) whenever a * e < 2^s. The smallest such s keeps M small.
   using u128 = unsigned __int128;
-  for (int s = 1; s < 64; ++s) {
+  for (int s = smallestShift < 1 ? 1 : smallestShift; s < 64; ++s) {
     const u128 power = static_cast<u128>(1) << s;
     const u128 m = (power + divisor - 1) / divisor;
     const u128 excess = m * divisor - power;

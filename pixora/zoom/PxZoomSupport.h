@@ -49,13 +49,14 @@ struct CAreaAxis {
 // Division by a fixed divisor d of values up to a known limit without a
 // division instruction: q = (value * multiplier) >> shift is exact for
 // every value up to the limit. Found is false when no such pair keeps the
-// product within 64 bits; then divide plainly.
+// product within 64 bits; then divide plainly. The shift is the smallest
+// that works from smallestShift on (a divisor of 1 gives 1 and 0).
 struct CExactDivision {
   bool found = false;
   std::uint64_t multiplier = 1;
   int shift = 0;
 
-  CExactDivision(std::uint64_t divisor, std::uint64_t largestValue);
+  CExactDivision(std::uint64_t divisor, std::uint64_t largestValue, int smallestShift = 1);
 };
 
 // The kernel enlargements: every source pixel is spread over its

@@ -22,6 +22,9 @@ const RatioCase kRatioCases[] = {
     {13, 11, 1, 5},     {13, 11, 2, 3},     {13, 11, 3, 2},    {31, 4, 5, 7},     {31, 4, 7, 5},
     {10, 9, 1, 3},      {6, 6, 4, 6},       {31, 4, 3999, 4000}, {31, 4, 4000, 3999}, {17, 23, 999, 1000},
     {64, 30, 1, 10},     {5, 7, 5, 1},       {9, 2, 206, 309},
+    // Rows wide enough for the block forms of 1 / 2 .. 1 / 5, with ends
+    // that fall inside and outside a block.
+    {97, 6, 1, 2},      {150, 7, 1, 3},     {121, 9, 1, 4},    {203, 11, 1, 5},   {64, 5, 2, 10},
 };
 
 TEST(ZoomOut, ByRatioGivesExactlyTheRunBufferMeans) {
