@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <jpeglib.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,14 +42,36 @@ class CScratchFolder {
   std::vector<std::string> m_files;
 };
 
+// Seconds spent in each step of the road, summed over the thumbnails.
+struct RoadTimes {
+  double read = 0;  // JPEG decoding and the file
+  double reduce = 0;  // conversion and area averaging
+  double write = 0;  // JPEG encoding and the file
+};
+
+// Monotonic seconds (<chrono> cannot be compiled for the Shift-JIS
+// execution character set).
+double Now() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // One thumbnail; false when a step failed (its box is in the host).
-bool MakeThumbnail(const std::string& source, const std::string& target) {
-  CPxImage image;
+bool MakeThumbnail(CPxImage& image, const std::string& source, const std::string& target, RoadTimes& times) {
+  const auto start = Now();
   if (!image.ReadFile(source.c_str())) return false;
+  const auto read = Now();
   image.Effect(CPxImage::EffectToRgb24);
   if (!image.EffectZoom(0, 0, 1, 5, 16, 0, 0)) return false;
+  const auto reduced = Now();
   image.SetQuality(90);
-  return image.WriteFile(target.c_str()) == 1;
+  const bool written = image.WriteFile(target.c_str()) == 1;
+  const auto end = Now();
+  times.read += read - start;
+  times.reduce += reduced - read;
+  times.write += end - reduced;
+  return written;
 }
 
 void RunRoad(benchmark::State& state, const std::vector<std::string>& photos) {
@@ -58,9 +81,12 @@ void RunRoad(benchmark::State& state, const std::vector<std::string>& photos) {
   }
   CHeadlessHost host;
   CScratchFolder scratch;
+  // One image for the whole road, as the catalog run keeps one.
+  CPxImage image;
+  RoadTimes times;
   for (auto _ : state) {
     for (size_t i = 0; i < photos.size(); ++i) {
-      if (!MakeThumbnail(photos[i], scratch.File("thumb" + std::to_string(i) + ".jpeg"))) {
+      if (!MakeThumbnail(image, photos[i], scratch.File("thumb" + std::to_string(i) + ".jpeg"), times)) {
         state.SkipWithError(("thumbnail failed: " + photos[i]).c_str());
         return;
       }
@@ -69,6 +95,14 @@ void RunRoad(benchmark::State& state, const std::vector<std::string>& photos) {
   state.counters["photos_per_s"] =
       benchmark::Counter(static_cast<double>(photos.size()) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate);
+  // The shares of the road's time: reading and writing are libjpeg-turbo's
+  // decoding and encoding with the file around them.
+  const double total = times.read + times.reduce + times.write;
+  if (total > 0) {
+    state.counters["read_share"] = times.read / total;
+    state.counters["reduce_share"] = times.reduce / total;
+    state.counters["write_share"] = times.write / total;
+  }
 }
 
 void BM_ThumbnailRoadLargestPhoto(benchmark::State& state) {
