@@ -7,6 +7,7 @@
 
 #include "pixora/core/PixoraApi.h"
 #include "pixora/effects/PxPictEffect.h"
+#include "platform/base/Geometry.h"
 
 class PIXORA_API CPxPictEffectFormat : public CPxPictEffect {
  public:
@@ -31,6 +32,14 @@ class PIXORA_API CPxPictEffectFormat : public CPxPictEffect {
   static int GetGray8ValueMethod1(unsigned char red, unsigned char green, unsigned char blue);
   static int GetGray8ValueMethod2(unsigned char red, unsigned char green, unsigned char blue);
   static int GetGray8ValueMethod3(unsigned char red, unsigned char green, unsigned char blue);
+  // Cuts rect out of src into a new picture that the caller owns. rect is
+  // normalised in place, then clipped to the picture. Sources of 8 bits
+  // (palette or grey) give an 8-bit palette picture with the source's
+  // palette, 24-bit sources a 24-bit picture. A rectangle outside the
+  // picture and other bit counts are refused with a message box and give
+  // null.
+  CPxPict* CopyRect(CPxPict* src, CRect& rect);
+
   // 1 when the bit of pixel position (0 = most significant) is set in byte.
   static int Get1bpp(unsigned char byte, int position);
 
@@ -38,4 +47,9 @@ class PIXORA_API CPxPictEffectFormat : public CPxPictEffect {
   // in a 4-bit byte.
   static const unsigned char Mask1bpp[8];
   static const unsigned char Mask4bpp[2];
+
+ protected:
+  // The part of rect inside the area (0, 0) to size; the empty rectangle
+  // (0, 0, 0, 0) when rect is empty or lies outside.
+  CRect GetCrossRect(CSize& size, CRect& rect);
 };
