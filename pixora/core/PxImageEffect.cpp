@@ -6,6 +6,7 @@
 #include "pixora/core/PxImage.h"
 #include "pixora/format/PxPictEffectFormat.h"
 #include "pixora/zoom/PxPictEffectZoom.h"
+#include "platform/ui/MessageBox.h"
 
 namespace {
 
@@ -28,6 +29,21 @@ CPxPict* RunEffect(CPxImage::EffectType type, CPxPict* pict) {
     case CPxImage::EffectToGray8:
       format.ToGray8(pict, 3);
       return nullptr;
+    case CPxImage::EffectToIndex8:
+      format.ToIndex8(pict);
+      return nullptr;
+    case CPxImage::EffectToIndex4:
+      format.ToIndex4(pict);
+      return nullptr;
+    case CPxImage::EffectToIndex1:
+      format.ToIndex1(pict);
+      return nullptr;
+    case CPxImage::EffectCountUsedColors: {
+      CString text;
+      text.Format("使われている色数は： %lu", format.CountUsedColors(pict));
+      MessageBox(text, "使われている色数", MB_OK | MB_ICONWARNING);
+      return nullptr;
+    }
     case CPxImage::EffectTransformNearestNeighbor:
       return zoom.Transforming_NearestNeighbor(pict);
     case CPxImage::EffectTransformBiLinear:

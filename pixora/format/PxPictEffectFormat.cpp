@@ -3,16 +3,16 @@
 #include <cstring>
 #include <vector>
 
+#include "pixora/format/PxFormatSupport.h"
 #include "platform/ui/MessageBox.h"
 
 const unsigned char CPxPictEffectFormat::Mask1bpp[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
 const unsigned char CPxPictEffectFormat::Mask4bpp[2] = {0xF0, 0x0F};
 
-namespace {
+using pxformat::IndexAt;
+using pxformat::MasksOf;
 
-// The channel masks of a 16- or 32-bit picture. Create always makes the
-// record; the standard masks stand in should a picture lack one.
-BmpBitMask MasksOf(const CPxPict& pict) {
+BmpBitMask pxformat::MasksOf(const CPxPict& pict) {
   if (pict.GetBitMask() != nullptr) return *pict.GetBitMask();
   const DWORD* standard = pict.GetBitCount() == 16 ? StdRGB555Mask : StdRGB888Mask;
   BmpBitMask masks{};
@@ -32,6 +32,12 @@ BmpBitMask MasksOf(const CPxPict& pict) {
   return masks;
 }
 
+void pxformat::ThrowDirectColourRefused() {
+  throw CString("Effect:16,32bppのBMPは変換できません。これらのフォーマットを見たことがないので試しようがない。");
+}
+
+namespace {
+
 // A channel of a 16- or 32-bit pixel as an 8-bit value, truncating.
 inline BYTE ReadChannel(DWORD pixel, const BmpChannelMask& channel) {
   if (channel.Max == 0) return 0;
@@ -45,18 +51,6 @@ inline DWORD WriteChannel(DWORD pixel, BYTE value, const BmpChannelMask& channel
   const unsigned long long scaled = static_cast<unsigned long long>(value) * channel.Max / 255;
   const DWORD placed = static_cast<DWORD>(scaled << channel.Shift) & channel.Mask;
   return (pixel & ~channel.Mask) | placed;
-}
-
-// The palette index of pixel x in a row of 1, 4 or 8 bits.
-inline int IndexAt(const BYTE* row, int x, int bitCount) {
-  switch (bitCount) {
-    case 1:
-      return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4:
-      return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
-    default:
-      return row[x];
-  }
 }
 
 // Reads one source row of any layout as blue, green, red bytes.
@@ -242,10 +236,7 @@ int CPxPictEffectFormat::ToGray8(CPxPict* pict, int method) {
     ConvertIndexedToGray(pict);
     return 1;
   }
-  if (m_bitCount == 16 || m_bitCount == 32) {
-    throw CString(
-        "Effect:16,32bppのBMPは変換できません。これらのフォーマットを見たことがないので試しようがない。");
-  }
+  if (m_bitCount == 16 || m_bitCount == 32) pxformat::ThrowDirectColourRefused();
   ConvertRgb24ToGray(pict, method);
   return 1;
 }

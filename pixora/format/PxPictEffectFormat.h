@@ -28,6 +28,18 @@ class PIXORA_API CPxPictEffectFormat : public CPxPictEffect {
   // refused.
   int ToGray8(CPxPict* pict, int method);
 
+  // To an 8-, 4- or 1-bit palette picture, without quantising: a 24-bit
+  // picture converts only when it uses few enough colours, and its palette
+  // lists them in the order they first appear; a palette picture keeps its
+  // colours, entries of the same colour merged after the user agrees when
+  // it uses more entries than the target holds. 16- and 32-bit pictures
+  // are refused (ToIndex1 leaves them alone without a word).
+  int ToIndex8(CPxPict* pict);
+  int ToIndex4(CPxPict* pict);
+  int ToIndex1(CPxPict* pict);
+  // The number of different colours the pixels use.
+  unsigned long CountUsedColors(CPxPict* pict);
+
   // The grey value of one pixel by each method.
   static int GetGray8ValueMethod1(unsigned char red, unsigned char green, unsigned char blue);
   static int GetGray8ValueMethod2(unsigned char red, unsigned char green, unsigned char blue);

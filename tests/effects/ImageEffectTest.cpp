@@ -74,7 +74,7 @@ TEST_F(ImageEffect, TypesWithoutAnOperationChangeNothing) {
   m_image.SetPict(NewPict(4, 3, 24, PictTypeRgb));
   CPxPict* pict = m_image.GetPict();
   BYTE* bits = pict->GetBits();
-  for (int type : {0, 1, 6, 9, 10, 27, 32, 50, 51}) {
+  for (int type : {0, 1, 10, 27, 32, 50, 51}) {
     EXPECT_EQ(m_image.Effect(static_cast<CPxImage::EffectType>(type)), nullptr) << type;
     EXPECT_EQ(m_image.GetPict(), pict);
     EXPECT_EQ(pict->GetBits(), bits);
