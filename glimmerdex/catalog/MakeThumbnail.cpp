@@ -123,20 +123,27 @@ CString CMakeThumbnail::ThumbnailPath(const CImageFile& entry) const {
 
 bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, const CString& path,
                                     const std::function<void()>& betweenSteps) const {
-  if (!image.ReadFile(entry.path)) {
-    AfxMessageBox(kReadFailed, MB_OK);
-    return false;
-  }
+  if (!ReadSource(image, entry)) return false;
   image.SetQuality(quality);
   image.Effect(CPxImage::EffectToRgb24);
   betweenSteps();
   image.EffectZoom(zoomWidth, zoomHeight, zoomNumerator, zoomDenominator, zoomMethod, zoomBySize, zoomKeepAspect);
   betweenSteps();
+  return WriteResult(image, entry, path);
+}
 
+bool CMakeThumbnail::ReadSource(CPxImage& image, const CImageFile& entry, UINT boxFlags) const {
+  if (image.ReadFile(entry.path)) return true;
+  AfxMessageBox(kReadFailed, MB_OK | boxFlags);
+  return false;
+}
+
+bool CMakeThumbnail::WriteResult(CPxImage& image, const CImageFile& entry, const CString& path,
+                                 UINT boxFlags) const {
   CFileStatus source;
   const bool haveSourceTime = keepTimestamp == 1 && GetFileStatus(entry.path, source);
   if (!image.WriteFile(path)) {
-    AfxMessageBox(kWriteFailed, MB_OK);
+    AfxMessageBox(kWriteFailed, MB_OK | boxFlags);
     return false;
   }
   if (haveSourceTime) SetModifiedTime(path, source.m_mtime);
@@ -168,12 +175,12 @@ bool CMakeThumbnail::CopySourceFile(const CImageFile& entry) {
   return true;
 }
 
-void CMakeThumbnail::DeleteSourceFile(const CImageFile& entry) const {
+void CMakeThumbnail::DeleteSourceFile(const CImageFile& entry, UINT boxFlags) const {
   // The thumbnail (or a copy) of this run may have replaced the source
   // under its own name; that file is the run's result, not the source.
   if (WasWrittenThisRun(entry.path)) return;
   const int error = DeleteFileAt(entry.path);
-  if (error != 0) AfxMessageBox(entry.path + DeleteFailureText(error), MB_OK);
+  if (error != 0) AfxMessageBox(entry.path + DeleteFailureText(error), MB_OK | boxFlags);
 }
 
 void CMakeThumbnail::RememberWritten(const CString& path) {

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "platform/base/CString.h"
+#include "platform/base/Types.h"
 
 class CImageFile;
 class CImageFileSource;
@@ -69,6 +70,21 @@ class CMakeThumbnail {
   // then copies and deletes the source as asked.
   void Finish(CImageFile& entry, const CString& path);
 
+  // ---- what batch conversion shares with the maker -------------------------
+  // Its rows are read, written, timed and deleted by the same rules;
+  // boxFlags are those of the boxes these steps show (0: an OK button).
+
+  // Reads the entry's file into image; a failure is shown, false then.
+  bool ReadSource(CPxImage& image, const CImageFile& entry, UINT boxFlags = 0) const;
+  // Writes image to path (with the source's modification time when
+  // keepTimestamp is exactly 1); a failure is shown, false then.
+  bool WriteResult(CPxImage& image, const CImageFile& entry, const CString& path, UINT boxFlags = 0) const;
+  // Notes a file this run wrote: it is never deleted as a source.
+  void RememberWritten(const CString& path);
+  // Deletes the entry's source unless this run wrote that file; a failure
+  // is shown with the reason.
+  void DeleteSourceFile(const CImageFile& entry, UINT boxFlags = 0) const;
+
   CString extension;  // with the dot
   int quality = 100;
   int sameDirectory = 0;  // nonzero: beside each source instead of outputDirectory
@@ -90,8 +106,6 @@ class CMakeThumbnail {
   // Copies the source into the thumbnail's folder; true when a copy of it
   // now exists there as a file other than the source itself.
   bool CopySourceFile(const CImageFile& entry);
-  void DeleteSourceFile(const CImageFile& entry) const;
-  void RememberWritten(const CString& path);
   bool WasWrittenThisRun(const CString& path) const;
 
   // Device and inode of every file this run wrote (thumbnails and copies):

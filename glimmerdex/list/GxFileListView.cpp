@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "glimmerdex/batch/BatchCommands.h"
 #include "glimmerdex/catalog/CatalogCommand.h"
 #include "glimmerdex/list/FolderScan.h"
 #include "glimmerdex/list/ImageFile.h"
@@ -127,8 +128,9 @@ CGxFileListView::CGxFileListView() {
   MapCommand(GxId::kMoveDown, &CGxFileListView::OnMoveDown);
   MapCommand(GxId::kShowFile, &CGxFileListView::OnShowFile);
   MapCommand(GxId::kMakeCatalog, &CGxFileListView::OnMakeCatalog);
-  // The batch conversion and reduction commands have no handler yet, so
-  // the frame keeps them disabled whatever the list holds.
+  MapCommand(GxId::kBatchReduce, &CGxFileListView::OnBatchReduce);
+  // The batch conversion command has no handler yet, so the frame keeps it
+  // disabled whatever the list holds.
 
   MapUpdateUI(GxId::kAddFiles, &CGxFileListView::OnUpdateAlways);
   MapUpdateUI(GxId::kAddFolder, &CGxFileListView::OnUpdateAlways);
@@ -136,6 +138,7 @@ CGxFileListView::CGxFileListView() {
   MapUpdateUI(GxId::kShowFile, &CGxFileListView::OnUpdateHasSelection);
   MapUpdateUI(GxId::kRemoveAll, &CGxFileListView::OnUpdateNotEmpty);
   MapUpdateUI(GxId::kMakeCatalog, &CGxFileListView::OnUpdateNotEmpty);
+  MapUpdateUI(GxId::kBatchReduce, &CGxFileListView::OnUpdateNotEmpty);
   MapUpdateUI(GxId::kMoveUp, &CGxFileListView::OnUpdateMoveUp);
   MapUpdateUI(GxId::kMoveDown, &CGxFileListView::OnUpdateMoveDown);
 
@@ -414,9 +417,11 @@ void CGxFileListView::OnReturn(NMHDR* /*header*/, LRESULT* /*result*/) {
   if (row >= 0) AfxShellOpen(GetEntry(row)->path);
 }
 
-// ---- the catalog --------------------------------------------------------------------------
+// ---- the catalog and the batch commands ----------------------------------------------
 
 void CGxFileListView::OnMakeCatalog() { RunMakeCatalogCommand(this, this); }
+
+void CGxFileListView::OnBatchReduce() { RunBatchReduceCommand(this, this); }
 
 // ---- enabling -------------------------------------------------------------------------------
 
