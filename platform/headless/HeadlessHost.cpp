@@ -1,5 +1,7 @@
 #include "platform/headless/HeadlessHost.h"
 
+#include <stdexcept>
+
 #include "platform/ui/App.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
@@ -98,15 +100,62 @@ int CHeadlessHost::RunApplication(CWinApp& app) {
   return 0;
 }
 
+CFileChooserDriver::CFileChooserDriver(CFileDialog& dialog, const FileChooserRequest& request)
+    : m_dialog(dialog), m_request(request) {}
+
+bool CFileChooserDriver::HasPanel() const { return m_dialog.GetSafeHwnd() != nullptr; }
+
+CWindowDriver CFileChooserDriver::Panel() const {
+  if (!HasPanel()) throw std::logic_error("the file dialog has no extra panel");
+  return CWindowDriver(m_dialog.GetSafeHwnd());
+}
+
+CDC CFileChooserDriver::DrawItem(UINT id) const {
+  WndNode* control = Panel().Control(id);
+  if (control->kind != WndKind::OwnerDraw) throw std::logic_error("the control is not drawn by its owner");
+  const CRect area(0, 0, control->rect.Width(), control->rect.Height());
+  CDC dc(area.Width(), area.Height(), GetSysColor(COLOR_BTNFACE));
+  AfxCallGuarded([&] { m_dialog.OnDrawItem(id, &dc, area); });
+  return dc;
+}
+
+void CFileChooserDriver::Select(const CString& path) {
+  m_dialog.SetCurrentSelection(path);
+  AfxCallGuarded([this] { m_dialog.OnFileNameChange(); });
+}
+
+bool CFileChooserDriver::Accept(std::vector<CString> paths) {
+  if (paths.empty() && !m_dialog.GetCurrentSelection().IsEmpty()) paths.push_back(m_dialog.GetCurrentSelection());
+  if (paths.empty()) return false;
+  BOOL ok = FALSE;
+  AfxCallGuarded([this, &ok] { ok = m_dialog.OnFileNameOK(); });
+  if (!ok) return false;
+  m_paths = std::move(paths);
+  m_accepted = true;
+  m_done = true;
+  return true;
+}
+
 // The dialog object sees the events a shown dialog gives it: ready, the
 // answer's first name selected, and the name accepted (which it may refuse).
+// A scripted chooser gives them as its script does.
 bool CHeadlessHost::ChooseFiles(CFileDialog& dialog, const FileChooserRequest& request, FileChooserResult& result) {
   m_fileRequests.push_back(request);
+  if (dialog.GetSafeHwnd()) dialog.ShowWindow(SW_SHOW);
   dialog.OnInitDone();
+  result.filterIndex = request.filterIndex;
+  if (!m_fileScripts.empty()) {
+    const FileChooserScript script = std::move(m_fileScripts.front());
+    m_fileScripts.pop_front();
+    CFileChooserDriver driver(dialog, request);
+    script(driver);
+    if (!driver.Accepted()) return false;
+    result.paths = driver.Paths();
+    return true;
+  }
   if (m_files.empty()) return false;
   result.paths = std::move(m_files.front());
   m_files.pop_front();
-  result.filterIndex = request.filterIndex;
   if (result.paths.empty()) return false;
   dialog.SetCurrentSelection(result.paths.front());
   dialog.OnFileNameChange();

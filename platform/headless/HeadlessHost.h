@@ -6,6 +6,9 @@
 //   CHeadlessHost host;
 //   host.QueueDialog([](CWindowDriver& d) { d.Type(1030, "320"); d.Ok(); });
 //   host.QueueFiles({"/tmp/a.bmp", "/tmp/b.png"});   // next file chooser
+//   host.QueueFileChooser([](CFileChooserDriver& c) {  // next file chooser, live
+//     c.Select("/tmp/a.bmp"); c.Click(5006); c.Accept();
+//   });
 //   host.QueueFolder("/tmp/out");                     // next folder chooser
 //   host.AtPump(3, [&] { host.PostKey(progress, VK_ESCAPE); });  // third pump
 //   host.SendCommand(frame, 32774);                   // menu command
@@ -20,7 +23,48 @@
 
 #include "platform/headless/WindowDriver.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Dc.h"
 #include "platform/ui/UiHost.h"
+
+// Drives a file chooser as a user would while it is shown: selections,
+// the controls of its extra panel, OK and Cancel. Each event reaches the
+// dialog object's handler at once.
+class PX_DLL_EXPORT CFileChooserDriver {
+ public:
+  CFileChooserDriver(CFileDialog& dialog, const FileChooserRequest& request);
+
+  CFileDialog& Dialog() const { return m_dialog; }
+  const FileChooserRequest& Request() const { return m_request; }
+  // The extra panel, driven by control id; throws std::logic_error when
+  // the dialog has none.
+  bool HasPanel() const;
+  CWindowDriver Panel() const;
+  bool Click(UINT id) { return Panel().Click(id); }
+  CString Text(UINT id) const { return Panel().Text(id); }
+  int Check(UINT id) const { return Panel().Check(id); }
+  // What the owner-drawn control id of the panel shows: its owner's
+  // painting into a memory surface of the control's size, filled with the
+  // button face colour first.
+  CDC DrawItem(UINT id) const;
+
+  // The selection became path ("" for none): the selection-change event.
+  void Select(const CString& path);
+  // OK with paths (none: the current selection). False when the dialog
+  // refused the name; it then stays open.
+  bool Accept(std::vector<CString> paths = {});
+  void Cancel() { m_done = true; }
+
+  bool Accepted() const { return m_accepted; }
+  bool Done() const { return m_done; }
+  const std::vector<CString>& Paths() const { return m_paths; }
+
+ private:
+  CFileDialog& m_dialog;
+  FileChooserRequest m_request;
+  std::vector<CString> m_paths;
+  bool m_accepted = false;
+  bool m_done = false;
+};
 
 struct RecordedBox {
   CString text;
@@ -41,6 +85,7 @@ class PX_DLL_EXPORT CHeadlessHost : public CUiHost {
   // How a box is answered when the queue is empty.
   enum class Policy { DefaultButton, Yes, No, Ask };
   using DialogScript = std::function<void(CWindowDriver&)>;
+  using FileChooserScript = std::function<void(CFileChooserDriver&)>;
 
   CHeadlessHost();
   ~CHeadlessHost() override;
@@ -69,6 +114,10 @@ class PX_DLL_EXPORT CHeadlessHost : public CUiHost {
   // ---- choosers -------------------------------------------------------------
   // The next file chooser's answer (empty: cancel).
   void QueueFiles(std::vector<CString> paths) { m_files.push_back(std::move(paths)); }
+  // A script for the next file chooser, used before any queued answer. It
+  // runs once the dialog is ready; a script that neither accepts nor
+  // cancels is followed by Cancel.
+  void QueueFileChooser(FileChooserScript script) { m_fileScripts.push_back(std::move(script)); }
   void QueueFolder(const CString& folder) { m_folders.push_back(folder); }
   void QueueColour(std::optional<COLORREF> colour) { m_colours.push_back(colour); }
   const std::vector<FileChooserRequest>& FileRequests() const { return m_fileRequests; }
@@ -120,6 +169,7 @@ class PX_DLL_EXPORT CHeadlessHost : public CUiHost {
   std::vector<RecordedDialog> m_dialogs;
 
   std::deque<std::vector<CString>> m_files;
+  std::deque<FileChooserScript> m_fileScripts;
   std::deque<CString> m_folders;
   std::deque<std::optional<COLORREF>> m_colours;
   std::vector<FileChooserRequest> m_fileRequests;

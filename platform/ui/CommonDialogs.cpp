@@ -5,6 +5,7 @@
 
 #include "platform/base/Path.h"
 #include "platform/files/FileSystem.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiHost.h"
 
@@ -86,11 +87,40 @@ CString CFileDialog::WithDefaultExtension(const CString& path) const {
   return extended;
 }
 
+const DialogTemplate* CFileDialog::GetPanelTemplate() const {
+  if (!(m_ofn.Flags & OFN_ENABLETEMPLATE) || m_ofn.nTemplateId == 0) return nullptr;
+  return FindDialogTemplate(m_ofn.nTemplateId);
+}
+
+// The panel is a window of its own in the layer (the host places it in
+// the chooser) that holds the template's controls; it starts hidden and
+// the host shows it where it belongs.
+void CFileDialog::CreatePanel(const DialogTemplate& panel) {
+  const CFont font = TemplateFont(panel);
+  const CRect client = DialogUnitsToPixels(font, CRect(0, 0, panel.cx, panel.cy));
+  const DWORD style = panel.style & ~(WS_VISIBLE | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME);
+  WndNode* node = CreateNode(WndKind::Dialog, panel.id, style, 0, CString(panel.caption), client, nullptr);
+  if (!node) return;
+  node->font = font;
+  BuildTemplateControls(*this, panel, font);
+}
+
 INT_PTR CFileDialog::DoModal() {
+  if (GetSafeHwnd()) return IDCANCEL;  // already showing
   const FileChooserRequest request = BuildRequest();
   FileChooserResult result;
   m_paths.clear();
-  if (!UiHost().ChooseFiles(*this, request, result) || result.paths.empty()) return IDCANCEL;
+  m_currentSelection.Empty();
+  if (const DialogTemplate* panel = GetPanelTemplate()) CreatePanel(*panel);
+  bool chosen = false;
+  try {
+    chosen = UiHost().ChooseFiles(*this, request, result);
+  } catch (...) {
+    if (GetSafeHwnd()) DestroyWindow();
+    throw;
+  }
+  if (GetSafeHwnd()) DestroyWindow();
+  if (!chosen || result.paths.empty()) return IDCANCEL;
   if (!request.multiple) result.paths.resize(1);
   for (const CString& path : result.paths) m_paths.push_back(WithDefaultExtension(path));
   m_ofn.nFilterIndex = static_cast<DWORD>(result.filterIndex + 1);

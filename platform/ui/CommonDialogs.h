@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Resource.h"
 #include "platform/ui/Wnd.h"
 
 // Option flags of the file dialog.
@@ -59,6 +60,11 @@ struct OPENFILENAME {
   const char* lpstrInitialDir = nullptr;
   const char* lpstrDefExt = nullptr;
   const char* lpstrTitle = nullptr;
+  // The registered template of an extra panel that the dialog shows beside
+  // its file list (with OFN_ENABLETEMPLATE). Its controls are children of
+  // the dialog's own window while it is shown: clicks on them reach the
+  // dialog's handlers and owner-drawn frames its OnDrawItem.
+  UINT nTemplateId = 0;
 };
 
 using POSITION = std::uintptr_t;
@@ -91,13 +97,20 @@ class PX_DLL_EXPORT CFileDialog : public CWnd {
   FileChooserRequest BuildRequest() const;
 
   // Events while the dialog is shown (a host with a live dialog calls
-  // them): ready, the selection changed (GetCurrentSelection), a name
-  // accepted (FALSE keeps the dialog open).
+  // them): ready, the selection changed (GetCurrentSelection: the full
+  // path of the current selection, "" for none), a name accepted (FALSE
+  // keeps the dialog open). The extra panel, when there is one, exists
+  // from before the first event to after the last.
   virtual void OnInitDone();
   virtual void OnFileNameChange();
   virtual BOOL OnFileNameOK();
   const CString& GetCurrentSelection() const { return m_currentSelection; }
   void SetCurrentSelection(const CString& path) { m_currentSelection = path; }
+
+  // The extra panel's template when the flags ask for one and it is
+  // registered, else null. While the dialog is shown, GetSafeHwnd() is the
+  // panel (null without one).
+  const DialogTemplate* GetPanelTemplate() const;
 
   OPENFILENAME m_ofn;
 
@@ -107,6 +120,7 @@ class PX_DLL_EXPORT CFileDialog : public CWnd {
 
  private:
   void FillFileBuffer();
+  void CreatePanel(const DialogTemplate& panel);
   CString WithDefaultExtension(const CString& path) const;
 
   CString m_fileName;
