@@ -17,6 +17,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
@@ -668,6 +669,12 @@ void CQtHost::Impl::ApplyGeometry(WndNode* node) {
   const CRect& r = node->rect;
   if (node->IsTopLevel()) {
     const CSize client = node->ClientSize();
+    if (!widget->isWindow()) {
+      // A panel placed inside a window of Qt's own (a file dialog's extra
+      // panel): its size is the layer's, its place the layout's.
+      widget->setFixedSize(std::max(1, client.cx), std::max(1, client.cy));
+      return;
+    }
     if (dynamic_cast<CFrameWidget*>(widget)) {
       widget->setGeometry(r.left, r.top, std::max(1, r.Width()), std::max(1, r.Height()));
       return;
@@ -1010,6 +1017,8 @@ bool CQtHost::Impl::OnKey(QObject* target, QKeyEvent* event) {
   if (key == 0) return false;
   const UINT modifiers = ModifiersOf(event->modifiers());
   WndNode* top = node->TopLevel();
+  // Keys in a file dialog's extra panel are the file dialog's own.
+  if (dynamic_cast<CFileDialog*>(top->wnd)) return false;
   auto deliver = [&] {
     UserInput::HostFocus(node);
     if (AfxIsPumping()) {
@@ -1257,15 +1266,43 @@ std::vector<CString> ToLayerPaths(const QStringList& names) {
 namespace {
 // A file dialog that lets the layer's dialog object see the selection and
 // refuse a name (the events of CFileDialog).
+// With an extra panel, the dialog is Qt's own (not the desktop's) so that
+// the panel can sit beside the file list; the panel is lent to it for the
+// time it is shown.
 class CLayerFileDialog : public QFileDialog {
  public:
-  explicit CLayerFileDialog(CFileDialog& dialog) : m_dialog(dialog) {
+  CLayerFileDialog(CFileDialog& dialog, QWidget* panel) : m_dialog(dialog), m_panel(panel) {
     QObject::connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) {
       const std::vector<CString> names = ToLayerPaths({path});
       m_dialog.SetCurrentSelection(names.empty() ? CString() : names.front());
       AfxCallGuarded([this] { m_dialog.OnFileNameChange(); });
     });
+    if (!m_panel) return;
+    setOption(QFileDialog::DontUseNativeDialog);
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    m_panel->setParent(this, Qt::Widget);
+    if (grid) {
+      grid->addWidget(m_panel, 0, grid->columnCount(), grid->rowCount(), 1, Qt::AlignTop);
+    } else {
+      layout()->addWidget(m_panel);
+    }
+    if (WndNode* node = m_dialog.GetSafeHwnd()) {
+      const CSize client = node->ClientSize();
+      m_panel->setFixedSize(std::max(1, client.cx), std::max(1, client.cy));
+    }
+    // The file list keeps the room it had before the panel came.
+    resize(width() + m_panel->width(), std::max(height(), m_panel->height()));
+    m_dialog.ShowWindow(SW_SHOW);
   }
+  ~CLayerFileDialog() override {
+    // The panel goes back to the layer, which destroys it with its node.
+    if (!m_panel) return;
+    m_panel->hide();
+    if (layout()) layout()->removeWidget(m_panel);
+    m_panel->setParent(nullptr);
+  }
+  CLayerFileDialog(const CLayerFileDialog&) = delete;
+  CLayerFileDialog& operator=(const CLayerFileDialog&) = delete;
 
  protected:
   void showEvent(QShowEvent* event) override {
@@ -1280,11 +1317,12 @@ class CLayerFileDialog : public QFileDialog {
 
  private:
   CFileDialog& m_dialog;
+  QPointer<QWidget> m_panel;
 };
 }  // namespace
 
 bool CQtHost::ChooseFiles(CFileDialog& dialog, const FileChooserRequest& request, FileChooserResult& result) {
-  CLayerFileDialog chooser(dialog);
+  CLayerFileDialog chooser(dialog, m_impl->Widget(dialog.GetSafeHwnd()));
   chooser.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   if (request.open) {
     chooser.setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);

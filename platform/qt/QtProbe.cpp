@@ -5,7 +5,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QAbstractProxyModel>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QListView>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -226,6 +230,48 @@ void SelectTab(const WndNode* tabs, int index) {
 int MenuCount(const WndNode* frame) {
   auto* window = qobject_cast<QMainWindow*>(WidgetOf(frame));
   return window ? static_cast<int>(window->menuBar()->actions().size()) : 0;
+}
+
+namespace {
+QFileDialog* ShowingFileChooser() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* chooser = qobject_cast<QFileDialog*>(widget);
+    if (chooser && chooser->isVisible()) return chooser;
+  }
+  return nullptr;
+}
+}  // namespace
+
+bool SelectInFileChooser(const std::string& path) {
+  QFileDialog* chooser = ShowingFileChooser();
+  if (!chooser) return false;
+  const QFileInfo file(FromUtf8(path));
+  chooser->setDirectory(file.absolutePath());
+  // The list fills in the background; the file can be selected once it is in.
+  auto* model = chooser->findChild<QFileSystemModel*>();
+  auto* list = chooser->findChild<QListView*>(QStringLiteral("listView"));
+  for (int tries = 0; tries < 200; ++tries) {
+    if (model && list) {
+      const QModelIndex index = model->index(file.absoluteFilePath());
+      if (index.isValid()) {
+        QModelIndex shown = index;
+        if (auto* proxy = qobject_cast<QAbstractProxyModel*>(list->model())) shown = proxy->mapFromSource(index);
+        list->setCurrentIndex(shown);
+        QApplication::processEvents();
+        return true;
+      }
+    }
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return false;
+}
+
+bool SaveFileChooserScreenshot(const std::string& path) {
+  QFileDialog* chooser = ShowingFileChooser();
+  if (!chooser) return false;
+  const QString file = FromUtf8(path);
+  QDir().mkpath(QFileInfo(file).absolutePath());
+  return chooser->grab().save(file, "PNG");
 }
 
 bool SaveScreenshot(const WndNode* window, const std::string& path) {

@@ -56,6 +56,12 @@ PX_DLL_EXPORT void SelectTab(const WndNode* tabs, int index);
 // The entries of a frame's menu bar.
 PX_DLL_EXPORT int MenuCount(const WndNode* frame);
 
+// The file chooser that is showing: selects the file path (UTF-8) in its
+// list as a click would; false when no chooser shows or it cannot.
+PX_DLL_EXPORT bool SelectInFileChooser(const std::string& path);
+// Saves a picture of the showing file chooser as PNG.
+PX_DLL_EXPORT bool SaveFileChooserScreenshot(const std::string& path);
+
 // Saves a picture of the window as PNG; false when it cannot.
 PX_DLL_EXPORT bool SaveScreenshot(const WndNode* window, const std::string& path);
 
