@@ -27,9 +27,22 @@ class CBatchReduceCommand {
   ReduceSettings m_settings;
 };
 
+// Batch format conversion: read, crop, reduce the palette, write.
+class CBatchConvertCommand {
+ public:
+  void Run(CWnd* parent, CImageFileSource* list);
+  void Convert(CImageFileSource* list);
+
+  ConvertSettings& Settings() { return m_settings; }
+
+ private:
+  ConvertSettings m_settings;
+};
+
 // The program's commands, one set of settings each for the whole run of
 // the program. Called by the list view.
 void RunBatchReduceCommand(CWnd* parent, CImageFileSource* list);
+void RunBatchConvertCommand(CWnd* parent, CImageFileSource* list);
 
 // Where the results go and what happens to the sources, for the maker of
 // either run: the target folder as it is (not checked), the same-folder

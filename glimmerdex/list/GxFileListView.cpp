@@ -128,9 +128,8 @@ CGxFileListView::CGxFileListView() {
   MapCommand(GxId::kMoveDown, &CGxFileListView::OnMoveDown);
   MapCommand(GxId::kShowFile, &CGxFileListView::OnShowFile);
   MapCommand(GxId::kMakeCatalog, &CGxFileListView::OnMakeCatalog);
+  MapCommand(GxId::kBatchConvert, &CGxFileListView::OnBatchConvert);
   MapCommand(GxId::kBatchReduce, &CGxFileListView::OnBatchReduce);
-  // The batch conversion command has no handler yet, so the frame keeps it
-  // disabled whatever the list holds.
 
   MapUpdateUI(GxId::kAddFiles, &CGxFileListView::OnUpdateAlways);
   MapUpdateUI(GxId::kAddFolder, &CGxFileListView::OnUpdateAlways);
@@ -138,6 +137,7 @@ CGxFileListView::CGxFileListView() {
   MapUpdateUI(GxId::kShowFile, &CGxFileListView::OnUpdateHasSelection);
   MapUpdateUI(GxId::kRemoveAll, &CGxFileListView::OnUpdateNotEmpty);
   MapUpdateUI(GxId::kMakeCatalog, &CGxFileListView::OnUpdateNotEmpty);
+  MapUpdateUI(GxId::kBatchConvert, &CGxFileListView::OnUpdateNotEmpty);
   MapUpdateUI(GxId::kBatchReduce, &CGxFileListView::OnUpdateNotEmpty);
   MapUpdateUI(GxId::kMoveUp, &CGxFileListView::OnUpdateMoveUp);
   MapUpdateUI(GxId::kMoveDown, &CGxFileListView::OnUpdateMoveDown);
@@ -420,6 +420,8 @@ void CGxFileListView::OnReturn(NMHDR* /*header*/, LRESULT* /*result*/) {
 // ---- the catalog and the batch commands ----------------------------------------------
 
 void CGxFileListView::OnMakeCatalog() { RunMakeCatalogCommand(this, this); }
+
+void CGxFileListView::OnBatchConvert() { RunBatchConvertCommand(this, this); }
 
 void CGxFileListView::OnBatchReduce() { RunBatchReduceCommand(this, this); }
 

@@ -52,6 +52,7 @@ class CGxFileListView : public CListView, public CImageFileSource {
   void OnMoveDown();
   void OnShowFile();
   void OnMakeCatalog();
+  void OnBatchConvert();
   void OnBatchReduce();
   void OnUpdateAlways(CCmdUI* ui);
   void OnUpdateHasSelection(CCmdUI* ui);

@@ -29,15 +29,16 @@ std::string BatchTest::Folder(const char* name) const {
   return folder;
 }
 
-CString BatchTest::AddPicture(const std::string& folder, const char* name, int width, int height) {
+CString BatchTest::AddPicture(const std::string& folder, const char* name, int width, int height, bool stripes) {
   auto* pict = new CPxPict;
   pict->Create(width, height, 24, PictTypeRgb);
   for (int y = 0; y < height; ++y) {
     unsigned char* row = pict->GetLineArray()[y];
     for (int x = 0; x < width; ++x) {
-      row[3 * x + 0] = static_cast<unsigned char>(255 - x * 255 / width);
-      row[3 * x + 1] = static_cast<unsigned char>(y * 255 / height);
-      row[3 * x + 2] = static_cast<unsigned char>((x * 7 + y * 13) & 0xFF);
+      const int stripe = x * 6 / width;
+      row[3 * x + 0] = static_cast<unsigned char>(stripes ? stripe * 51 : 255 - x * 255 / width);
+      row[3 * x + 1] = static_cast<unsigned char>(stripes ? 255 - stripe * 51 : y * 255 / height);
+      row[3 * x + 2] = static_cast<unsigned char>(stripes ? 128 : (x * 7 + y * 13) & 0xFF);
     }
   }
   const CString path = Path(folder, name);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,15 +18,27 @@
 
 class BatchTest : public ::testing::Test {
  protected:
+  // Runs a batch dialog of class Dialog over the command's settings with
+  // the script; current points at it while it runs. Returns its result.
+  template <class Dialog, class Command>
+  INT_PTR RunBatchDialog(Command& command, Dialog*& current, std::function<void(CWindowDriver&)> script) {
+    m_host.QueueDialog(std::move(script));
+    Dialog dialog(nullptr, command.Settings());
+    current = &dialog;
+    const INT_PTR result = dialog.DoModal();
+    current = nullptr;
+    return result;
+  }
+
   void SetUp() override;
   void TearDown() override;
 
   // A folder under the scratch folder, made when missing.
   std::string Folder(const char* name) const;
-  // Writes a width x height colour gradient (24 bits, over a thousand
-  // colours) as folder/name with the coder of its extension, and adds it
-  // to the list. Returns its path.
-  CString AddPicture(const std::string& folder, const char* name, int width, int height);
+  // Writes a width x height 24-bit picture as folder/name with the coder
+  // of its extension, and adds it to the list: a colour gradient of more
+  // than 256 colours, or six colour stripes. Returns its path.
+  CString AddPicture(const std::string& folder, const char* name, int width, int height, bool stripes = false);
   // The texts of the boxes shown so far.
   std::vector<CString> BoxTexts() const;
   // The boxes whose text is text.

@@ -49,7 +49,7 @@ TEST_F(ListCommandsTest, BatchCommandsNeedAFileInTheList) {
     UINT command;
     UINT key;
     UINT dialog;
-  } commands[] = {{kBatchReduce, 'M', 156}};
+  } commands[] = {{kBatchConvert, 'F', 130}, {kBatchReduce, 'M', 156}};
   for (const auto& c : commands) {
     SCOPED_TRACE(c.command);
     EXPECT_FALSE(m_frame->IsCommandEnabled(c.command));

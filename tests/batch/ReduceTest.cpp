@@ -24,14 +24,8 @@ const char kCancelled[] = "縮小画像の作成が中止されました。";
 
 class ReduceTest : public BatchTest {
  protected:
-  // Runs the dialog over the command's settings; returns its result.
   INT_PTR RunDialog(std::function<void(CWindowDriver&)> script) {
-    m_host.QueueDialog(std::move(script));
-    CMagnifyDlg dialog(nullptr, m_command.Settings());
-    m_dialog = &dialog;
-    const INT_PTR result = dialog.DoModal();
-    m_dialog = nullptr;
-    return result;
+    return RunBatchDialog(m_command, m_dialog, std::move(script));
   }
   ReduceSettings& S() { return m_command.Settings(); }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "glimmerdex/batch/ConvertDlg.h"
 #include "glimmerdex/batch/MagnifyDlg.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtProbe.h"
@@ -58,7 +59,7 @@ class BatchDialogShot : public ::testing::Test {
     EXPECT_EQ(shots, 2);
   }
   static UINT SheetFrameId(const CBatchDlg& dialog) {
-    return dialog.GetTemplateId() == CMagnifyDlg::IDD ? CMagnifyDlg::kIdFrame : 1098;
+    return dialog.GetTemplateId() == CMagnifyDlg::IDD ? CMagnifyDlg::kIdFrame : CConvertDlg::kIdFrame;
   }
 
   ScratchDir m_config;
@@ -71,5 +72,17 @@ TEST_F(BatchDialogShot, ReductionDialog) {
   settings.affix = "_m";
   CMagnifyDlg dialog(nullptr, settings);
   ShootTabs(dialog, "batch_reduce");
+}
+
+TEST_F(BatchDialogShot, ConversionDialog) {
+  ConvertSettings settings;
+  settings.format = 1;
+  settings.tryIndex8 = 1;
+  settings.crop = 1;
+  settings.cropRight = 640;
+  settings.cropBottom = 480;
+  settings.sameFolder = 1;
+  CConvertDlg dialog(nullptr, settings);
+  ShootTabs(dialog, "batch_convert");
 }
 }  // namespace
