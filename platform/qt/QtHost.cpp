@@ -1275,7 +1275,10 @@ class CLayerFileDialog : public QFileDialog {
     QObject::connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) {
       const std::vector<CString> names = ToLayerPaths({path});
       m_dialog.SetCurrentSelection(names.empty() ? CString() : names.front());
-      AfxCallGuarded([this] { m_dialog.OnFileNameChange(); });
+      // A selection made before the dialog is ready (the initial name) is
+      // reported once it is.
+      m_selectionPending = !m_ready;
+      if (m_ready) AfxCallGuarded([this] { m_dialog.OnFileNameChange(); });
     });
     if (!m_panel) return;
     setOption(QFileDialog::DontUseNativeDialog);
@@ -1307,7 +1310,11 @@ class CLayerFileDialog : public QFileDialog {
  protected:
   void showEvent(QShowEvent* event) override {
     QFileDialog::showEvent(event);
+    if (m_ready) return;
+    m_ready = true;
     AfxCallGuarded([this] { m_dialog.OnInitDone(); });
+    if (m_selectionPending) AfxCallGuarded([this] { m_dialog.OnFileNameChange(); });
+    m_selectionPending = false;
   }
   void accept() override {
     BOOL ok = TRUE;
@@ -1318,6 +1325,8 @@ class CLayerFileDialog : public QFileDialog {
  private:
   CFileDialog& m_dialog;
   QPointer<QWidget> m_panel;
+  bool m_ready = false;
+  bool m_selectionPending = false;
 };
 }  // namespace
 
