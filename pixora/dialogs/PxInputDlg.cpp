@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/ui/CommonDialogs.h"
 
@@ -10,20 +11,48 @@ namespace {
 constexpr int kByteMax = 255;
 constexpr DWORD kSliderStyle = WS_TABSTOP;
 
-const DialogTemplate kInputADlg = {
-    CPxInputADlg::IDD,
-    "Aを指定してください",
-    179,
-    55,
-    "ＭＳ Ｐゴシック",
-    9,
-    {
-        {IDC_STATIC, WndKind::Static, "Ａ：", 7, 11, 14, 8, 0},
-        {CPxInputADlg::kIdSliderA, WndKind::Slider, "", 22, 7, 110, 15, kSliderStyle},
-        {CPxInputADlg::kIdEditA, WndKind::Edit, "", 136, 8, 36, 12},
-        {IDOK, WndKind::PushButton, "OK", 67, 34, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON},
-        {IDCANCEL, WndKind::PushButton, "ｷｬﾝｾﾙ", 122, 34, 50, 14},
-    }};
+using Rgb = CPxInputRgbDlg;
+using Rgba = CPxInputRgbaDlg;
+
+// One value's row: its label, its slider and its edit, from the top y.
+void AddValueRow(std::vector<DialogItem>& items, const char* label, UINT sliderId, UINT editId, int y,
+                 DWORD disabled = 0) {
+  items.push_back({IDC_STATIC, WndKind::Static, label, 7, y + 4, 14, 8, 0});
+  items.push_back({sliderId, WndKind::Slider, "", 22, y, 110, 15, kSliderStyle | disabled});
+  items.push_back({editId, WndKind::Edit, "", 136, y + 1, 30, 12, WS_TABSTOP | disabled});
+}
+
+void AddOkCancel(std::vector<DialogItem>& items, int x, int y) {
+  items.push_back({IDOK, WndKind::PushButton, "OK", x, y, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON});
+  items.push_back({IDCANCEL, WndKind::PushButton, "ｷｬﾝｾﾙ", x + 55, y, 50, 14});
+}
+
+std::vector<DialogItem> AItems() {
+  std::vector<DialogItem> items;
+  AddValueRow(items, "Ａ：", CPxInputADlg::kIdSliderA, CPxInputADlg::kIdEditA, 7);
+  AddOkCancel(items, 67, 34);
+  return items;
+}
+
+// The rows of red, green and blue, the swatch beside them and the chooser
+// button; with A, its row (disabled until the box below it is ticked).
+std::vector<DialogItem> ColourItems(bool withA) {
+  std::vector<DialogItem> items;
+  AddValueRow(items, "Ｒ：", Rgb::kIdSliderRed, Rgb::kIdEditRed, 7);
+  AddValueRow(items, "Ｇ：", Rgb::kIdSliderGreen, Rgb::kIdEditGreen, 25);
+  AddValueRow(items, "Ｂ：", Rgb::kIdSliderBlue, Rgb::kIdEditBlue, 43);
+  if (withA) {
+    AddValueRow(items, "Ａ：", Rgba::kIdSliderA, Rgba::kIdEditA, 61, WS_DISABLED);
+    items.push_back({Rgba::kIdEnableA, WndKind::CheckBox, "Ａ を有効", 22, 81, 60, 10});
+  }
+  const int buttonsY = withA ? 98 : 72;
+  items.push_back({Rgb::kIdSwatch, WndKind::Edit, "", 172, 7, 40, buttonsY - 21, ES_MULTILINE | ES_READONLY});
+  items.push_back({Rgb::kIdFromWindows, WndKind::PushButton, "Winodwsから", 7, buttonsY, 60, 14});
+  AddOkCancel(items, 107, buttonsY);
+  return items;
+}
+
+const DialogTemplate kInputADlg = {CPxInputADlg::IDD, "Aを指定してください", 179, 55, "ＭＳ Ｐゴシック", 9, AItems()};
 PX_REGISTER_RESOURCE(kInputADlg)
 
 const DialogTemplate kInputPointDlg = {
@@ -43,59 +72,11 @@ const DialogTemplate kInputPointDlg = {
     }};
 PX_REGISTER_RESOURCE(kInputPointDlg)
 
-using Rgb = CPxInputRgbDlg;
-using Rgba = CPxInputRgbaDlg;
-
-const DialogTemplate kInputRgbDlg = {
-    Rgb::IDD,
-    "RGBを指定してください",
-    219,
-    93,
-    "ＭＳ Ｐゴシック",
-    9,
-    {
-        {IDC_STATIC, WndKind::Static, "Ｒ：", 7, 11, 14, 8, 0},
-        {Rgb::kIdSliderRed, WndKind::Slider, "", 22, 7, 110, 15, kSliderStyle},
-        {Rgb::kIdEditRed, WndKind::Edit, "", 136, 8, 30, 12},
-        {IDC_STATIC, WndKind::Static, "Ｇ：", 7, 29, 14, 8, 0},
-        {Rgb::kIdSliderGreen, WndKind::Slider, "", 22, 25, 110, 15, kSliderStyle},
-        {Rgb::kIdEditGreen, WndKind::Edit, "", 136, 26, 30, 12},
-        {IDC_STATIC, WndKind::Static, "Ｂ：", 7, 47, 14, 8, 0},
-        {Rgb::kIdSliderBlue, WndKind::Slider, "", 22, 43, 110, 15, kSliderStyle},
-        {Rgb::kIdEditBlue, WndKind::Edit, "", 136, 44, 30, 12},
-        {Rgb::kIdSwatch, WndKind::Edit, "", 172, 7, 40, 51, ES_MULTILINE | ES_READONLY},
-        {Rgb::kIdFromWindows, WndKind::PushButton, "Winodwsから", 7, 72, 60, 14},
-        {IDOK, WndKind::PushButton, "OK", 107, 72, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON},
-        {IDCANCEL, WndKind::PushButton, "ｷｬﾝｾﾙ", 162, 72, 50, 14},
-    }};
+const DialogTemplate kInputRgbDlg = {Rgb::IDD, "RGBを指定してください", 219, 93, "ＭＳ Ｐゴシック", 9, ColourItems(false)};
 PX_REGISTER_RESOURCE(kInputRgbDlg)
 
 const DialogTemplate kInputRgbaDlg = {
-    Rgba::IDD,
-    "RGBAを指定してください",
-    219,
-    119,
-    "ＭＳ Ｐゴシック",
-    9,
-    {
-        {IDC_STATIC, WndKind::Static, "Ｒ：", 7, 11, 14, 8, 0},
-        {Rgba::kIdSliderRed, WndKind::Slider, "", 22, 7, 110, 15, kSliderStyle},
-        {Rgba::kIdEditRed, WndKind::Edit, "", 136, 8, 30, 12},
-        {IDC_STATIC, WndKind::Static, "Ｇ：", 7, 29, 14, 8, 0},
-        {Rgba::kIdSliderGreen, WndKind::Slider, "", 22, 25, 110, 15, kSliderStyle},
-        {Rgba::kIdEditGreen, WndKind::Edit, "", 136, 26, 30, 12},
-        {IDC_STATIC, WndKind::Static, "Ｂ：", 7, 47, 14, 8, 0},
-        {Rgba::kIdSliderBlue, WndKind::Slider, "", 22, 43, 110, 15, kSliderStyle},
-        {Rgba::kIdEditBlue, WndKind::Edit, "", 136, 44, 30, 12},
-        {IDC_STATIC, WndKind::Static, "Ａ：", 7, 65, 14, 8, 0},
-        {Rgba::kIdSliderA, WndKind::Slider, "", 22, 61, 110, 15, kSliderStyle | WS_DISABLED},
-        {Rgba::kIdEditA, WndKind::Edit, "", 136, 62, 30, 12, WS_TABSTOP | WS_DISABLED},
-        {Rgba::kIdEnableA, WndKind::CheckBox, "Ａ を有効", 22, 81, 60, 10},
-        {Rgba::kIdSwatch, WndKind::Edit, "", 172, 7, 40, 69, ES_MULTILINE | ES_READONLY},
-        {Rgba::kIdFromWindows, WndKind::PushButton, "Winodwsから", 7, 98, 60, 14},
-        {IDOK, WndKind::PushButton, "OK", 107, 98, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON},
-        {IDCANCEL, WndKind::PushButton, "ｷｬﾝｾﾙ", 162, 98, 50, 14},
-    }};
+    Rgba::IDD, "RGBAを指定してください", 219, 119, "ＭＳ Ｐゴシック", 9, ColourItems(true)};
 PX_REGISTER_RESOURCE(kInputRgbaDlg)
 
 const UINT kRedGreenBlueSliders[3] = {Rgb::kIdSliderRed, Rgb::kIdSliderGreen, Rgb::kIdSliderBlue};

@@ -32,21 +32,24 @@ struct Colour {
   bool withA = false;
 };
 
-bool AskRgb(Colour& colour) {
-  CPxInputRgbDlg dialog;
-  if (dialog.DoModal() != IDOK) return false;
+// Red, green and blue of either colour dialog after OK.
+void TakeRgb(const CPxInputRgbDlg& dialog, Colour& colour) {
   colour.red = static_cast<int>(dialog.m_red);
   colour.green = static_cast<int>(dialog.m_green);
   colour.blue = static_cast<int>(dialog.m_blue);
+}
+
+bool AskRgb(Colour& colour) {
+  CPxInputRgbDlg dialog;
+  if (dialog.DoModal() != IDOK) return false;
+  TakeRgb(dialog, colour);
   return true;
 }
 
 bool AskRgba(Colour& colour) {
   CPxInputRgbaDlg dialog;
   if (dialog.DoModal() != IDOK) return false;
-  colour.red = static_cast<int>(dialog.m_red);
-  colour.green = static_cast<int>(dialog.m_green);
-  colour.blue = static_cast<int>(dialog.m_blue);
+  TakeRgb(dialog, colour);
   colour.a = static_cast<int>(dialog.m_a);
   colour.withA = dialog.m_enableA;
   return true;
