@@ -152,6 +152,14 @@ BYTE CPxPictEffectPd::Limit(double value) {
   return static_cast<BYTE>(lifted);
 }
 
+CPxPict* CPxPictEffectPd::Separable(const CPxPict& pict, const LineFilter& across, const LineFilter& down) {
+  std::unique_ptr<CPxPict> rows(NewOutput());
+  std::unique_ptr<CPxPict> output(NewOutput());
+  EachRow(pict, *rows, across);
+  EachColumn(*rows, *output, down);
+  return output.release();
+}
+
 void CPxPictEffectPd::InPictCheck(const CPxPict* pict) {
   CPxPictEffect::InPictCheck(pict);
   if (m_type != PictTypeGray || m_bitCount != 8) throw CString("Effect:グレートスケール画像にしか対応していません。");
@@ -180,14 +188,12 @@ CPxPict* CPxPictEffectPd::Subsample(CPxPict* pict, int stepX, int stepY, int ctl
   InPictCheck(pict);
   if (ctl < 0 || ctl > 2) throw CString("Effect:引数ctlの値が異常です。");
   if (stepX < 1 || stepY < 1) ThrowBadArgument();
-  std::unique_ptr<CPxPict> output(NewOutput());
   if (ctl == 0) {
+    std::unique_ptr<CPxPict> output(NewOutput());
     Mosaic(*pict, *output, stepX, stepY);
     return output.release();
   }
-  std::unique_ptr<CPxPict> across(NewOutput());
-  EachRow(*pict, *across, CLowPassLine(1.0 / stepX));
-  EachColumn(*across, *output, CLowPassLine(1.0 / stepY));
+  std::unique_ptr<CPxPict> output(Separable(*pict, CLowPassLine(1.0 / stepX), CLowPassLine(1.0 / stepY)));
   if (ctl == 1) Mosaic(*output, *output, stepX, stepY);
   return output.release();
 }
@@ -205,20 +211,14 @@ CPxPict* CPxPictEffectPd::Quantize(CPxPict* pict, int bits) {
 CPxPict* CPxPictEffectPd::BoxFilter(CPxPict* pict, int width, int height) {
   InPictCheck(pict);
   CheckFilterSize(width, height);
-  std::unique_ptr<CPxPict> across(NewOutput());
-  std::unique_ptr<CPxPict> output(NewOutput());
-  EachRow(*pict, *across, [width](const BYTE* in, BYTE* out, int length) { BoxLine(in, out, length, width); });
-  EachColumn(*across, *output, [height](const BYTE* in, BYTE* out, int length) { BoxLine(in, out, length, height); });
-  return output.release();
+  return Separable(*pict, [width](const BYTE* in, BYTE* out, int length) { BoxLine(in, out, length, width); },
+                   [height](const BYTE* in, BYTE* out, int length) { BoxLine(in, out, length, height); });
 }
 
 CPxPict* CPxPictEffectPd::RecursiveSmooth(CPxPict* pict, double kx, double ky) {
   InPictCheck(pict);
-  std::unique_ptr<CPxPict> across(NewOutput());
-  std::unique_ptr<CPxPict> output(NewOutput());
-  EachRow(*pict, *across, [kx](const BYTE* in, BYTE* out, int length) { RecursiveLine(in, out, length, kx); });
-  EachColumn(*across, *output, [ky](const BYTE* in, BYTE* out, int length) { RecursiveLine(in, out, length, ky); });
-  return output.release();
+  return Separable(*pict, [kx](const BYTE* in, BYTE* out, int length) { RecursiveLine(in, out, length, kx); },
+                   [ky](const BYTE* in, BYTE* out, int length) { RecursiveLine(in, out, length, ky); });
 }
 
 CPxPict* CPxPictEffectPd::DiamondFilter(CPxPict* pict, int width, int height) {

@@ -10,6 +10,8 @@
 // clamping to 0..255 (see Limit).
 #pragma once
 
+#include <functional>
+
 #include "pixora/core/PixoraApi.h"
 #include "pixora/effects/PxPictEffect.h"
 
@@ -59,4 +61,11 @@ class PIXORA_API CPxPictEffectPd : public CPxPictEffect {
   // rounding error is taken as that number, so that arithmetic that lands
   // on a whole number in exact terms stores that number.
   static BYTE Limit(double value);
+
+ private:
+  // A filter along one line of samples: in to out, length samples.
+  using LineFilter = std::function<void(const BYTE* in, BYTE* out, int length)>;
+  // A new picture: across over every row of pict, then down over every
+  // column of that result.
+  CPxPict* Separable(const CPxPict& pict, const LineFilter& across, const LineFilter& down);
 };

@@ -239,10 +239,31 @@ TEST(SignalEffect, ZonePlateFollowsItsPhase) {
 
 // ---------------------------------------------------------------- subsampling
 
-// The windowed-sinc low-pass filter along x (cutoff a) then y (cutoff b),
-// written from its definition.
-Plane LowPassReference(const Plane& p, double a, double b) {
-  const auto pass = [](const Plane& in, double cutoff, bool across) {
+// A filter along one line of values.
+using Line = std::vector<int>;
+using LineReference = std::function<Line(const Line&)>;
+
+// across over every row, then down over every column of that result.
+Plane AlongRowsThenColumns(const Plane& p, const LineReference& across, const LineReference& down) {
+  Plane rows = p;
+  for (int y = 0; y < p.height; ++y) {
+    const Line out = across(Line(p.values.begin() + y * p.width, p.values.begin() + (y + 1) * p.width));
+    for (int x = 0; x < p.width; ++x) rows.at(x, y) = out[x];
+  }
+  Plane result = rows;
+  for (int x = 0; x < p.width; ++x) {
+    Line column;
+    for (int y = 0; y < p.height; ++y) column.push_back(rows(x, y));
+    const Line out = down(column);
+    for (int y = 0; y < p.height; ++y) result.at(x, y) = out[y];
+  }
+  return result;
+}
+
+// The windowed-sinc low-pass filter along one line, the end values
+// standing in beyond it.
+LineReference LowPassLine(double cutoff) {
+  return [cutoff](const Line& in) {
     const int taps = std::min(static_cast<int>(4 / cutoff), 63);
     std::vector<double> c(taps + 1);
     double total = 0;
@@ -251,23 +272,16 @@ Plane LowPassReference(const Plane& p, double a, double b) {
       c[k] = std::sin(theta) / theta * (std::cos(theta / 4) + 1) / 2;
       total += c[k];
     }
-    Plane out = in;
-    const int length = across ? in.width : in.height;
-    for (int y = 0; y < in.height; ++y) {
-      for (int x = 0; x < in.width; ++x) {
-        const int i = across ? x : y;
-        const auto sample = [&](int j) {
-          j = std::clamp(j, 0, length - 1);
-          return across ? in(j, y) : in(x, j);
-        };
-        double sum = 0;
-        for (int k = 1; k <= taps; ++k) sum += c[k] * (sample(i + k) + sample(i - k));
-        out.at(x, y) = CPxPictEffectPd::Limit((sample(i) + sum) / (1 + 2 * total));
-      }
+    const int n = static_cast<int>(in.size());
+    const auto sample = [&](int j) { return in[std::clamp(j, 0, n - 1)]; };
+    Line out(in.size());
+    for (int i = 0; i < n; ++i) {
+      double sum = 0;
+      for (int k = 1; k <= taps; ++k) sum += c[k] * (sample(i + k) + sample(i - k));
+      out[i] = CPxPictEffectPd::Limit((sample(i) + sum) / (1 + 2 * total));
     }
     return out;
   };
-  return pass(pass(p, a, true), b, false);
 }
 
 Plane MosaicReference(const Plane& p, int stepX, int stepY) {
@@ -298,7 +312,7 @@ TEST(SignalEffect, SubsampleFiltersAgainstTheReference) {
     auto in = ToPict(q);
     for (const auto& [sx, sy] : {std::pair{2, 2}, {3, 1}, {1, 5}, {16, 20}}) {
       SCOPED_TRACE(testing::Message() << q.width << "x" << q.height << " steps " << sx << "," << sy);
-      const Plane filtered = LowPassReference(q, 1.0 / sx, 1.0 / sy);
+      const Plane filtered = AlongRowsThenColumns(q, LowPassLine(1.0 / sx), LowPassLine(1.0 / sy));
       EXPECT_EQ(Result([&] { return effect.Subsample(in.get(), sx, sy, 2); }), filtered);
       EXPECT_EQ(Result([&] { return effect.Subsample(in.get(), sx, sy, 1); }), MosaicReference(filtered, sx, sy));
     }
@@ -539,30 +553,22 @@ TEST(SignalEffect, BandPassMatchesTheDirectTransform) {
 
 // ---------------------------------------------------------------- smoothing
 
-// The box filter from its definition: taps at offsets -n / 2 onward,
-// those outside left out, the sum divided by the tap count.
-Plane BoxReference(const Plane& p, int bw, int bh) {
-  Plane across = p;
-  for (int y = 0; y < p.height; ++y) {
-    for (int x = 0; x < p.width; ++x) {
+// The box filter along a line from its definition: taps at offsets
+// -taps / 2 onward, those outside left out, the sum divided by the tap
+// count.
+LineReference BoxLine(int taps) {
+  return [taps](const Line& in) {
+    const int n = static_cast<int>(in.size());
+    Line out(in.size());
+    for (int i = 0; i < n; ++i) {
       double sum = 0;
-      for (int i = -(bw / 2); i <= bw - 1 - bw / 2; ++i) {
-        if (x + i >= 0 && x + i < p.width) sum += p(x + i, y);
+      for (int k = -(taps / 2); k <= taps - 1 - taps / 2; ++k) {
+        if (i + k >= 0 && i + k < n) sum += in[i + k];
       }
-      across.at(x, y) = static_cast<int>(std::floor(sum / bw + 1e-9));
+      out[i] = static_cast<int>(std::floor(sum / taps + 1e-9));
     }
-  }
-  Plane out = across;
-  for (int y = 0; y < p.height; ++y) {
-    for (int x = 0; x < p.width; ++x) {
-      double sum = 0;
-      for (int j = -(bh / 2); j <= bh - 1 - bh / 2; ++j) {
-        if (y + j >= 0 && y + j < p.height) sum += across(x, y + j);
-      }
-      out.at(x, y) = static_cast<int>(std::floor(sum / bh + 1e-9));
-    }
-  }
-  return out;
+    return out;
+  };
 }
 
 TEST(SignalEffect, BoxFilterDarkensTowardsTheEdges) {
@@ -576,30 +582,22 @@ TEST(SignalEffect, BoxFilterDarkensTowardsTheEdges) {
   for (const Plane& q : Pictures()) {
     auto in = ToPict(q);
     for (const auto& [bw, bh] : {std::pair{3, 3}, {4, 2}, {1, 5}, {63, 1}, {2, 63}, {1, 1}}) {
-      EXPECT_EQ(Result([&] { return effect.BoxFilter(in.get(), bw, bh); }), BoxReference(q, bw, bh))
+      EXPECT_EQ(Result([&] { return effect.BoxFilter(in.get(), bw, bh); }), AlongRowsThenColumns(q, BoxLine(bw), BoxLine(bh)))
           << q.width << "x" << q.height << " box " << bw << "x" << bh;
     }
   }
 }
 
-Plane RecursiveReference(const Plane& p, double kx, double ky) {
-  Plane across = p;
-  for (int y = 0; y < p.height; ++y) {
+LineReference RecursiveLine(double k) {
+  return [k](const Line& in) {
+    Line out(in.size());
     double s = 0;
-    for (int x = 0; x < p.width; ++x) {
-      s = (1 - kx) * p(x, y) + kx * s;
-      across.at(x, y) = CPxPictEffectPd::Limit(s);
+    for (size_t i = 0; i < in.size(); ++i) {
+      s = (1 - k) * in[i] + k * s;
+      out[i] = CPxPictEffectPd::Limit(s);
     }
-  }
-  Plane out = across;
-  for (int x = 0; x < p.width; ++x) {
-    double s = 0;
-    for (int y = 0; y < p.height; ++y) {
-      s = (1 - ky) * across(x, y) + ky * s;
-      out.at(x, y) = CPxPictEffectPd::Limit(s);
-    }
-  }
-  return out;
+    return out;
+  };
 }
 
 TEST(SignalEffect, RecursiveSmoothAgainstTheReference) {
@@ -607,7 +605,7 @@ TEST(SignalEffect, RecursiveSmoothAgainstTheReference) {
   for (const Plane& q : Pictures()) {
     auto in = ToPict(q);
     for (const auto& [kx, ky] : {std::pair{0.3, 0.3}, {0.0, 0.0}, {0.9, 0.5}, {-0.5, 1.5}}) {
-      EXPECT_EQ(Result([&] { return effect.RecursiveSmooth(in.get(), kx, ky); }), RecursiveReference(q, kx, ky))
+      EXPECT_EQ(Result([&] { return effect.RecursiveSmooth(in.get(), kx, ky); }), AlongRowsThenColumns(q, RecursiveLine(kx), RecursiveLine(ky)))
           << q.width << "x" << q.height << " k " << kx << "," << ky;
     }
   }
