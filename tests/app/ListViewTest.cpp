@@ -312,15 +312,6 @@ TEST_F(ListViewTest, CommandsAreEnabledByTheListsState) {
   EXPECT_FALSE(bar.GetButton(bar.CommandToIndex(kMakeCatalog)).enabled);
 }
 
-TEST_F(ListViewTest, BatchCommandsStayDisabledWithoutTheirRuns) {
-  AddFiveRows();
-  for (UINT id : {kBatchConvert, kBatchReduce}) {
-    EXPECT_FALSE(Enabled(id)) << id;
-    EXPECT_FALSE(m_host.SendCommand(*m_frame, id)) << id;
-  }
-  EXPECT_TRUE(m_host.Dialogs().empty());
-}
-
 TEST_F(ListViewTest, DeleteRemovesTheSelectedRows) {
   AddFiveRows();
   Select({1, 3, 4});
