@@ -426,8 +426,8 @@ Plane Cosine(int width, int height) {
 
 TEST(SignalEffect, SpectrumOfAFlatPictureIsOneLineAtTheCentre) {
   CPxPictEffectPd effect;
-  // 300 x 200 extends to 512 x 256; frequency 0 lands at (150, 100). A
-  // width of 8 extends to 16, not 8.
+  // 300 x 200 extends to 512 x 256, and the central 300 x 200 of it starts
+  // at (106, 28): frequency 0 lands at (150, 100).
   for (const auto& [w, h, x0, y0] : {std::tuple{300, 200, 150, 100}, {7, 5, 4, 3}, {8, 2, 4, 1}}) {
     auto in = ToPict(Flat(w, h, 90));
     Plane expected = Flat(w, h, 0);
