@@ -12,6 +12,8 @@
 class CWnd;
 class CImageFileSource;
 class CMakeThumbnail;
+class CPxImage;
+class CImageFile;
 
 // Batch reduction: the thumbnail maker with the dialog's values.
 class CBatchReduceCommand {
@@ -48,3 +50,16 @@ void RunBatchConvertCommand(CWnd* parent, CImageFileSource* list);
 // either run: the target folder as it is (not checked), the same-folder
 // choice, the affix and its place, the modification time, the deletion.
 void SetUpBatchOutput(CMakeThumbnail& maker, const BatchOutputSettings& settings);
+
+// The pieces of the runs that the command line shares.
+//
+// The maker of a batch reduction, set up in the order of the desktop run;
+// the folder check may ask to create the folder and throws the message
+// text when the run is not to go on.
+void SetUpBatchReduce(CMakeThumbnail& maker, const ReduceSettings& settings);
+// The maker that names, writes, times and deletes the results of a batch
+// conversion (the folder is taken as it is).
+void SetUpBatchConvert(CMakeThumbnail& output, const ConvertSettings& settings);
+// Converts one entry: read, crop, palette, write, delete. False when no
+// result was written; every failure, also of the deletion, has been shown.
+bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& settings, const CImageFile& entry);

@@ -42,10 +42,10 @@ void Crop(CPxImage& image, const ConvertSettings& s) {
   delete part;
 }
 
-// One entry: read, crop, palette, write, delete. A step that fails has
-// shown why; the entry is then left as it is.
-void ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry) {
-  if (!output.ReadSource(image, entry, kIcon)) return;
+}  // namespace
+
+bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry) {
+  if (!output.ReadSource(image, entry, kIcon)) return false;
   if (s.format == 2) image.SetQuality(s.quality);
   if (s.crop != 0) Crop(image, s);
   if (s.format == 0 || s.format == 1) {
@@ -53,13 +53,19 @@ void ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings
     if (s.tryIndex4 != 0) image.Effect(CPxImage::EffectToIndex4);
   }
   const CString path = output.ThumbnailPath(entry);
-  if (!output.WriteResult(image, entry, path, kIcon)) return;
+  if (!output.WriteResult(image, entry, path, kIcon)) return false;
   // A result that replaced its source under the source's name is the
   // result: it is not deleted as the source.
   output.RememberWritten(path);
   if (s.deleteSource == 1) output.DeleteSourceFile(entry, kIcon);
+  return true;
 }
-}  // namespace
+
+void SetUpBatchConvert(CMakeThumbnail& output, const ConvertSettings& s) {
+  output.SetFormat(s.format);
+  SetUpBatchOutput(output, s);
+  output.BeginRun();
+}
 
 void CBatchConvertCommand::Run(CWnd* parent, CImageFileSource* list) {
   CConvertDlg dialog(parent, m_settings);
@@ -87,9 +93,7 @@ void CBatchConvertCommand::Convert(CImageFileSource* list) {
     // The results are named, timed and deleted as the thumbnail maker
     // does it; the folder is taken as it is.
     CMakeThumbnail output;
-    output.SetFormat(s.format);
-    SetUpBatchOutput(output, s);
-    output.BeginRun();
+    SetUpBatchConvert(output, s);
 
     const int count = list->GetEntryCount();
     CProgressWnd progress(AfxGetMainWnd(), kProgressTitle, FALSE);

@@ -18,6 +18,14 @@ void SetUpBatchOutput(CMakeThumbnail& maker, const BatchOutputSettings& s) {
   maker.deleteSource = s.deleteSource;
 }
 
+void SetUpBatchReduce(CMakeThumbnail& maker, const ReduceSettings& s) {
+  maker.SetFormat(s.format);
+  maker.quality = s.quality;
+  maker.SetZoom(s.width, s.height, s.numerator, s.denominator, kAreaAveraging, s.sizeMode, s.keepAspect);
+  maker.SetOutputDirectory(s.folder);
+  SetUpBatchOutput(maker, s);
+}
+
 void CBatchReduceCommand::Run(CWnd* parent, CImageFileSource* list) {
   CMagnifyDlg dialog(parent, m_settings);
   if (dialog.DoModal() != IDOK) return;
@@ -31,11 +39,7 @@ void CBatchReduceCommand::Reduce(CImageFileSource* list) {
   CWaitCursor busy;
   try {
     CMakeThumbnail maker;
-    maker.SetFormat(s.format);
-    maker.quality = s.quality;
-    maker.SetZoom(s.width, s.height, s.numerator, s.denominator, kAreaAveraging, s.sizeMode, s.keepAspect);
-    maker.SetOutputDirectory(s.folder);
-    SetUpBatchOutput(maker, s);
+    SetUpBatchReduce(maker, s);
     maker.Make(list);
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);

@@ -35,7 +35,7 @@ void OnInterrupt(int) {
 }
 
 void CheckInterrupt() {
-  if (g_interrupted) throw CString(kInterrupted);
+  if (RunInterrupted()) throw CString(kInterrupted);
 }
 
 // ---- boxes of the workers ----------------------------------------------------
@@ -93,32 +93,6 @@ class CWorkerBoxHost : public CUiHost {
   CUiHost* m_previous = nullptr;
 };
 
-// ---- the progress line ----------------------------------------------------------
-
-class CProgressLine {
- public:
-  explicit CProgressLine(bool shown) : m_shown(shown) {}
-  ~CProgressLine() { Clear(); }
-  void Show(int row, int count, const CString& name) {
-    if (!m_shown) return;
-    CString line;
-    line.Format("%d / %d  %s", row, count, name.GetString());
-    std::fprintf(stderr, "\r\x1b[K%s", ToTerminal(line).c_str());
-    std::fflush(stderr);
-    m_visible = true;
-  }
-  void Clear() {
-    if (!m_visible) return;
-    std::fputs("\r\x1b[K", stderr);
-    std::fflush(stderr);
-    m_visible = false;
-  }
-
- private:
-  bool m_shown;
-  bool m_visible = false;
-};
-
 // ---- which rows may run at once ---------------------------------------------------
 
 // Rows are independent when no file is read or written by two of them: a
@@ -173,11 +147,7 @@ class CThumbnailRun {
  public:
   CThumbnailRun(CMakeThumbnail& maker, CImageFileList& list, CHeadlessHost& host, const CatalogRunOptions& options)
       : m_maker(maker), m_list(list), m_host(host), m_options(options), m_progress(options.showProgress) {
-    m_host.SetObserver([this](const RecordedBox& box) {
-      m_progress.Clear();
-      std::fflush(stdout);
-      PrintLine(stderr, box.caption + ": " + box.text);
-    });
+    ShowBoxesOnStandardError(m_host, &m_progress);
     for (int row = 0; row < m_list.GetEntryCount(); ++row) m_thumbs.push_back(m_maker.ThumbnailPath(Entry(row)));
   }
   ~CThumbnailRun() { ShowBoxesOnStandardError(m_host); }
@@ -343,3 +313,5 @@ int MakeCatalogThumbnails(CMakeThumbnail& maker, CImageFileList& list, CHeadless
 }
 
 void StopRunOnInterrupt() { std::signal(SIGINT, OnInterrupt); }
+
+bool RunInterrupted() { return g_interrupted; }

@@ -28,3 +28,5 @@ int MakeCatalogThumbnails(CMakeThumbnail& maker, CImageFileList& list, CHeadless
 // From now on Ctrl+C stops the run at its next check, with the files
 // written so far complete; a second Ctrl+C ends the program at once.
 void StopRunOnInterrupt();
+// True once Ctrl+C has been pressed since then.
+bool RunInterrupted();

@@ -22,6 +22,7 @@
 #include "glimmerdex/catalog/MakeThumbnail.h"
 #include "glimmerdex/cli/CatalogList.h"
 #include "glimmerdex/cli/CatalogRun.h"
+#include "glimmerdex/cli/CliOptions.h"
 #include "glimmerdex/cli/Commands.h"
 #include "glimmerdex/cli/Terminal.h"
 #include "glimmerdex/list/ImageFileList.h"
@@ -31,12 +32,7 @@
 
 namespace {
 const char kNoPictures[] = "カタログにする画像がありません。";
-const char kNotShiftJis[] = "Shift-JIS で表せない文字を含むテキストです: ";
 const char kNoMemory[] = "メモリが足りません。";
-
-constexpr int kExitDone = 0;
-constexpr int kExitSomeFailed = 1;
-constexpr int kExitStopped = 2;
 
 struct CatalogArguments {
   std::vector<std::string> paths;
@@ -70,51 +66,6 @@ struct CatalogArguments {
   }
 };
 
-// "AxB" with both numbers in 1..9999; separator 'x' for a box, '/' for a
-// ratio.
-bool ParsePair(const std::string& text, char separator, unsigned& first, unsigned& second) {
-  const size_t at = text.find(separator);
-  if (at == std::string::npos || at == 0 || at + 1 == text.size()) return false;
-  auto number = [](const std::string& digits, unsigned& value) {
-    if (digits.empty() || digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos) {
-      return false;
-    }
-    value = static_cast<unsigned>(std::stoul(digits));
-    return value >= 1;
-  };
-  return number(text.substr(0, at), first) && number(text.substr(at + 1), second);
-}
-
-CLI::Validator PairValidator(char separator, const char* form) {
-  return CLI::Validator(
-      [separator, form](std::string& text) {
-        unsigned a = 0;
-        unsigned b = 0;
-        return ParsePair(text, separator, a, b) ? std::string() : std::string("expected ") + form + ", each 1 to 9999";
-      },
-      form);
-}
-
-// A text typed on the command line (UTF-8) as the system's Shift-JIS.
-bool TextFromArgument(const std::string& argument, CString& text) {
-  std::string cp932;
-  if (!Utf8ToCp932(argument, cp932)) {
-    std::fprintf(stderr, "%s%s\n", ToTerminal(kNotShiftJis).c_str(), argument.c_str());
-    return false;
-  }
-  text = CString(cp932);
-  return true;
-}
-
-int IndexOf(const std::string& value, std::initializer_list<const char*> names) {
-  int index = 0;
-  for (const char* name : names) {
-    if (value == name) return index;
-    ++index;
-  }
-  return -1;
-}
-
 // The options given on top of the record; false after saying why.
 bool ApplyOptions(const CatalogArguments& a, CatalogSettings& s) {
   if (a.Given("--output") && !PathFromArgument(a.output, s.saveDirectory)) return false;
@@ -139,29 +90,6 @@ bool ApplyOptions(const CatalogArguments& a, CatalogSettings& s) {
   if (a.Given("--pager")) s.pagerKind = IndexOf(a.pager, {"text", "images", "numbers"});
   if (a.Given("--copy-sources")) s.copySource = a.copySources ? 1 : 0;
   return true;
-}
-
-// Yes or No on the terminal; anything but y or yes is No.
-int AskOnTerminal(const RecordedBox& box) {
-  const UINT type = box.flags & MB_TYPEMASK;
-  std::fputs("[y/N] ", stderr);
-  std::fflush(stderr);
-  std::string answer;
-  const bool yes = static_cast<bool>(std::getline(std::cin, answer)) && (answer == "y" || answer == "Y" ||
-                                                                         answer == "yes" || answer == "Yes");
-  if (type == MB_OKCANCEL) return yes ? IDOK : IDCANCEL;
-  return yes ? IDYES : IDNO;
-}
-
-void SetAnswers(CHeadlessHost& host, const CatalogArguments& a) {
-  if (a.yes) {
-    host.SetPolicy(CHeadlessHost::Policy::Yes);
-  } else if (a.no || !::isatty(STDIN_FILENO)) {
-    host.SetPolicy(CHeadlessHost::Policy::No);
-  } else {
-    host.SetPolicy(CHeadlessHost::Policy::Ask);
-    host.SetAsker(AskOnTerminal);
-  }
 }
 
 // The record: the defaults, then the style file, then the options.
@@ -198,7 +126,7 @@ int PageCount(const CatalogSettings& s, int rows) {
 }
 
 int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
-  SetAnswers(host, a);
+  SetAnswers(host, a.yes, a.no);
   CatalogSettings settings;
   if (!BuildSettings(a, settings)) return kExitStopped;
 

@@ -15,3 +15,5 @@ struct CliContext {
 void RegisterInfoCommand(CLI::App& app, CliContext& context);
 void RegisterSamplesCommand(CLI::App& app, CliContext& context);
 void RegisterCatalogCommand(CLI::App& app, CliContext& context);
+void RegisterReduceCommand(CLI::App& app, CliContext& context);
+void RegisterConvertCommand(CLI::App& app, CliContext& context);

@@ -37,9 +37,26 @@ bool PathFromArgument(const std::string& argument, CString& path) {
   }
 }
 
-void ShowBoxesOnStandardError(CHeadlessHost& host) {
-  host.SetObserver([](const RecordedBox& box) {
+void ShowBoxesOnStandardError(CHeadlessHost& host, CProgressLine* progress) {
+  host.SetObserver([progress](const RecordedBox& box) {
+    if (progress) progress->Clear();
     std::fflush(stdout);
     PrintLine(stderr, box.caption + ": " + box.text);
   });
+}
+
+void CProgressLine::Show(int row, int count, const CString& name) {
+  if (!m_shown) return;
+  CString line;
+  line.Format("%d / %d  %s", row, count, name.GetString());
+  std::fprintf(stderr, "\r\x1b[K%s", ToTerminal(line).c_str());
+  std::fflush(stderr);
+  m_visible = true;
+}
+
+void CProgressLine::Clear() {
+  if (!m_visible) return;
+  std::fputs("\r\x1b[K", stderr);
+  std::fflush(stderr);
+  m_visible = false;
 }

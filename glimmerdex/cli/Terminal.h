@@ -15,5 +15,23 @@ void PrintLine(std::FILE* stream, const CString& text);
 // The Shift-JIS form of a name given on the command line; false, after
 // saying so on standard error, when Shift-JIS cannot hold it.
 bool PathFromArgument(const std::string& argument, CString& path);
-// Prints every box the host shows to standard error.
-void ShowBoxesOnStandardError(CHeadlessHost& host);
+
+// A one-line display of the count and the current file on standard error,
+// rewritten in place; cleared when it goes.
+class CProgressLine {
+ public:
+  explicit CProgressLine(bool shown) : m_shown(shown) {}
+  ~CProgressLine() { Clear(); }
+  CProgressLine(const CProgressLine&) = delete;
+  CProgressLine& operator=(const CProgressLine&) = delete;
+  void Show(int row, int count, const CString& name);
+  void Clear();
+
+ private:
+  bool m_shown;
+  bool m_visible = false;
+};
+
+// Prints every box the host shows to standard error, on a line of its own
+// above the progress line when one is given.
+void ShowBoxesOnStandardError(CHeadlessHost& host, CProgressLine* progress = nullptr);

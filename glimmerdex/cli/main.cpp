@@ -13,12 +13,14 @@ int main(int argc, char** argv) {
   ShowBoxesOnStandardError(host);
   AfxSetAppTitle("Glimmerdex");
 
-  CLI::App app{"Glimmerdex on the command line: picture information and sample pictures."};
+  CLI::App app{"Glimmerdex on the command line: catalogs, batch reduction and conversion, picture information and sample pictures."};
   app.require_subcommand(1);
   CliContext context{host};
   RegisterInfoCommand(app, context);
   RegisterSamplesCommand(app, context);
   RegisterCatalogCommand(app, context);
+  RegisterReduceCommand(app, context);
+  RegisterConvertCommand(app, context);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -1,0 +1,33 @@
+// What the subcommands share in reading their options: exit statuses,
+// number pairs, texts typed on the command line and the answers to
+// questions.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <initializer_list>
+#include <string>
+
+#include "platform/base/CString.h"
+
+class CHeadlessHost;
+
+constexpr int kExitDone = 0;
+constexpr int kExitSomeFailed = 1;
+constexpr int kExitStopped = 2;
+
+// "AxB" with both numbers in 1..9999; separator 'x' for a box, '/' for a
+// ratio.
+bool ParsePair(const std::string& text, char separator, unsigned& first, unsigned& second);
+CLI::Validator PairValidator(char separator, const char* form);
+
+// A text typed on the command line (UTF-8) as the system's Shift-JIS;
+// false, after saying so, when Shift-JIS cannot hold it.
+bool TextFromArgument(const std::string& argument, CString& text);
+
+// The position of value among names, or -1.
+int IndexOf(const std::string& value, std::initializer_list<const char*> names);
+
+// Questions: Yes with --yes, No with --no or off a terminal, else asked on
+// the terminal.
+void SetAnswers(CHeadlessHost& host, bool yes, bool no);

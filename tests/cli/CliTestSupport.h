@@ -1,0 +1,45 @@
+// Running glimmerdex-cli as a user runs it, and the pictures it is run on.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/headless/HeadlessHost.h"
+#include "tests/support/TestSupport.h"
+
+// Arguments reach the program as UTF-8, while narrow literals here are
+// Shift-JIS.
+inline std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+struct CliResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// The program beside the test's build folder: <build>/glimmerdex/.
+std::string CliPath();
+std::string ReadFileText(const std::string& path);
+// Runs the program with standard input from /dev/null (no terminal, so
+// questions are answered No unless --yes); scratch holds its output.
+CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch);
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> FolderContents(const std::string& folder);
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::string Folder(const char* name);
+  // A gradient of width x height written by the program's coders.
+  std::string MakePicture(const std::string& folder, const std::string& name, int width, int height);
+  // Pictures of several formats and sizes, one of them not a picture.
+  std::vector<std::string> MakeSources(const std::string& folder, int count, bool withBroken);
+
+  ScratchDir m_scratch;
+  CHeadlessHost m_host;
+};
