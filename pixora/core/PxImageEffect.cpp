@@ -4,6 +4,9 @@
 #include "pixora/coders/PxPictCoder.h"
 #include "pixora/core/PxFailureBox.h"
 #include "pixora/core/PxImage.h"
+#include "pixora/effects/PxPictEffect1998Oct.h"
+#include "pixora/effects/PxPictEffectEbgfx.h"
+#include "pixora/effects/PxPictEffectPd.h"
 #include "pixora/format/PxPictEffectFormat.h"
 #include "pixora/zoom/PxPictEffectZoom.h"
 #include "platform/ui/MessageBox.h"
@@ -11,12 +14,18 @@
 namespace {
 
 // Runs the operation of type on pict. Returns the new picture of the types
-// that make one; the rows whose operation the library does not offer yet
-// change nothing.
+// that make one; a type outside 1 to 50 changes nothing. The drawing
+// operations ask for their values; a cancel changes nothing.
 CPxPict* RunEffect(CPxImage::EffectType type, CPxPict* pict) {
-  CPxPictEffectFormat format;
+  CPxPictEffect1998Oct gray;
+  CPxPictEffectPd pd;
   CPxPictEffectZoom zoom;
+  CPxPictEffectFormat format;
+  CPxPictEffectEbgfx draw;
   switch (type) {
+    case CPxImage::EffectNegate:
+      gray.Negate(pict);
+      return nullptr;
     case CPxImage::EffectToRgb16:
       format.ToRgb16(pict);
       return nullptr;
@@ -44,6 +53,42 @@ CPxPict* RunEffect(CPxImage::EffectType type, CPxPict* pict) {
       MessageBox(text, "使われている色数", MB_OK | MB_ICONWARNING);
       return nullptr;
     }
+    case CPxImage::EffectZonePlate:
+      return pd.ZonePlate(1, 640, 400);
+    case CPxImage::EffectSubsample:
+      return pd.Subsample(pict, 2, 2, 1);
+    case CPxImage::EffectQuantize:
+      return pd.Quantize(pict, 4);
+    case CPxImage::EffectFourierSpectrum:
+      return pd.FourierSpectrum(pict);
+    case CPxImage::EffectFourierBandPass:
+      return pd.FourierBandPass(pict, 0.0, 1.0);
+    case CPxImage::EffectBoxFilter:
+      return pd.BoxFilter(pict, 3, 3);
+    case CPxImage::EffectRecursiveSmooth:
+      return pd.RecursiveSmooth(pict, 0.3, 0.3);
+    case CPxImage::EffectDiamondFilter:
+      return pd.DiamondFilter(pict, 3, 3);
+    case CPxImage::EffectLaplacianSharpen:
+      return pd.LaplacianSharpen(pict, 2.0);
+    case CPxImage::EffectAffineTransform:
+      return pd.AffineTransform(pict, 0.0, 2.0, 2.0, 0.0, 0.0);
+    case CPxImage::EffectPosterize:
+      return gray.Posterize(pict, 3);
+    case CPxImage::EffectLinearTone:
+      return gray.LinearTone(pict, 0, 125);
+    case CPxImage::EffectSmooth3x3:
+      return gray.Smooth3x3(pict, 1);
+    case CPxImage::EffectSharpen3x3:
+      return gray.Sharpen3x3(pict);
+    case CPxImage::EffectEdgeDifference:
+      return gray.EdgeDifference(pict);
+    case CPxImage::EffectEdgeSobel:
+      return gray.EdgeSobel(pict);
+    case CPxImage::EffectMedian3x3:
+      return gray.Median3x3(pict);
+    case CPxImage::EffectEdgePreservingSmooth:
+      return gray.EdgePreservingSmooth(pict);
     case CPxImage::EffectTransformNearestNeighbor:
       return zoom.Transforming_NearestNeighbor(pict);
     case CPxImage::EffectTransformBiLinear:
@@ -53,8 +98,32 @@ CPxPict* RunEffect(CPxImage::EffectType type, CPxPict* pict) {
     case CPxImage::EffectZoomDialog:
       return zoom.Zoom(pict);
     default:
-      return nullptr;
+      break;
   }
+  // The drawing operations change the picture in place.
+  switch (type) {
+    case CPxImage::EffectCopyImage: draw.Copy(pict); break;
+    case CPxImage::EffectFill: draw.Fill(pict); break;
+    case CPxImage::EffectFillStippledGlass: draw.FillStippledGlass(pict); break;
+    case CPxImage::EffectPasteImage: draw.Paste(pict); break;
+    case CPxImage::EffectFillRect: draw.FillRect(pict); break;
+    case CPxImage::EffectFillStippledGlassRect: draw.FillStippledGlassRect(pict); break;
+    case CPxImage::EffectBlendImage: draw.Blend(pict); break;
+    case CPxImage::EffectDarkenImage: draw.Darken(pict); break;
+    case CPxImage::EffectDifferenceImage: draw.Difference(pict); break;
+    case CPxImage::EffectLightenImage: draw.Lighten(pict); break;
+    case CPxImage::EffectMultiplyImage: draw.Multiply(pict); break;
+    case CPxImage::EffectScreenImage: draw.Screen(pict); break;
+    case CPxImage::EffectBlendImageAt: draw.BlendAt(pict); break;
+    case CPxImage::EffectDarkenImageAt: draw.DarkenAt(pict); break;
+    case CPxImage::EffectDifferenceImageAt: draw.DifferenceAt(pict); break;
+    case CPxImage::EffectLightenImageAt: draw.LightenAt(pict); break;
+    case CPxImage::EffectMultiplyImageAt: draw.MultiplyAt(pict); break;
+    case CPxImage::EffectScreenImageAt: draw.ScreenAt(pict); break;
+    case CPxImage::EffectLine: draw.Line(pict); break;
+    default: break;
+  }
+  return nullptr;
 }
 
 }  // namespace

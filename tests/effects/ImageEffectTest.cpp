@@ -1,7 +1,9 @@
 // The image's numbered effects and its resampling entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "pixora/core/PxImage.h"
 #include "platform/headless/HeadlessHost.h"
@@ -70,16 +72,55 @@ TEST_F(ImageEffect, ResamplingTypesReturnAnIndependentPicture) {
   EXPECT_EQ(m_image.GetSize(), CSize(10, 7));
 }
 
-TEST_F(ImageEffect, TypesWithoutAnOperationChangeNothing) {
+TEST_F(ImageEffect, TypesOutsideTheTableChangeNothing) {
   m_image.SetPict(NewPict(4, 3, 24, PictTypeRgb));
   CPxPict* pict = m_image.GetPict();
   BYTE* bits = pict->GetBits();
-  for (int type : {0, 1, 10, 27, 32, 50, 51}) {
+  for (int type : {0, 51, -1}) {
     EXPECT_EQ(m_image.Effect(static_cast<CPxImage::EffectType>(type)), nullptr) << type;
     EXPECT_EQ(m_image.GetPict(), pict);
     EXPECT_EQ(pict->GetBits(), bits);
   }
   EXPECT_TRUE(m_host.Boxes().empty());
+}
+
+// Each row reaches its operation: the filters of grey pictures give a new
+// picture and leave the image's own alone; negation works in place; the
+// drawing rows ask first, and a cancelled question changes nothing.
+TEST_F(ImageEffect, EveryRowReachesItsOperation) {
+  m_image.SetPict(NewPict(9, 7, 8, PictTypeGray));
+  CPxPict* pict = m_image.GetPict();
+  for (int y = 0; y < 7; ++y) {
+    for (int x = 0; x < 9; ++x) pict->GetLineArray()[y][x] = static_cast<BYTE>(20 * x + 7 * y);
+  }
+  const std::vector<BYTE> before(pict->GetBits(), pict->GetBits() + pict->GetLineSize() * 7);
+  for (int type = 10; type <= 27; ++type) {
+    SCOPED_TRACE(type);
+    std::unique_ptr<CPxPict> made(m_image.Effect(static_cast<CPxImage::EffectType>(type)));
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made.get(), pict);
+    EXPECT_EQ(made->GetPictType(), PictTypeGray);
+    if (type == CPxImage::EffectZonePlate) {
+      EXPECT_EQ(made->GetSize(), CSize(640, 400));
+    } else if (type >= CPxImage::EffectPosterize) {
+      EXPECT_EQ(made->GetSize(), CSize(9, 7));
+    }
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), m_image.GetPict()->GetBits()));
+  }
+  EXPECT_TRUE(m_host.Boxes().empty());
+
+  // A question to convert the picture first is answered No.
+  m_host.SetPolicy(CHeadlessHost::Policy::No);
+  for (int type = 32; type <= 50; ++type) {
+    SCOPED_TRACE(type);
+    EXPECT_EQ(m_image.Effect(static_cast<CPxImage::EffectType>(type)), nullptr);
+    EXPECT_EQ(m_image.GetPict(), pict);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), pict->GetBits()));
+  }
+  m_host.ClearBoxes();
+
+  EXPECT_EQ(m_image.Effect(CPxImage::EffectNegate), nullptr);
+  EXPECT_EQ(pict->GetLineArray()[2][3], 255 - (20 * 3 + 7 * 2));
 }
 
 TEST_F(ImageEffect, AFailureIsShownWithTheFileNameOfTheCoder) {
