@@ -500,6 +500,9 @@ QWidget* CQtHost::Impl::CreateChild(WndNode* node, QWidget* parent) {
         auto* edit = new QPlainTextEdit(parent);
         edit->setReadOnly(node->style & ES_READONLY);
         edit->setLineWrapMode((node->style & WS_HSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+        // Scroll bars only where the style asks for them.
+        edit->setVerticalScrollBarPolicy((node->style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        edit->setHorizontalScrollBarPolicy((node->style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         edit->setTabChangesFocus(true);
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this, node, edit] {
           if (!Alive(node)) return;
