@@ -99,11 +99,7 @@ bool ApplyBatchOptions(const BatchArguments& a, BatchOutputSettings& s, int& for
 // The list of the run; false after saying why when nothing is in it.
 // allAdded is false when a named path could not be added.
 bool BuildList(const BatchArguments& a, CImageFileList& list, bool& allAdded) {
-  allAdded = true;
-  for (const std::string& argument : a.paths) {
-    CString path;
-    allAdded = PathFromArgument(argument, path) && AddPathToList(list, path) && allAdded;
-  }
+  allAdded = AddArgumentsToList(list, a.paths);
   if (list.GetEntryCount() > 0) return true;
   AfxMessageBox(kNoPictures, MB_OK);
   return false;
@@ -152,10 +148,7 @@ int RunReduce(const ReduceArguments& a, CHeadlessHost& host) {
   CImageFileList list;
   bool allAdded = true;
   if (!BuildList(a, list, allAdded)) return kExitStopped;
-  CatalogRunOptions options;
-  options.jobs = a.jobs;
-  options.showProgress = !a.quiet && ::isatty(STDERR_FILENO);
-  options.workerAnswer = a.yes ? IDYES : IDNO;
+  const CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.quiet, a.yes);
   int failed = 0;
   try {
     CMakeThumbnail maker;

@@ -38,3 +38,12 @@ bool AddPathToList(CImageFileList& list, CString path) {
   AfxMessageBox(path + kNotAPicture, MB_OK);
   return false;
 }
+
+bool AddArgumentsToList(CImageFileList& list, const std::vector<std::string>& arguments) {
+  bool allAdded = true;
+  for (const std::string& argument : arguments) {
+    CString path;
+    allAdded = PathFromArgument(argument, path) && AddPathToList(list, path) && allAdded;
+  }
+  return allAdded;
+}

@@ -4,6 +4,9 @@
 // lists them.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/base/CString.h"
 
 class CImageFileList;
@@ -14,3 +17,7 @@ class CImageFileList;
 // cannot be read or holds a name Shift-JIS cannot hold. Files in folders
 // that are no pictures are skipped quietly.
 bool AddPathToList(CImageFileList& list, CString path);
+
+// Adds every path given on the command line, in order. False when one of
+// them could not be added (the others are).
+bool AddArgumentsToList(CImageFileList& list, const std::vector<std::string>& arguments);

@@ -306,6 +306,14 @@ class CThumbnailRun {
 };
 }  // namespace
 
+CatalogRunOptions CommandLineRunOptions(int jobs, bool quiet, bool yes) {
+  CatalogRunOptions options;
+  options.jobs = jobs;
+  options.showProgress = !quiet && ::isatty(STDERR_FILENO);
+  options.workerAnswer = yes ? IDYES : IDNO;
+  return options;
+}
+
 int MakeCatalogThumbnails(CMakeThumbnail& maker, CImageFileList& list, CHeadlessHost& host,
                           const CatalogRunOptions& options) {
   CThumbnailRun run(maker, list, host, options);

@@ -19,6 +19,11 @@ struct CatalogRunOptions {
   int workerAnswer = 0;
 };
 
+// The options of a run on the command line: the progress line unless
+// quiet or off a terminal; a worker's question answered Yes only with
+// --yes.
+CatalogRunOptions CommandLineRunOptions(int jobs, bool quiet, bool yes);
+
 // Makes the thumbnails; returns the number of rows that failed (not read,
 // not written, source not deleted). Throws the message text when the run
 // stops: an interrupt (Ctrl+C), a failure of the resampling, memory.

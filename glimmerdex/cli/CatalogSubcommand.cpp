@@ -131,20 +131,13 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
   if (!BuildSettings(a, settings)) return kExitStopped;
 
   CImageFileList list;
-  bool allAdded = true;
-  for (const std::string& argument : a.paths) {
-    CString path;
-    allAdded = PathFromArgument(argument, path) && AddPathToList(list, path) && allAdded;
-  }
+  const bool allAdded = AddArgumentsToList(list, a.paths);
   if (list.GetEntryCount() == 0) {
     AfxMessageBox(kNoPictures, MB_OK);
     return kExitStopped;
   }
 
-  CatalogRunOptions options;
-  options.jobs = a.jobs;
-  options.showProgress = !a.quiet && ::isatty(STDERR_FILENO);
-  options.workerAnswer = a.yes ? IDYES : IDNO;
+  const CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.quiet, a.yes);
   int failed = 0;
   try {
     CMakeThumbnail maker;
