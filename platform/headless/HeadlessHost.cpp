@@ -1,5 +1,6 @@
 #include "platform/headless/HeadlessHost.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/ui/App.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/PropertySheet.h"
+#include "platform/ui/UiCore.h"
 #include "platform/ui/UserInput.h"
 
 // Each host starts and leaves an empty message queue, so that one test's
@@ -191,6 +193,22 @@ bool CHeadlessHost::PressKey(CWnd& window, UINT key, UINT modifiers) {
 bool CHeadlessHost::PostKey(CWnd& window, UINT key, UINT modifiers) {
   return UserInput::PostKey(window.GetSafeHwnd(), key, modifiers);
 }
+
+namespace {
+void EraseTree(WndNode* node) {
+  if (!UiCore::IsLive(node) || !node->visible) return;
+  const CSize size = node->ClientSize();
+  CDC dc(std::max(0, size.cx), std::max(0, size.cy), GetSysColor(COLOR_BTNFACE));
+  AfxCallGuarded([&] { node->wnd->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc)); });
+  // A handler may add or remove children: walk a copy.
+  std::vector<WndNode*> children;
+  if (!UiCore::IsLive(node)) return;
+  for (auto& child : node->children) children.push_back(child.get());
+  for (WndNode* child : children) EraseTree(child);
+}
+}  // namespace
+
+void CHeadlessHost::Repaint(CWnd& window) { EraseTree(window.GetSafeHwnd()); }
 
 void CHeadlessHost::SetBusyCursor(bool busy) {
   if (busy && !m_busy) ++m_busyStarts;

@@ -13,6 +13,7 @@
 //   host.AtPump(3, [&] { host.PostKey(progress, VK_ESCAPE); });  // third pump
 //   host.SendCommand(frame, 32774);                   // menu command
 //   host.PressKey(frame, VK_DELETE, FCONTROL);        // accelerator
+//   host.Repaint(statusBar);                          // erase requests
 #pragma once
 
 #include <deque>
@@ -135,6 +136,10 @@ class PX_DLL_EXPORT CHeadlessHost : public CUiHost {
   bool PressKey(CWnd& window, UINT key, UINT modifiers = 0);
   // A key put in the queue only (a pumping run sees it).
   bool PostKey(CWnd& window, UINT key, UINT modifiers = 0);
+  // Repaints window as a toolkit does: the background-erase request
+  // (WM_ERASEBKGND with a surface of the window's size) to the window and
+  // then to each of its shown descendants, parents first.
+  void Repaint(CWnd& window);
 
   // ---- desktop ------------------------------------------------------------
   bool IsBusy() const { return m_busy; }

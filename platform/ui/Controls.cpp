@@ -280,6 +280,29 @@ int CProgressCtrl::StepIt() {
   return SetPos(next);
 }
 
+COLORREF CProgressCtrl::GetBarColor() const { return m_node && m_node->hasColours ? m_node->textColour : CLR_DEFAULT; }
+COLORREF CProgressCtrl::GetBkColor() const { return m_node && m_node->hasColours ? m_node->backColour : CLR_DEFAULT; }
+
+COLORREF CProgressCtrl::SetBarColor(COLORREF colour) {
+  const COLORREF previous = GetBarColor();
+  SetBarColours(colour, GetBkColor());
+  return previous;
+}
+
+COLORREF CProgressCtrl::SetBkColor(COLORREF colour) {
+  const COLORREF previous = GetBkColor();
+  SetBarColours(GetBarColor(), colour);
+  return previous;
+}
+
+void CProgressCtrl::SetBarColours(COLORREF bar, COLORREF background) {
+  if (bar == CLR_DEFAULT && background == CLR_DEFAULT) {
+    ClearColours();
+  } else {
+    SetColours(bar, background);
+  }
+}
+
 // ---- tab strip -------------------------------------------------------------------
 
 BOOL CTabCtrl::Create(DWORD style, const CRect& rect, CWnd* parent, UINT id) {

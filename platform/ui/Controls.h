@@ -103,6 +103,11 @@ class PX_DLL_EXPORT CSliderCtrl : public CWnd {
   int m_pageSize = 0;
 };
 
+// The colour a progress bar draws with when none is set.
+constexpr COLORREF CLR_DEFAULT = 0xFF000000;
+
+// A progress bar. Its bar and background colours are the node's text and
+// background colours (either may be CLR_DEFAULT, the host's own).
 class PX_DLL_EXPORT CProgressCtrl : public CWnd {
  public:
   BOOL Create(DWORD style, const CRect& rect, CWnd* parent, UINT id);
@@ -116,6 +121,14 @@ class PX_DLL_EXPORT CProgressCtrl : public CWnd {
   int SetStep(int step);
   // Advances by the step; past the upper end it starts again from the lower.
   int StepIt();
+  // Each returns the colour set before (CLR_DEFAULT without a window).
+  COLORREF SetBarColor(COLORREF colour);
+  COLORREF SetBkColor(COLORREF colour);
+  COLORREF GetBarColor() const;
+  COLORREF GetBkColor() const;
+
+ private:
+  void SetBarColours(COLORREF bar, COLORREF background);
 };
 
 // The tab strip of a property sheet.

@@ -163,6 +163,39 @@ void CStatusBar::SetPaneInfo(int index, UINT id, UINT /*style*/, int width) {
   UiCore::Changed(m_node, UiChange::Bar);
 }
 
+BOOL CStatusBar::GetItemRect(int index, CRect* rect) const {
+  if (!rect) return FALSE;
+  *rect = CRect();
+  if (index < 0 || index >= GetCount()) return FALSE;
+  CRect client;
+  GetClientRect(&client);
+  const std::vector<BarItem>& panes = m_node->bar;
+  int fixed = 0;
+  int stretching = 0;
+  for (const BarItem& pane : panes) {
+    if (pane.width > 0) fixed += pane.width;
+    else ++stretching;
+  }
+  const int inner = client.Width() - 2 * kBorder - kGap * (static_cast<int>(panes.size()) - 1);
+  const int rest = std::max(0, inner - fixed);
+  // The first stretching pane takes what does not divide evenly.
+  int left = client.left + kBorder;
+  bool first = true;
+  for (int i = 0;; ++i) {
+    const BarItem& pane = panes[static_cast<size_t>(i)];
+    int width = pane.width;
+    if (width <= 0) {
+      width = rest / stretching + (first ? rest % stretching : 0);
+      first = false;
+    }
+    if (i == index) {
+      *rect = CRect(left, client.top + kBorder, left + width, std::max(client.top + kBorder, client.bottom - kBorder));
+      return TRUE;
+    }
+    left += width + kGap;
+  }
+}
+
 int CStatusBar::GetBarHeight() const { return UiHost().MeasureText(GetFontInfo(), CString("M")).cy + 8; }
 
 // ---- document and views --------------------------------------------------------
@@ -398,6 +431,8 @@ void CFrameWnd::SetMessageText(UINT id) {
   GetMessageString(id, text);
   SetMessageText(text);
 }
+
+CWnd* CFrameWnd::GetMessageBar() const { return GetDlgItem(AFX_IDW_STATUS_BAR); }
 
 void CFrameWnd::GetMessageString(UINT id, CString& message) const { message = PromptPart(id, false); }
 

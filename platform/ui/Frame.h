@@ -99,7 +99,14 @@ class PX_DLL_EXPORT CStatusBar : public CControlBar {
   BOOL SetPaneText(int index, const char* text, BOOL update = TRUE);
   CString GetPaneText(int index) const;
   void SetPaneInfo(int index, UINT id, UINT style, int width);
+  // Where pane index lies, in the bar's client coordinates: the panes sit
+  // side by side inside a border of kBorder pixels, kGap apart; a pane of
+  // width 0 (the message pane) takes what the others leave. Every host
+  // shows the panes there. FALSE (and an empty rectangle) for no pane.
+  BOOL GetItemRect(int index, CRect* rect) const;
   int GetBarHeight() const override;
+  static constexpr int kBorder = 2;
+  static constexpr int kGap = 2;
 };
 
 class PX_DLL_EXPORT CDocument : public CCmdTarget {
@@ -203,6 +210,8 @@ class PX_DLL_EXPORT CFrameWnd : public CWnd {
   // Status bar texts.
   void SetMessageText(const char* text);
   void SetMessageText(UINT id);
+  // The bar that shows the prompts (the child of id AFX_IDW_STATUS_BAR), or null.
+  CWnd* GetMessageBar() const;
   // The prompt of command id (its string up to the line break).
   virtual void GetMessageString(UINT id, CString& message) const;
   CString GetToolTipText(UINT id) const;

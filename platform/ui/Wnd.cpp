@@ -771,6 +771,8 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_COMMAND:
       return OnCommand(LOWORD(wParam), HIWORD(wParam));
+    case WM_ERASEBKGND:
+      return wParam ? OnEraseBkgnd(reinterpret_cast<CDC*>(wParam)) : FALSE;
     case WM_KEYDOWN:
       OnKeyDown(static_cast<UINT>(wParam), 1, static_cast<UINT>(lParam));
       return 0;

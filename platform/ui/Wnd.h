@@ -22,6 +22,9 @@ namespace UiCore {
 struct Access;
 }
 
+// The request to fill the background before painting; wParam is the CDC*.
+constexpr UINT WM_ERASEBKGND = 0x0014;
+
 // The header of a notification with a payload (list control, tab strip).
 struct NMHDR {
   WndNode* hwndFrom = nullptr;
@@ -255,7 +258,8 @@ class PX_DLL_EXPORT CWnd : public CCmdTarget {
   void Invalidate(BOOL erase = TRUE);
   void RedrawWindow();
   void UpdateWindow();
-  // Fills the background before OnPaint; true when it did.
+  // Fills the background before OnPaint; true when it did. Hosts send it
+  // to windows and controls as WM_ERASEBKGND when they repaint them.
   virtual BOOL OnEraseBkgnd(CDC* dc);
   virtual void OnPaint(CDC* dc);
   // Paints the owner-drawn child id into dc; rect is the child's client area.
