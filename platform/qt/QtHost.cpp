@@ -56,6 +56,7 @@
 #include "platform/files/NativeName.h"
 #include "platform/ui/App.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/ListCtrl.h"
@@ -193,6 +194,7 @@ struct CQtHost::Impl {
   QTimer* idle = nullptr;
   QObject* keyFilter = nullptr;
   std::set<WndNode*> dirtyLists;
+  std::set<WndNode*> pendingErase;
   WndNode* selectingFrom = nullptr;
   bool flushPending = false;
   bool inApplication = false;
@@ -213,6 +215,8 @@ struct CQtHost::Impl {
   void RebuildList(WndNode* node);
   void UpdateFrameMenu(WndNode* node);
   void UpdateFrameBars(WndNode* node);
+  void PlacePanes(WndNode* statusBar);
+  void ScheduleErase(WndNode* statusBar);
   void Forget(WndNode* node);
   bool OnKey(QObject* target, QKeyEvent* event);
   void Idle();
@@ -377,6 +381,31 @@ class CFrameWidget : public QMainWindow {
   WndNode* m_node;
 };
 
+// The status bar: its panes are labels at the places the layer gives them
+// (CStatusBar::GetItemRect), its height is the layer's; a resize is
+// reported to the layer, and the controls on the bar get the erase
+// request a repaint of the bar gives them.
+class CStatusWidget : public QStatusBar {
+ public:
+  CStatusWidget(CQtHost::Impl* impl, WndNode* node, QWidget* parent) : QStatusBar(parent), m_impl(impl), m_node(node) {
+    setSizeGripEnabled(false);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QStatusBar::resizeEvent(event);
+    if (!m_impl->Alive(m_node)) return;
+    const QRect g = geometry();
+    UserInput::HostGeometry(m_node, CRect(g.left(), g.top(), g.right() + 1, g.bottom() + 1));
+    m_impl->PlacePanes(m_node);
+    m_impl->ScheduleErase(m_node);
+  }
+
+ private:
+  CQtHost::Impl* m_impl;
+  WndNode* m_node;
+};
+
 // Spin arrows: up raises the buddy's number.
 class CUpDownWidget : public QWidget {
  public:
@@ -465,7 +494,8 @@ QWidget* CQtHost::Impl::Create(WndNode* node) {
         frame->tools->setMovable(true);
         widget = frame->tools;
       } else if (node->kind == WndKind::StatusBar) {
-        frame->status = frame->statusBar();
+        frame->status = new CStatusWidget(this, node, frame);
+        frame->setStatusBar(frame->status);
         widget = frame->status;
       } else {
         parent = frame->centralWidget();
@@ -687,7 +717,12 @@ void CQtHost::Impl::ApplyGeometry(WndNode* node) {
     if (node->kind == WndKind::Dialog) widget->setFixedSize(std::max(1, client.cx), std::max(1, client.cy));
     return;
   }
-  if (node->kind == WndKind::ToolBar || node->kind == WndKind::StatusBar) return;
+  if (node->kind == WndKind::StatusBar) {
+    if (r.Height() > 0) widget->setFixedHeight(r.Height());
+    PlacePanes(node);
+    return;
+  }
+  if (node->kind == WndKind::ToolBar) return;
   if (node->parent && dynamic_cast<CFrameWidget*>(Widget(node->parent))) {
     widget->setGeometry(widget->parentWidget()->rect());
     return;
@@ -783,6 +818,18 @@ void CQtHost::Impl::Apply(WndNode* node, UiChange change) {
       return;
     }
     case UiChange::Colours: {
+      if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
+        // Bar and background; CLR_DEFAULT keeps the style's own colour.
+        QPalette palette;
+        if (node->hasColours && node->textColour != CLR_DEFAULT) {
+          palette.setColor(QPalette::Highlight, ToQColor(node->textColour));
+        }
+        if (node->hasColours && node->backColour != CLR_DEFAULT) {
+          for (auto role : {QPalette::Base, QPalette::Window}) palette.setColor(role, ToQColor(node->backColour));
+        }
+        bar->setPalette(palette);
+        return;
+      }
       if (!node->hasColours) {
         widget->setPalette(QPalette());
         widget->setAutoFillBackground(node->IsTopLevel());
@@ -988,28 +1035,64 @@ void CQtHost::Impl::UpdateFrameBars(WndNode* frameNode) {
     }
     if (bar->kind == WndKind::StatusBar && frame->status) {
       while (frame->panes.size() < bar->bar.size()) {
+        // Placed by PlacePanes, under the controls that sit on the bar.
         auto* label = new QLabel(frame->status);
+        label->setObjectName(QStringLiteral("pane%1").arg(frame->panes.size()));
         label->setFont(MapFont(bar->EffectiveFont()));
-        if (frame->panes.empty()) {
-          frame->status->addWidget(label, 1);
-        } else {
+        if (!frame->panes.empty()) {
           label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-          frame->status->addPermanentWidget(label);
+          label->setAlignment(Qt::AlignCenter);
         }
+        label->lower();
+        label->show();
         frame->panes.push_back(label);
       }
-      for (size_t i = 0; i < frame->panes.size() && i < bar->bar.size(); ++i) {
+      for (size_t i = 0; i < frame->panes.size(); ++i) {
+        frame->panes[i]->setVisible(i < bar->bar.size());
+        if (i >= bar->bar.size()) continue;
         frame->panes[i]->setText(ToQt(bar->bar[i].text));
         frame->panes[i]->setEnabled(bar->bar[i].enabled);
-        if (bar->bar[i].width > 0) frame->panes[i]->setMinimumWidth(bar->bar[i].width);
       }
+      // New texts repaint only the panes: the controls on the bar are not
+      // asked to erase (a progress bar there would put its text back).
+      PlacePanes(bar);
     }
   }
+}
+
+void CQtHost::Impl::PlacePanes(WndNode* statusBar) {
+  auto* frame = statusBar->parent ? dynamic_cast<CFrameWidget*>(Widget(statusBar->parent)) : nullptr;
+  auto* wnd = dynamic_cast<CStatusBar*>(statusBar->wnd);
+  if (!frame || !wnd || Widget(statusBar) != frame->status) return;
+  for (size_t i = 0; i < frame->panes.size() && i < statusBar->bar.size(); ++i) {
+    CRect r;
+    wnd->GetItemRect(static_cast<int>(i), &r);
+    frame->panes[i]->setGeometry(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
+  }
+}
+
+// Once the current work is done, as a repaint of the resized bar would: the
+// erase request to each shown control on it (a progress bar lays itself
+// out there).
+void CQtHost::Impl::ScheduleErase(WndNode* statusBar) {
+  if (!pendingErase.insert(statusBar).second) return;
+  QTimer::singleShot(0, idle, [this, statusBar] {
+    pendingErase.erase(statusBar);
+    if (!Alive(statusBar)) return;
+    std::vector<WndNode*> controls;
+    for (auto& child : statusBar->children) controls.push_back(child.get());
+    for (WndNode* control : controls) {
+      if (!Alive(control) || !control->visible) continue;
+      CDC dc(std::max(0, control->rect.Width()), std::max(0, control->rect.Height()), GetSysColor(COLOR_BTNFACE));
+      AfxCallGuarded([&] { control->wnd->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc)); });
+    }
+  });
 }
 
 void CQtHost::Impl::Forget(WndNode* node) {
   widgets.erase(node);
   dirtyLists.erase(node);
+  pendingErase.erase(node);
   for (auto& child : node->children) Forget(child.get());
 }
 

@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImage>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -272,6 +273,41 @@ bool SaveFileChooserScreenshot(const std::string& path) {
   const QString file = FromUtf8(path);
   QDir().mkpath(QFileInfo(file).absolutePath());
   return chooser->grab().save(file, "PNG");
+}
+
+namespace {
+CRect RectOf(const QRect& r) { return CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }
+
+// A pane of a status bar: the host names its labels by index.
+QLabel* PaneLabel(const WndNode* statusBar, int index) {
+  QWidget* widget = WidgetOf(statusBar);
+  if (!widget || index < 0) return nullptr;
+  return widget->findChild<QLabel*>(QStringLiteral("pane%1").arg(index), Qt::FindDirectChildrenOnly);
+}
+}  // namespace
+
+CRect Geometry(const WndNode* node) {
+  QWidget* widget = WidgetOf(node);
+  return widget ? RectOf(widget->geometry()) : CRect();
+}
+
+CRect PaneGeometry(const WndNode* statusBar, int index) {
+  QLabel* label = PaneLabel(statusBar, index);
+  return label ? RectOf(label->geometry()) : CRect();
+}
+
+std::string PaneText(const WndNode* statusBar, int index) {
+  QLabel* label = PaneLabel(statusBar, index);
+  return label ? Utf8(label->text()) : std::string();
+}
+
+DWORD PixelAt(const WndNode* node, int x, int y) {
+  QWidget* widget = WidgetOf(node);
+  if (!widget) return 0xFFFFFFFF;
+  const QImage image = widget->grab().toImage();
+  if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return 0xFFFFFFFF;
+  const QRgb p = image.pixel(x, y);
+  return static_cast<DWORD>(qRed(p)) | (static_cast<DWORD>(qGreen(p)) << 8) | (static_cast<DWORD>(qBlue(p)) << 16);
 }
 
 bool SaveScreenshot(const WndNode* window, const std::string& path) {

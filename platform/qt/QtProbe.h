@@ -55,6 +55,14 @@ PX_DLL_EXPORT int CurrentTab(const WndNode* tabs);
 PX_DLL_EXPORT void SelectTab(const WndNode* tabs, int index);
 // The entries of a frame's menu bar.
 PX_DLL_EXPORT int MenuCount(const WndNode* frame);
+// Where the widget is, in its parent widget (a window: on the screen).
+PX_DLL_EXPORT CRect Geometry(const WndNode* node);
+// A pane of a status bar: its place in the bar and its text.
+PX_DLL_EXPORT CRect PaneGeometry(const WndNode* statusBar, int index);
+PX_DLL_EXPORT std::string PaneText(const WndNode* statusBar, int index);
+// The colour (COLORREF) at x, y of the widget as it is drawn now;
+// CLR_INVALID (0xFFFFFFFF) outside or without a widget.
+PX_DLL_EXPORT DWORD PixelAt(const WndNode* node, int x, int y);
 
 // The file chooser that is showing: selects the file path (UTF-8) in its
 // list as a click would; false when no chooser shows or it cannot.
