@@ -359,8 +359,14 @@ class CFrameWidget : public QMainWindow {
     event->ignore();
     if (m_impl->Alive(m_node)) UserInput::Close(m_node);
   }
+  // The frame takes files only when it asks for them itself; over the
+  // view, the view's own widget decides.
   void dragEnterEvent(QDragEnterEvent* event) override {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (event->mimeData()->hasUrls() && m_impl->Alive(m_node) && (m_node->exStyle & WS_EX_ACCEPTFILES)) {
+      event->acceptProposedAction();
+    } else {
+      event->ignore();
+    }
   }
   void dropEvent(QDropEvent* event) override {
     if (!m_impl->Alive(m_node)) return;

@@ -5,7 +5,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QAbstractProxyModel>
+#include <QAbstractScrollArea>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -316,6 +320,26 @@ bool SaveScreenshot(const WndNode* window, const std::string& path) {
   const QString file = FromUtf8(path);
   QDir().mkpath(QFileInfo(file).absolutePath());
   return widget->grab().save(file, "PNG");
+}
+
+bool DropFiles(const WndNode* node, const std::vector<std::string>& paths) {
+  QWidget* widget = WidgetOf(node);
+  if (!widget) return false;
+  // A scroll area takes drops through its viewport, as a real drag reaches it.
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) widget = area->viewport();
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const std::string& path : paths) urls.append(QUrl::fromLocalFile(FromUtf8(path)));
+  data.setUrls(urls);
+  const QPoint centre = widget->rect().center();
+  QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  enter.setAccepted(false);
+  QApplication::sendEvent(widget, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  drop.setAccepted(false);
+  QApplication::sendEvent(widget, &drop);
+  return drop.isAccepted();
 }
 
 }  // namespace QtProbe

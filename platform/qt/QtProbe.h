@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/WndNode.h"
 
@@ -60,6 +61,10 @@ PX_DLL_EXPORT CRect Geometry(const WndNode* node);
 // A pane of a status bar: its place in the bar and its text.
 PX_DLL_EXPORT CRect PaneGeometry(const WndNode* statusBar, int index);
 PX_DLL_EXPORT std::string PaneText(const WndNode* statusBar, int index);
+// Drags local files (native paths) over the node's widget and drops them
+// there, as a file manager does; true when the widget took the drop.
+PX_DLL_EXPORT bool DropFiles(const WndNode* node, const std::vector<std::string>& paths);
+
 // The colour (COLORREF) at x, y of the widget as it is drawn now;
 // CLR_INVALID (0xFFFFFFFF) outside or without a widget.
 PX_DLL_EXPORT DWORD PixelAt(const WndNode* node, int x, int y);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -121,6 +122,29 @@ TEST_F(MainWindowShot, MainWindowWithRows) {
   QtProbe::Key(list, VK_UP, FCONTROL);
   QtProbe::ProcessEvents();
   EXPECT_EQ(QtProbe::Cell(list, 0, 0), U8(u8"夕焼け.jpg"));
+}
+
+// Files and folders dragged from a file manager onto the list join it as
+// the add commands add them; the frame itself (toolbar, status bar) takes
+// none, so the cursor does not promise a drop that would do nothing.
+TEST_F(MainWindowShot, DroppedFilesAndFoldersJoinTheList) {
+  std::filesystem::create_directory(m_dir.Path() + "/sub");
+  WriteGradient(m_dir.File("a.png"), 8, 8);
+  WriteGradient(m_dir.File("sub/b.bmp"), 8, 8);
+  WriteGradient(m_dir.File("sub/c.jpg"), 8, 8);
+  WndNode* list = m_view->GetSafeHwnd();
+  QtProbe::ProcessEvents();
+  ASSERT_TRUE(QtProbe::DropFiles(list, {m_dir.Path() + "/a.png", m_dir.Path() + "/sub"}));
+  QtProbe::ProcessEvents();
+  ASSERT_EQ(QtProbe::RowCount(list), 3);
+  EXPECT_EQ(QtProbe::Cell(list, 0, 0), "a.png");
+  EXPECT_EQ(QtProbe::Cell(list, 1, 0), "b.bmp");
+  EXPECT_EQ(QtProbe::Cell(list, 2, 0), "c.jpg");
+
+  EXPECT_FALSE(QtProbe::DropFiles(m_frame->GetSafeHwnd(), {m_dir.Path() + "/sub/b.bmp"}));
+  QtProbe::ProcessEvents();
+  EXPECT_EQ(QtProbe::RowCount(list), 3);
+  EXPECT_FALSE(QtProbe::DropFiles(list, {}));  // nothing to take
 }
 
 TEST_F(MainWindowShot, AboutBoxes) {
