@@ -61,10 +61,10 @@ bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings
   return true;
 }
 
-void SetUpBatchConvert(CMakeThumbnail& output, const ConvertSettings& s) {
+void SetUpBatchConvert(CMakeThumbnail& output, const ConvertSettings& s, const CImageFileSource* list) {
   output.SetFormat(s.format);
   SetUpBatchOutput(output, s);
-  output.BeginRun();
+  output.BeginRun(list);
 }
 
 void CBatchConvertCommand::Run(CWnd* parent, CImageFileSource* list) {
@@ -93,7 +93,7 @@ void CBatchConvertCommand::Convert(CImageFileSource* list) {
     // The results are named, timed and deleted as the thumbnail maker
     // does it; the folder is taken as it is.
     CMakeThumbnail output;
-    SetUpBatchConvert(output, s);
+    SetUpBatchConvert(output, s, list);
 
     const int count = list->GetEntryCount();
     CProgressWnd progress(AfxGetMainWnd(), kProgressTitle, FALSE);

@@ -24,6 +24,7 @@ const char kProgressTitle[] = "縮小画像を作成中...";
 const char kCancelled[] = "縮小画像の作成が中止されました。";
 const char kReadFailed[] = "画像の読み出しに失敗しました。\nこのファイルの処理を中止します。";
 const char kWriteFailed[] = "画像の書き込みに失敗しました。\nこのファイルの処理を中止します。";
+const char kAnotherSource[] = "\nは一覧にある別の画像なので、上書きしません。\nこのファイルの処理を中止します。";
 const char kDeleteReadOnly[] = ";\n元ファイルが読みとり専用で削除できませんでした。";
 const char kDeleteNotFound[] = ";\n元ファイルが見つからず削除できませんでした。";
 const char kDeleteFailed[] = ";\n元ファイルが削除できませんでした。";
@@ -81,7 +82,7 @@ void CMakeThumbnail::SetAddedText(CString text) { addedText = text; }
 void CMakeThumbnail::Make(CImageFileSource* list) {
   std::unique_ptr<CPxImage> image(new (std::nothrow) CPxImage);
   if (!image) throw CString(kNoMemory);
-  BeginRun();
+  BeginRun(list);
   // The pictures' memory is kept from one file to the next; the program
   // gets it back when the run ends, however it ends.
   struct SpareMemoryRelease {
@@ -109,7 +110,16 @@ void CMakeThumbnail::Make(CImageFileSource* list) {
   }
 }
 
-void CMakeThumbnail::BeginRun() { m_written.clear(); }
+void CMakeThumbnail::BeginRun(const CImageFileSource* list) {
+  m_written.clear();
+  m_sources.clear();
+  if (!list) return;
+  for (int row = 0; row < list->GetEntryCount(); ++row) {
+    ULONGLONG device = 0;
+    ULONGLONG inode = 0;
+    if (GetFileIdentity(list->GetEntry(row)->path, device, inode)) m_sources.emplace(device, inode);
+  }
+}
 
 CString CMakeThumbnail::TargetFolder(const CImageFile& entry) const {
   return WithSeparator(sameDirectory != 0 ? entry.directory : outputDirectory);
@@ -140,6 +150,10 @@ bool CMakeThumbnail::ReadSource(CPxImage& image, const CImageFile& entry, UINT b
 
 bool CMakeThumbnail::WriteResult(CPxImage& image, const CImageFile& entry, const CString& path,
                                  UINT boxFlags) const {
+  if (IsAnotherSource(path, entry)) {
+    AfxMessageBox(path + kAnotherSource, MB_OK | boxFlags);
+    return false;
+  }
   CFileStatus source;
   const bool haveSourceTime = keepTimestamp == 1 && GetFileStatus(entry.path, source);
   if (!image.WriteFile(path)) {
@@ -166,6 +180,8 @@ bool CMakeThumbnail::CopySourceFile(const CImageFile& entry) {
   // The source already lies where the copy would go: copying would put
   // the file onto itself.
   if (IsSameFile(entry.path, target)) return false;
+  // Nor is another listed picture of that name replaced by this copy.
+  if (IsAnotherSource(target, entry)) return false;
   try {
     CopyFileTo(entry.path, target, false);
   } catch (const CFileException&) {
@@ -187,6 +203,13 @@ void CMakeThumbnail::RememberWritten(const CString& path) {
   ULONGLONG device = 0;
   ULONGLONG inode = 0;
   if (GetFileIdentity(path, device, inode)) m_written.emplace(device, inode);
+}
+
+bool CMakeThumbnail::IsAnotherSource(const CString& path, const CImageFile& entry) const {
+  ULONGLONG device = 0;
+  ULONGLONG inode = 0;
+  if (m_sources.empty() || !GetFileIdentity(path, device, inode)) return false;
+  return m_sources.count({device, inode}) != 0 && !IsSameFile(path, entry.path);
 }
 
 bool CMakeThumbnail::WasWrittenThisRun(const CString& path) const {

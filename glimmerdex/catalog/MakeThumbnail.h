@@ -54,8 +54,11 @@ class CMakeThumbnail {
   // calls BeginRun once, then per row ReduceAndWrite (from any thread) and
   // Finish (in row order, on one thread).
 
-  // Forgets the files an earlier run wrote.
-  void BeginRun();
+  // Forgets the files an earlier run wrote, and notes the list's sources:
+  // no result or copy of the run replaces one of them, other than a row's
+  // own source (a listed picture that another row's result would land on
+  // is the user's file, not a result to be renewed).
+  void BeginRun(const CImageFileSource* list = nullptr);
   // The folder a row's thumbnail (and copy) goes to, with its separator.
   CString TargetFolder(const CImageFile& entry) const;
   // Folder + title and added text + extension.
@@ -77,7 +80,8 @@ class CMakeThumbnail {
   // Reads the entry's file into image; a failure is shown, false then.
   bool ReadSource(CPxImage& image, const CImageFile& entry, UINT boxFlags = 0) const;
   // Writes image to path (with the source's modification time when
-  // keepTimestamp is exactly 1); a failure is shown, false then.
+  // keepTimestamp is exactly 1); a failure, or a path that is another
+  // listed source, is shown, false then.
   bool WriteResult(CPxImage& image, const CImageFile& entry, const CString& path, UINT boxFlags = 0) const;
   // Notes a file this run wrote: it is never deleted as a source.
   void RememberWritten(const CString& path);
@@ -107,8 +111,12 @@ class CMakeThumbnail {
   // now exists there as a file other than the source itself.
   bool CopySourceFile(const CImageFile& entry);
   bool WasWrittenThisRun(const CString& path) const;
+  // True when path is a listed source other than the entry's own.
+  bool IsAnotherSource(const CString& path, const CImageFile& entry) const;
 
   // Device and inode of every file this run wrote (thumbnails and copies):
   // none of them is ever deleted as a source.
   std::set<std::pair<ULONGLONG, ULONGLONG>> m_written;
+  // Device and inode of every source of the run's list.
+  std::set<std::pair<ULONGLONG, ULONGLONG>> m_sources;
 };

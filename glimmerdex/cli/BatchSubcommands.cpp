@@ -187,7 +187,7 @@ int RunConvert(const ConvertArguments& a, CHeadlessHost& host) {
   int failed = 0;
   {
     CMakeThumbnail output;
-    SetUpBatchConvert(output, s);
+    SetUpBatchConvert(output, s, &list);
     CPxImage image;
     StopRunOnInterrupt();
     const int count = list.GetEntryCount();

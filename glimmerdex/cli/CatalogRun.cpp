@@ -155,7 +155,7 @@ class CThumbnailRun {
   CThumbnailRun& operator=(const CThumbnailRun&) = delete;
 
   int Run() {
-    m_maker.BeginRun();
+    m_maker.BeginRun(&m_list);
     const int count = m_list.GetEntryCount();
     const int jobs = std::min(m_options.jobs, count);
     if (jobs > 1 && RowsAreIndependent(m_maker, m_list, m_thumbs)) return RunParallel(jobs);

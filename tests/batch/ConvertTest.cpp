@@ -283,6 +283,22 @@ TEST_F(ConvertTest, ResultUnderTheSourcesOwnNameIsKept) {
   EXPECT_EQ(ListFolder(CString(src.c_str())).size(), 1u);
 }
 
+// a.png converted to JPEG beside itself would land on the listed a.jpeg:
+// that picture is the user's, so a.png's result is refused and a.jpeg is
+// converted in place from its own pixels.
+TEST_F(ConvertTest, ResultOnAnotherListedPictureIsRefused) {
+  const std::string src = Folder("src");
+  AddPicture(src, "a.png", 30, 20);
+  const CString jpeg = AddPicture(src, "a.jpeg", 50, 10);
+  S().sameFolder = 1;
+  ConvertInto("", 2);
+  ASSERT_EQ(m_host.Boxes().size(), 1u);
+  EXPECT_EQ(m_host.Boxes()[0].text,
+            jpeg + "\nは一覧にある別の画像なので、上書きしません。\nこのファイルの処理を中止します。");
+  EXPECT_EQ(ReadInfo(jpeg).size, CSize(50, 10));
+  EXPECT_TRUE(FileExists(Path(src, "a.png")));
+}
+
 TEST_F(ConvertTest, KeepsTheTimeToTheSecondAndDeletesTheSource) {
   const std::string src = Folder("src");
   const std::string out = Folder("out");

@@ -335,18 +335,39 @@ TEST_F(MakeThumbnailTest, ThumbnailThatReplacedItsSourceIsNotDeleted) {
   EXPECT_TRUE(m_host.Boxes().empty());
 }
 
-// A later row whose source is a file this run wrote (the thumbnail of an
-// earlier row) keeps it.
-TEST_F(MakeThumbnailTest, FileWrittenByTheRunIsNeverDeletedAsALaterSource) {
+// A thumbnail whose name is that of another listed picture would replace
+// the user's file: it is not written, and the other picture stays as it
+// was and gets its own thumbnail; a source whose thumbnail was refused is
+// not deleted.
+TEST_F(MakeThumbnailTest, ThumbnailOnAnotherListedPictureIsNotWritten) {
   const std::string src = Folder("src");
   const std::string out = Folder("out");
   Add(MakePicture(src, "cat.bmp", 40, 40));
-  Add(MakePicture(out, "cat@.jpeg", 40, 40));  // the name the first thumbnail gets
+  const CString other = MakePicture(out, "cat@.jpeg", 60, 20);  // the name the first thumbnail gets
+  Add(other);
   SetUpLikeTheCatalog(out);
   m_maker.deleteSource = 1;
   m_maker.Make(&m_list);
-  EXPECT_FALSE(FileExists(m_list.GetEntry(0)->path));
-  EXPECT_TRUE(FileExists(m_list.GetEntry(0)->thumbnail->path));
+  ASSERT_EQ(m_host.Boxes().size(), 1u);
+  EXPECT_EQ(m_host.Boxes()[0].text,
+            other + "\nは一覧にある別の画像なので、上書きしません。\nこのファイルの処理を中止します。");
+  EXPECT_TRUE(FileExists(m_list.GetEntry(0)->path));
+  EXPECT_EQ(m_list.GetEntry(0)->thumbnail, nullptr);
+  ASSERT_NE(m_list.GetEntry(1)->thumbnail, nullptr);
+  EXPECT_EQ(PictureSize(m_list.GetEntry(1)->thumbnail->path), CSize(12, 4));
+  EXPECT_FALSE(FileExists(other));  // deleted as asked, after its own thumbnail was written
+  m_host.ClearBoxes();
+
+  // Without deletion the other picture keeps its bytes.
+  CImageFileList list;
+  ASSERT_TRUE(list.AddFile(MakePicture(src, "dog.bmp", 40, 40)));
+  const CString dogOther = MakePicture(out, "dog@.jpeg", 60, 20);
+  ASSERT_TRUE(list.AddFile(dogOther));
+  const std::vector<unsigned char> dogBytes = ReadBytes(ToUtf8ForTest(dogOther));
+  m_maker.deleteSource = 0;
+  m_maker.Make(&list);
+  EXPECT_EQ(ReadBytes(ToUtf8ForTest(dogOther)), dogBytes);
+  EXPECT_EQ(m_host.Boxes().size(), 1u);
 }
 
 TEST_F(MakeThumbnailTest, SourceThatCannotBeDeletedIsShown) {
