@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench/BenchCorpus.h"
-#include "pixora/core/PxImage.h"
+#include "pixora/image/PxImage.h"
 #include "platform/headless/HeadlessHost.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "glimmerdex/catalog/CatalogSettings.h"
-#include "glimmerdex/catalog/GxStyleFile.h"
+#include "glimmerdex/engine/CatalogSettings.h"
+#include "glimmerdex/engine/GxStyleFile.h"
 #include "platform/headless/HeadlessHost.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // program's windows as Qt widgets, and the application object.
 #include <QApplication>
 
-#include "glimmerdex/shell/GxApp.h"
+#include "glimmerdex/desktop/GxApp.h"
 #include "platform/qt/QtHost.h"
 
 int main(int argc, char* argv[]) {

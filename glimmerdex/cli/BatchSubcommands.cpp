@@ -10,17 +10,17 @@
 #include <thread>
 #include <vector>
 
-#include "glimmerdex/batch/BatchCommands.h"
-#include "glimmerdex/batch/MagnifyDlg.h"
-#include "glimmerdex/catalog/MakeThumbnail.h"
+#include "glimmerdex/commands/BatchCommands.h"
+#include "glimmerdex/commands/MagnifyDlg.h"
+#include "glimmerdex/engine/MakeThumbnail.h"
 #include "glimmerdex/cli/CatalogList.h"
 #include "glimmerdex/cli/CatalogRun.h"
 #include "glimmerdex/cli/CliOptions.h"
 #include "glimmerdex/cli/Commands.h"
 #include "glimmerdex/cli/Terminal.h"
-#include "glimmerdex/list/ImageFile.h"
-#include "glimmerdex/list/ImageFileList.h"
-#include "pixora/core/PxImage.h"
+#include "glimmerdex/engine/ImageFile.h"
+#include "glimmerdex/engine/ImageFileList.h"
+#include "pixora/image/PxImage.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
 

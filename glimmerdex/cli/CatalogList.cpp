@@ -4,8 +4,8 @@
 #include <string>
 
 #include "glimmerdex/cli/Terminal.h"
-#include "glimmerdex/list/FolderScan.h"
-#include "glimmerdex/list/ImageFileList.h"
+#include "glimmerdex/engine/FolderScan.h"
+#include "glimmerdex/engine/ImageFileList.h"
 #include "platform/base/Path.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ui/MessageBox.h"

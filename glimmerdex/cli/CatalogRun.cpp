@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "glimmerdex/catalog/MakeThumbnail.h"
+#include "glimmerdex/engine/MakeThumbnail.h"
 #include "glimmerdex/cli/Terminal.h"
-#include "glimmerdex/list/ImageFile.h"
-#include "glimmerdex/list/ImageFileList.h"
-#include "pixora/core/PxImage.h"
+#include "glimmerdex/engine/ImageFile.h"
+#include "glimmerdex/engine/ImageFileList.h"
+#include "pixora/image/PxImage.h"
 #include "platform/files/FileSystem.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"

@@ -15,17 +15,17 @@
 #include <thread>
 #include <vector>
 
-#include "glimmerdex/catalog/CatalogCommand.h"
-#include "glimmerdex/catalog/CatalogSettings.h"
-#include "glimmerdex/catalog/GxStyleFile.h"
-#include "glimmerdex/catalog/MakeHtml.h"
-#include "glimmerdex/catalog/MakeThumbnail.h"
+#include "glimmerdex/commands/CatalogCommand.h"
+#include "glimmerdex/engine/CatalogSettings.h"
+#include "glimmerdex/engine/GxStyleFile.h"
+#include "glimmerdex/engine/MakeHtml.h"
+#include "glimmerdex/engine/MakeThumbnail.h"
 #include "glimmerdex/cli/CatalogList.h"
 #include "glimmerdex/cli/CatalogRun.h"
 #include "glimmerdex/cli/CliOptions.h"
 #include "glimmerdex/cli/Commands.h"
 #include "glimmerdex/cli/Terminal.h"
-#include "glimmerdex/list/ImageFileList.h"
+#include "glimmerdex/engine/ImageFileList.h"
 #include "platform/files/NativeName.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"

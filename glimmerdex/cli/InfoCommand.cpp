@@ -5,7 +5,7 @@
 #include "glimmerdex/cli/Commands.h"
 #include "glimmerdex/cli/PictureFormats.h"
 #include "glimmerdex/cli/Terminal.h"
-#include "pixora/core/PxImage.h"
+#include "pixora/image/PxImage.h"
 
 namespace {
 // Prints one file's line; false when its header could not be read (the

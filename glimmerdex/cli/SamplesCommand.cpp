@@ -11,7 +11,7 @@
 #include "glimmerdex/cli/Terminal.h"
 #include "pixora/coders/PxCoderTable.h"
 #include "pixora/coders/PxPictCoder.h"
-#include "pixora/core/PxImage.h"
+#include "pixora/image/PxImage.h"
 #include "platform/base/Path.h"
 #include "platform/files/FileSystem.h"
 #include "platform/headless/HeadlessHost.h"

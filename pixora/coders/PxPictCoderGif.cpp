@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "pixora/coders/PxPictCoderGifLzw.h"
-#include "pixora/dialogs/PxGifSaveDlg.h"
+#include "pixora/coders/PxGifSaveDlg.h"
 #include "platform/files/File.h"
 #include "platform/ui/MessageBox.h"
 

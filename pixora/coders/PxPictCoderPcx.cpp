@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "pixora/dialogs/PxPcxSaveDlg.h"
+#include "pixora/coders/PxPcxSaveDlg.h"
 #include "platform/ui/MessageBox.h"
 
 int CPxPictCoderPcx::m_nSaveLayout = CPxPictCoderPcx::LayoutSimple;

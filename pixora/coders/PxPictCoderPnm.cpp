@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "pixora/core/PxImage.h"
-#include "pixora/dialogs/PxPnmSaveDlg.h"
+#include "pixora/image/PxImage.h"
+#include "pixora/coders/PxPnmSaveDlg.h"
 #include "pixora/format/PxPictEffectFormat.h"
 #include "platform/ui/MessageBox.h"
 

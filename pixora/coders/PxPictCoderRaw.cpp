@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "pixora/dialogs/PxRawDlg.h"
+#include "pixora/coders/PxRawDlg.h"
 #include "pixora/format/PxPictEffectFormat.h"
 #include "platform/files/File.h"
 #include "platform/ui/MessageBox.h"

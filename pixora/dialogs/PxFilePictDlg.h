@@ -8,7 +8,7 @@
 #pragma once
 
 #include "pixora/core/PixoraApi.h"
-#include "pixora/core/PxImage.h"
+#include "pixora/image/PxImage.h"
 #include "utilora/PxFileDlg.h"
 
 class PIXORA_API CPxFilePictDlg : public CPxFileDlg {

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "pixora/core/PixoraApi.h"
-#include "pixora/effects/PxPictEffect.h"
+#include "pixora/core/PxPictEffect.h"
 
 class PIXORA_API CPxPictEffect1998Oct : public CPxPictEffect {
  public:

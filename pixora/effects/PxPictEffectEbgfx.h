@@ -18,7 +18,7 @@
 #pragma once
 
 #include "pixora/core/PixoraApi.h"
-#include "pixora/effects/PxPictEffect.h"
+#include "pixora/core/PxPictEffect.h"
 
 class PIXORA_API CPxPictEffectEbgfx : public CPxPictEffect {
  public:

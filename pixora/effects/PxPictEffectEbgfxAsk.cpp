@@ -2,8 +2,8 @@
 // from the library's open dialog, the values from the input dialogs. A
 // cancelled dialog, or an image that could not be read (the reader has
 // shown why), ends the effect without a change.
-#include "pixora/core/PxImage.h"
-#include "pixora/dialogs/PxInputDlg.h"
+#include "pixora/image/PxImage.h"
+#include "pixora/effects/PxInputDlg.h"
 #include "pixora/effects/PxPictEffectEbgfx.h"
 
 namespace {

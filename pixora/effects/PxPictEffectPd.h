@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "pixora/core/PixoraApi.h"
-#include "pixora/effects/PxPictEffect.h"
+#include "pixora/core/PxPictEffect.h"
 
 class PIXORA_API CPxPictEffectPd : public CPxPictEffect {
  public:

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "pixora/core/PixoraApi.h"
-#include "pixora/effects/PxPictEffect.h"
+#include "pixora/core/PxPictEffect.h"
 #include "platform/base/Geometry.h"
 
 class PIXORA_API CPxPictEffectFormat : public CPxPictEffect {

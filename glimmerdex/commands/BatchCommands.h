@@ -1,0 +1,65 @@
+// The two batch commands of the file list: batch reduction and batch
+// format conversion. Each shows its dialog on the program's one set of
+// settings and, when it is closed with OK, runs over every entry of the
+// list in list order with the progress window. A file that fails is shown
+// and the run goes on; what ends a run is shown in a box.
+//
+//   void CGxFileListView::OnBatchReduce() { RunBatchReduceCommand(this, this); }
+#pragma once
+
+#include "glimmerdex/engine/BatchSettings.h"
+
+class CWnd;
+class CImageFileSource;
+class CMakeThumbnail;
+class CPxImage;
+class CImageFile;
+
+// Batch reduction: the thumbnail maker with the dialog's values.
+class CBatchReduceCommand {
+ public:
+  // The dialog owned by parent (null: the main window), then the run.
+  void Run(CWnd* parent, CImageFileSource* list);
+  // The run alone, with the settings as they are.
+  void Reduce(CImageFileSource* list);
+
+  ReduceSettings& Settings() { return m_settings; }
+
+ private:
+  ReduceSettings m_settings;
+};
+
+// Batch format conversion: read, crop, reduce the palette, write.
+class CBatchConvertCommand {
+ public:
+  void Run(CWnd* parent, CImageFileSource* list);
+  void Convert(CImageFileSource* list);
+
+  ConvertSettings& Settings() { return m_settings; }
+
+ private:
+  ConvertSettings m_settings;
+};
+
+// The program's commands, one set of settings each for the whole run of
+// the program. Called by the list view.
+void RunBatchReduceCommand(CWnd* parent, CImageFileSource* list);
+void RunBatchConvertCommand(CWnd* parent, CImageFileSource* list);
+
+// Where the results go and what happens to the sources, for the maker of
+// either run: the target folder as it is (not checked), the same-folder
+// choice, the affix and its place, the modification time, the deletion.
+void SetUpBatchOutput(CMakeThumbnail& maker, const BatchOutputSettings& settings);
+
+// The pieces of the runs that the command line shares.
+//
+// The maker of a batch reduction, set up in the order of the desktop run;
+// the folder check may ask to create the folder and throws the message
+// text when the run is not to go on.
+void SetUpBatchReduce(CMakeThumbnail& maker, const ReduceSettings& settings);
+// The maker that names, writes, times and deletes the results of a batch
+// conversion of list (the folder is taken as it is).
+void SetUpBatchConvert(CMakeThumbnail& output, const ConvertSettings& settings, const CImageFileSource* list);
+// Converts one entry: read, crop, palette, write, delete. False when no
+// result was written; every failure, also of the deletion, has been shown.
+bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& settings, const CImageFile& entry);

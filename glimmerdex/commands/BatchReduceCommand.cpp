@@ -1,0 +1,54 @@
+#include "glimmerdex/commands/BatchCommands.h"
+#include "glimmerdex/commands/MagnifyDlg.h"
+#include "glimmerdex/engine/MakeThumbnail.h"
+#include "platform/ui/App.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+constexpr int kAreaAveraging = 16;
+}  // namespace
+
+void SetUpBatchOutput(CMakeThumbnail& maker, const BatchOutputSettings& s) {
+  maker.outputDirectory = s.folder;
+  maker.sameDirectory = s.sameFolder;
+  maker.addAtStart = s.affixPosition == 0 ? 1 : 0;
+  maker.SetAddedText(s.affix);
+  maker.keepTimestamp = s.keepTime;
+  maker.deleteSource = s.deleteSource;
+}
+
+void SetUpBatchReduce(CMakeThumbnail& maker, const ReduceSettings& s) {
+  maker.SetFormat(s.format);
+  maker.quality = s.quality;
+  maker.SetZoom(s.width, s.height, s.numerator, s.denominator, kAreaAveraging, s.sizeMode, s.keepAspect);
+  maker.SetOutputDirectory(s.folder);
+  SetUpBatchOutput(maker, s);
+}
+
+void CBatchReduceCommand::Run(CWnd* parent, CImageFileSource* list) {
+  CMagnifyDlg dialog(parent, m_settings);
+  if (dialog.DoModal() != IDOK) return;
+  Reduce(list);
+}
+
+// The folder is checked (and may be created) also when the results go
+// beside their sources. Results written before a failure stay.
+void CBatchReduceCommand::Reduce(CImageFileSource* list) {
+  const ReduceSettings& s = m_settings;
+  CWaitCursor busy;
+  try {
+    CMakeThumbnail maker;
+    SetUpBatchReduce(maker, s);
+    maker.Make(list);
+  } catch (const CString& text) {
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  } catch (...) {
+    AfxReportCurrentException();
+  }
+}
+
+void RunBatchReduceCommand(CWnd* parent, CImageFileSource* list) {
+  static CBatchReduceCommand command;
+  command.Run(parent, list);
+}

@@ -1,0 +1,54 @@
+#include "glimmerdex/commands/CatalogCommand.h"
+
+#include "glimmerdex/engine/CatalogSettings.h"
+#include "glimmerdex/commands/MakeCatalogSheet.h"
+#include "glimmerdex/engine/MakeHtml.h"
+#include "glimmerdex/engine/MakeThumbnail.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+const char kSheetCaption[] = "カタログの作成";
+constexpr int kAreaAveraging = 16;
+}  // namespace
+
+void SetUpThumbnailMaker(CMakeThumbnail& maker, const CatalogSettings& s) {
+  maker.SetZoom(static_cast<int>(s.thumbWidth), static_cast<int>(s.thumbHeight), static_cast<int>(s.ratioNumerator),
+                static_cast<int>(s.ratioDenominator), kAreaAveraging, s.sizeMode, s.keepAspect);
+  maker.SetFormat(s.thumbFormat);
+  maker.quality = static_cast<int>(s.quality);
+  maker.addAtStart = s.addedTextAtEnd == 0 ? 1 : 0;
+  maker.SetAddedText(s.addedText);
+  maker.SetOutputDirectory(s.saveDirectory);
+  maker.copySource = s.copySource;
+  maker.deleteSource = s.deleteSource;
+}
+
+CCatalogCommand::CCatalogCommand() = default;
+CCatalogCommand::~CCatalogCommand() = default;
+
+void CCatalogCommand::Run(CWnd* parent, CImageFileSource* list) {
+  if (!m_settings) m_settings = std::make_unique<CatalogSettings>();
+  CMakeCatalogSheet sheet(kSheetCaption, parent, 0);
+  sheet.SetSettings(m_settings.get());
+  if (sheet.DoModal() != IDOK) return;
+
+  // Thumbnails and pages written before a failure stay on disk.
+  try {
+    CMakeThumbnail maker;
+    SetUpThumbnailMaker(maker, *m_settings);
+    CMakeHtml html;
+    html.Prepare(m_settings.get());
+    maker.Make(list);
+    html.Make(list);
+  } catch (const CString& text) {
+    AfxMessageBox(text, MB_OK);
+  } catch (...) {
+    AfxReportCurrentException();
+  }
+}
+
+void RunMakeCatalogCommand(CWnd* parent, CImageFileSource* list) {
+  static CCatalogCommand command;
+  command.Run(parent, list);
+}

@@ -1,0 +1,33 @@
+// The wizard's design page: a simple sequence of thumbnails or a table,
+// and the table's frames, colour, alignment and captions.
+#pragma once
+
+#include "glimmerdex/commands/MakeCatalogPage.h"
+
+class CMakeCatalogPageDesign : public CMakeCatalogPage {
+ public:
+  static constexpr UINT IDD = 148;
+  static constexpr UINT kIdDesignType = 1042;
+  static constexpr UINT kIdTableGroup = 1091;
+  static constexpr UINT kIdBorder = 1060;
+  static constexpr UINT kIdCellSpacing = 1061;
+  static constexpr UINT kIdCellPadding = 1062;
+  static constexpr UINT kIdTableColour = 1063;
+  static constexpr UINT kIdTableAlign = 1066;
+  static constexpr UINT kIdCaptionFileName = 1064;
+  static constexpr UINT kIdCaptionImageSize = 1065;
+  static constexpr UINT kIdBorderLabel = 1093;
+  static constexpr UINT kIdCellSpacingLabel = 1095;
+  static constexpr UINT kIdCellPaddingLabel = 1097;
+  static constexpr UINT kIdTableColourLabel = 1099;
+  static constexpr UINT kIdTableAlignLabel = 1101;
+  static constexpr UINT kIdCaptionLabel = 1103;
+
+  CMakeCatalogPageDesign();
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  void FillChoiceLists() override;
+  void WriteChoiceLists() override;
+  void UpdateEnabling() override;
+};

@@ -1,0 +1,5 @@
+#include "glimmerdex/desktop/GxDoc.h"
+
+CGxDoc::~CGxDoc() = default;
+
+BOOL CGxDoc::OnNewDocument() { return CDocument::OnNewDocument(); }

@@ -1,0 +1,77 @@
+// The program's only view: the file list in report form, one row per
+// CImageFile. It owns the entries of its rows, adds files, whole folders
+// and dropped items, removes and moves rows, sorts by a column and opens
+// files with the program the desktop associates with them. The catalog
+// engine reads the list through CImageFileSource in row order.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "glimmerdex/engine/ImageFileSource.h"
+#include "platform/ui/Frame.h"
+
+class CImageFile;
+
+class CGxFileListView : public CListView, public CImageFileSource {
+ public:
+  // The sort state of one column.
+  enum SortState : int { SortedDescending = 0, SortedAscending = 1, NotSorted = 2 };
+  static constexpr int kColumnCount = 4;
+
+  CGxFileListView();
+  ~CGxFileListView() override;
+
+  int GetEntryCount() const override;
+  CImageFile* GetEntry(int row) const override;
+
+  // Makes an entry for path and, when it names a usable image, inserts its
+  // row at position (-1: after the last row). Reports nothing.
+  bool AddFile(CString path, int position);
+  // Adds a file, or every usable image of a folder and its sub-folders in
+  // the order the file system lists them. A folder met twice (through a
+  // link) is not entered again; an unreadable sub-folder is skipped.
+  void AddPath(CString path);
+
+  int GetSortState(int column) const { return m_sortState[static_cast<size_t>(column)]; }
+  // The rows sorted by column, as a click on its heading does.
+  void SortByColumn(int column);
+
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void OnInitialUpdate() override;
+  void OnDropFiles(const std::vector<CString>& paths) override;
+  void OnDestroy() override;
+
+ private:
+  void OnAddFiles();
+  void OnAddFolder();
+  void OnRemoveSelected();
+  void OnRemoveAll();
+  void OnMoveUp();
+  void OnMoveDown();
+  void OnShowFile();
+  void OnMakeCatalog();
+  void OnBatchConvert();
+  void OnBatchReduce();
+  void OnUpdateAlways(CCmdUI* ui);
+  void OnUpdateHasSelection(CCmdUI* ui);
+  void OnUpdateNotEmpty(CCmdUI* ui);
+  void OnUpdateMoveUp(CCmdUI* ui);
+  void OnUpdateMoveDown(CCmdUI* ui);
+  void OnColumnClick(NMHDR* header, LRESULT* result);
+  void OnDoubleClick(NMHDR* header, LRESULT* result);
+  void OnReturn(NMHDR* header, LRESULT* result);
+
+  std::vector<int> SelectedRows() const;
+  bool CanMoveUp() const;
+  bool CanMoveDown() const;
+  void SwapRows(int a, int b);
+  void DeleteRow(int row);
+  void DeleteAllRows();
+  void ResetSortStates();
+  void ScanFolder(const CString& folder, std::vector<std::string>& badNames);
+  static void ReportBadNames(const std::vector<std::string>& nativeNames);
+
+  std::array<int, kColumnCount> m_sortState{NotSorted, NotSorted, NotSorted, NotSorted};
+};

@@ -1,0 +1,393 @@
+#include "glimmerdex/engine/MakeHtml.h"
+
+#include <cassert>
+#include <cstdint>
+
+#include "glimmerdex/engine/CatalogSettings.h"
+#include "glimmerdex/engine/ImageFile.h"
+#include "glimmerdex/engine/ImageFileSource.h"
+#include "platform/base/Mbcs.h"
+#include "platform/base/Path.h"
+#include "platform/files/File.h"
+#include "platform/files/FileException.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/ReplaceFile.h"
+#include "platform/ui/MessageBox.h"
+#include "utilora/PxFileNameSplit.h"
+
+namespace {
+const char kNoSaveDirectory[] = "保存するディレクトリが設定されていません。";
+const char kSeparatorInPageName[] = "HTMLファイル名のタイトルにフォルダの区切り文字は使えません。";
+const char kSeparatorInAddedText[] = "ファイル名に追加する文字列にフォルダの区切り文字は使えません。";
+const char kNoPageLayout[] = "1ページ当たりの数（横・縦）に 0 が指定されているため、カタログを作成できません。";
+const char kAskCreateBefore[] = "保存するディレクトリに指定されていたディレクトリは存在しません。\n";
+const char kAskCreateAfter[] = " を作成しますか？";
+const char kCancelled[] = "処理を中止します。";
+const char kCreateFailed[] = "ディレクトリの作成に失敗しました。";
+const char kAskOverwrite[] = " : を上書きしてもよろしいですか？";
+const char kCannotCreate[] = "ファイルを作成できませんでした。";
+const char kUnknownDesign[] = "知らないデザインタイプです。";
+const char kDefaultHtmlFileTitle[] = "Glimmerdex";
+const char kGenerator[] = "\t<META NAME=\"GENERATOR\" CONTENT=\"Glimmerdex - Web Image Catalog Maker\">\r\n";
+
+const int kDesignSimple = 0;
+const int kDesignTable = 1;
+const int kPagerText = 0;
+const int kPagerImage = 1;
+const int kPagerNumber = 2;
+
+CString Number(long long value) {
+  CString text;
+  text.Format("%lld", value);
+  return text;
+}
+
+CString Unsigned(unsigned int value) {
+  CString text;
+  text.Format("%u", value);
+  return text;
+}
+
+// A file name as HTML text: & < > " as character references.
+CString HtmlName(const CString& name) {
+  CString text;
+  const int n = name.GetLength();
+  for (int i = 0; i < n;) {
+    const int length = MbcsCharLength(name.GetString(), i, n);
+    const char c = name[i];
+    if (length == 2) {
+      text += name.Mid(i, 2);
+    } else if (c == '&') {
+      text += "&amp;";
+    } else if (c == '<') {
+      text += "&lt;";
+    } else if (c == '>') {
+      text += "&gt;";
+    } else if (c == '"') {
+      text += "&quot;";
+    } else {
+      text += c;
+    }
+    i += length;
+  }
+  return text;
+}
+
+// A file name as a relative link in an attribute: % # ? percent-encoded
+// (they would end or change the path), then written as HTML text.
+CString LinkName(const CString& name) {
+  CString url;
+  const int n = name.GetLength();
+  for (int i = 0; i < n;) {
+    const int length = MbcsCharLength(name.GetString(), i, n);
+    const char c = name[i];
+    if (length == 2) {
+      url += name.Mid(i, 2);
+    } else if (c == '%') {
+      url += "%25";
+    } else if (c == '#') {
+      url += "%23";
+    } else if (c == '?') {
+      url += "%3F";
+    } else {
+      url += c;
+    }
+    i += length;
+  }
+  return HtmlName(url);
+}
+
+CString Align(int value) {
+  if (value == 1) return " ALIGN=\"center\"";
+  if (value == 2) return " ALIGN=\"right\"";
+  return CString();
+}
+
+// The head text with each of its line breaks (CR LF, LF or CR) as one
+// CR LF.
+CString WithPageLineEnds(const CString& text) {
+  CString result;
+  const int n = text.GetLength();
+  for (int i = 0; i < n; ++i) {
+    const char c = text[i];
+    if (c == '\r') {
+      if (i + 1 < n && text[i + 1] == '\n') ++i;
+      result += "\r\n";
+    } else if (c == '\n') {
+      result += "\r\n";
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
+bool EndsWithSeparator(const CString& path) {
+  return !path.IsEmpty() && path.ReverseFind(kPathSeparator) == path.GetLength() - 1;
+}
+
+int DecimalDigits(int value) {
+  int digits = 1;
+  for (; value >= 10; value /= 10) ++digits;
+  return digits;
+}
+
+CString PageMark(int page, int pages) {
+  if (pages == 1) return CString();
+  return " (" + Number(page) + "/" + Number(pages) + ")";
+}
+
+// The thumbnail linked to its source: "<A HREF=...><IMG ... ALT=\"name",
+// left open for the design to close. An entry without a thumbnail (its
+// file was never read or written) shows its file name as the link instead.
+CString ThumbnailLink(const CImageFile& entry) {
+  CString link = "<A HREF=\"" + LinkName(entry.fileName) + "\">";
+  const CImageFile* thumb = entry.thumbnail;
+  if (!thumb) return link;
+  return link + "<IMG SRC=\"" + LinkName(thumb->fileName) + "\" WIDTH=" + Number(thumb->size.cx) +
+         " HEIGHT=" + Number(thumb->size.cy) + " ALT=\"" + HtmlName(thumb->fileName);
+}
+
+void Write(CFile& out, const CString& text) { out.Write(text.GetString(), static_cast<UINT>(text.GetLength())); }
+}  // namespace
+
+CMakeHtml::~CMakeHtml() = default;
+
+void CMakeHtml::Prepare(CatalogSettings* record) {
+  assert(record && "Prepare needs a record");
+  if (record->saveDirectory.IsEmpty()) throw CString(kNoSaveDirectory);
+  // Without columns or rows there is no page size; refused before any
+  // folder is made or any thumbnail written.
+  if (record->columnsPerPage == 0 || record->rowsPerPage == 0) throw CString(kNoPageLayout);
+  // The page name and the thumbnails' added text are parts of file names in
+  // the save folder; a separator in them (from a style file, say) would put
+  // files into other folders.
+  if (record->htmlFileTitle.Find(kPathSeparator) >= 0) throw CString(kSeparatorInPageName);
+  if (record->addedText.Find(kPathSeparator) >= 0) throw CString(kSeparatorInAddedText);
+
+  if (!IsDirectory(record->saveDirectory)) {
+    const CString question = kAskCreateBefore + record->saveDirectory + kAskCreateAfter;
+    if (AfxMessageBox(question, MB_YESNO) != IDYES) throw CString(kCancelled);
+    if (CreateFolder(record->saveDirectory) != 0) throw CString(kCreateFailed);
+  }
+  if (!EndsWithSeparator(record->saveDirectory)) record->saveDirectory += kPathSeparator;
+
+  CString& title = record->htmlFileTitle;
+  if (title.IsEmpty()) title = kDefaultHtmlFileTitle;
+  CString lower = title;
+  lower.MakeLower();
+  if (const int html = lower.Find(".html"); html >= 0) {
+    title.Delete(html, 5);
+  } else if (const int htm = lower.Find(".htm"); htm >= 0) {
+    title.Delete(htm, 4);
+  }
+  settings = record;
+}
+
+void CMakeHtml::Make(CImageFileSource* source) {
+  assert(settings && "Make needs Prepare first");
+  if (settings->columnsPerPage == 0 || settings->rowsPerPage == 0) throw CString(kNoPageLayout);
+  view = source;
+
+  backgroundName = CopyToDirectory(settings->backgroundImage);
+  if (settings->pagerKind == kPagerImage) {
+    firstLinkedName = CopyToDirectory(settings->firstLinked);
+    nextLinkedName = CopyToDirectory(settings->nextLinked);
+    prevLinkedName = CopyToDirectory(settings->prevLinked);
+    firstUnlinkedName = CopyToDirectory(settings->firstUnlinked);
+    nextUnlinkedName = CopyToDirectory(settings->nextUnlinked);
+    prevUnlinkedName = CopyToDirectory(settings->prevUnlinked);
+  }
+
+  const long long count = view->GetEntryCount();
+  // 64 bits: columns x rows may pass the range of 32.
+  const std::uint64_t perPage = std::uint64_t{settings->columnsPerPage} * settings->rowsPerPage;
+  const int pages = static_cast<int>((static_cast<std::uint64_t>(count) + perPage - 1) / perPage);
+  for (int page = 1; page <= pages; ++page) {
+    const long long first = static_cast<long long>(perPage * static_cast<std::uint64_t>(page - 1));
+    const long long last = page == pages ? count - 1 : first + static_cast<long long>(perPage) - 1;
+    WritePage(page, pages, static_cast<int>(first), static_cast<int>(last));
+  }
+}
+
+CString CMakeHtml::PageName(int page, int pages) const {
+  CString number;
+  number.Format("%*d", DecimalDigits(pages), page);
+  return settings->htmlFileTitle + number + ".html";
+}
+
+CString CMakeHtml::PagePath(int page, int pages) const { return settings->saveDirectory + PageName(page, pages); }
+
+CString CMakeHtml::CopyToDirectory(const CString& source) {
+  if (source.IsEmpty()) return CString();
+  const CString name = CPxFileNameSplit(source).GetFileName();
+  const CString target = settings->saveDirectory + name;
+  // An image that already lies in the save directory is its own target:
+  // there is nothing to copy and nothing to ask.
+  if (IsSameFile(source, target)) return name;
+  try {
+    CopyFileTo(source, target, true);
+  } catch (const CFileException&) {
+    if (AfxMessageBox(target + kAskOverwrite, MB_YESNO) == IDYES) {
+      try {
+        CopyFileTo(source, target, false);
+      } catch (const CFileException&) {
+        // The page refers to the bare name either way.
+      }
+    }
+  }
+  return name;
+}
+
+void CMakeHtml::WritePage(int page, int pages, int first, int last) {
+  const CString path = PagePath(page, pages);
+  try {
+    CReplaceFile replace(path);
+    CFile out(replace.TempPath(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+    Write(out, "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">\r\n");
+    Write(out, "<HTML>\r\n");
+    Write(out, Head(page, pages));
+    Write(out, BodyTag());
+    Write(out, Title(page, pages));
+    if (settings->pagerBelow == 0) {
+      Write(out, Pager(page, pages));
+      WriteCatalog(out, first, last);
+    } else {
+      WriteCatalog(out, first, last);
+      Write(out, Pager(page, pages));
+    }
+    Write(out, "</BODY>\r\n</HTML>\r\n");
+    out.Close();
+    replace.Commit();
+  } catch (const CFileException&) {
+    throw path + kCannotCreate;
+  }
+}
+
+CString CMakeHtml::Head(int page, int pages) const {
+  return "<HEAD>\r\n\t<TITLE>" + settings->pageTitle + PageMark(page, pages) + "</TITLE>\r\n" + kGenerator +
+         WithPageLineEnds(settings->headText) + "\r\n</HEAD>\r\n";
+}
+
+CString CMakeHtml::BodyTag() const {
+  struct Attribute {
+    const char* name;
+    const CString& value;
+  };
+  const Attribute colours[] = {
+      {" TEXT=\"", settings->textColor},         {" LINK=\"", settings->linkColor},
+      {" VLINK=\"", settings->visitedLinkColor}, {" ALINK=\"", settings->activeLinkColor},
+      {" BGCOLOR=\"", settings->backgroundColor},
+  };
+  CString tag = "<BODY";
+  for (const Attribute& colour : colours) {
+    if (!colour.value.IsEmpty()) tag += colour.name + colour.value + "\"";
+  }
+  if (!backgroundName.IsEmpty()) tag += " BACKGROUND=\"" + LinkName(backgroundName) + "\"";
+  return tag + ">\r\n\r\n";
+}
+
+CString CMakeHtml::Title(int page, int pages) const {
+  return "<H2 CLASS=\"Title\"" + Align(settings->titleAlign) + ">" + settings->pageTitle + PageMark(page, pages) +
+         "</H2>\r\n";
+}
+
+CString CMakeHtml::PageLink(int page, int pages) const {
+  return "<A HREF=\"" + LinkName(PageName(page, pages)) + "\">";
+}
+
+CString CMakeHtml::Pager(int page, int pages) const {
+  if (pages == 1) return CString();
+  CString items;
+  if (settings->pagerKind == kPagerText) items = TextPagerItems(page, pages);
+  if (settings->pagerKind == kPagerImage) items = ImagePagerItems(page, pages);
+  if (settings->pagerKind == kPagerNumber) items = NumberPagerItems(page, pages);
+  return "<P CLASS=\"Pager\"" + Align(settings->pagerAlign) + ">\r\n" + items + "\r\n</P>\r\n\r\n";
+}
+
+// First, next and previous; the items that lead nowhere are plain text.
+CString CMakeHtml::TextPagerItems(int page, int pages) const {
+  const CString& first = settings->firstLinked;
+  const CString& next = settings->nextLinked;
+  const CString& prev = settings->prevLinked;
+  if (page == 1) return first + " , " + PageLink(2, pages) + next + "</A>" + " , " + prev + "\r\n";
+  const CString firstItem = PageLink(1, pages) + first + "</A>";
+  const CString prevItem = PageLink(page - 1, pages) + prev + "</A>\r\n";
+  if (page == pages) return firstItem + " , " + next + " , " + prevItem;
+  return firstItem + " , " + PageLink(page + 1, pages) + next + "</A>" + " , " + prevItem;
+}
+
+// Each item only when its image was given; the unlinked images stand for
+// the items that lead nowhere.
+CString CMakeHtml::ImagePagerItems(int page, int pages) const {
+  const CString border = Unsigned(settings->pagerImageBorder);
+  auto image = [&](const CString& name) { return "<IMG SRC=\"" + LinkName(name) + "\" border=" + border; };
+  auto linked = [&](int target, const CString& name) {
+    return name.IsEmpty() ? CString() : PageLink(target, pages) + image(name) + "></A>";
+  };
+  auto unlinked = [&](const CString& name) { return name.IsEmpty() ? CString() : image(name) + ">"; };
+
+  CString items;
+  items += page == 1 ? unlinked(firstUnlinkedName) : linked(1, firstLinkedName);
+  items += page == pages ? unlinked(nextUnlinkedName) : linked(page + 1, nextLinkedName);
+  const CString prev = page == 1 ? unlinked(prevUnlinkedName) : linked(page - 1, prevLinkedName);
+  if (!prev.IsEmpty()) items += prev + "\r\n";
+  return items;
+}
+
+CString CMakeHtml::NumberPagerItems(int page, int pages) const {
+  CString items;
+  for (int q = 1; q <= pages; ++q) {
+    items += q == page ? Number(q) : PageLink(q, pages) + Number(q) + "</A>";
+    items += " ";
+  }
+  return items;
+}
+
+void CMakeHtml::WriteCatalog(CFile& out, int first, int last) const {
+  Write(out, "<P CLASS=\"Catalog\">\r\n");
+  if (settings->designType == kDesignSimple) {
+    for (int row = first; row <= last; ++row) Write(out, SimpleItem(*view->GetEntry(row)));
+  } else if (settings->designType == kDesignTable) {
+    WriteTable(out, first, last);
+  } else {
+    AfxMessageBox(kUnknownDesign, MB_OK);
+  }
+  Write(out, "</P>\r\n\r\n");
+}
+
+void CMakeHtml::WriteTable(CFile& out, int first, int last) const {
+  CString table = "<TABLE";
+  if (settings->tableBorder != 0) table += " BORDER=\"" + Unsigned(settings->tableBorder) + "\"";
+  if (settings->tableCellSpacing != 0) table += " CELLSPACING=\"" + Unsigned(settings->tableCellSpacing) + "\"";
+  if (settings->tableCellPadding != 0) table += " CELLPADDING=\"" + Unsigned(settings->tableCellPadding) + "\"";
+  if (!settings->tableBackgroundColor.IsEmpty()) table += " BGCOLOR=\"" + settings->tableBackgroundColor + "\"";
+  Write(out, table + Align(settings->tableAlign) + ">\r\n");
+
+  int row = first;
+  for (unsigned int tableRow = 0; tableRow < settings->rowsPerPage && row <= last; ++tableRow) {
+    Write(out, "<TR ALIGN=\"center\">\r\n");
+    for (unsigned int column = 0; column < settings->columnsPerPage && row <= last; ++column, ++row) {
+      Write(out, TableCell(*view->GetEntry(row)));
+    }
+    Write(out, "</TR>\r\n");
+  }
+  Write(out, "</TABLE>\r\n");
+}
+
+CString CMakeHtml::SimpleItem(const CImageFile& entry) const {
+  if (!entry.thumbnail) return ThumbnailLink(entry) + HtmlName(entry.fileName) + "</A>\r\n";
+  return ThumbnailLink(entry) + "\"" + "></A>\r\n";
+}
+
+CString CMakeHtml::TableCell(const CImageFile& entry) const {
+  CString cell = "\t<TD>" + ThumbnailLink(entry);
+  if (entry.thumbnail) {
+    cell += "\">";
+    if (settings->captionFileName != 0) cell += "<BR>" + HtmlName(entry.fileName);
+  } else {
+    cell += HtmlName(entry.fileName);
+  }
+  if (settings->captionImageSize != 0) cell += "<BR>" + Number(entry.size.cx) + "x" + Number(entry.size.cy);
+  return cell + "</A>" + "</TD>\r\n";
+}

@@ -1,0 +1,219 @@
+#include "glimmerdex/engine/MakeThumbnail.h"
+
+#include <cerrno>
+#include <memory>
+#include <new>
+
+#include "glimmerdex/engine/ImageFile.h"
+#include "glimmerdex/engine/ImageFileSource.h"
+#include "glimmerdex/common/ProgressWnd.h"
+#include "pixora/image/PxImage.h"
+#include "platform/base/Path.h"
+#include "platform/files/FileException.h"
+#include "platform/files/FileSystem.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+const char kNoMemory[] = "メモリが足りません。";
+const char kAskCreateBefore[] = "保存するディレクトリに指定されていたディレクトリは存在しません。\n";
+const char kAskCreateAfter[] = " を作成しますか？";
+const char kStopped[] = "処理を中止します。";
+const char kCreateFailed[] = "ディレクトリの作成に失敗しました。";
+const char kProgressTitle[] = "縮小画像を作成中...";
+const char kCancelled[] = "縮小画像の作成が中止されました。";
+const char kReadFailed[] = "画像の読み出しに失敗しました。\nこのファイルの処理を中止します。";
+const char kWriteFailed[] = "画像の書き込みに失敗しました。\nこのファイルの処理を中止します。";
+const char kAnotherSource[] = "\nは一覧にある別の画像なので、上書きしません。\nこのファイルの処理を中止します。";
+const char kDeleteReadOnly[] = ";\n元ファイルが読みとり専用で削除できませんでした。";
+const char kDeleteNotFound[] = ";\n元ファイルが見つからず削除できませんでした。";
+const char kDeleteFailed[] = ";\n元ファイルが削除できませんでした。";
+
+// The separator is searched for character by character, so a folder whose
+// name ends in a double-byte character is never taken for one that ends
+// in a separator.
+bool EndsWithSeparator(const CString& path) {
+  return !path.IsEmpty() && path.ReverseFind(kPathSeparator) == path.GetLength() - 1;
+}
+
+CString WithSeparator(const CString& folder) {
+  if (folder.IsEmpty() || EndsWithSeparator(folder)) return folder;
+  return folder + kPathSeparator;
+}
+
+const char* DeleteFailureText(int error) {
+  if (error == EACCES) return kDeleteReadOnly;
+  if (error == ENOENT) return kDeleteNotFound;
+  return kDeleteFailed;
+}
+}  // namespace
+
+CMakeThumbnail::CMakeThumbnail() = default;
+CMakeThumbnail::~CMakeThumbnail() = default;
+
+void CMakeThumbnail::SetZoom(int width, int height, int numerator, int denominator, int method, int byRatio,
+                             int keepAspect) {
+  zoomWidth = width;
+  zoomHeight = height;
+  zoomNumerator = numerator;
+  zoomDenominator = denominator;
+  zoomMethod = method;
+  zoomBySize = byRatio == 0 ? 1 : 0;
+  zoomKeepAspect = keepAspect;
+}
+
+void CMakeThumbnail::SetFormat(int format) {
+  if (format == 0) extension = ".bmp";
+  if (format == 1) extension = ".png";
+  if (format == 2) extension = ".jpeg";
+}
+
+void CMakeThumbnail::SetOutputDirectory(CString dir) {
+  if (dir.IsEmpty()) return;
+  if (!IsDirectory(dir)) {
+    if (AfxMessageBox(kAskCreateBefore + dir + kAskCreateAfter, MB_YESNO) != IDYES) throw CString(kStopped);
+    if (CreateFolder(dir) != 0) throw CString(kCreateFailed);
+  }
+  outputDirectory = dir;
+}
+
+void CMakeThumbnail::SetAddedText(CString text) { addedText = text; }
+
+void CMakeThumbnail::Make(CImageFileSource* list) {
+  std::unique_ptr<CPxImage> image(new (std::nothrow) CPxImage);
+  if (!image) throw CString(kNoMemory);
+  BeginRun(list);
+  // The pictures' memory is kept from one file to the next; the program
+  // gets it back when the run ends, however it ends.
+  struct SpareMemoryRelease {
+    ~SpareMemoryRelease() { CPxPict::FreeSpareMemory(); }
+  } release;
+
+  const int count = list->GetEntryCount();
+  CProgressWnd progress(AfxGetMainWnd(), kProgressTitle, FALSE);
+  progress.BeginModal("Progress", FALSE);
+  progress.SetRange(0, count, 1);
+  progress.SetLayout(1, 300);
+  auto checkCancel = [&progress] {
+    progress.PumpMessages(TRUE);
+    if (progress.IsCancelled()) throw CString(kCancelled);
+  };
+
+  for (int row = 0; row < count; ++row) {
+    CImageFile& entry = *list->GetEntry(row);
+    progress.SetText("%d / %d  %s", row + 1, count, entry.fileName.GetString());
+    progress.StepIt();
+    checkCancel();
+    const CString path = ThumbnailPath(entry);
+    if (!ReduceAndWrite(*image, entry, path, checkCancel)) continue;
+    Finish(entry, path);
+  }
+}
+
+void CMakeThumbnail::BeginRun(const CImageFileSource* list) {
+  m_written.clear();
+  m_sources.clear();
+  if (!list) return;
+  for (int row = 0; row < list->GetEntryCount(); ++row) {
+    ULONGLONG device = 0;
+    ULONGLONG inode = 0;
+    if (GetFileIdentity(list->GetEntry(row)->path, device, inode)) m_sources.emplace(device, inode);
+  }
+}
+
+CString CMakeThumbnail::TargetFolder(const CImageFile& entry) const {
+  return WithSeparator(sameDirectory != 0 ? entry.directory : outputDirectory);
+}
+
+CString CMakeThumbnail::ThumbnailPath(const CImageFile& entry) const {
+  const CString folder = TargetFolder(entry);
+  if (addAtStart == 1) return folder + addedText + entry.fileTitle + extension;
+  return folder + entry.fileTitle + addedText + extension;
+}
+
+bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, const CString& path,
+                                    const std::function<void()>& betweenSteps) const {
+  if (!ReadSource(image, entry)) return false;
+  image.SetQuality(quality);
+  image.Effect(CPxImage::EffectToRgb24);
+  betweenSteps();
+  image.EffectZoom(zoomWidth, zoomHeight, zoomNumerator, zoomDenominator, zoomMethod, zoomBySize, zoomKeepAspect);
+  betweenSteps();
+  return WriteResult(image, entry, path);
+}
+
+bool CMakeThumbnail::ReadSource(CPxImage& image, const CImageFile& entry, UINT boxFlags) const {
+  if (image.ReadFile(entry.path)) return true;
+  AfxMessageBox(kReadFailed, MB_OK | boxFlags);
+  return false;
+}
+
+bool CMakeThumbnail::WriteResult(CPxImage& image, const CImageFile& entry, const CString& path,
+                                 UINT boxFlags) const {
+  if (IsAnotherSource(path, entry)) {
+    AfxMessageBox(path + kAnotherSource, MB_OK | boxFlags);
+    return false;
+  }
+  CFileStatus source;
+  const bool haveSourceTime = keepTimestamp == 1 && GetFileStatus(entry.path, source);
+  if (!image.WriteFile(path)) {
+    AfxMessageBox(kWriteFailed, MB_OK | boxFlags);
+    return false;
+  }
+  if (haveSourceTime) SetModifiedTime(path, source.m_mtime);
+  return true;
+}
+
+void CMakeThumbnail::Finish(CImageFile& entry, const CString& path) {
+  RememberWritten(path);
+  entry.SetThumbnail(new CImageFile(path));
+  const bool copied = copySource == 1 && CopySourceFile(entry);
+  if (deleteSource != 1) return;
+  // A source whose copy could not be made is kept: the page links to the
+  // copy, and the source is then the only one there is.
+  if (copySource == 1 && !copied) return;
+  DeleteSourceFile(entry);
+}
+
+bool CMakeThumbnail::CopySourceFile(const CImageFile& entry) {
+  const CString target = TargetFolder(entry) + entry.fileName;
+  // The source already lies where the copy would go: copying would put
+  // the file onto itself.
+  if (IsSameFile(entry.path, target)) return false;
+  // Nor is another listed picture of that name replaced by this copy.
+  if (IsAnotherSource(target, entry)) return false;
+  try {
+    CopyFileTo(entry.path, target, false);
+  } catch (const CFileException&) {
+    return false;
+  }
+  RememberWritten(target);
+  return true;
+}
+
+void CMakeThumbnail::DeleteSourceFile(const CImageFile& entry, UINT boxFlags) const {
+  // The thumbnail (or a copy) of this run may have replaced the source
+  // under its own name; that file is the run's result, not the source.
+  if (WasWrittenThisRun(entry.path)) return;
+  const int error = DeleteFileAt(entry.path);
+  if (error != 0) AfxMessageBox(entry.path + DeleteFailureText(error), MB_OK | boxFlags);
+}
+
+void CMakeThumbnail::RememberWritten(const CString& path) {
+  ULONGLONG device = 0;
+  ULONGLONG inode = 0;
+  if (GetFileIdentity(path, device, inode)) m_written.emplace(device, inode);
+}
+
+bool CMakeThumbnail::IsAnotherSource(const CString& path, const CImageFile& entry) const {
+  ULONGLONG device = 0;
+  ULONGLONG inode = 0;
+  if (m_sources.empty() || !GetFileIdentity(path, device, inode)) return false;
+  return m_sources.count({device, inode}) != 0 && !IsSameFile(path, entry.path);
+}
+
+bool CMakeThumbnail::WasWrittenThisRun(const CString& path) const {
+  ULONGLONG device = 0;
+  ULONGLONG inode = 0;
+  return GetFileIdentity(path, device, inode) && m_written.count({device, inode}) != 0;
+}

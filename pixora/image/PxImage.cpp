@@ -1,0 +1,205 @@
+#include "pixora/image/PxImage.h"
+
+#include <cstring>
+#include <memory>
+
+#include "pixora/coders/PxCoderTable.h"
+#include "pixora/coders/PxPictCoder.h"
+#include "pixora/image/PxFailureBox.h"
+#include "platform/files/FileSystem.h"
+#include "platform/ui/MessageBox.h"
+#include "utilora/PxFileDlg.h"
+#include "utilora/PxFileNameSplit.h"
+
+namespace {
+struct FormatExtension {
+  const char* ext;  // lower case, without the dot
+  EPictFormat format;
+};
+
+const FormatExtension kExtensions[] = {
+    {"bmp", PictFormatBmp},  {"dib", PictFormatBmp},  {"png", PictFormatPng},  {"jpg", PictFormatJpeg},
+    {"jpeg", PictFormatJpeg}, {"jif", PictFormatJpeg}, {"gif", PictFormatGif},  {"pnm", PictFormatPnm},
+    {"pbm", PictFormatPbm},  {"pgm", PictFormatPgm},  {"ppm", PictFormatPpm},  {"tif", PictFormatTiff},
+    {"raw", PictFormatRaw},  {"pcx", PictFormatPcx},
+};
+
+constexpr int kDefaultQuality = 100;
+
+// Runs a file operation on path, showing any failure with the path in front.
+int RunFileOperation(const CString& path, const std::function<void()>& operation) {
+  return PxRunShowingFailures(path + "\n", path + " :\n", path + "\n", operation);
+}
+}  // namespace
+
+CPxImage::CPxImage() = default;
+
+CPxImage::CPxImage(const CPxImage& other) { *this = other; }
+
+CPxImage& CPxImage::operator=(const CPxImage& other) {
+  if (&other == this) return *this;
+  // Both copies are made before anything of this image is given up, so a
+  // failed copy leaves it as it was.
+  std::unique_ptr<CPxPict> pict(other.m_pict ? new CPxPict(other.m_pict) : nullptr);
+  std::unique_ptr<CPxPictCoder> coder(other.m_coder ? NewCoderFor(other.m_coder->GetPictFormat()) : nullptr);
+  if (coder) coder->CopyNamesFrom(*other.m_coder);
+  delete m_pict;
+  delete m_coder;
+  m_pict = pict.release();
+  m_coder = coder.release();
+  m_quality = other.m_quality;
+  return *this;
+}
+
+CPxImage::~CPxImage() {
+  delete m_pict;
+  delete m_coder;
+}
+
+void CPxImage::SetPict(CPxPict* pict) {
+  if (pict == m_pict) return;
+  delete m_pict;
+  m_pict = pict;
+}
+
+void CPxImage::Empty() {
+  delete m_pict;
+  delete m_coder;
+  m_pict = nullptr;
+  m_coder = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Formats and coders
+
+EPictFormat CPxImage::FindFormat(const CString& path) {
+  CString ext = CPxFileNameSplit(path).GetExt();
+  ext.MakeLower();
+  for (const FormatExtension& entry : kExtensions) {
+    if (ext == entry.ext) return entry.format;
+  }
+  return PictFormatUnknown;
+}
+
+int CPxImage::CanRead(const CString& path) {
+  return (FindFormat(path) != PictFormatUnknown && IsRegularFile(path)) ? 1 : 0;
+}
+
+CPxPictCoder* CPxImage::NewCoder(EPictFormat format) {
+  CPxPictCoder* coder = NewCoderFor(format);
+  if (!coder) throw CString("このフォーマットには対応していません。");
+  return coder;
+}
+
+CPxPictCoder* CPxImage::GetCoder(CString path) {
+  const EPictFormat format = FindFormat(path);
+  if (m_coder && m_coder->GetPictFormat() == format) return m_coder;
+  CPxPictCoder* coder = NewCoder(format);
+  if (m_coder) {
+    coder->Assign(*m_coder);
+    delete m_coder;
+  }
+  m_coder = coder;
+  return coder;
+}
+
+// ---------------------------------------------------------------------------
+// File access
+
+int CPxImage::ReadFile(const CString& path) {
+  return RunFileOperation(path, [&] {
+    if (!m_pict) m_pict = new CPxPict;
+    GetCoder(path)->Read(path, m_pict);
+  });
+}
+
+int CPxImage::ReadFile() {
+  CPxFileDlg dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, nullptr);
+  if (dialog.DoModal() != IDOK) return 0;
+  return ReadFile(dialog.GetPathName());
+}
+
+int CPxImage::ReadFileInfo(const CString& path, int* bitCount, CSize* size) {
+  return RunFileOperation(path, [&] { GetCoder(path)->ReadInfo(path, bitCount, size); });
+}
+
+int CPxImage::WriteFile(const CString& path) {
+  return RunFileOperation(path, [&] {
+    if (!m_pict) m_pict = new CPxPict;
+    CPxPictCoder* coder = GetCoder(path);
+    if (coder->GetPictFormat() == PictFormatJpeg) {
+      coder->SetQuality(m_quality >= 1 && m_quality <= 100 ? m_quality : kDefaultQuality);
+    }
+    coder->Write(path, m_pict);
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Queries
+
+int CPxImage::PictIsEmpty() const { return (!m_pict || m_pict->IsEmpty()) ? 1 : 0; }
+
+CSize CPxImage::GetSize() const { return PictIsEmpty() ? CSize(0, 0) : m_pict->GetSize(); }
+
+EPictType CPxImage::GetPictType() const { return PictIsEmpty() ? PictTypeNone : m_pict->GetPictType(); }
+
+int CPxImage::GetBitCount() const { return PictIsEmpty() ? 0 : m_pict->GetBitCount(); }
+
+CPalette* CPxImage::GetPalette() const { return PictIsEmpty() ? nullptr : m_pict->GetPalette(); }
+
+CString CPxImage::GetFileName() const {
+  if (PictIsEmpty() || !m_coder) return CString();
+  return m_coder->GetFileName();
+}
+
+EPictFormat CPxImage::GetPictFormat() const {
+  if (PictIsEmpty() || !m_coder) return PictFormatUnknown;
+  return m_coder->GetPictFormat();
+}
+
+// ---------------------------------------------------------------------------
+// Display
+
+void CPxImage::Draw(HDC dc) {
+  if (!PictIsEmpty()) m_pict->Draw(dc);
+}
+
+void CPxImage::Draw(HDC dc, int xDest, int yDest, int width, int height, int xSrc, int ySrc) {
+  if (!PictIsEmpty()) m_pict->Draw(dc, xDest, yDest, width, height, xSrc, ySrc);
+}
+
+void CPxImage::StrechDraw(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc) {
+  if (!PictIsEmpty()) m_pict->StrechDraw(dc, xDest, yDest, destWidth, destHeight, xSrc, ySrc);
+}
+
+// ---------------------------------------------------------------------------
+// Information
+
+void CPxImage::ShowInfo() {
+  if (PictIsEmpty()) return;
+  const BITMAPINFOHEADER& h = m_pict->GetBmInfo()->bmiHeader;
+  CString text;
+  text.Format(
+      "biSize\t\t%lu\nbiWidth\t\t%ld\nbiHeight\t\t%ld\nbiPlanes\t\t%u\nbiBitCount\t\t%u\nbiCompression\t%lu\n"
+      "biSizeImage\t%lu\nbiXPelsPerMtr\t%ld\nbiYPelsPerMtr\t%ld\nbiClrUsed\t\t%lu\nbiClrImportant\t%lu",
+      static_cast<unsigned long>(h.biSize), static_cast<long>(h.biWidth), static_cast<long>(h.biHeight),
+      static_cast<unsigned>(h.biPlanes), static_cast<unsigned>(h.biBitCount),
+      static_cast<unsigned long>(h.biCompression), static_cast<unsigned long>(h.biSizeImage),
+      static_cast<long>(h.biXPelsPerMeter), static_cast<long>(h.biYPelsPerMeter),
+      static_cast<unsigned long>(h.biClrUsed), static_cast<unsigned long>(h.biClrImportant));
+  if (h.biCompression == BI_BITFIELDS && m_pict->GetInfoSize() >= sizeof(BITMAPINFOHEADER) + 12) {
+    DWORD masks[3];
+    std::memcpy(masks, m_pict->GetRgbquad(), sizeof masks);
+    text += "\nRed   Mask : " + BinaryOf(masks[0]);
+    text += "\nGreen Mask : " + BinaryOf(masks[1]);
+    text += "\nBlue  Mask : " + BinaryOf(masks[2]);
+  }
+  if (m_coder && !m_coder->GetComment().IsEmpty()) text += "\n\nコメント：\n" + m_coder->GetComment();
+  AfxMessageBox(text, MB_ICONINFORMATION);
+}
+
+CString CPxImage::BinaryOf(DWORD value) {
+  CString text;
+  for (int bit = 31; bit >= 0; --bit) text += ((value >> bit) & 1) ? '1' : '0';
+  return text;
+}

@@ -1,0 +1,168 @@
+// glimmerdex-cli reduce and convert, run as a user runs them: usage errors,
+// the same files as the list view's batch commands with the same settings,
+// the paths printed and the exit statuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "glimmerdex/commands/BatchCommands.h"
+#include "glimmerdex/engine/ImageFileList.h"
+#include "pixora/image/PxImage.h"
+#include "platform/files/NativeName.h"
+#include "platform/ui/MessageBox.h"
+#include "tests/glimmerdex/cli/CliTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+class CliBatchTest : public CliTest {
+ protected:
+  // The list view's command over sources, with the progress window under
+  // a main window as on the desktop.
+  template <typename Run>
+  void RunOnDesktop(const std::vector<std::string>& sources, Run run) {
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "Glimmerdex", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600), nullptr, 0));
+    AfxSetMainWnd(&main);
+    CImageFileList list;
+    for (const std::string& path : sources) list.AddFile(FromNativeName(path));
+    run(&list);
+    AfxSetMainWnd(nullptr);
+  }
+
+  std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+};
+
+TEST_F(CliBatchTest, BadUsageExitsWithTwoAndSaysWhy) {
+  const std::string pic = MakePicture(Folder("src"), "a.bmp", 20, 20);
+  const std::string out = Folder("out");
+  const std::vector<std::vector<std::string>> cases = {
+      {"reduce", pic},                                  // neither a folder nor --same-folder
+      {"convert", pic},
+      {"reduce", "-o", out, "--ratio", "1000/1", pic},  // the dialog's range is 1 to 999
+      {"reduce", "-o", out, "--size", "0x60", pic},
+      {"reduce", "-o", out, "--size", "80x60", "--ratio", "1/5", pic},
+      {"reduce", "-o", out, "--quality", "0", pic},
+      {"convert", "-o", out, "--crop", "1,2,3", pic},
+      {"convert", "-o", out, "--crop", "1,2,3,10000", pic},
+      {"convert", "-o", out, "--format", "gif", pic},
+      {"convert", "-o", out, "--affix-at", "middle", pic},
+  };
+  for (const auto& args : cases) {
+    std::string line;
+    for (const auto& a : args) line += a + " ";
+    SCOPED_TRACE(line);
+    const CliResult r = RunCli(args, m_scratch.Path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(r.err.empty());
+  }
+  EXPECT_TRUE(fs::is_empty(out));
+  EXPECT_NE(RunCli({"reduce", pic}, m_scratch.Path()).err.find(Utf8(u8"保存するディレクトリが指定されていません。")),
+            std::string::npos);
+}
+
+TEST_F(CliBatchTest, ReduceWritesWhatTheListViewWrites) {
+  const std::vector<std::string> sources = MakeSources(Folder("src"), 9, false);
+  const std::string desktopOut = Folder("desktop");
+  const std::string cliOut = Folder("cli");
+  RunOnDesktop(sources, [&](CImageFileList* list) {
+    CBatchReduceCommand command;
+    ReduceSettings& s = command.Settings();
+    s.folder = desktopOut.c_str();
+    s.format = 1;
+    s.numerator = 1;  // 2 / 6 as the dialog leaves it
+    s.denominator = 3;
+    s.affix = "_m";
+    command.Reduce(list);
+  });
+  EXPECT_TRUE(m_host.Boxes().empty());
+
+  std::vector<std::string> args = {"reduce", "-o", cliOut, "--format", "png", "--ratio", "2/6", "--affix", "_m", "-j", "3"};
+  args.insert(args.end(), sources.begin(), sources.end());
+  const CliResult r = RunCli(args, m_scratch.Path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto desktopFiles = FolderContents(desktopOut);
+  EXPECT_EQ(desktopFiles.size(), sources.size());
+  EXPECT_TRUE(desktopFiles == FolderContents(cliOut));
+  // One line per result, in list order, naming the files written.
+  const std::vector<std::string> printed = Lines(r.out);
+  ASSERT_EQ(printed.size(), sources.size());
+  for (size_t i = 0; i < sources.size(); ++i) {
+    EXPECT_EQ(printed[i], cliOut + "/" + fs::path(sources[i]).stem().string() + "_m.png");
+  }
+  CPxImage back;
+  ASSERT_TRUE(back.ReadFile(printed[0].c_str()));
+  EXPECT_EQ(back.GetPict()->GetSize(), CSize((30 + 37 * 0) / 3, 20 / 3));
+}
+
+TEST_F(CliBatchTest, ConvertWritesWhatTheListViewWrites) {
+  const std::vector<std::string> sources = MakeSources(Folder("src"), 7, false);
+  const std::string desktopOut = Folder("desktop");
+  const std::string cliOut = Folder("cli");
+  RunOnDesktop(sources, [&](CImageFileList* list) {
+    CBatchConvertCommand command;
+    ConvertSettings& s = command.Settings();
+    s.folder = desktopOut.c_str();
+    s.format = 0;
+    s.affix = "c_";
+    s.crop = 1;
+    s.cropLeft = 3;
+    s.cropTop = 2;
+    s.cropRight = 25;
+    s.cropBottom = 17;
+    command.Convert(list);
+  });
+  EXPECT_TRUE(m_host.Boxes().empty());
+
+  std::vector<std::string> args = {"convert", "-o", cliOut, "--format", "bmp", "--affix", "c_", "--crop", "3,2,25,17"};
+  args.insert(args.end(), sources.begin(), sources.end());
+  const CliResult r = RunCli(args, m_scratch.Path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto desktopFiles = FolderContents(desktopOut);
+  EXPECT_EQ(desktopFiles.size(), sources.size());
+  EXPECT_TRUE(desktopFiles == FolderContents(cliOut));
+  ASSERT_EQ(Lines(r.out).size(), sources.size());
+  CPxImage back;
+  ASSERT_TRUE(back.ReadFile(Lines(r.out)[0].c_str()));
+  EXPECT_EQ(back.GetPict()->GetSize(), CSize(22, 15));
+}
+
+TEST_F(CliBatchTest, ExitStatusSaysWhetherEveryFileWasDone) {
+  const std::vector<std::string> sources = MakeSources(Folder("src"), 4, true);  // one broken file
+  const std::string out = m_scratch.Path() + "/new";
+
+  // A folder that does not exist is refused with --no: nothing is made.
+  std::vector<std::string> args = {"reduce", "-o", out, "--no"};
+  args.insert(args.end(), sources.begin(), sources.end());
+  CliResult r = RunCli(args, m_scratch.Path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find(Utf8(u8"処理を中止します。")), std::string::npos);
+  EXPECT_FALSE(fs::exists(out));
+
+  // With --yes it is made; the broken file, which cannot join the list,
+  // fails alone.
+  args[3] = "--yes";
+  r = RunCli(args, m_scratch.Path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(Utf8(u8"broken.png は対応画像ではなく、追加できません。")), std::string::npos);
+  EXPECT_EQ(Lines(r.out).size(), sources.size() - 1);
+
+  // A palette the pictures cannot take is a failure, though the file is
+  // written as it is.
+  args = {"convert", "-o", out, "--format", "png", "--index8", sources[0]};
+  r = RunCli(args, m_scratch.Path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(Lines(r.out).size(), 1u);
+  args = {"convert", "-o", out, "--format", "png", sources[0]};
+  EXPECT_EQ(RunCli(args, m_scratch.Path()).status, 0);
+}
+}  // namespace

@@ -1,0 +1,235 @@
+// glimmerdex-cli catalog, run as a user runs it: option parsing and its
+// errors, the options reaching the record, the exit statuses, a catalog
+// equal byte for byte to the headless wizard's, and --jobs 4 equal to
+// --jobs 1, messages included.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "glimmerdex/commands/CatalogCommand.h"
+#include "glimmerdex/engine/CatalogSettings.h"
+#include "glimmerdex/engine/GxStyleFile.h"
+#include "glimmerdex/commands/MakeCatalogSheet.h"
+#include "glimmerdex/engine/ImageFileList.h"
+#include "pixora/image/PxImage.h"
+#include "platform/files/NativeName.h"
+#include "platform/headless/HeadlessHost.h"
+#include "platform/ui/MessageBox.h"
+#include "tests/glimmerdex/cli/CliTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+class CliCatalogTest : public CliTest {};
+
+TEST_F(CliCatalogTest, BadUsageExitsWithTwoAndSaysWhy) {
+  const std::string pic = MakePicture(Folder("src"), "a.bmp", 20, 20);
+  const std::vector<std::vector<std::string>> cases = {
+      {"catalog"},                                   // no PATH
+      {"catalog", "--columns", "0", pic},            // below the range
+      {"catalog", "--rows=1000", pic},               // above it, = form
+      {"catalog", "--quality", "101", pic},
+      {"catalog", "--size", "130", pic},             // not WxH
+      {"catalog", "--size", "0x90", pic},
+      {"catalog", "--ratio", "1/0", pic},
+      {"catalog", "--size", "130x90", "--ratio", "1/5", pic},
+      {"catalog", "--yes", "--no", pic},
+      {"catalog", "--format", "gif", pic},
+      {"catalog", "--jobs", "0", pic},
+      {"catalog", "--unknown", pic},
+      {"catalog", "--style", m_scratch.Path() + "/missing.gxs", pic},
+  };
+  for (const auto& args : cases) {
+    std::string line;
+    for (const auto& a : args) line += a + " ";
+    SCOPED_TRACE(line);
+    const CliResult r = RunCli(args, m_scratch.Path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(r.err.empty());
+    EXPECT_TRUE(r.out.empty());
+  }
+  EXPECT_FALSE(fs::exists(m_scratch.Path() + "/src/a@.jpeg"));
+}
+
+TEST_F(CliCatalogTest, HelpListsEveryOption) {
+  const CliResult r = RunCli({"catalog", "--help"}, m_scratch.Path());
+  EXPECT_EQ(r.status, 0);
+  for (const char* option : {"--style", "--save-style", "--output", "--columns", "--rows", "--size", "--ratio",
+                             "--keep-aspect", "--format", "--quality", "--added-text", "--added-text-at", "--title",
+                             "--design", "--pager", "--copy-sources", "--yes", "--no", "--quiet", "--jobs"}) {
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+  }
+}
+
+// The style file is loaded first, the options go on top of it, and
+// --save-style writes the record that results.
+TEST_F(CliCatalogTest, OptionsGoOnTopOfTheStyleFile) {
+  CatalogSettings base;
+  base.columnsPerPage = 2;
+  base.pageTitle = "from the style";
+  base.textColor = "#123456";
+  CGxStyleFile writer;
+  writer.SetSettings(&base);
+  const std::string style = m_scratch.Path() + "/base.gxs";
+  writer.SaveTo(style.c_str());
+
+  const std::string pic = MakePicture(Folder("src"), "a.bmp", 40, 40);
+  const std::string out = m_scratch.Path() + "/out";
+  const std::string saved = m_scratch.Path() + "/saved.gxs";
+  const CliResult r = RunCli({"catalog", "--style", style, "--save-style=" + saved, "-o", out, "--yes", "--rows", "3",
+                              "--size=64x48", "--keep-aspect", "--format", "png", "--quality", "77", "--added-text",
+                              Utf8(u8"_小"), "--added-text-at", "start", "--title", Utf8(u8"写真"), "--design", "simple", "--pager",
+                              "numbers", "--copy-sources", "--page-name", "album", pic},
+                             m_scratch.Path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, out + "/album1.html\n");
+
+  CatalogSettings loaded;
+  loaded.saveDirectory = "";
+  CGxStyleFile reader;
+  reader.SetSettings(&loaded);
+  reader.LoadFrom(saved.c_str());
+  EXPECT_EQ(loaded.columnsPerPage, 2u);
+  EXPECT_EQ(loaded.textColor, "#123456");
+  EXPECT_EQ(loaded.rowsPerPage, 3u);
+  EXPECT_EQ(loaded.sizeMode, 0);
+  EXPECT_EQ(loaded.thumbWidth, 64u);
+  EXPECT_EQ(loaded.thumbHeight, 48u);
+  EXPECT_EQ(loaded.keepAspect, 1);
+  EXPECT_EQ(loaded.thumbFormat, 1);
+  EXPECT_EQ(loaded.quality, 77u);
+  EXPECT_EQ(loaded.addedText, "_小");
+  EXPECT_EQ(loaded.addedTextAtEnd, 0);
+  EXPECT_EQ(loaded.pageTitle, "写真");
+  EXPECT_EQ(loaded.designType, 0);
+  EXPECT_EQ(loaded.pagerKind, 2);
+  EXPECT_EQ(loaded.copySource, 1);
+  EXPECT_EQ(loaded.htmlFileTitle, "album");
+  EXPECT_EQ(loaded.saveDirectory, CString(out.c_str()));
+  EXPECT_TRUE(fs::exists(ToNativeName(CString(out.c_str()) + "/_小a.png")));
+  EXPECT_TRUE(fs::exists(out + "/a.bmp"));
+}
+
+TEST_F(CliCatalogTest, ExitStatusSaysWhetherEveryFileWasWritten) {
+  const std::string src = Folder("src");
+  const std::vector<std::string> good = MakeSources(src, 3, false);
+  const std::string broken = src + "/broken.png";
+  std::ofstream(broken, std::ios::binary) << "not a picture";
+
+  // All written: 0, and the first page on standard output.
+  const std::string out = Folder("out");
+  CliResult r = RunCli({"catalog", "-o", out, good[0], good[1], good[2]}, m_scratch.Path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, out + "/index1.html\n");
+  EXPECT_TRUE(r.err.empty()) << r.err;
+
+  // A file that cannot be used: 1; the others still make the catalog.
+  r = RunCli({"catalog", "-o", out, good[0], broken, good[1]}, m_scratch.Path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("broken.png"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, out + "/index1.html\n");
+
+  // A missing save folder, refused (no terminal, no --yes): 2, nothing made.
+  const std::string missing = m_scratch.Path() + "/missing";
+  r = RunCli({"catalog", "-o", missing, good[0]}, m_scratch.Path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find(Utf8(u8"処理を中止します。")), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_FALSE(fs::exists(missing));
+
+  // Nothing to make a catalog of: 2.
+  r = RunCli({"catalog", "-o", out, Folder("empty")}, m_scratch.Path());
+  EXPECT_EQ(r.status, 2);
+}
+
+// The same record and list through the headless wizard and through the
+// command line give the same files, byte for byte.
+TEST_F(CliCatalogTest, CatalogEqualsTheWizardsByteForByte) {
+  const std::string src = Folder("src");
+  const std::vector<std::string> sources = MakeSources(src, 30, false);
+  const std::string wizardOut = Folder("wizard");
+  const std::string cliOut = Folder("cli");
+
+  CatalogSettings record;
+  record.pageTitle = "同じ";
+  record.ratioDenominator = 3;
+  record.pagerKind = 2;
+  record.captionImageSize = 1;
+  record.copySource = 1;
+  CGxStyleFile styleFile;
+  styleFile.SetSettings(&record);
+  record.saveDirectory = wizardOut.c_str();
+  const std::string wizardStyle = m_scratch.Path() + "/wizard.gxs";
+  styleFile.SaveTo(wizardStyle.c_str());
+  record.saveDirectory = cliOut.c_str();
+  const std::string cliStyle = m_scratch.Path() + "/cli.gxs";
+  styleFile.SaveTo(cliStyle.c_str());
+
+  CWnd main;
+  ASSERT_TRUE(main.CreateEx(0, nullptr, "Glimmerdex", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600), nullptr, 0));
+  AfxSetMainWnd(&main);
+  CImageFileList list;
+  for (const std::string& path : sources) ASSERT_TRUE(list.AddFile(FromNativeName(path)));
+  m_host.QueueFiles({CString(wizardStyle.c_str())});
+  m_host.QueueDialog([](CWindowDriver& sheet) {
+    sheet.Click(CMakeCatalogSheet::kIdLoad);
+    sheet.Ok();
+  });
+  CCatalogCommand command;
+  command.Run(nullptr, &list);
+  AfxSetMainWnd(nullptr);
+  EXPECT_TRUE(m_host.Boxes().empty());
+
+  std::vector<std::string> args = {"catalog", "--style", cliStyle, "--jobs", "3"};
+  args.insert(args.end(), sources.begin(), sources.end());
+  const CliResult r = RunCli(args, m_scratch.Path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto wizardFiles = FolderContents(wizardOut);
+  EXPECT_EQ(wizardFiles.size(), 2 * sources.size() + 2);  // copies, thumbnails, two pages
+  EXPECT_TRUE(wizardFiles == FolderContents(cliOut));
+}
+
+// Several workers give the files and the messages of one, in list order,
+// also when two rows write the same thumbnail name (they then take turns).
+TEST_F(CliCatalogTest, JobsFourEqualsJobsOne) {
+  const std::string src = Folder("src");
+  std::vector<std::string> sources = MakeSources(src, 20, true);
+  sources.push_back(MakePicture(Folder("other"), "p3.bmp", 50, 30));  // same title as p3.jpeg
+  for (bool collide : {false, true}) {
+    SCOPED_TRACE(collide ? "with a shared thumbnail name" : "independent rows");
+    std::vector<std::string> inputs = sources;
+    if (!collide) inputs.pop_back();
+    std::map<std::string, std::string> files[2];
+    std::string messages[2];
+    for (int run = 0; run < 2; ++run) {
+      const std::string out = m_scratch.Path() + "/out" + std::to_string(collide) + std::to_string(run);
+      std::vector<std::string> args = {"catalog", "--yes", "--copy-sources", "-o", out, "--jobs", run == 0 ? "1" : "4"};
+      args.insert(args.end(), inputs.begin(), inputs.end());
+      const CliResult r = RunCli(args, m_scratch.Path());
+      EXPECT_EQ(r.status, 1) << r.err;  // the broken file
+      files[run] = FolderContents(out);
+      messages[run] = r.err;
+      // The out folder's name differs between the runs; the rest must not.
+      for (size_t at = messages[run].find(out); at != std::string::npos; at = messages[run].find(out)) {
+        messages[run].replace(at, out.size(), "OUT");
+      }
+    }
+    EXPECT_GT(files[0].size(), 30u);
+    EXPECT_TRUE(files[0] == files[1]);
+    EXPECT_EQ(messages[0], messages[1]);
+    EXPECT_NE(messages[0].find("broken.png"), std::string::npos) << messages[0];
+  }
+}
+}  // namespace

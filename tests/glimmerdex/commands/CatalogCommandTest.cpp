@@ -1,0 +1,257 @@
+// The make-catalog command end to end: the wizard driven headlessly over
+// real pictures of every accepted format, then every link of every page
+// checked against the save folder and every thumbnail against the size
+// asked for; the failures that end a run; the record kept between runs;
+// the same-file cases that must leave the user's files as they were.
+#include "glimmerdex/commands/CatalogCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "glimmerdex/engine/CatalogSettings.h"
+#include "glimmerdex/commands/MakeCatalogSheet.h"
+#include "glimmerdex/engine/ImageFileList.h"
+#include "platform/files/FileSystem.h"
+#include "platform/ui/MessageBox.h"
+#include "tests/support/RunFixture.h"
+
+namespace {
+using Sheet = CMakeCatalogSheet;
+using Magnify = CMakeCatalogPageMagnify;
+using File = CMakeCatalogPageFile;
+
+// The values of every SRC, HREF and BACKGROUND attribute of a page, with
+// character references and percent-encoding undone: the names of the
+// files the links reach.
+std::vector<std::string> LinkTargets(const std::string& page) {
+  std::vector<std::string> targets;
+  for (const char* attribute : {"SRC=\"", "HREF=\"", "BACKGROUND=\""}) {
+    for (size_t at = page.find(attribute); at != std::string::npos; at = page.find(attribute, at + 1)) {
+      const size_t start = at + std::string(attribute).size();
+      std::string value = page.substr(start, page.find('"', start) - start);
+      for (auto [ref, ch] : {std::pair{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}}) {
+        for (size_t r = value.find(ref); r != std::string::npos; r = value.find(ref, r + 1)) {
+          value.replace(r, std::string(ref).size(), ch);
+        }
+      }
+      std::string decoded;
+      for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '%' && i + 2 < value.size()) {
+          decoded += static_cast<char>(std::stoi(value.substr(i + 1, 2), nullptr, 16));
+          i += 2;
+        } else {
+          decoded += value[i];
+        }
+      }
+      targets.push_back(decoded);
+    }
+  }
+  return targets;
+}
+
+std::string ReadText(const CString& path) {
+  const std::vector<unsigned char> bytes = ReadBytes(ToUtf8ForTest(path));
+  return std::string(bytes.begin(), bytes.end());
+}
+
+class CatalogCommandTest : public RunTest {
+ protected:
+  // The pictures of every accepted format, sizes divisible by 4, and one
+  // whose name holds characters that mean something in a link.
+  void MakeSources(const std::string& folder, int count) {
+    const char* extensions[] = {"bmp", "png", "jpg", "jpeg", "ppm", "pgm", "pbm", "tif", "pcx"};
+    for (int i = 0; i < count; ++i) {
+      const std::string name = "pic" + std::to_string(i) + "." + extensions[i % 9];
+      const int width = 40 + 8 * i;
+      const int height = 32 + 4 * (i % 7);
+      ASSERT_TRUE(m_list.AddFile(MakePicture(folder, name.c_str(), width, height)));
+    }
+    ASSERT_TRUE(m_list.AddFile(MakePicture(folder, "x&y #1%.bmp", 64, 64)));
+  }
+  // Runs the command with the wizard's script.
+  void Run(std::function<void(CWindowDriver&)> script) {
+    m_host.QueueDialog(std::move(script));
+    m_command.Run(nullptr, &m_list);
+  }
+  // Checks every link of every page: the file must be in the save folder.
+  void ExpectEveryLinkReachesAFile(const CString& saveFolder, int pages) {
+    int links = 0;
+    for (int page = 1; page <= pages; ++page) {
+      const CString path = saveFolder + "index" + std::to_string(page).c_str() + ".html";
+      ASSERT_TRUE(FileExists(path)) << ToUtf8ForTest(path);
+      for (const std::string& target : LinkTargets(ReadText(path))) {
+        ++links;
+        EXPECT_TRUE(FileExists(saveFolder + CString(target))) << target;
+      }
+    }
+    EXPECT_GT(links, 2 * m_list.GetEntryCount());
+    EXPECT_FALSE(FileExists(saveFolder + "index" + std::to_string(pages + 1).c_str() + ".html"));
+  }
+
+  CCatalogCommand m_command;
+  CImageFileList m_list;
+};
+
+// 28 pictures at 5 x 5 give two pages; the first run goes by ratio 1/4
+// with copies of the sources, the second starts from the first's choices
+// and goes by a box of 48 x 36.
+TEST_F(CatalogCommandTest, CatalogOfEveryFormatLinksOnlyFilesOfTheSaveFolder) {
+  const std::string src = Folder("src");
+  MakeSources(src, 27);
+  const std::string out = m_scratch.Path() + "/catalog";
+  const CString save = CString(out.c_str()) + "/";
+  m_host.QueueAnswer(IDYES);  // create the save folder
+  Run([&](CWindowDriver& sheet) {
+    sheet.Page().Type(Magnify::kIdDenominator, "4");
+    sheet.SelectTab(Sheet::TabFile);
+    sheet.Page().Type(File::kIdSaveDirectory, out.c_str());
+    sheet.Page().Click(File::kIdCopySource);
+    sheet.Ok();
+  });
+  ASSERT_EQ(m_host.Boxes().size(), 1u) << ToUtf8ForTest(m_host.Boxes().back().text);
+  EXPECT_EQ(m_command.Settings()->saveDirectory, save);
+  ExpectEveryLinkReachesAFile(save, 2);
+  for (int row = 0; row < m_list.GetEntryCount(); ++row) {
+    const CImageFile& entry = *m_list.GetEntry(row);
+    SCOPED_TRACE(ToUtf8ForTest(entry.fileName));
+    ASSERT_NE(entry.thumbnail, nullptr);
+    EXPECT_EQ(PictureSize(entry.thumbnail->path), CSize(entry.size.cx / 4, entry.size.cy / 4));
+    EXPECT_EQ(entry.thumbnail->directory, save);
+    EXPECT_TRUE(FileExists(entry.path));
+  }
+
+  m_host.ClearBoxes();
+  Run([&](CWindowDriver& sheet) {
+    CWindowDriver page = sheet.Page();
+    EXPECT_EQ(page.Text(Magnify::kIdDenominator), "4");
+    page.Click(Magnify::kIdBySize);
+    page.Type(Magnify::kIdWidth, "48");
+    page.Type(Magnify::kIdHeight, "36");
+    sheet.Ok();
+  });
+  EXPECT_TRUE(m_host.Boxes().empty());
+  ExpectEveryLinkReachesAFile(save, 2);
+  for (int row = 0; row < m_list.GetEntryCount(); ++row) {
+    EXPECT_EQ(PictureSize(m_list.GetEntry(row)->thumbnail->path), CSize(48, 36));
+  }
+}
+
+TEST_F(CatalogCommandTest, CancelInTheWizardWritesNothing) {
+  MakeSources(Folder("src"), 2);
+  const std::string out = m_scratch.Path() + "/never";
+  Run([&](CWindowDriver& sheet) {
+    sheet.SelectTab(Sheet::TabFile);
+    sheet.Page().Type(File::kIdSaveDirectory, out.c_str());
+    sheet.Cancel();
+  });
+  EXPECT_FALSE(IsDirectory(CString(out.c_str())));
+  EXPECT_TRUE(m_host.Boxes().empty());
+  EXPECT_EQ(m_list.GetEntry(0)->thumbnail, nullptr);
+}
+
+// Each failure that ends the run is one box with its text; nothing of the
+// catalog is written.
+TEST_F(CatalogCommandTest, FailuresThatEndTheRunAreShown) {
+  struct Case {
+    const char* what;
+    std::string saveDirectory;
+    int cancelAtPump;  // 0: none
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"empty save folder", "", 0, "保存するディレクトリが設定されていません。"},
+      {"parent missing", m_scratch.Path() + "/missing/sub", 0, "ディレクトリの作成に失敗しました。"},
+      {"cancel in the progress window", m_scratch.Path() + "/out", 2, "縮小画像の作成が中止されました。"},
+  };
+  MakeSources(Folder("src"), 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_host.ClearBoxes();
+    CCatalogCommand command;
+    m_host.QueueAnswer(IDYES);
+    if (c.cancelAtPump) {
+      m_host.AtPump(m_host.PumpCount() + c.cancelAtPump, [this] { m_host.PostKey(*CWnd::GetFocus(), VK_ESCAPE); });
+    }
+    m_host.QueueDialog([&](CWindowDriver& sheet) {
+      // OK from the first page: the file page's own check does not run.
+      sheet.SelectTab(Sheet::TabFile);
+      sheet.Page().Type(File::kIdSaveDirectory, c.saveDirectory.c_str());
+      sheet.SelectTab(Sheet::TabMagnify);
+      sheet.Ok();
+    });
+    command.Run(nullptr, &m_list);
+    const std::vector<CString> texts = BoxTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), c.shown);
+    EXPECT_EQ(m_host.Boxes().back().flags & MB_TYPEMASK, MB_OK);
+    if (!c.saveDirectory.empty()) {
+      EXPECT_FALSE(FileExists(CString(c.saveDirectory.c_str()) + "/index1.html"));
+    }
+  }
+}
+
+TEST_F(CatalogCommandTest, PageNameLosesItsExtensionInTheRecord) {
+  MakeSources(Folder("src"), 1);
+  const std::string out = Folder("out");
+  Run([&](CWindowDriver& sheet) {
+    sheet.SelectTab(Sheet::TabFile);
+    sheet.Page().Type(File::kIdSaveDirectory, out.c_str());
+    sheet.Page().Type(File::kIdHtmlFileTitle, "Photos.HTML");
+    sheet.Ok();
+  });
+  EXPECT_EQ(m_command.Settings()->htmlFileTitle, "Photos");
+  EXPECT_TRUE(FileExists(CString(out.c_str()) + "/Photos1.html"));
+}
+
+// Sources and the background already in the save folder, with copy and
+// delete on: nothing is copied onto itself, nothing is asked, nothing is
+// deleted, and every link still reaches its file.
+TEST_F(CatalogCommandTest, FilesAlreadyInTheSaveFolderStayIntact) {
+  const std::string out = Folder("out");
+  MakeSources(out, 4);
+  const CString background = MakePicture(out, "back.jpg", 16, 16);
+  std::vector<std::vector<unsigned char>> before;
+  for (int row = 0; row < m_list.GetEntryCount(); ++row) {
+    before.push_back(ReadBytes(ToUtf8ForTest(m_list.GetEntry(row)->path)));
+  }
+  const std::vector<unsigned char> backgroundBefore = ReadBytes(ToUtf8ForTest(background));
+  Run([&](CWindowDriver& sheet) {
+    sheet.SelectTab(Sheet::TabBody);
+    sheet.Page().Type(CMakeCatalogPageBody::kIdBackgroundImage, background);
+    sheet.SelectTab(Sheet::TabFile);
+    sheet.Page().Type(File::kIdSaveDirectory, out.c_str());
+    sheet.Page().Click(File::kIdCopySource);
+    sheet.Page().Click(File::kIdDeleteSource);
+    sheet.Ok();
+  });
+  EXPECT_TRUE(m_host.Boxes().empty()) << ToUtf8ForTest(m_host.Boxes()[0].text);
+  for (int row = 0; row < m_list.GetEntryCount(); ++row) {
+    EXPECT_EQ(ReadBytes(ToUtf8ForTest(m_list.GetEntry(row)->path)), before[static_cast<size_t>(row)]) << row;
+  }
+  EXPECT_EQ(ReadBytes(ToUtf8ForTest(background)), backgroundBefore);
+  ExpectEveryLinkReachesAFile(CString(out.c_str()) + "/", 1);
+}
+
+TEST_F(CatalogCommandTest, ProgramWideCommandKeepsOneRecord) {
+  MakeSources(Folder("src"), 1);
+  const std::string out = Folder("out");
+  m_host.QueueDialog([&](CWindowDriver& sheet) {
+    sheet.SelectTab(Sheet::TabFile);
+    sheet.Page().Type(File::kIdSaveDirectory, out.c_str());
+    sheet.Page().Type(File::kIdHtmlFileTitle, "kept");
+    sheet.SelectTab(Sheet::TabMagnify);  // takes the file page over
+    sheet.Cancel();
+  });
+  RunMakeCatalogCommand(nullptr, &m_list);
+  m_host.QueueDialog([&](CWindowDriver& sheet) {
+    sheet.SelectTab(Sheet::TabFile);
+    EXPECT_EQ(sheet.Page().Text(File::kIdSaveDirectory), CString(out.c_str()));
+    EXPECT_EQ(sheet.Page().Text(File::kIdHtmlFileTitle), "kept");
+    sheet.Cancel();
+  });
+  RunMakeCatalogCommand(nullptr, &m_list);
+  EXPECT_EQ(m_host.Dialogs().size(), 2u);
+}
+}  // namespace

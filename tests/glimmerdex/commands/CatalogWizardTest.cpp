@@ -1,0 +1,361 @@
+// The catalog wizard, driven as a user would by control id: what each page
+// shows of the record, its enabling rules, the exchange order and ranges,
+// the browse buttons, the file page's refusal, the load and save buttons.
+#include "glimmerdex/commands/MakeCatalogSheet.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "glimmerdex/engine/CatalogSettings.h"
+#include "glimmerdex/engine/GxStyleFile.h"
+#include "platform/files/FileSystem.h"
+#include "platform/ui/MessageBox.h"
+#include "tests/support/RunFixture.h"
+
+namespace {
+using Magnify = CMakeCatalogPageMagnify;
+using Title = CMakeCatalogPageTitle;
+using Design = CMakeCatalogPageDesign;
+using Body = CMakeCatalogPageBody;
+using File = CMakeCatalogPageFile;
+
+class CatalogWizardTest : public RunTest {
+ protected:
+  // Runs the sheet over m_settings with the script; returns its result.
+  INT_PTR RunSheet(std::function<void(CWindowDriver&)> script, int firstPage = 0) {
+    m_host.QueueDialog(std::move(script));
+    CMakeCatalogSheet sheet("カタログの作成", nullptr, firstPage);
+    sheet.SetSettings(&m_settings);
+    return sheet.DoModal();
+  }
+  CRect RectOf(CWindowDriver& sheet, UINT id) { return sheet.Control(id)->rect; }
+
+  CatalogSettings m_settings;
+};
+
+TEST_F(CatalogWizardTest, OpensOnTheThumbnailPageWithTheDefaults) {
+  const INT_PTR result = RunSheet([this](CWindowDriver& sheet) {
+    EXPECT_EQ(sheet.Caption(), "カタログの作成");
+    EXPECT_EQ(sheet.ActiveTab(), CMakeCatalogSheet::TabMagnify);
+    CWindowDriver page = sheet.Page();
+    EXPECT_EQ(page.Check(Magnify::kIdByRatio), BST_CHECKED);
+    EXPECT_EQ(page.Check(Magnify::kIdBySize), BST_UNCHECKED);
+    for (UINT id : {Magnify::kIdWidth, Magnify::kIdHeight, Magnify::kIdKeepAspect}) EXPECT_FALSE(page.IsEnabled(id));
+    for (UINT id : {Magnify::kIdNumerator, Magnify::kIdDenominator}) EXPECT_TRUE(page.IsEnabled(id));
+    EXPECT_EQ(page.Check(Magnify::kIdJpeg), BST_CHECKED);
+    EXPECT_EQ(page.Text(Magnify::kIdQuality), "90");
+    EXPECT_TRUE(page.IsEnabled(Magnify::kIdQuality));
+    EXPECT_EQ(page.Text(Magnify::kIdColumns), "5");
+    EXPECT_EQ(page.Text(Magnify::kIdDenominator), "5");
+
+    page.Click(Magnify::kIdBySize);
+    EXPECT_TRUE(page.IsEnabled(Magnify::kIdWidth));
+    EXPECT_FALSE(page.IsEnabled(Magnify::kIdNumerator));
+    page.Click(Magnify::kIdPng);
+    EXPECT_FALSE(page.IsEnabled(Magnify::kIdQuality));
+    sheet.Ok();
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(m_settings.sizeMode, 0);
+  EXPECT_EQ(m_settings.thumbFormat, 1);
+}
+
+TEST_F(CatalogWizardTest, LoadAndSaveSitAtTheBottomLeftAndOkTakesCancelsPlace) {
+  RunSheet([this](CWindowDriver& sheet) {
+    const CRect tab = RectOf(sheet, AFX_IDC_TAB_CONTROL);
+    const CRect load = RectOf(sheet, CMakeCatalogSheet::kIdLoad);
+    const CRect save = RectOf(sheet, CMakeCatalogSheet::kIdSave);
+    const CRect ok = RectOf(sheet, IDOK);
+    const CRect cancel = RectOf(sheet, IDCANCEL);
+    EXPECT_EQ(sheet.Text(CMakeCatalogSheet::kIdLoad), "設定読込(&O)");
+    EXPECT_EQ(sheet.Text(CMakeCatalogSheet::kIdSave), "設定保存(&S)");
+    EXPECT_EQ(load.left, tab.left);
+    EXPECT_EQ(load.top, ok.top);
+    EXPECT_EQ(load.Size(), ok.Size());
+    EXPECT_EQ(save.left, load.right + 5);
+    EXPECT_EQ(save.Size(), ok.Size());
+    EXPECT_EQ(cancel.right, tab.right);  // where Help was
+    EXPECT_LT(ok.right, cancel.left);
+    EXPECT_FALSE(sheet.IsVisible(IDHELP));
+    EXPECT_FALSE(sheet.Has(ID_APPLY_NOW) && sheet.IsVisible(ID_APPLY_NOW));
+    sheet.Cancel();
+  });
+}
+
+// A number is stored before its range is checked; a failed check keeps
+// the page and leaves the fields after it untaken. Text that is no number
+// is not stored.
+TEST_F(CatalogWizardTest, RangeChecksFollowTheExchangeOrder) {
+  RunSheet([this](CWindowDriver& sheet) {
+    CWindowDriver page = sheet.Page();
+    page.Type(Magnify::kIdColumns, "0");
+    page.Type(Magnify::kIdRows, "7");
+    EXPECT_FALSE(sheet.SelectTab(CMakeCatalogSheet::TabTitle));
+    EXPECT_EQ(sheet.ActiveTab(), CMakeCatalogSheet::TabMagnify);
+    EXPECT_EQ(m_settings.columnsPerPage, 0u);
+    EXPECT_EQ(m_settings.rowsPerPage, 5u);
+    EXPECT_EQ(m_host.Boxes().size(), 1u);
+    EXPECT_EQ(page.FocusId(), Magnify::kIdColumns);
+
+    page.Type(Magnify::kIdColumns, "999");
+    page.Type(Magnify::kIdDenominator, "x");
+    EXPECT_FALSE(sheet.SelectTab(CMakeCatalogSheet::TabTitle));
+    EXPECT_EQ(m_settings.rowsPerPage, 7u);
+    EXPECT_EQ(m_settings.ratioDenominator, 5u);
+    EXPECT_EQ(m_host.Boxes().size(), 2u);
+
+    page.Type(Magnify::kIdDenominator, "10000");
+    EXPECT_FALSE(sheet.SelectTab(CMakeCatalogSheet::TabTitle));
+    EXPECT_EQ(m_settings.ratioDenominator, 10000u);
+    page.Type(Magnify::kIdDenominator, "9999");
+    page.Type(Magnify::kIdQuality, "101");
+    EXPECT_FALSE(sheet.SelectTab(CMakeCatalogSheet::TabTitle));
+    page.Type(Magnify::kIdQuality, "1");
+    EXPECT_TRUE(sheet.SelectTab(CMakeCatalogSheet::TabTitle));
+    sheet.Cancel();
+  });
+  EXPECT_EQ(m_settings.columnsPerPage, 999u);
+  EXPECT_EQ(m_settings.ratioDenominator, 9999u);
+  EXPECT_EQ(m_settings.quality, 1u);
+}
+
+TEST_F(CatalogWizardTest, TitlePageTakesTheAlignmentListAndTheHeadText) {
+  RunSheet(
+      [](CWindowDriver& sheet) {
+        CWindowDriver page = sheet.Page();
+        EXPECT_EQ(page.Items(Title::kIdTitleAlign), (std::vector<CString>{"左寄せ", "中寄せ", "右寄せ"}));
+        EXPECT_EQ(page.Selection(Title::kIdTitleAlign), 1);
+        page.Select(Title::kIdTitleAlign, 2);
+        page.Type(Title::kIdTitle, "旅の写真");
+        page.Type(Title::kIdHeadText, "<META a>\r\n<META b>");
+        sheet.Ok();
+      },
+      CMakeCatalogSheet::TabTitle);
+  EXPECT_EQ(m_settings.titleAlign, 2);
+  EXPECT_EQ(m_settings.pageTitle, "旅の写真");
+  EXPECT_EQ(m_settings.headText, "<META a>\r\n<META b>");
+}
+
+TEST_F(CatalogWizardTest, SimpleDesignDisablesTheWholeTableGroup) {
+  const UINT group[] = {Design::kIdTableGroup,      Design::kIdBorder,          Design::kIdCellSpacing,
+                        Design::kIdCellPadding,     Design::kIdTableColour,     Design::kIdTableAlign,
+                        Design::kIdCaptionFileName, Design::kIdCaptionImageSize, Design::kIdBorderLabel,
+                        Design::kIdCellSpacingLabel, Design::kIdCellPaddingLabel, Design::kIdTableColourLabel,
+                        Design::kIdTableAlignLabel, Design::kIdCaptionLabel};
+  RunSheet(
+      [&](CWindowDriver& sheet) {
+        CWindowDriver page = sheet.Page();
+        EXPECT_EQ(page.Items(Design::kIdDesignType), (std::vector<CString>{"Simple", "Table"}));
+        EXPECT_EQ(page.Selection(Design::kIdDesignType), 1);
+        EXPECT_EQ(page.Check(Design::kIdCaptionFileName), BST_CHECKED);
+        page.Select(Design::kIdDesignType, 0);
+        for (UINT id : group) EXPECT_FALSE(page.IsEnabled(id)) << id;
+        page.Select(Design::kIdDesignType, 1);
+        for (UINT id : group) EXPECT_TRUE(page.IsEnabled(id)) << id;
+        page.Type(Design::kIdBorder, "4000000000");  // any unsigned number
+        page.Type(Design::kIdTableColour, "#FF0000");
+        page.Select(Design::kIdTableAlign, 0);
+        page.Select(Design::kIdDesignType, 0);
+        sheet.Ok();
+      },
+      CMakeCatalogSheet::TabDesign);
+  EXPECT_EQ(m_settings.designType, 0);
+  EXPECT_EQ(m_settings.tableBorder, 4000000000u);
+  EXPECT_EQ(m_settings.tableBackgroundColor, "#FF0000");
+  EXPECT_EQ(m_settings.tableAlign, 0);
+  EXPECT_TRUE(m_host.Boxes().empty());
+}
+
+// The radios count 1077, 1079, 1078: "数字" is the third choice.
+TEST_F(CatalogWizardTest, PagerKindEnablesItsFields) {
+  const UINT linkedEdits[] = {Body::kIdFirstLinked, Body::kIdNextLinked, Body::kIdPrevLinked};
+  const UINT imageOnly[] = {Body::kIdFirstUnlinked,       Body::kIdNextUnlinked,       Body::kIdPrevUnlinked,
+                            Body::kIdFirstLinkedBrowse,   Body::kIdNextLinkedBrowse,   Body::kIdPrevLinkedBrowse,
+                            Body::kIdFirstUnlinkedBrowse, Body::kIdNextUnlinkedBrowse, Body::kIdPrevUnlinkedBrowse,
+                            Body::kIdImageBorder,         Body::kIdLinkedHeading,      Body::kIdUnlinkedHeading};
+  RunSheet(
+      [&](CWindowDriver& sheet) {
+        CWindowDriver page = sheet.Page();
+        EXPECT_EQ(page.Text(Body::kIdFirstLinked), "Top");
+        for (UINT id : linkedEdits) EXPECT_TRUE(page.IsEnabled(id)) << id;
+        for (UINT id : imageOnly) EXPECT_FALSE(page.IsEnabled(id)) << id;
+
+        page.Click(Body::kIdPagerNumber);
+        EXPECT_EQ(m_settings.pagerKind, 2);
+        for (UINT id : linkedEdits) EXPECT_FALSE(page.IsEnabled(id)) << id;
+        for (UINT id : {Body::kIdFirstUnlinked, Body::kIdNextUnlinked, Body::kIdPrevUnlinked}) {
+          EXPECT_FALSE(page.IsEnabled(id)) << id;
+        }
+        page.Click(Body::kIdPagerImage);
+        EXPECT_EQ(m_settings.pagerKind, 1);
+        for (UINT id : linkedEdits) EXPECT_TRUE(page.IsEnabled(id)) << id;
+        for (UINT id : imageOnly) EXPECT_TRUE(page.IsEnabled(id)) << id;
+        EXPECT_TRUE(page.IsEnabled(Body::kIdBackgroundBrowse));
+
+        page.Type(Body::kIdImageBorder, "1000");
+        EXPECT_FALSE(sheet.SelectTab(CMakeCatalogSheet::TabFile));
+        page.Type(Body::kIdImageBorder, "0");
+        page.Select(Body::kIdPagerBelow, 1);
+        page.Select(Body::kIdPagerAlign, 2);
+        page.Type(Body::kIdTextColour, "#000000");
+        sheet.Ok();
+      },
+      CMakeCatalogSheet::TabBody);
+  EXPECT_EQ(m_settings.pagerKind, 1);
+  EXPECT_EQ(m_settings.pagerBelow, 1);
+  EXPECT_EQ(m_settings.pagerAlign, 2);
+  EXPECT_EQ(m_settings.textColor, "#000000");
+}
+
+TEST_F(CatalogWizardTest, BrowseButtonsFillTheirMembers) {
+  m_settings.pagerKind = 1;
+  struct Button {
+    UINT id;
+    CString CatalogSettings::*member;
+  };
+  const Button buttons[] = {
+      {Body::kIdBackgroundBrowse, &CatalogSettings::backgroundImage},
+      {Body::kIdFirstLinkedBrowse, &CatalogSettings::firstLinked},
+      {Body::kIdNextLinkedBrowse, &CatalogSettings::nextLinked},
+      {Body::kIdPrevLinkedBrowse, &CatalogSettings::prevLinked},
+      {Body::kIdFirstUnlinkedBrowse, &CatalogSettings::firstUnlinked},
+      {Body::kIdNextUnlinkedBrowse, &CatalogSettings::nextUnlinked},
+      {Body::kIdPrevUnlinkedBrowse, &CatalogSettings::prevUnlinked},
+  };
+  for (const Button& b : buttons) m_host.QueueFiles({CString("/pictures/") + std::to_string(b.id).c_str() + ".gif"});
+  RunSheet(
+      [&](CWindowDriver& sheet) {
+        CWindowDriver page = sheet.Page();
+        page.Type(Body::kIdLinkColour, "red");  // taken over before the chosen name goes in
+        for (const Button& b : buttons) ASSERT_TRUE(page.Click(b.id)) << b.id;
+        EXPECT_EQ(page.Text(Body::kIdPrevUnlinked), "/pictures/1102.gif");
+        sheet.Cancel();
+      },
+      CMakeCatalogSheet::TabBody);
+  for (const Button& b : buttons) {
+    EXPECT_EQ(m_settings.*b.member, CString("/pictures/") + std::to_string(b.id).c_str() + ".gif") << b.id;
+  }
+  EXPECT_EQ(m_settings.linkColor, "red");
+  ASSERT_EQ(m_host.FileRequests().size(), 7u);
+  const FileChooserRequest& request = m_host.FileRequests()[0];
+  EXPECT_TRUE(request.open);
+  EXPECT_TRUE(request.filters.empty());
+  EXPECT_TRUE(request.defExt.IsEmpty());
+  EXPECT_NE(request.flags & OFN_HIDEREADONLY, 0u);
+}
+
+TEST_F(CatalogWizardTest, FilePageIsNotLeftWithoutASaveFolder) {
+  const std::string chosen = Folder("chosen");
+  m_host.QueueFolder(CString(chosen.c_str()));
+  const INT_PTR result = RunSheet(
+      [&](CWindowDriver& sheet) {
+        CWindowDriver page = sheet.Page();
+        page.Type(File::kIdSaveDirectory, "");
+        EXPECT_FALSE(sheet.SelectTab(CMakeCatalogSheet::TabMagnify));
+        sheet.Ok();
+        EXPECT_EQ(dynamic_cast<CPropertySheet&>(sheet.Window()).GetModalResult(), -1);  // still open
+        ASSERT_EQ(m_host.Boxes().size(), 2u);
+        EXPECT_EQ(m_host.Boxes()[0].text, "保存するディレクトリが設定されていません。");
+        EXPECT_EQ(sheet.ActiveTab(), CMakeCatalogSheet::TabFile);
+
+        page.Click(File::kIdCopySource);
+        page.Click(File::kIdAtStart);
+        page.Type(File::kIdAddedText, "th_");
+        page.Type(File::kIdHtmlFileTitle, "Photos.html");
+        page.Click(File::kIdBrowse);
+        EXPECT_EQ(page.Text(File::kIdSaveDirectory), CString(chosen.c_str()));
+        EXPECT_EQ(page.Check(File::kIdCopySource), BST_CHECKED);
+        sheet.Ok();
+      },
+      CMakeCatalogSheet::TabFile);
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(m_settings.saveDirectory, CString(chosen.c_str()));
+  EXPECT_EQ(m_settings.copySource, 1);
+  EXPECT_EQ(m_settings.addedTextAtEnd, 0);
+  EXPECT_EQ(m_settings.addedText, "th_");
+  EXPECT_EQ(m_settings.htmlFileTitle, "Photos.html");
+}
+
+// Only leaving the file page checks it; OK from another page passes an
+// empty folder on to the run.
+TEST_F(CatalogWizardTest, OkFromAnotherPagePassesAnEmptySaveFolder) {
+  m_settings.saveDirectory = "";
+  const INT_PTR result = RunSheet([](CWindowDriver& sheet) { sheet.Ok(); });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_TRUE(m_host.Boxes().empty());
+}
+
+TEST_F(CatalogWizardTest, SaveWritesThePagesValuesAndLoadShowsTheFile) {
+  const CString style = m_scratch.File("look.gxs");
+  m_host.QueueFiles({style});
+  RunSheet(
+      [&](CWindowDriver& sheet) {
+        sheet.Page().Select(Title::kIdTitleAlign, 2);
+        sheet.Click(CMakeCatalogSheet::kIdSave);
+        sheet.Cancel();
+      },
+      CMakeCatalogSheet::TabTitle);
+  ASSERT_TRUE(FileExists(style));
+  const std::vector<unsigned char> bytes = ReadBytes(ToUtf8ForTest(style));
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find(CString("タイトルの位置=2\r\n").Str()), std::string::npos);
+  ASSERT_EQ(m_host.FileRequests().size(), 1u);
+  EXPECT_FALSE(m_host.FileRequests()[0].open);
+  EXPECT_EQ(m_host.FileRequests()[0].defExt, "gxs");
+  ASSERT_EQ(m_host.FileRequests()[0].filters.size(), 1u);
+  EXPECT_EQ(m_host.FileRequests()[0].filters[0].description, "Glimmerdex Style Files(*.gxs)");
+
+  // A file with the simple design, loaded while the design page is shown.
+  CatalogSettings simple;
+  simple.designType = 0;
+  simple.pageTitle = "loaded";
+  CGxStyleFile writer;
+  writer.SetSettings(&simple);
+  writer.SaveTo(style);
+  m_host.QueueFiles({style});
+  RunSheet(
+      [&](CWindowDriver& sheet) {
+        CWindowDriver page = sheet.Page();
+        EXPECT_TRUE(page.IsEnabled(Design::kIdBorder));
+        sheet.Click(CMakeCatalogSheet::kIdLoad);
+        EXPECT_EQ(page.Selection(Design::kIdDesignType), 0);
+        EXPECT_FALSE(page.IsEnabled(Design::kIdBorder));
+        EXPECT_FALSE(page.IsEnabled(Design::kIdTableGroup));
+        sheet.Cancel();
+      },
+      CMakeCatalogSheet::TabDesign);
+  EXPECT_EQ(m_settings.pageTitle, "loaded");
+  ASSERT_EQ(m_host.FileRequests().size(), 2u);
+  EXPECT_TRUE(m_host.FileRequests()[1].open);
+  EXPECT_NE(m_host.FileRequests()[1].flags & OFN_FILEMUSTEXIST, 0u);
+}
+
+TEST_F(CatalogWizardTest, LoadFailureIsShownAndTheSheetStaysOpen) {
+  const CString notStyle = m_scratch.File("not.gxs");
+  WriteBytes(ToUtf8ForTest(notStyle), {'h', 'e', 'l', 'l', 'o', '\r', '\n'});
+  m_host.QueueFiles({notStyle});
+  const INT_PTR result = RunSheet([&](CWindowDriver& sheet) {
+    sheet.Click(CMakeCatalogSheet::kIdLoad);
+    ASSERT_EQ(m_host.Boxes().size(), 1u);
+    EXPECT_EQ(m_host.Boxes()[0].text, "Glimmerdex Style File ではありません。");
+    EXPECT_EQ(sheet.Page().Text(Magnify::kIdColumns), "5");
+    sheet.Ok();
+  });
+  EXPECT_EQ(result, IDOK);
+}
+
+// Cancel leaves the values of the pages already left in the record.
+TEST_F(CatalogWizardTest, CancelKeepsWhatLeavingAPageTookOver) {
+  const INT_PTR result = RunSheet([](CWindowDriver& sheet) {
+    sheet.Page().Type(Magnify::kIdColumns, "3");
+    sheet.SelectTab(CMakeCatalogSheet::TabTitle);
+    sheet.Page().Type(Title::kIdTitle, "not taken");
+    sheet.Cancel();
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(m_settings.columnsPerPage, 3u);
+  EXPECT_TRUE(m_settings.pageTitle.IsEmpty());
+}
+}  // namespace

@@ -1,0 +1,79 @@
+// The batch commands as the list view offers them: enabled only while the
+// list holds a file, reached by menu and key, each opening its dialog.
+#include <gtest/gtest.h>
+
+#include "glimmerdex/desktop/GxFileListView.h"
+#include "glimmerdex/desktop/GxApp.h"
+#include "glimmerdex/common/GxResource.h"
+#include "glimmerdex/desktop/MainFrm.h"
+#include "pixora/image/PxImage.h"
+#include "platform/headless/HeadlessHost.h"
+#include "platform/ui/UserInput.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+using namespace GxId;
+
+class ListCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
+    ASSERT_TRUE(m_app.InitInstance());
+    m_frame = dynamic_cast<CMainFrame*>(m_app.m_pMainWnd);
+    ASSERT_NE(m_frame, nullptr);
+    m_view = dynamic_cast<CGxFileListView*>(m_frame->GetActiveView());
+    ASSERT_NE(m_view, nullptr);
+  }
+  void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
+
+  void AddPicture() {
+    auto* pict = new CPxPict;
+    pict->Create(4, 3, 24, PictTypeRgb);
+    CPxImage image;
+    image.SetPict(pict);
+    const CString path = m_dir.File("row.bmp");
+    ASSERT_EQ(image.WriteFile(path), 1);
+    ASSERT_TRUE(m_view->AddFile(path, -1));
+  }
+
+  CHeadlessHost m_host;
+  ScratchDir m_config;
+  ScratchDir m_dir;
+  CGxApp m_app;
+  CMainFrame* m_frame = nullptr;
+  CGxFileListView* m_view = nullptr;
+};
+
+TEST_F(ListCommandsTest, BatchCommandsNeedAFileInTheList) {
+  const struct {
+    UINT command;
+    UINT key;
+    UINT dialog;
+  } commands[] = {{kBatchConvert, 'F', 130}, {kBatchReduce, 'M', 156}};
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.command);
+    EXPECT_FALSE(m_frame->IsCommandEnabled(c.command));
+    EXPECT_FALSE(m_host.SendCommand(*m_frame, c.command));
+  }
+  EXPECT_TRUE(m_host.Dialogs().empty());
+
+  AddPicture();
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.command);
+    EXPECT_TRUE(m_frame->IsCommandEnabled(c.command));
+    m_host.QueueDialog([](CWindowDriver& d) { d.Cancel(); });
+    EXPECT_TRUE(m_host.SendCommand(*m_frame, c.command));
+    m_host.QueueDialog([](CWindowDriver& d) { d.Cancel(); });
+    EXPECT_TRUE(m_host.PressKey(*m_frame, c.key, FCONTROL));
+  }
+  ASSERT_EQ(m_host.Dialogs().size(), 2 * std::size(commands));
+  for (size_t i = 0; i < std::size(commands); ++i) {
+    EXPECT_EQ(m_host.Dialogs()[2 * i].id, commands[i].dialog);
+    EXPECT_EQ(m_host.Dialogs()[2 * i + 1].id, commands[i].dialog);
+  }
+  EXPECT_TRUE(m_host.Boxes().empty());
+
+  ASSERT_TRUE(m_host.SendCommand(*m_frame, kRemoveAll));
+  for (const auto& c : commands) EXPECT_FALSE(m_frame->IsCommandEnabled(c.command));
+}
+}  // namespace

@@ -1,0 +1,489 @@
+// The file list view driven as the user drives it: commands by id and by
+// key, the file and folder choosers, drops, clicks on headings and rows.
+// The pictures are real files written by the library's coders.
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "glimmerdex/engine/ImageFile.h"
+#include "glimmerdex/common/GxResource.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/NativeName.h"
+#include "platform/ui/UserInput.h"
+#include "tests/glimmerdex/desktop/AppFixture.h"
+
+namespace {
+using namespace GxId;
+
+const char kNotAnImage[] = " は対応画像ではなく、追加できません。";
+
+std::vector<CString> RowTexts(CListCtrl& list, int row) {
+  std::vector<CString> texts;
+  for (int column = 0; column < CGxFileListView::kColumnCount; ++column) texts.push_back(list.GetItemText(row, column));
+  return texts;
+}
+
+class ListViewTest : public AppTest {
+ protected:
+  CString Dir() const { return CString(m_dir.Path().c_str()); }
+  std::vector<int> SortStates() const {
+    std::vector<int> states;
+    for (int column = 0; column < CGxFileListView::kColumnCount; ++column) states.push_back(m_view->GetSortState(column));
+    return states;
+  }
+  // Five rows r0 .. r4 of widths 2 .. 6.
+  void AddFiveRows() {
+    int width = 2;
+    for (const char* name : {"r0.bmp", "r1.bmp", "r2.bmp", "r3.bmp", "r4.bmp"}) AddPicture(name, width++, 3);
+  }
+  void ClickHeading(int column) { ASSERT_TRUE(UserInput::ListColumnClick(List().GetSafeHwnd(), column)); }
+};
+
+// ---- set-up -----------------------------------------------------------------------------
+
+TEST_F(ListViewTest, ColumnsAndStyleOfTheList) {
+  const char* headings[] = {"File Name", "File Path", "Properties", "Format"};
+  CRect client;
+  m_view->GetClientRect(&client);
+  const int widths[] = {150, client.Width() - 300, 100, 50};
+  ASSERT_EQ(List().GetColumnCount(), 4);
+  for (int column = 0; column < 4; ++column) {
+    EXPECT_EQ(List().GetColumnHeading(column), headings[column]);
+    EXPECT_EQ(List().GetColumnWidth(column), widths[column]) << column;
+    EXPECT_EQ(List().GetColumnFormat(column), LVCFMT_LEFT);
+  }
+  EXPECT_TRUE(List().GetExtendedStyle() & LVS_EX_FULLROWSELECT);
+  EXPECT_TRUE(m_view->GetStyle() & LVS_REPORT);
+  EXPECT_FALSE(m_view->GetStyle() & LVS_SINGLESEL);
+  EXPECT_TRUE(m_view->GetExStyle() & WS_EX_ACCEPTFILES);
+  EXPECT_EQ(SortStates(), (std::vector<int>{2, 2, 2, 2}));
+
+  // A new document keeps the columns and the rows.
+  AddPicture("a.bmp");
+  ASSERT_TRUE(m_host.PressKey(*m_frame, 'N', FCONTROL));
+  EXPECT_EQ(List().GetColumnCount(), 4);
+  EXPECT_EQ(m_view->GetEntryCount(), 1);
+}
+
+// ---- adding files --------------------------------------------------------------------------
+
+TEST_F(ListViewTest, EveryAcceptedFormatGetsItsRowTexts) {
+  const struct {
+    const char* name;
+    int width, height, bits;
+    const char* format;
+  } cases[] = {
+      {"pic.bmp", 7, 5, 24, "BMP"},   {"pic.png", 8, 3, 24, "PNG"},   {"Cat.JPG", 9, 4, 24, "JPEG"},
+      {"photo.jpeg", 6, 6, 24, "JPEG"}, {"mono.pbm", 10, 2, 1, "PBM"}, {"grey.pgm", 3, 9, 8, "PGM"},
+      {"rgb.ppm", 5, 5, 24, "PPM"},   {"scan.tif", 4, 7, 24, "TIFF"}, {"paint.pcx", 11, 3, 24, "PCX"},
+  };
+  std::vector<CString> paths;
+  for (const auto& c : cases) {
+    paths.push_back(m_dir.File(c.name));
+    WritePicture(m_host, paths.back(), c.width, c.height);
+  }
+  m_host.ClearBoxes();
+  m_host.QueueFiles(paths);
+  ASSERT_TRUE(m_host.SendCommand(*m_frame, kAddFiles));
+
+  EXPECT_TRUE(m_host.Boxes().empty());
+  ASSERT_EQ(m_view->GetEntryCount(), 9);
+  for (int row = 0; row < 9; ++row) {
+    const auto& c = cases[row];
+    CString properties;
+    properties.Format("(%d,%d) %d ", c.width, c.height, c.bits);
+    EXPECT_EQ(RowTexts(List(), row), (std::vector<CString>{c.name, Dir() + "/", properties, c.format})) << c.name;
+    EXPECT_EQ(m_view->GetEntry(row)->path, paths[static_cast<size_t>(row)]);
+  }
+
+  // The chooser was an open dialog for several files with the list's filter.
+  ASSERT_EQ(m_host.FileRequests().size(), 1u);
+  const FileChooserRequest& request = m_host.FileRequests()[0];
+  EXPECT_TRUE(request.open);
+  EXPECT_TRUE(request.multiple);
+  EXPECT_TRUE(request.flags & OFN_HIDEREADONLY);
+  ASSERT_EQ(request.filters.size(), 11u);
+  EXPECT_EQ(request.filters[0].description, "All Supported Files");
+  EXPECT_EQ(request.filters[0].patterns.size(), 12u);
+  EXPECT_EQ(request.filters[10].description, "All Files (*.*)");
+}
+
+TEST_F(ListViewTest, UnusableChosenFilesAreRefusedOneByOne) {
+  const CString good = m_dir.File("ok.bmp");
+  WritePicture(m_host, good, 2, 2);
+  const CString gif = m_dir.File("anim.gif");
+  WritePicture(m_host, gif, 2, 2);  // the library reads it, the list does not take it
+  const CString tiff = m_dir.File("scan.tiff");
+  WritePicture(m_host, m_dir.File("scan.tif"), 2, 2);
+  std::filesystem::rename(m_dir.Path() + "/scan.tif", m_dir.Path() + "/scan.tiff");
+  const CString noExtension = m_dir.File("picture");
+  std::filesystem::copy_file(m_dir.Path() + "/ok.bmp", m_dir.Path() + "/picture");
+  const CString fake = m_dir.File("fake.png");
+  WriteText(fake, "not a picture");
+  const CString missing = m_dir.File("missing.bmp");
+  m_host.ClearBoxes();
+
+  m_host.QueueFiles({gif, tiff, good, noExtension, fake, missing});
+  ASSERT_TRUE(m_host.SendCommand(*m_frame, kAddFiles));
+
+  EXPECT_EQ(Names(), std::vector<CString>{"ok.bmp"});
+  EXPECT_EQ(ProgramBoxes(), (std::vector<CString>{gif + kNotAnImage, tiff + kNotAnImage, noExtension + kNotAnImage,
+                                                  fake + kNotAnImage, missing + kNotAnImage}));
+  // Files that were opened and could not be read also had the library's box.
+  int libraryBoxes = 0;
+  for (const RecordedBox& box : m_host.Boxes()) libraryBoxes += box.caption == "Pixora Error";
+  EXPECT_EQ(libraryBoxes, 2);
+}
+
+TEST_F(ListViewTest, SameFileTwiceGivesTwoRowsAndCancelAddsNothing) {
+  const CString path = m_dir.File("twice.png");
+  WritePicture(m_host, path, 3, 3);
+  m_host.QueueFiles({path, path});
+  ASSERT_TRUE(m_host.SendCommand(*m_frame, kAddFiles));
+  EXPECT_EQ(Names(), (std::vector<CString>{"twice.png", "twice.png"}));
+  EXPECT_NE(m_view->GetEntry(0), m_view->GetEntry(1));
+
+  m_host.QueueFiles({});  // cancelled
+  ASSERT_TRUE(m_host.SendCommand(*m_frame, kAddFiles));
+  EXPECT_EQ(m_view->GetEntryCount(), 2);
+}
+
+TEST_F(ListViewTest, InsertAndCtrlOOpenTheChooserCtrlInsertTheFolderChooser) {
+  const CString path = m_dir.File("k.bmp");
+  WritePicture(m_host, path, 2, 2);
+  m_host.QueueFiles({path});
+  m_host.QueueFiles({path});
+  ASSERT_TRUE(m_host.PressKey(*m_view, VK_INSERT));
+  ASSERT_TRUE(m_host.PressKey(*m_view, 'O', FCONTROL));
+  EXPECT_EQ(m_host.FileRequests().size(), 2u);
+  EXPECT_EQ(m_view->GetEntryCount(), 2);
+
+  m_host.QueueFolder(Dir());
+  ASSERT_TRUE(m_host.PressKey(*m_view, VK_INSERT, FCONTROL));
+  EXPECT_EQ(m_host.FolderRequests().size(), 1u);
+  EXPECT_EQ(m_view->GetEntryCount(), 3);
+}
+
+// ---- folders -----------------------------------------------------------------------------
+
+std::vector<CString> EntryPaths(CGxFileListView& view) {
+  std::vector<CString> paths;
+  for (int row = 0; row < view.GetEntryCount(); ++row) paths.push_back(view.GetEntry(row)->path);
+  return paths;
+}
+
+TEST_F(ListViewTest, FolderScanTakesEveryImageOnceInNameOrder) {
+  const CString root = m_dir.File("pics");
+  MakeFolder(root + "/sub/deeper");
+  MakeFolder(root + "/empty");
+  WritePicture(m_host, root + "/z.jpg", 2, 2);
+  WritePicture(m_host, root + "/a.bmp", 2, 2);
+  WritePicture(m_host, root + "/B.tif", 2, 2);
+  WritePicture(m_host, root + "/sub/b.png", 2, 2);
+  WritePicture(m_host, root + "/sub/deeper/c.pgm", 2, 2);
+  WritePicture(m_host, root + "/sub/deeper/d.gif", 2, 2);  // not taken
+  WriteText(root + "/notes.txt", "text");
+  // Links back up the tree: followed, they would never end.
+  std::filesystem::create_directory_symlink(ToNativeName(root), ToNativeName(root + "/loop"));
+  std::filesystem::create_directory_symlink(ToNativeName(root + "/sub"), ToNativeName(root + "/sub/deeper/up"));
+  m_host.ClearBoxes();
+
+  ClickHeading(0);
+  m_host.QueueFolder(root);
+  ASSERT_TRUE(m_host.SendCommand(*m_frame, kAddFolder));
+
+  // Names in order without regard to case, each sub-folder's images where
+  // the sub-folder stands, the looping links not followed.
+  const std::vector<CString> expected = {root + "/a.bmp", root + "/B.tif", root + "/sub/b.png",
+                                         root + "/sub/deeper/c.pgm", root + "/z.jpg"};
+  EXPECT_EQ(EntryPaths(*m_view), expected);
+  EXPECT_TRUE(m_host.Boxes().empty());
+  // Adding a folder keeps the sort states.
+  EXPECT_EQ(SortStates(), (std::vector<int>{1, 2, 2, 2}));
+
+  // A trailing separator names the same folder.
+  m_view->AddPath(root + "/");
+  std::vector<CString> twice = expected;
+  twice.insert(twice.end(), expected.begin(), expected.end());
+  EXPECT_EQ(EntryPaths(*m_view), twice);
+}
+
+TEST_F(ListViewTest, MissingFolderIsReportedAndAddsNothing) {
+  m_view->AddPath(Dir() + "/nowhere/");
+  EXPECT_EQ(ProgramBoxes(), std::vector<CString>{"指定されたフォルダ " + Dir() + "/nowhere は見つかりませんでした。"});
+  EXPECT_EQ(m_view->GetEntryCount(), 0);
+  m_view->AddPath("");
+  EXPECT_EQ(m_host.Boxes().size(), 1u);
+}
+
+TEST_F(ListViewTest, UnreadableSubFolderIsSkipped) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not keep the superuser out of a folder";
+  const CString root = m_dir.File("pics");
+  MakeFolder(root + "/locked");
+  WritePicture(m_host, root + "/locked/x.bmp", 2, 2);
+  WritePicture(m_host, root + "/y.bmp", 2, 2);
+  std::filesystem::permissions(ToNativeName(root + "/locked"), std::filesystem::perms::none);
+  m_host.ClearBoxes();
+  m_view->AddPath(root);
+  std::filesystem::permissions(ToNativeName(root + "/locked"), std::filesystem::perms::owner_all);
+  EXPECT_EQ(Names(), std::vector<CString>{"y.bmp"});
+  EXPECT_TRUE(m_host.Boxes().empty());
+}
+
+TEST_F(ListViewTest, NamesShiftJisCannotHoldAreNamedInOneBox) {
+  const CString root = m_dir.File("pics");
+  MakeFolder(root);
+  WritePicture(m_host, root + "/猫.bmp", 2, 2);
+  // Native names are UTF-8: an emoji, and 猫 with a combining accent.
+  const std::string native = ToNativeName(root);
+  std::filesystem::copy_file(ToNativeName(root + "/猫.bmp"), native + "/\xF0\x9F\x98\x80.bmp");
+  std::filesystem::create_directory(native + "/\xE7\x8C\xAB\xCC\x81");
+  m_host.ClearBoxes();
+
+  m_view->AddPath(root);
+
+  EXPECT_EQ(Names(), std::vector<CString>{"猫.bmp"});
+  ASSERT_EQ(m_host.Boxes().size(), 1u);
+  const CString& text = m_host.Boxes()[0].text;
+  EXPECT_GE(text.Find(root + "/<U+1F600>.bmp"), 0) << ToUtf8ForTest(text);
+  EXPECT_GE(text.Find(root + "/猫<U+0301>"), 0) << ToUtf8ForTest(text);
+}
+
+TEST_F(ListViewTest, PathsLongerThanTheOldLimitAreKeptWhole) {
+  CString folder = Dir();
+  for (int level = 0; level < 3; ++level) folder += "/" + CString('d', 120);
+  MakeFolder(folder);
+  const CString path = folder + "/long.png";
+  WritePicture(m_host, path, 2, 2);
+  ASSERT_GT(path.GetLength(), 360);
+  m_view->AddPath(Dir());
+  ASSERT_EQ(m_view->GetEntryCount(), 1);
+  EXPECT_EQ(m_view->GetEntry(0)->path, path);
+  EXPECT_EQ(List().GetItemText(0, 1), folder + "/");
+}
+
+TEST_F(ListViewTest, DroppedFilesAndFoldersAreAddedAndResetTheSortStates) {
+  const CString folder = m_dir.File("drop");
+  MakeFolder(folder);
+  WritePicture(m_host, folder + "/in.png", 2, 2);
+  const CString single = m_dir.File("single.bmp");
+  WritePicture(m_host, single, 2, 2);
+  const CString text = m_dir.File("readme.txt");
+  WriteText(text, "x");
+  m_host.ClearBoxes();
+  ClickHeading(2);
+
+  ASSERT_TRUE(UserInput::DropFiles(m_view->GetSafeHwnd(), std::vector<CString>{single, text, folder}));
+
+  EXPECT_EQ(Names(), (std::vector<CString>{"single.bmp", "in.png"}));
+  EXPECT_TRUE(m_host.Boxes().empty());  // unusable dropped files are skipped silently
+  EXPECT_EQ(SortStates(), (std::vector<int>{2, 2, 2, 2}));
+}
+
+// ---- removing and enabling --------------------------------------------------------------------
+
+TEST_F(ListViewTest, CommandsAreEnabledByTheListsState) {
+  const UINT always[] = {kAddFiles, kAddFolder};
+  const UINT withRows[] = {kRemoveAll, kMakeCatalog};
+  const UINT withSelection[] = {kRemoveSelected, kShowFile};
+  for (UINT id : always) EXPECT_TRUE(Enabled(id)) << id;
+  for (UINT id : withRows) EXPECT_FALSE(Enabled(id)) << id;
+  for (UINT id : withSelection) EXPECT_FALSE(Enabled(id)) << id;
+  EXPECT_FALSE(Enabled(kMoveUp));
+  EXPECT_FALSE(Enabled(kMoveDown));
+
+  AddFiveRows();
+  for (UINT id : withRows) EXPECT_TRUE(Enabled(id)) << id;
+  for (UINT id : withSelection) EXPECT_FALSE(Enabled(id)) << id;
+  Select({2});
+  for (UINT id : withSelection) EXPECT_TRUE(Enabled(id)) << id;
+  // The toolbar follows on idle.
+  m_frame->OnIdleUpdateCmdUI();
+  CToolBar& bar = m_frame->ToolBar();
+  EXPECT_TRUE(bar.GetButton(bar.CommandToIndex(kMakeCatalog)).enabled);
+  EXPECT_TRUE(bar.GetButton(bar.CommandToIndex(kRemoveSelected)).enabled);
+
+  // Removing every row leaves the catalog command disabled again.
+  ASSERT_TRUE(m_host.PressKey(*m_view, VK_DELETE, FCONTROL));
+  EXPECT_EQ(m_view->GetEntryCount(), 0);
+  for (UINT id : withRows) EXPECT_FALSE(Enabled(id)) << id;
+  m_frame->OnIdleUpdateCmdUI();
+  EXPECT_FALSE(bar.GetButton(bar.CommandToIndex(kMakeCatalog)).enabled);
+}
+
+TEST_F(ListViewTest, DeleteRemovesTheSelectedRows) {
+  AddFiveRows();
+  Select({1, 3, 4});
+  ASSERT_TRUE(m_host.PressKey(*m_view, VK_DELETE));
+  EXPECT_EQ(Names(), (std::vector<CString>{"r0.bmp", "r2.bmp"}));
+  EXPECT_TRUE(Selected().empty());
+  EXPECT_FALSE(Enabled(kRemoveSelected));
+}
+
+// ---- moving ---------------------------------------------------------------------------------
+
+TEST_F(ListViewTest, MovesFollowTheSelectionRules) {
+  const struct {
+    UINT key;  // VK_UP or VK_DOWN with Ctrl
+    std::vector<int> selected;
+    bool enabled;
+    std::vector<const char*> order;
+    std::vector<int> selectedAfter;
+    int focusAfter;
+  } cases[] = {
+      {VK_UP, {0, 1}, false, {"r0", "r1", "r2", "r3", "r4"}, {0, 1}, 0},
+      {VK_UP, {0, 3}, true, {"r0", "r1", "r3", "r2", "r4"}, {0, 2}, 0},
+      {VK_UP, {2, 3}, true, {"r0", "r2", "r3", "r1", "r4"}, {1, 2}, 1},
+      {VK_UP, {1, 3, 4}, true, {"r1", "r0", "r3", "r4", "r2"}, {0, 2, 3}, 0},
+      {VK_UP, {}, false, {"r0", "r1", "r2", "r3", "r4"}, {}, -1},
+      {VK_DOWN, {3, 4}, false, {"r0", "r1", "r2", "r3", "r4"}, {3, 4}, 3},
+      {VK_DOWN, {0, 3}, true, {"r1", "r0", "r2", "r4", "r3"}, {1, 4}, 4},
+      {VK_DOWN, {1, 4}, true, {"r0", "r2", "r1", "r3", "r4"}, {2, 4}, 4},
+      {VK_DOWN, {2}, true, {"r0", "r1", "r3", "r2", "r4"}, {3}, 3},
+      {VK_DOWN, {}, false, {"r0", "r1", "r2", "r3", "r4"}, {}, -1},
+  };
+  AddFiveRows();
+  std::vector<CString> paths;
+  for (int row = 0; row < 5; ++row) paths.push_back(m_view->GetEntry(row)->path);
+  for (const auto& c : cases) {
+    m_host.SendCommand(*m_frame, kRemoveAll);
+    for (const CString& path : paths) m_view->AddFile(path, -1);
+    std::vector<CString> order;
+    for (const char* name : c.order) order.push_back(CString(name) + ".bmp");
+    Select(c.selected);
+    const UINT command = c.key == VK_UP ? kMoveUp : kMoveDown;
+    EXPECT_EQ(Enabled(command), c.enabled) << c.selected.size();
+    ClickHeading(1);  // all rows share the folder: the order stays
+    const int sortState = m_view->GetSortState(1);
+
+    m_host.PressKey(*m_view, c.key, FCONTROL);
+
+    EXPECT_EQ(Names(), order);
+    EXPECT_EQ(Selected(), c.selectedAfter);
+    EXPECT_EQ(List().GetNextItem(-1, LVNI_FOCUSED), c.focusAfter);
+    // A move that ran resets the sort states.
+    EXPECT_EQ(m_view->GetSortState(1), c.enabled ? 2 : sortState);
+    // Each row shows its own entry.
+    for (int row = 0; row < 5; ++row) EXPECT_EQ(List().GetItemText(row, 2), m_view->GetEntry(row)->propertiesText);
+    for (int row = 0; row < 5; ++row) EXPECT_EQ(List().GetItemText(row, 0), m_view->GetEntry(row)->fileName);
+  }
+}
+
+TEST_F(ListViewTest, MovesScrollTheMovedRowsIntoView) {
+  const CString path = m_dir.File("same.bmp");
+  WritePicture(m_host, path, 2, 2);
+  for (int i = 0; i < 60; ++i) m_view->AddFile(path, -1);
+  const int perPage = List().GetCountPerPage();
+  ASSERT_GT(perPage, 0);
+  ASSERT_LT(perPage, 40);
+
+  ASSERT_TRUE(UserInput::ListScrolled(List().GetSafeHwnd(), 50));
+  Select({40});
+  ASSERT_TRUE(m_host.SendCommand(*m_frame, kMoveUp));
+  EXPECT_EQ(Selected(), std::vector<int>{39});
+  // The row above the moved one is shown.
+  EXPECT_LE(List().GetTopIndex(), 38);
+  EXPECT_GE(List().GetTopIndex() + perPage, 39);
+
+  ASSERT_TRUE(UserInput::ListScrolled(List().GetSafeHwnd(), 0));
+  ASSERT_TRUE(m_host.SendCommand(*m_frame, kMoveDown));
+  EXPECT_EQ(Selected(), std::vector<int>{40});
+  EXPECT_LE(List().GetTopIndex(), 40);
+  EXPECT_GT(List().GetTopIndex() + perPage, 40);
+}
+
+// ---- sorting -----------------------------------------------------------------------------------
+
+TEST_F(ListViewTest, PropertiesSortByWidthThenHeightThenBits) {
+  AddPicture("w10h5.bmp", 10, 5);
+  const CString grey = m_dir.File("w10h5.pgm");
+  WritePicture(m_host, grey, 10, 5);
+  m_view->AddFile(grey, -1);
+  AddPicture("w10h3.bmp", 10, 3);
+  AddPicture("w4h20.bmp", 4, 20);
+
+  ClickHeading(2);
+  EXPECT_EQ(Names(), (std::vector<CString>{"w4h20.bmp", "w10h3.bmp", "w10h5.pgm", "w10h5.bmp"}));
+  EXPECT_EQ(SortStates(), (std::vector<int>{2, 2, 1, 2}));
+  ClickHeading(2);
+  EXPECT_EQ(Names(), (std::vector<CString>{"w10h5.bmp", "w10h5.pgm", "w10h3.bmp", "w4h20.bmp"}));
+  EXPECT_EQ(SortStates(), (std::vector<int>{2, 2, 0, 2}));
+  // Another column starts ascending; the others keep their states.
+  ClickHeading(0);
+  EXPECT_EQ(SortStates(), (std::vector<int>{1, 2, 0, 2}));
+}
+
+TEST_F(ListViewTest, NamesSortWithoutRegardToCaseCharacterByCharacter) {
+  // ヂ is 83 61 and ア is 83 41: folding the trail byte would make them equal.
+  for (const char* name : {"ヂ.bmp", "b.bmp", "ア.bmp", "C.bmp", "a.BMP"}) AddPicture(name);
+  ClickHeading(0);
+  EXPECT_EQ(Names(), (std::vector<CString>{"a.BMP", "b.bmp", "C.bmp", "ア.bmp", "ヂ.bmp"}));
+  ClickHeading(0);
+  EXPECT_EQ(Names(), (std::vector<CString>{"ヂ.bmp", "ア.bmp", "C.bmp", "b.bmp", "a.BMP"}));
+}
+
+TEST_F(ListViewTest, FoldersAndFormatsSortByTheirTexts) {
+  MakeFolder(m_dir.File("Beta"));
+  MakeFolder(m_dir.File("alpha"));
+  for (const char* name : {"Beta/x.png", "alpha/y.tif", "Beta/z.bmp", "alpha/w.jpg"}) {
+    WritePicture(m_host, m_dir.File(name), 2, 2);
+    m_view->AddFile(m_dir.File(name), -1);
+  }
+  ClickHeading(1);
+  EXPECT_EQ(Names(), (std::vector<CString>{"y.tif", "w.jpg", "x.png", "z.bmp"}));
+  ClickHeading(3);
+  EXPECT_EQ(Names(), (std::vector<CString>{"z.bmp", "w.jpg", "x.png", "y.tif"}));
+}
+
+TEST_F(ListViewTest, AddingThroughTheChooserResetsTheSortStates) {
+  AddPicture("b.bmp");
+  AddPicture("a.bmp");
+  ClickHeading(0);
+  ASSERT_EQ(m_view->GetSortState(0), 1);
+  m_host.QueueFiles({m_dir.File("b.bmp")});
+  ASSERT_TRUE(m_host.SendCommand(*m_frame, kAddFiles));
+  EXPECT_EQ(SortStates(), (std::vector<int>{2, 2, 2, 2}));
+  ClickHeading(0);  // ascending again, not descending
+  EXPECT_EQ(Names(), (std::vector<CString>{"a.bmp", "b.bmp", "b.bmp"}));
+}
+
+// ---- opening files -------------------------------------------------------------------------------
+
+TEST_F(ListViewTest, ShowFileOpensTheSelectedRowsFromTheTop) {
+  AddFiveRows();
+  EXPECT_FALSE(m_host.SendCommand(*m_frame, kShowFile));
+  Select({3, 0}, 3);
+  ASSERT_TRUE(m_host.SendCommand(*m_frame, kShowFile));
+  EXPECT_EQ(m_host.ShellOpens(), (std::vector<CString>{m_dir.File("r0.bmp"), m_dir.File("r3.bmp")}));
+}
+
+TEST_F(ListViewTest, DoubleClickAndEnterOpenOneRow) {
+  AddFiveRows();
+  CRect row;
+  ASSERT_TRUE(List().GetItemRect(1, &row));
+  // Only the height of the click counts: far right of the columns still hits row 1.
+  UserInput::ListDoubleClick(List().GetSafeHwnd(), CPoint(2000, row.top + 1));
+  EXPECT_EQ(m_host.ShellOpens(), std::vector<CString>{m_dir.File("r1.bmp")});
+  UserInput::ListDoubleClick(List().GetSafeHwnd(), CPoint(5, row.top + 20 * row.Height()));
+  EXPECT_EQ(m_host.ShellOpens().size(), 1u);  // below the last row
+
+  m_host.PressKey(*m_view, VK_RETURN);  // no row has the focus
+  EXPECT_EQ(m_host.ShellOpens().size(), 1u);
+  Select({4});
+  m_host.PressKey(*m_view, VK_RETURN);
+  EXPECT_EQ(m_host.ShellOpens().back(), m_dir.File("r4.bmp"));
+}
+
+// ---- lifetime ---------------------------------------------------------------------------------------
+
+TEST_F(ListViewTest, ClosingTheWindowDestroysTheEntries) {
+  AddFiveRows();
+  // Each entry owns its thumbnail's entry; both go with the row.
+  m_view->GetEntry(0)->SetThumbnail(new CImageFile(m_dir.File("r1.bmp")));
+  ASSERT_TRUE(m_host.SendCommand(*m_frame, ID_APP_EXIT));
+  EXPECT_FALSE(m_frame->GetSafeHwnd());
+  // The sanitizer build reports a leak or a second deletion here if the
+  // rows were not freed exactly once.
+}
+}  // namespace

@@ -1,0 +1,265 @@
+// The application shell: start-up, the main window's menu, toolbar, status
+// bar and keys, the help command and the two about boxes.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "glimmerdex/desktop/GxDoc.h"
+#include "glimmerdex/desktop/AboutDlg.h"
+#include "glimmerdex/desktop/GxPictures.h"
+#include "glimmerdex/common/GxResource.h"
+#include "pixora/dialogs/PxAboutPixoraDlg.h"
+#include "platform/ui/App.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/UserInput.h"
+#include "tests/glimmerdex/desktop/AppFixture.h"
+
+namespace {
+using namespace GxId;
+
+// A text function of a library that the program loads, called by name so
+// that the test reads the same library the about box read.
+CString LibraryText(const char* function) {
+  using TextFunction = const char* (*)();
+  auto fn = reinterpret_cast<TextFunction>(::dlsym(RTLD_DEFAULT, function));
+  return fn ? CString(fn()) : CString();
+}
+
+// The working directory changed for one test.
+class CurrentDirectory {
+ public:
+  explicit CurrentDirectory(const std::string& path) : m_previous(std::filesystem::current_path()) {
+    std::filesystem::current_path(path);
+  }
+  ~CurrentDirectory() { std::filesystem::current_path(m_previous); }
+
+ private:
+  std::filesystem::path m_previous;
+};
+
+using ShellTest = AppTest;
+
+TEST_F(ShellTest, StartUpShowsTheMainWindowOnAnEmptyDocument) {
+  EXPECT_EQ(m_frame->GetWindowText(), "Glimmerdex");
+  EXPECT_TRUE(m_frame->IsWindowVisible());
+  EXPECT_EQ(AfxGetAppTitle(), "Glimmerdex");
+  EXPECT_EQ(AfxGetMainWnd(), m_frame);
+  EXPECT_NE(dynamic_cast<CGxDoc*>(m_frame->GetActiveDocument()), nullptr);
+  EXPECT_FALSE(m_frame->GetActiveDocument()->IsModified());
+  EXPECT_EQ(m_view->GetEntryCount(), 0);
+  // The profile lives under the company's name.
+  EXPECT_EQ(m_app.m_pszRegistryKey, "Tessaly Soft");
+  const CString profile = AfxGetProfile().GetPath();
+  if (!profile.IsEmpty()) {
+    EXPECT_GE(profile.Find("/Tessaly Soft/Glimmerdex"), 0) << ToUtf8ForTest(profile);
+  }
+}
+
+TEST_F(ShellTest, MenuBarHoldsTheCommandsInOrder) {
+  const struct {
+    const char* title;
+    std::vector<UINT> ids;  // 0: a separator
+  } menus[] = {
+      {"ﾌｧｲﾙ(&F)", {kShowFile, ID_APP_EXIT}},
+      {"編集(&E)", {kAddFiles, kAddFolder, kRemoveSelected, kRemoveAll, 0, kMoveUp, kMoveDown}},
+      {"機能(&K)", {kBatchConvert, kBatchReduce, kMakeCatalog}},
+      {"表示(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}},
+      {"ﾍﾙﾌﾟ(&H)", {ID_HELP, ID_APP_ABOUT, kAboutPixora}},
+  };
+  const std::vector<MenuEntry>& bar = m_frame->GetMenuEntries();
+  ASSERT_EQ(bar.size(), std::size(menus));
+  for (size_t i = 0; i < bar.size(); ++i) {
+    EXPECT_EQ(bar[i].text, menus[i].title);
+    std::vector<UINT> ids;
+    for (const MenuEntry& entry : bar[i].popup) ids.push_back(entry.separator ? 0 : entry.id);
+    EXPECT_EQ(ids, menus[i].ids) << i;
+  }
+  // The catalog's text names a key that is not bound.
+  EXPECT_EQ(m_frame->FindMenuEntry(kMakeCatalog)->text, "カタログを作成(&C)\tCtrl+H");
+}
+
+TEST_F(ShellTest, ToolbarButtonsHaveTheirOwnPicturesAndTips) {
+  const UINT order[] = {kAddFiles,     kAddFolder,   kRemoveSelected, kRemoveAll,   ID_SEPARATOR,
+                        kMoveUp,       kMoveDown,    ID_SEPARATOR,    kBatchConvert, kBatchReduce,
+                        kMakeCatalog,  ID_SEPARATOR, ID_APP_ABOUT};
+  CToolBar& bar = m_frame->ToolBar();
+  ASSERT_EQ(bar.GetCount(), static_cast<int>(std::size(order)));
+  const BarBitmap& strip = *bar.GetSafeHwnd()->barBitmap;
+  EXPECT_EQ(strip.button, CSize(16, 15));
+  EXPECT_EQ(strip.height, 15);
+  EXPECT_EQ(strip.width, 16 * GxToolbarImageCount());
+
+  std::set<std::vector<DWORD>> pictures;
+  int images = 0;
+  for (int i = 0; i < bar.GetCount(); ++i) {
+    EXPECT_EQ(bar.GetItemID(i), order[i]) << i;
+    if (order[i] == ID_SEPARATOR) continue;
+    ASSERT_EQ(bar.GetButton(i).image, images++);
+    EXPECT_FALSE(m_frame->GetToolTipText(order[i]).IsEmpty()) << order[i];
+    // Each button's picture: not blank, and unlike every other one.
+    std::vector<DWORD> picture;
+    for (int y = 0; y < 15; ++y) {
+      for (int x = 0; x < 16; ++x) picture.push_back(strip.pixels[static_cast<size_t>(y * strip.width + bar.GetButton(i).image * 16 + x)]);
+    }
+    EXPECT_TRUE(std::any_of(picture.begin(), picture.end(), [&](DWORD p) { return p != strip.keyColour; })) << i;
+    EXPECT_TRUE(pictures.insert(picture).second) << "button " << i << " repeats a picture";
+  }
+  EXPECT_EQ(images, GxToolbarImageCount());
+  EXPECT_EQ(m_frame->GetToolTipText(kMakeCatalog), "カタログ作成");
+  EXPECT_EQ(m_frame->GetToolTipText(kBatchConvert), "一括フォーマット変換");
+}
+
+TEST_F(ShellTest, StatusBarShowsReadyThePromptsAndTheFourIndicators) {
+  CStatusBar& bar = m_frame->StatusBar();
+  const UINT panes[] = {ID_SEPARATOR, ID_INDICATOR_KANA, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+  const char* texts[] = {"ﾚﾃﾞｨ", "ｶﾅ", "CAP", "NUM", "SCRL"};
+  ASSERT_EQ(bar.GetCount(), 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(bar.GetItemID(i), panes[i]);
+    EXPECT_EQ(bar.GetPaneText(i), texts[i]) << i;
+  }
+  EXPECT_EQ(bar.GetDlgCtrlID(), 59393u);
+
+  const struct {
+    UINT id;
+    const char* prompt;
+  } prompts[] = {
+      {kAddFiles, "ファイルをリストに追加"},
+      {kBatchConvert, "リスト内ののファイルフォーマットを変換する"},
+      {ID_FILE_NEW, "新規にﾌｧｲﾙを作成"},
+      {ID_VIEW_STATUS_BAR, "ｽﾃｰﾀｽ ﾊﾞｰの 表示/非表示"},
+  };
+  for (const auto& p : prompts) {
+    UserInput::MenuSelect(m_frame->GetSafeHwnd(), p.id);
+    EXPECT_EQ(bar.GetPaneText(0), p.prompt);
+  }
+  UserInput::MenuSelect(m_frame->GetSafeHwnd(), 0);
+  EXPECT_EQ(bar.GetPaneText(0), "ﾚﾃﾞｨ");
+}
+
+TEST_F(ShellTest, KeysSendTheirCommands) {
+  const CString path = m_dir.File("a.png");
+  WritePicture(m_host, path, 2, 2);
+  m_view->AddFile(path, -1);
+
+  // Ctrl+C is the catalog command: its wizard opens (and is cancelled).
+  ASSERT_TRUE(m_host.PressKey(*m_frame, 'C', FCONTROL));
+  ASSERT_EQ(m_host.Dialogs().size(), 1u);
+  EXPECT_EQ(m_host.Dialogs()[0].caption, "カタログの作成");
+  // Ctrl+H, which the menu text shows, is bound to nothing.
+  m_host.PressKey(*m_frame, 'H', FCONTROL);
+  EXPECT_EQ(m_host.Dialogs().size(), 1u);
+
+  // Ctrl+N renews the document; the list keeps its rows.
+  ASSERT_TRUE(m_host.PressKey(*m_frame, 'N', FCONTROL));
+  EXPECT_EQ(m_view->GetEntryCount(), 1);
+
+}
+
+TEST_F(ShellTest, HelpOpensTheFileOnlyWhereItIs) {
+  CurrentDirectory inScratch(m_dir.Path());
+  ASSERT_TRUE(m_host.SendCommand(*m_frame, ID_HELP));
+  EXPECT_TRUE(m_host.ShellOpens().empty());
+  EXPECT_TRUE(m_host.Boxes().empty());
+
+  WriteText(m_dir.File("Glimmerdex.chm"), "help");
+  ASSERT_TRUE(m_host.SendCommand(*m_frame, ID_HELP));
+  EXPECT_EQ(m_host.ShellOpens(), std::vector<CString>{"Glimmerdex.chm"});
+}
+
+TEST_F(ShellTest, AboutBoxShowsTheProgramsVersionAndIcon) {
+  m_host.QueueDialog([](CWindowDriver& d) {
+    EXPECT_EQ(d.Caption(), "Glimmerdexのﾊﾞｰｼﾞｮﾝ情報");
+    EXPECT_TRUE(d.Has(CAboutDlg::kIdIcon));
+    bool versionShown = false;
+    for (CWnd* child : d.Window().GetChildren()) versionShown |= child->GetWindowText() == "Glimmerdex Version 0.91";
+    EXPECT_TRUE(versionShown);
+    d.Ok();
+  });
+  ASSERT_TRUE(m_host.SendCommand(*m_frame, ID_APP_ABOUT));
+  ASSERT_EQ(m_host.Dialogs().size(), 1u);
+  EXPECT_EQ(m_host.Dialogs()[0].id, 100u);
+  EXPECT_EQ(m_host.Dialogs()[0].result, IDOK);
+
+  // The icon is painted into its frame, centred.
+  CAboutDlg about;
+  CDC dc(40, 40, RGB(1, 2, 3));
+  about.OnDrawItem(CAboutDlg::kIdIcon, &dc, CRect(0, 0, 40, 40));
+  EXPECT_EQ(dc.GetPixel(0, 0), RGB(1, 2, 3));
+  EXPECT_EQ(dc.GetPixel(4 + 3, 4 + 1), RGB(0, 0, 0));  // the page's outline
+  EXPECT_EQ(dc.GetPixel(4 + 10, 4 + 3), RGB(0, 0x40, 0xC8));
+}
+
+// The list of the graphics library's about box, as the user sees it.
+CString PixoraLibraryList(CHeadlessHost& host, CFrameWnd& frame) {
+  CString text;
+  host.QueueDialog([&text](CWindowDriver& d) {
+    EXPECT_EQ(d.Caption(), "Pixora.DLLのバージョン情報");
+    text = d.Text(CPxAboutPixoraDlg::kIdLibraries);
+    d.Ok();
+  });
+  EXPECT_TRUE(host.SendCommand(frame, kAboutPixora));
+  EXPECT_EQ(host.Dialogs().back().id, 2001u);
+  return text;
+}
+
+TEST_F(ShellTest, PixoraAboutBoxListsTheLibrariesThisBuildRuns) {
+  const CString text = PixoraLibraryList(m_host, *m_frame);
+
+  // The entries in their order, each followed by an empty line.
+  const char* entries[] = {
+      "・JPEGファイルを読み書きするためにJpeg libraryを使用しています。\r\n\r\n",
+      "・PNGファイルのデータ圧縮・解凍にzlibを使用しています。\r\n\r\n",
+      "・PNGファイルを読み書きするためにlibpngを使用しています。\r\n\r\n",
+      "・TIFFファイルを読み書きするためにlibtiffを使用しています。\r\n\r\n",
+  };
+  int at = -1;
+  for (const char* entry : entries) {
+    const int found = text.Find(entry);
+    EXPECT_GT(found, at) << entry;
+    at = found;
+  }
+  EXPECT_EQ(text.Find("・"), 0);
+  // Every line ends with CR LF.
+  for (int i = 0; i < text.GetLength(); ++i) {
+    if (text[i] != '\n') continue;
+    EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << i;
+  }
+  EXPECT_EQ(text.Right(2), "\r\n");
+
+  // The versions are those of the libraries loaded in this process.
+  const CString zlib = LibraryText("zlibVersion");
+  ASSERT_FALSE(zlib.IsEmpty());
+  EXPECT_GE(text.Find("  version " + zlib + "\r\n"), 0);
+  using PngText = const char* (*)(void*);
+  auto pngVersion = reinterpret_cast<PngText>(::dlsym(RTLD_DEFAULT, "png_get_libpng_ver"));
+  ASSERT_NE(pngVersion, nullptr);
+  EXPECT_GE(text.Find(CString("  libpng version ") + pngVersion(nullptr)), 0);
+  const CString tiff = LibraryText("TIFFGetVersion");
+  ASSERT_FALSE(tiff.IsEmpty());
+  EXPECT_GE(text.Find("  " + tiff.Left(tiff.Find('\n')) + "\r\n"), 0);
+  EXPECT_GE(text.Find("  libjpeg-turbo version "), 0);
+  EXPECT_GE(text.Find("Independent JPEG Group"), 0);
+  EXPECT_GE(text.Find("permission notice appear in all copies"), 0);
+  // Without a toolkit of its own, the headless host adds no entry.
+  EXPECT_LT(text.Find("ツールキット"), 0);
+}
+
+// A host that names a toolkit, as the desktop host does.
+class CToolkitHost : public CHeadlessHost {
+ public:
+  CString ToolkitNotice() override { return "Sample Toolkit 1.2\r\nSample notice."; }
+};
+
+TEST(PixoraAboutBox, TheHostsToolkitIsListedLast) {
+  CToolkitHost host;
+  const CString text = CPxAboutPixoraDlg::LibraryList();
+  const int entry = text.Find("・画面の表示に以下のツールキットを使用しています。\r\n\r\n");
+  ASSERT_GT(entry, text.Find("・TIFF"));
+  const CString expected = "\r\n  Sample Toolkit 1.2\r\n  Sample notice.\r\n";
+  EXPECT_EQ(text.Right(expected.GetLength()), expected);
+}
+}  // namespace

@@ -1,0 +1,73 @@
+#include "glimmerdex/engine/CatalogSettings.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "tests/support/TestSupport.h"
+
+namespace {
+// Sets an environment variable for the test's lifetime.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (m_old) {
+      ::setenv(m_name, m_old->c_str(), 1);
+    } else {
+      ::unsetenv(m_name);
+    }
+  }
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+class CatalogSettingsTest : public ::testing::Test {
+ protected:
+  void WriteUserDirs(const std::string& text) {
+    WriteBytes(home.Path() + "/config/user-dirs.dirs", std::vector<unsigned char>(text.begin(), text.end()));
+  }
+  CString Home() const { return CString(home.Path().c_str()); }
+
+  ScratchDir home;
+  ScopedEnv homeEnv{"HOME", home.Path()};
+  ScopedEnv configEnv{"XDG_CONFIG_HOME", home.Path() + "/config"};
+};
+
+TEST_F(CatalogSettingsTest, SaveFolderIsUnderTheDocumentsFolderOfUserDirs) {
+  const struct {
+    const char* file;
+    const char* folderUnderHome;  // null: the line's absolute folder
+    const char* absolute;
+  } cases[] = {
+      {"# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", "/Papers/", nullptr},
+      {"XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\"/\"\n", "/My \"Docs\"/", nullptr},
+      {"XDG_DOCUMENTS_DIR=\"/srv/docs\"\n", nullptr, "/srv/docs/"},
+      {"XDG_DOCUMENTS_DIR=relative\n", "/Documents/", nullptr},
+      {"", "/Documents/", nullptr},
+  };
+  std::filesystem::create_directories(home.Path() + "/config");
+  for (const auto& c : cases) {
+    WriteUserDirs(c.file);
+    const CString expected = c.absolute ? CString(c.absolute) : Home() + c.folderUnderHome;
+    EXPECT_EQ(GetUserDocumentsFolder(), expected) << c.file;
+    EXPECT_EQ(CatalogSettings().saveDirectory, expected + "Glimmerdex/") << c.file;
+  }
+}
+
+TEST_F(CatalogSettingsTest, WithoutUserDirsTheHomeFoldersDocumentsIsUsed) {
+  EXPECT_EQ(CatalogSettings().saveDirectory, Home() + "/Documents/Glimmerdex/");
+}
+
+TEST_F(CatalogSettingsTest, FolderShiftJisCannotNameLeavesTheSaveFolderEmpty) {
+  std::filesystem::create_directories(home.Path() + "/config");
+  WriteUserDirs("XDG_DOCUMENTS_DIR=\"$HOME/\xC3\xA9t\xC3\xA9\"\n");  // été: é has no Shift-JIS form
+  EXPECT_TRUE(CatalogSettings().saveDirectory.IsEmpty());
+}
+}  // namespace

@@ -1,0 +1,523 @@
+#include "glimmerdex/engine/MakeHtml.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "glimmerdex/engine/CatalogSettings.h"
+#include "glimmerdex/engine/ImageFile.h"
+#include "glimmerdex/engine/ImageFileList.h"
+#include "platform/headless/HeadlessHost.h"
+#include "platform/ui/MessageBox.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+// An entry as the thumbnail maker leaves it, built without touching the
+// disk: a path without extension is never opened, and the writer reads
+// only the file name, the size and the thumbnail.
+std::unique_ptr<CImageFile> MakeEntry(const std::string& name, int width, int height, const std::string& thumbName,
+                                      int thumbWidth, int thumbHeight) {
+  auto entry = std::make_unique<CImageFile>(CString());
+  entry->fileName = CString(name.c_str());
+  entry->size = CSize(width, height);
+  if (!thumbName.empty()) {
+    auto thumb = new CImageFile(CString());
+    thumb->fileName = CString(thumbName.c_str());
+    thumb->size = CSize(thumbWidth, thumbHeight);
+    entry->SetThumbnail(thumb);
+  }
+  return entry;
+}
+
+const char kHeadStart[] =
+    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">\r\n"
+    "<HTML>\r\n"
+    "<HEAD>\r\n";
+const char kGenerator[] = "\t<META NAME=\"GENERATOR\" CONTENT=\"Glimmerdex - Web Image Catalog Maker\">\r\n";
+const char kDefaultHead[] = "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; CHARSET=x-sjis\">\r\n";
+const char kEnd[] = "</BODY>\r\n</HTML>\r\n";
+
+class MakeHtmlTest : public ::testing::Test {
+ protected:
+  void SetUp() override { settings.saveDirectory = CString(dir.Path().c_str()) + "/"; }
+
+  void Add(const std::string& name, int width, int height, const std::string& thumb, int tw, int th) {
+    list.Append(MakeEntry(name, width, height, thumb, tw, th));
+  }
+  // Images p0.jpg, p1.jpg, ... of 50 x 40 with thumbnails p0@.jpeg of 10 x 8.
+  void AddNumbered(int count) {
+    for (int i = 0; i < count; ++i) {
+      const std::string stem = "p" + std::to_string(i);
+      Add(stem + ".jpg", 50, 40, stem + "@.jpeg", 10, 8);
+    }
+  }
+  void Run() {
+    CMakeHtml html;
+    html.Prepare(&settings);
+    html.Make(&list);
+  }
+  std::string Page(const std::string& name) const {
+    const std::string path = dir.Path() + "/" + name;
+    EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    const auto bytes = ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+  }
+  // The text between the first occurrence of start and the following end
+  // (both included).
+  static std::string Between(const std::string& text, const std::string& start, const std::string& end) {
+    const size_t a = text.find(start);
+    if (a == std::string::npos) return std::string();
+    const size_t b = text.find(end, a + start.size());
+    return b == std::string::npos ? std::string() : text.substr(a, b + end.size() - a);
+  }
+  static std::string Pager(const std::string& page) { return Between(page, "<P CLASS=\"Pager\"", "</P>\r\n"); }
+
+  ScratchDir dir;
+  CHeadlessHost host;
+  CatalogSettings settings;
+  CImageFileList list;
+};
+
+std::string Cell(const std::string& source, const std::string& thumb, int w, int h) {
+  return "\t<TD><A HREF=\"" + source + "\"><IMG SRC=\"" + thumb + "\" WIDTH=" + std::to_string(w) +
+         " HEIGHT=" + std::to_string(h) + " ALT=\"" + thumb + "\"><BR>" + source + "</A></TD>\r\n";
+}
+
+TEST_F(MakeHtmlTest, DefaultRecordWritesOnePageWithACentredTable) {
+  Add("a.jpg", 640, 480, "a@.jpeg", 128, 96);
+  Add("b.png", 100, 50, "b@.jpeg", 20, 10);
+  Add("c.bmp", 10, 5, "c@.jpeg", 2, 1);
+  Run();
+  const std::string expected = std::string(kHeadStart) + "\t<TITLE></TITLE>\r\n" + kGenerator + kDefaultHead +
+                               "</HEAD>\r\n"
+                               "<BODY>\r\n\r\n"
+                               "<H2 CLASS=\"Title\" ALIGN=\"center\"></H2>\r\n"
+                               "<P CLASS=\"Catalog\">\r\n"
+                               "<TABLE ALIGN=\"center\">\r\n"
+                               "<TR ALIGN=\"center\">\r\n" +
+                               Cell("a.jpg", "a@.jpeg", 128, 96) + Cell("b.png", "b@.jpeg", 20, 10) +
+                               Cell("c.bmp", "c@.jpeg", 2, 1) +
+                               "</TR>\r\n"
+                               "</TABLE>\r\n"
+                               "</P>\r\n\r\n" +
+                               kEnd;
+  EXPECT_EQ(Page("index1.html"), expected);
+  EXPECT_TRUE(host.Boxes().empty());
+}
+
+TEST_F(MakeHtmlTest, TwentySixImagesGiveTwoPagesWithMarksAndTextPager) {
+  AddNumbered(26);
+  settings.pageTitle = "Cats";
+  Run();
+  const std::string first = Page("index1.html");
+  EXPECT_NE(first.find("\t<TITLE>Cats (1/2)</TITLE>\r\n"), std::string::npos);
+  EXPECT_NE(first.find("p24@.jpeg"), std::string::npos);
+  EXPECT_EQ(first.find("p25@.jpeg"), std::string::npos);
+  EXPECT_EQ(Pager(first),
+            "<P CLASS=\"Pager\" ALIGN=\"center\">\r\nTop , <A HREF=\"index2.html\">Next</A> , Pre\r\n\r\n</P>\r\n");
+
+  const std::string expected = std::string(kHeadStart) + "\t<TITLE>Cats (2/2)</TITLE>\r\n" + kGenerator +
+                               kDefaultHead +
+                               "</HEAD>\r\n"
+                               "<BODY>\r\n\r\n"
+                               "<H2 CLASS=\"Title\" ALIGN=\"center\">Cats (2/2)</H2>\r\n"
+                               "<P CLASS=\"Pager\" ALIGN=\"center\">\r\n"
+                               "<A HREF=\"index1.html\">Top</A> , Next , <A HREF=\"index1.html\">Pre</A>\r\n"
+                               "\r\n</P>\r\n\r\n"
+                               "<P CLASS=\"Catalog\">\r\n"
+                               "<TABLE ALIGN=\"center\">\r\n"
+                               "<TR ALIGN=\"center\">\r\n" +
+                               Cell("p25.jpg", "p25@.jpeg", 10, 8) +
+                               "</TR>\r\n"
+                               "</TABLE>\r\n"
+                               "</P>\r\n\r\n" +
+                               kEnd;
+  EXPECT_EQ(Page("index2.html"), expected);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/index3.html"));
+}
+
+TEST_F(MakeHtmlTest, TwentyFiveImagesGiveOnePageWithoutPagerOrMark) {
+  AddNumbered(25);
+  settings.pageTitle = "Cats";
+  Run();
+  const std::string page = Page("index1.html");
+  EXPECT_NE(page.find("<TITLE>Cats</TITLE>"), std::string::npos);
+  EXPECT_EQ(page.find("Pager"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/index2.html"));
+}
+
+TEST_F(MakeHtmlTest, HundredPagesArePaddedWithSpacesAndNumberPagerLinksTheOthers) {
+  AddNumbered(100);
+  settings.columnsPerPage = 1;
+  settings.rowsPerPage = 1;
+  settings.pagerKind = 2;
+  Run();
+  for (const char* name : {"index  1.html", "index  9.html", "index 10.html", "index 99.html", "index100.html"}) {
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() + "/" + name)) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/index1.html"));
+
+  std::string items;
+  for (int q = 1; q <= 100; ++q) {
+    char name[32];
+    std::snprintf(name, sizeof name, "index%3d.html", q);
+    items += q == 50 ? std::string("50") : "<A HREF=\"" + std::string(name) + "\">" + std::to_string(q) + "</A>";
+    items += " ";
+  }
+  const std::string page = Page("index 50.html");
+  EXPECT_EQ(Pager(page), "<P CLASS=\"Pager\" ALIGN=\"center\">\r\n" + items + "\r\n</P>\r\n");
+  EXPECT_NE(page.find("p49@.jpeg"), std::string::npos);
+}
+
+TEST_F(MakeHtmlTest, TextPagerOnEveryPageOfThree) {
+  AddNumbered(3);
+  settings.columnsPerPage = 1;
+  settings.rowsPerPage = 1;
+  settings.pagerAlign = 2;
+  Run();
+  const std::string open = "<P CLASS=\"Pager\" ALIGN=\"right\">\r\n";
+  const std::string close = "\r\n</P>\r\n";
+  EXPECT_EQ(Pager(Page("index1.html")), open + "Top , <A HREF=\"index2.html\">Next</A> , Pre\r\n" + close);
+  EXPECT_EQ(Pager(Page("index2.html")), open +
+                                            "<A HREF=\"index1.html\">Top</A> , <A HREF=\"index3.html\">Next</A> , "
+                                            "<A HREF=\"index1.html\">Pre</A>\r\n" +
+                                            close);
+  EXPECT_EQ(Pager(Page("index3.html")),
+            open + "<A HREF=\"index1.html\">Top</A> , Next , <A HREF=\"index2.html\">Pre</A>\r\n" + close);
+}
+
+TEST_F(MakeHtmlTest, ImagePagerCopiesItsImagesAndSkipsMissingOnes) {
+  ScratchDir images;
+  for (const char* name : {"top.gif", "next.gif", "prev.gif", "next-off.gif", "prev-off.gif"}) {
+    WriteBytes(images.Path() + "/" + name, {'G', 'I', 'F'});
+  }
+  AddNumbered(3);
+  settings.columnsPerPage = 1;
+  settings.rowsPerPage = 1;
+  settings.pagerKind = 1;
+  settings.pagerAlign = 0;
+  settings.pagerImageBorder = 2;
+  settings.firstLinked = images.File("top.gif");
+  settings.firstUnlinked.Empty();  // page 1 writes no first item
+  settings.nextLinked = images.File("next.gif");
+  settings.nextUnlinked = images.File("next-off.gif");
+  settings.prevLinked = images.File("prev.gif");
+  settings.prevUnlinked = images.File("prev-off.gif");
+  Run();
+
+  for (const char* name : {"top.gif", "next.gif", "prev.gif", "next-off.gif", "prev-off.gif"}) {
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() + "/" + name)) << name;
+  }
+  const std::string open = "<P CLASS=\"Pager\">\r\n";
+  const std::string close = "\r\n</P>\r\n";
+  EXPECT_EQ(Pager(Page("index1.html")), open +
+                                            "<A HREF=\"index2.html\"><IMG SRC=\"next.gif\" border=2></A>"
+                                            "<IMG SRC=\"prev-off.gif\" border=2>\r\n" +
+                                            close);
+  EXPECT_EQ(Pager(Page("index2.html")), open +
+                                            "<A HREF=\"index1.html\"><IMG SRC=\"top.gif\" border=2></A>"
+                                            "<A HREF=\"index3.html\"><IMG SRC=\"next.gif\" border=2></A>"
+                                            "<A HREF=\"index1.html\"><IMG SRC=\"prev.gif\" border=2></A>\r\n" +
+                                            close);
+  EXPECT_EQ(Pager(Page("index3.html")), open +
+                                            "<A HREF=\"index1.html\"><IMG SRC=\"top.gif\" border=2></A>"
+                                            "<IMG SRC=\"next-off.gif\" border=2>"
+                                            "<A HREF=\"index2.html\"><IMG SRC=\"prev.gif\" border=2></A>\r\n" +
+                                            close);
+  EXPECT_TRUE(host.Boxes().empty());
+}
+
+TEST_F(MakeHtmlTest, UnknownPagerKindWritesAnEmptyPager) {
+  AddNumbered(2);
+  settings.columnsPerPage = 1;
+  settings.rowsPerPage = 1;
+  settings.pagerKind = 7;
+  Run();
+  EXPECT_EQ(Pager(Page("index1.html")), "<P CLASS=\"Pager\" ALIGN=\"center\">\r\n\r\n</P>\r\n");
+}
+
+TEST_F(MakeHtmlTest, SimpleDesignWithColoursBackgroundAndPagerBelow) {
+  ScratchDir images;
+  WriteBytes(images.Path() + "/back.png", {'P', 'N', 'G'});
+  Add("a.jpg", 640, 480, "a@.jpeg", 128, 96);
+  Add("b.png", 100, 50, "b@.jpeg", 20, 10);
+  Add("c.bmp", 10, 5, "c@.jpeg", 2, 1);
+  settings.designType = 0;
+  settings.columnsPerPage = 2;
+  settings.rowsPerPage = 1;
+  settings.pagerBelow = 1;
+  settings.titleAlign = 0;
+  settings.textColor = "#FF0000";
+  settings.visitedLinkColor = "purple";
+  settings.backgroundColor = "#FFFFFF";
+  settings.backgroundImage = images.File("back.png");
+  settings.headText = "<META A>\r\n<META B>\n<META C>";
+  settings.pageTitle = "<I>Mine</I>";
+  Run();
+  const std::string expected = std::string(kHeadStart) + "\t<TITLE><I>Mine</I> (1/2)</TITLE>\r\n" + kGenerator +
+                               "<META A>\r\n<META B>\r\n<META C>\r\n"
+                               "</HEAD>\r\n"
+                               "<BODY TEXT=\"#FF0000\" VLINK=\"purple\" BGCOLOR=\"#FFFFFF\" BACKGROUND=\"back.png\">\r\n"
+                               "\r\n"
+                               "<H2 CLASS=\"Title\"><I>Mine</I> (1/2)</H2>\r\n"
+                               "<P CLASS=\"Catalog\">\r\n"
+                               "<A HREF=\"a.jpg\"><IMG SRC=\"a@.jpeg\" WIDTH=128 HEIGHT=96 ALT=\"a@.jpeg\"></A>\r\n"
+                               "<A HREF=\"b.png\"><IMG SRC=\"b@.jpeg\" WIDTH=20 HEIGHT=10 ALT=\"b@.jpeg\"></A>\r\n"
+                               "</P>\r\n\r\n"
+                               "<P CLASS=\"Pager\" ALIGN=\"center\">\r\n"
+                               "Top , <A HREF=\"index2.html\">Next</A> , Pre\r\n"
+                               "\r\n</P>\r\n\r\n" +
+                               kEnd;
+  EXPECT_EQ(Page("index1.html"), expected);
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() + "/back.png"));
+}
+
+TEST_F(MakeHtmlTest, TableAttributesRowsAndSizeCaption) {
+  AddNumbered(7);
+  settings.columnsPerPage = 3;
+  settings.tableBorder = 1;
+  settings.tableCellSpacing = 2;
+  settings.tableCellPadding = 4294967295u;
+  settings.tableBackgroundColor = "#C0C0C0";
+  settings.tableAlign = 2;
+  settings.captionFileName = 0;
+  settings.captionImageSize = 5;  // any value but 0 is on
+  Run();
+  const std::string page = Page("index1.html");
+  const std::string cell = "\t<TD><A HREF=\"p6.jpg\"><IMG SRC=\"p6@.jpeg\" WIDTH=10 HEIGHT=8 ALT=\"p6@.jpeg\">"
+                           "<BR>50x40</A></TD>\r\n";
+  EXPECT_EQ(Between(page, "<TR ALIGN=\"center\">\r\n\t<TD><A HREF=\"p6.jpg\">", "</TR>\r\n"),
+            "<TR ALIGN=\"center\">\r\n" + cell + "</TR>\r\n");
+  EXPECT_NE(page.find("<TABLE BORDER=\"1\" CELLSPACING=\"2\" CELLPADDING=\"4294967295\" BGCOLOR=\"#C0C0C0\""
+                      " ALIGN=\"right\">\r\n"),
+            std::string::npos);
+  // Rows of 3, 3 and 1 cells.
+  const std::string table = Between(page, "<TABLE", "</TABLE>");
+  std::vector<int> cells;
+  for (size_t at = table.find("<TR"); at != std::string::npos; at = table.find("<TR", at + 1)) {
+    const std::string row = table.substr(at, table.find("</TR>", at) - at);
+    int count = 0;
+    for (size_t td = row.find("<TD>"); td != std::string::npos; td = row.find("<TD>", td + 1)) ++count;
+    cells.push_back(count);
+  }
+  EXPECT_EQ(cells, (std::vector<int>{3, 3, 1}));
+}
+
+TEST_F(MakeHtmlTest, UnknownDesignTypeLeavesTheCatalogEmptyAndTellsOnEveryPage) {
+  AddNumbered(2);
+  settings.columnsPerPage = 1;
+  settings.rowsPerPage = 1;
+  settings.designType = 2;
+  Run();
+  EXPECT_NE(Page("index2.html").find("<P CLASS=\"Catalog\">\r\n</P>\r\n"), std::string::npos);
+  ASSERT_EQ(host.Boxes().size(), 2u);
+  EXPECT_EQ(host.Boxes()[1].text, CString("知らないデザインタイプです。"));
+}
+
+TEST_F(MakeHtmlTest, EntryWithoutThumbnailShowsItsNameAsTheLink) {
+  Add("lost.jpg", 640, 480, "", 0, 0);
+  settings.captionImageSize = 1;
+  Run();
+  EXPECT_NE(Page("index1.html").find("\t<TD><A HREF=\"lost.jpg\">lost.jpg<BR>640x480</A></TD>\r\n"),
+            std::string::npos);
+  settings.designType = 0;
+  Run();
+  EXPECT_NE(Page("index1.html").find("\r\n<A HREF=\"lost.jpg\">lost.jpg</A>\r\n"), std::string::npos);
+}
+
+TEST_F(MakeHtmlTest, NamesFromTheDiskAreEscapedAndTypedTextsAreNot) {
+  // A file name that would end the attribute, open a tag, or cut the link
+  // at a fragment or a query.
+  Add("a&b\"<c>%#?.jpg", 4, 3, "t'<x>#.jpeg", 2, 1);
+  ScratchDir images;
+  WriteBytes(images.Path() + "/bg#1&.png", {'P'});
+  settings.backgroundImage = images.File("bg#1&.png");
+  settings.pageTitle = "<B>A&amp;B</B>";
+  settings.textColor = "\"red\" onload";
+  Run();
+  const std::string page = Page("index1.html");
+  EXPECT_NE(page.find("\t<TD><A HREF=\"a&amp;b&quot;&lt;c&gt;%25%23%3F.jpg\">"
+                      "<IMG SRC=\"t'&lt;x&gt;%23.jpeg\" WIDTH=2 HEIGHT=1 ALT=\"t'&lt;x&gt;#.jpeg\">"
+                      "<BR>a&amp;b&quot;&lt;c&gt;%#?.jpg</A></TD>\r\n"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("BACKGROUND=\"bg%231&amp;.png\""), std::string::npos);
+  EXPECT_NE(page.find("<TITLE><B>A&amp;B</B></TITLE>"), std::string::npos);
+  EXPECT_NE(page.find("<BODY TEXT=\"\"red\" onload\""), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() + "/bg#1&.png"));
+}
+
+TEST_F(MakeHtmlTest, ShiftJisNamesPassUnchanged) {
+  // 表 ends in 0x5C and ソ in 0x5C too: trail bytes are never escaped.
+  Add("表ソ.jpg", 4, 3, "表ソ@.jpeg", 2, 1);
+  Run();
+  EXPECT_NE(Page("index1.html").find(std::string(CString("<A HREF=\"表ソ.jpg\"><IMG SRC=\"表ソ@.jpeg\"").Str())),
+            std::string::npos);
+}
+
+TEST_F(MakeHtmlTest, ImagesAlreadyInTheSaveFolderAreNeitherCopiedNorAsked) {
+  WriteBytes(dir.Path() + "/back.png", {'B', 'G'});
+  WriteBytes(dir.Path() + "/next.gif", {'N', 'X'});
+  AddNumbered(2);
+  settings.columnsPerPage = 1;
+  settings.rowsPerPage = 1;
+  // Spelled through a different path to the same folder.
+  settings.backgroundImage = CString(dir.Path().c_str()) + "/./back.png";
+  settings.pagerKind = 1;
+  settings.firstLinked.Empty();
+  settings.prevLinked.Empty();
+  settings.nextLinked = CString(dir.Path().c_str()) + "//next.gif";
+  Run();
+  EXPECT_TRUE(host.Boxes().empty());
+  EXPECT_EQ(ReadBytes(dir.Path() + "/back.png"), (std::vector<unsigned char>{'B', 'G'}));
+  EXPECT_EQ(ReadBytes(dir.Path() + "/next.gif"), (std::vector<unsigned char>{'N', 'X'}));
+  EXPECT_NE(Page("index1.html").find("BACKGROUND=\"back.png\""), std::string::npos);
+}
+
+TEST_F(MakeHtmlTest, AnotherImageOfTheSameNameIsReplacedOnlyAfterYes) {
+  ScratchDir images;
+  WriteBytes(images.Path() + "/back.png", {'N', 'E', 'W'});
+  WriteBytes(dir.Path() + "/back.png", {'O', 'L', 'D'});
+  Add("a.jpg", 4, 3, "a@.jpeg", 2, 1);
+  settings.backgroundImage = images.File("back.png");
+
+  host.QueueAnswer(IDNO);
+  Run();
+  ASSERT_EQ(host.Boxes().size(), 1u);
+  EXPECT_EQ(host.Boxes()[0].text, CString(dir.Path().c_str()) + "/back.png : を上書きしてもよろしいですか？");
+  EXPECT_EQ(host.Boxes()[0].flags & MB_TYPEMASK, MB_YESNO);
+  EXPECT_EQ(ReadBytes(dir.Path() + "/back.png"), (std::vector<unsigned char>{'O', 'L', 'D'}));
+
+  host.QueueAnswer(IDYES);
+  Run();
+  EXPECT_EQ(ReadBytes(dir.Path() + "/back.png"), (std::vector<unsigned char>{'N', 'E', 'W'}));
+}
+
+TEST_F(MakeHtmlTest, PageThatCannotBeWrittenStopsTheRunAndKeepsEarlierPages) {
+  AddNumbered(3);
+  settings.columnsPerPage = 1;
+  settings.rowsPerPage = 1;
+  std::filesystem::create_directory(dir.Path() + "/index2.html");
+  try {
+    Run();
+    FAIL() << "no failure thrown";
+  } catch (const CString& message) {
+    EXPECT_EQ(message, CString(dir.Path().c_str()) + "/index2.htmlファイルを作成できませんでした。");
+  }
+  EXPECT_FALSE(Page("index1.html").empty());
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/index3.html"));
+  // No temporary file is left behind.
+  int files = 0;
+  for (const auto& item : std::filesystem::directory_iterator(dir.Path())) files += item.is_regular_file();
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(MakeHtmlTest, EmptyListWritesNoPage) {
+  Run();
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+// Prepare: the base name, the separator and the refusals.
+
+TEST_F(MakeHtmlTest, PrepareFixesThePageBaseName) {
+  const struct {
+    const char* given;
+    const char* kept;
+  } cases[] = {
+      {"", "Glimmerdex"},   {"Photos.HTML", "Photos"}, {"Catalog.HTM", "Catalog"},
+      {"a.htm.html", "a.htm"}, {"x.Htmly", "xy"},        {"plain", "plain"},
+  };
+  for (const auto& c : cases) {
+    settings.htmlFileTitle = c.given;
+    CMakeHtml html;
+    html.Prepare(&settings);
+    EXPECT_EQ(settings.htmlFileTitle, CString(c.kept)) << c.given;
+  }
+  settings.htmlFileTitle = "Catalog.HTM";
+  AddNumbered(1);
+  Run();
+  EXPECT_FALSE(Page("Catalog1.html").empty());
+}
+
+TEST_F(MakeHtmlTest, PrepareAddsTheTrailingSeparatorInTheRecord) {
+  settings.saveDirectory = CString(dir.Path().c_str());
+  CMakeHtml html;
+  html.Prepare(&settings);
+  EXPECT_EQ(settings.saveDirectory, CString(dir.Path().c_str()) + "/");
+  html.Prepare(&settings);
+  EXPECT_EQ(settings.saveDirectory, CString(dir.Path().c_str()) + "/");
+}
+
+TEST_F(MakeHtmlTest, PrepareRefusesBeforeAnythingIsMadeOrAsked) {
+  const std::string missing = dir.Path() + "/new";
+  struct Case {
+    const char* what;
+    std::string directory;
+    unsigned int columns;
+    unsigned int rows;
+    const char* message;
+    const char* pageName = "index";
+    const char* addedText = "@";
+  };
+  const Case cases[] = {
+      {"empty folder", "", 5, 5, "保存するディレクトリが設定されていません。"},
+      {"zero columns", missing, 0, 5, "1ページ当たりの数（横・縦）に 0 が指定されているため、カタログを作成できません。"},
+      {"zero rows", missing, 5, 0, "1ページ当たりの数（横・縦）に 0 が指定されているため、カタログを作成できません。"},
+      {"page name leaves the folder", missing, 5, 5, "HTMLファイル名のタイトルにフォルダの区切り文字は使えません。",
+       "../index"},
+      {"added text leaves the folder", missing, 5, 5, "ファイル名に追加する文字列にフォルダの区切り文字は使えません。",
+       "index", "/../x"},
+  };
+  for (const Case& c : cases) {
+    settings.saveDirectory = CString(c.directory.c_str());
+    settings.columnsPerPage = c.columns;
+    settings.rowsPerPage = c.rows;
+    settings.htmlFileTitle = c.pageName;
+    settings.addedText = c.addedText;
+    CMakeHtml html;
+    try {
+      html.Prepare(&settings);
+      ADD_FAILURE() << c.what << ": no refusal";
+    } catch (const CString& message) {
+      EXPECT_EQ(message, CString(c.message)) << c.what;
+    }
+  }
+  EXPECT_TRUE(host.Boxes().empty());
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(MakeHtmlTest, PrepareAsksToCreateAMissingFolder) {
+  const CString missing = CString(dir.Path().c_str()) + "/new";
+  settings.saveDirectory = missing;
+  CMakeHtml html;
+  host.QueueAnswer(IDNO);
+  try {
+    html.Prepare(&settings);
+    FAIL() << "no refusal";
+  } catch (const CString& message) {
+    EXPECT_EQ(message, CString("処理を中止します。"));
+  }
+  ASSERT_EQ(host.Boxes().size(), 1u);
+  EXPECT_EQ(host.Boxes()[0].text,
+            "保存するディレクトリに指定されていたディレクトリは存在しません。\n" + missing + " を作成しますか？");
+  EXPECT_EQ(host.Boxes()[0].flags & MB_TYPEMASK, MB_YESNO);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/new"));
+
+  host.QueueAnswer(IDYES);
+  html.Prepare(&settings);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "/new"));
+  EXPECT_EQ(settings.saveDirectory, missing + "/");
+
+  // One level only: a folder whose parent is missing is not made.
+  settings.saveDirectory = CString(dir.Path().c_str()) + "/no/such";
+  host.QueueAnswer(IDYES);
+  try {
+    html.Prepare(&settings);
+    FAIL() << "no failure";
+  } catch (const CString& message) {
+    EXPECT_EQ(message, CString("ディレクトリの作成に失敗しました。"));
+  }
+}
+}  // namespace

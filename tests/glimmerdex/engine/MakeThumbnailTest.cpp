@@ -1,0 +1,385 @@
+// The thumbnail maker: names, the output folder's question, the reduce and
+// write road over real pictures, the per-file failures, cancelling, the
+// modification time, and copying and deleting the sources (never a file
+// onto itself, never a source that is the only copy or the run's result).
+#include "glimmerdex/engine/MakeThumbnail.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "glimmerdex/engine/ImageFile.h"
+#include "glimmerdex/engine/ImageFileList.h"
+#include "platform/files/FileSystem.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/UserInput.h"
+#include "tests/support/RunFixture.h"
+
+namespace {
+const char kReadFailed[] = "画像の読み出しに失敗しました。\nこのファイルの処理を中止します。";
+const char kWriteFailed[] = "画像の書き込みに失敗しました。\nこのファイルの処理を中止します。";
+const char kCancelled[] = "縮小画像の作成が中止されました。";
+
+class MakeThumbnailTest : public RunTest {
+ protected:
+  // The catalog's defaults: one fifth, JPEG, "@" after the title.
+  void SetUpLikeTheCatalog(const std::string& out) {
+    m_maker.SetZoom(130, 90, 1, 5, 16, 1, 0);
+    m_maker.SetFormat(2);
+    m_maker.quality = 90;
+    m_maker.addAtStart = 0;
+    m_maker.SetAddedText("@");
+    m_maker.SetOutputDirectory(CString(out.c_str()));
+  }
+  void Add(const CString& path) { ASSERT_TRUE(m_list.AddFile(path)) << ToUtf8ForTest(path); }
+
+  CMakeThumbnail m_maker;
+  CImageFileList m_list;
+};
+
+TEST_F(MakeThumbnailTest, NameIsFolderTitleAddedTextAndExtension) {
+  struct Case {
+    int addAtStart;
+    const char* added;
+    const char* extension;
+    int sameDirectory;
+    const char* output;
+    const char* source;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {1, "th_", ".jpeg", 0, "/out/", "/src/cat.jpg", "/out/th_cat.jpeg"},
+      {0, "th_", ".jpeg", 0, "/out/", "/src/cat.jpg", "/out/catth_.jpeg"},
+      {2, "@", ".jpeg", 0, "/out", "/src/cat.jpg", "/out/cat@.jpeg"},  // separator added; 2 counts as after
+      {0, "", ".png", 1, "/out/", "/src/cat.png", "/src/cat.png"},     // beside the source: the source's own name
+      {1, "", ".bmp", 0, "/out/表", "/src/a.b.pcx", "/out/表/a.b.bmp"},  // 表 ends in 0x5C, not a separator
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    CMakeThumbnail maker;
+    maker.addAtStart = c.addAtStart;
+    maker.SetAddedText(c.added);
+    maker.extension = c.extension;
+    maker.sameDirectory = c.sameDirectory;
+    maker.outputDirectory = c.output;
+    EXPECT_EQ(maker.ThumbnailPath(CImageFile(c.source)), c.expected);
+  }
+}
+
+TEST_F(MakeThumbnailTest, FormatAndZoomSetters) {
+  const struct {
+    int format;
+    const char* extension;
+  } formats[] = {{0, ".bmp"}, {1, ".png"}, {2, ".jpeg"}, {3, ".jpeg"}, {-1, ".jpeg"}};
+  CMakeThumbnail maker;
+  for (const auto& f : formats) {
+    maker.SetFormat(f.format);
+    EXPECT_EQ(maker.extension, f.extension) << f.format;
+  }
+  maker.SetZoom(1, 2, 3, 4, 16, 0, 7);
+  EXPECT_EQ(maker.zoomBySize, 1);
+  EXPECT_EQ(maker.zoomKeepAspect, 7);
+  maker.SetZoom(1, 2, 3, 4, 16, 5, 0);
+  EXPECT_EQ(maker.zoomBySize, 0);
+  EXPECT_EQ(maker.zoomWidth + maker.zoomHeight + maker.zoomNumerator + maker.zoomDenominator, 10);
+}
+
+TEST_F(MakeThumbnailTest, OutputFolderIsCreatedOnlyAfterYes) {
+  const std::string existing = Folder("existing");
+  struct Case {
+    std::string dir;
+    int answer;       // 0: no question expected
+    const char* thrown;  // null: stored
+  };
+  const Case cases[] = {
+      {existing, 0, nullptr},
+      {m_scratch.Path() + "/new", IDYES, nullptr},
+      {m_scratch.Path() + "/refused", IDNO, "処理を中止します。"},
+      {m_scratch.Path() + "/no/parent", IDYES, "ディレクトリの作成に失敗しました。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dir);
+    m_host.ClearBoxes();
+    if (c.answer) m_host.QueueAnswer(c.answer);
+    CMakeThumbnail maker;
+    maker.outputDirectory = "before";
+    const CString dir(c.dir.c_str());
+    if (c.thrown) {
+      try {
+        maker.SetOutputDirectory(dir);
+        ADD_FAILURE() << "no throw";
+      } catch (const CString& text) {
+        EXPECT_EQ(text, c.thrown);
+      }
+      EXPECT_EQ(maker.outputDirectory, "before");
+      EXPECT_FALSE(IsDirectory(dir));
+    } else {
+      maker.SetOutputDirectory(dir);
+      EXPECT_EQ(maker.outputDirectory, dir);
+      EXPECT_TRUE(IsDirectory(dir));
+    }
+    ASSERT_EQ(m_host.Boxes().size(), c.answer ? 1u : 0u);
+    if (c.answer) {
+      EXPECT_EQ(m_host.Boxes()[0].text,
+                "保存するディレクトリに指定されていたディレクトリは存在しません。\n" + dir + " を作成しますか？");
+      EXPECT_EQ(m_host.Boxes()[0].flags & MB_TYPEMASK, MB_YESNO);
+    }
+  }
+  CMakeThumbnail maker;
+  maker.outputDirectory = "kept";
+  maker.SetOutputDirectory("");
+  EXPECT_EQ(maker.outputDirectory, "kept");
+}
+
+// Every format the list accepts, through the whole road.
+TEST_F(MakeThumbnailTest, EveryFormatBecomesAReducedThumbnailInListOrder) {
+  const std::string src = Folder("src");
+  const std::string out = Folder("out");
+  const char* names[] = {"a.bmp", "b.png", "c.jpg", "d.jpeg", "e.ppm", "f.pgm", "g.pbm", "h.tif", "i.pcx"};
+  for (const char* name : names) Add(MakePicture(src, name, 160, 120));
+  SetUpLikeTheCatalog(out);
+  m_maker.Make(&m_list);
+
+  EXPECT_TRUE(m_host.Boxes().empty()) << ToUtf8ForTest(m_host.Boxes()[0].text);
+  for (int row = 0; row < m_list.GetEntryCount(); ++row) {
+    const CImageFile& entry = *m_list.GetEntry(row);
+    SCOPED_TRACE(ToUtf8ForTest(entry.fileName));
+    ASSERT_NE(entry.thumbnail, nullptr);
+    EXPECT_EQ(entry.thumbnail->path, CString(out.c_str()) + "/" + entry.fileTitle + "@.jpeg");
+    EXPECT_EQ(entry.thumbnail->formatName, "JPEG");
+    EXPECT_EQ(entry.thumbnail->size, CSize(32, 24));
+    EXPECT_TRUE(FileExists(entry.path));  // neither copied nor deleted
+    EXPECT_FALSE(FileExists(CString(out.c_str()) + "/" + entry.fileName));
+  }
+  EXPECT_TRUE(m_main.IsWindowEnabled());
+}
+
+TEST_F(MakeThumbnailTest, SizeByBoxKeepsProportionsWhenAsked) {
+  const std::string src = Folder("src");
+  Add(MakePicture(src, "wide.bmp", 400, 100));
+  SetUpLikeTheCatalog(Folder("out"));
+  m_maker.SetFormat(1);
+  m_maker.SetZoom(130, 90, 1, 5, 16, 0, 0);
+  m_maker.Make(&m_list);
+  EXPECT_EQ(m_list.GetEntry(0)->thumbnail->size, CSize(130, 90));
+  m_maker.zoomKeepAspect = 1;
+  m_maker.Make(&m_list);
+  EXPECT_EQ(m_list.GetEntry(0)->thumbnail->size, CSize(130, 32));
+  EXPECT_EQ(m_list.GetEntry(0)->thumbnail->formatName, "PNG");
+}
+
+TEST_F(MakeThumbnailTest, FileThatCannotBeReadIsShownAndSkipped) {
+  const std::string src = Folder("src");
+  const std::string out = Folder("out");
+  Add(MakePicture(src, "first.bmp", 50, 50));
+  const CString broken = MakePicture(src, "broken.png", 50, 50);
+  Add(broken);
+  Add(MakePicture(src, "last.bmp", 50, 50));
+  Add(MakePicture(src, "gone.bmp", 50, 50));
+  SetUpLikeTheCatalog(out);
+  m_maker.Make(&m_list);
+  // Now spoil one file and remove another; their earlier thumbnails stay
+  // recorded.
+  WriteBytes(ToUtf8ForTest(broken), {0x89, 'P', 'N', 'G', 0, 0});
+  ASSERT_EQ(m_list.GetEntryCount(), 4);
+  ASSERT_EQ(DeleteFileAt(m_list.GetEntry(3)->path), 0) << ToUtf8ForTest(m_list.GetEntry(3)->path);
+  CImageFile* earlier = m_list.GetEntry(1)->thumbnail;
+  m_host.ClearBoxes();
+  m_maker.Make(&m_list);
+
+  const std::vector<CString> texts = BoxTexts();
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(m_host.Boxes()[0].caption, "Pixora Error");
+  EXPECT_EQ(texts[1], kReadFailed);
+  EXPECT_EQ(m_host.Boxes()[2].caption, "Pixora Error");
+  EXPECT_EQ(texts[3], kReadFailed);
+  EXPECT_EQ(m_list.GetEntry(1)->thumbnail, earlier);
+  EXPECT_NE(m_list.GetEntry(2)->thumbnail, nullptr);
+}
+
+// Without a known extension every write fails; nothing is then copied or
+// deleted, and the earlier thumbnail entry stays.
+TEST_F(MakeThumbnailTest, FailedWriteLeavesSourceAndEntryAlone) {
+  const std::string src = Folder("src");
+  const std::string out = Folder("out");
+  Add(MakePicture(src, "a.bmp", 40, 30));
+  Add(MakePicture(src, "b.bmp", 40, 30));
+  CImageFile* earlier = new CImageFile(m_list.GetEntry(0)->path);
+  m_list.GetEntry(0)->SetThumbnail(earlier);
+  m_maker.SetZoom(0, 0, 1, 2, 16, 1, 0);
+  m_maker.SetOutputDirectory(CString(out.c_str()));
+  m_maker.copySource = 1;
+  m_maker.deleteSource = 1;
+  m_maker.Make(&m_list);
+
+  int writeFailures = 0;
+  for (const CString& text : BoxTexts()) writeFailures += text == kWriteFailed ? 1 : 0;
+  EXPECT_EQ(writeFailures, 2);
+  EXPECT_EQ(m_list.GetEntry(0)->thumbnail, earlier);
+  EXPECT_EQ(m_list.GetEntry(1)->thumbnail, nullptr);
+  EXPECT_TRUE(FileExists(m_list.GetEntry(0)->path));
+  EXPECT_TRUE(FileExists(m_list.GetEntry(1)->path));
+  EXPECT_TRUE(ListFolder(CString(out.c_str())).empty());
+}
+
+// Three checks per file: before reading, after converting, after reducing.
+// The eighth is the third file's check after its conversion.
+TEST_F(MakeThumbnailTest, CancelDuringTheThirdOfTenKeepsTwoThumbnails) {
+  const std::string src = Folder("src");
+  const std::string out = Folder("out");
+  for (int i = 0; i < 10; ++i) Add(MakePicture(src, ("p" + std::to_string(i) + ".bmp").c_str(), 30, 20));
+  SetUpLikeTheCatalog(out);
+  m_host.AtPump(8, [this] { m_host.PostKey(*CWnd::GetFocus(), VK_ESCAPE); });
+  try {
+    m_maker.Make(&m_list);
+    ADD_FAILURE() << "no throw";
+  } catch (const CString& text) {
+    EXPECT_EQ(text, kCancelled);
+  }
+  EXPECT_EQ(ListFolder(CString(out.c_str())).size(), 2u);
+  EXPECT_NE(m_list.GetEntry(1)->thumbnail, nullptr);
+  EXPECT_EQ(m_list.GetEntry(2)->thumbnail, nullptr);
+  EXPECT_TRUE(m_main.IsWindowEnabled());
+}
+
+TEST_F(MakeThumbnailTest, EmptyListWritesNothing) {
+  const std::string out = Folder("out");
+  SetUpLikeTheCatalog(out);
+  m_maker.Make(&m_list);
+  EXPECT_TRUE(ListFolder(CString(out.c_str())).empty());
+  EXPECT_TRUE(m_host.Boxes().empty());
+  EXPECT_TRUE(m_main.IsWindowEnabled());
+}
+
+TEST_F(MakeThumbnailTest, ModificationTimeIsTheSourcesOnlyWhenAsked) {
+  const std::string src = Folder("src");
+  const std::string out = Folder("out");
+  Add(MakePicture(src, "old.bmp", 40, 40));
+  const long long past = 978307200;  // 2001-01-01
+  SetFileTime(m_list.GetEntry(0)->path, past);
+  SetUpLikeTheCatalog(out);
+  m_maker.Make(&m_list);
+  EXPECT_NE(FileTime(m_list.GetEntry(0)->thumbnail->path), past);
+  m_maker.keepTimestamp = 1;
+  m_maker.Make(&m_list);
+  EXPECT_EQ(FileTime(m_list.GetEntry(0)->thumbnail->path), past);
+}
+
+// Where each source ends up, by the copy and delete choices and by where
+// the source lies. Inside the save folder a copy would land on the source
+// itself, and deleting would leave the page's link without its file.
+TEST_F(MakeThumbnailTest, CopyAndDeleteNeverLoseTheSource) {
+  struct Case {
+    const char* what;
+    bool inSaveFolder;
+    int copy;
+    int remove;
+    bool sourceStays;
+    bool copyInSaveFolder;
+  };
+  const Case cases[] = {
+      {"copy and delete move the file", false, 1, 1, false, true},
+      {"copy only", false, 1, 0, true, true},
+      {"delete only", false, 0, 1, false, false},
+      {"copy in the save folder is skipped", true, 1, 0, true, true},
+      {"copy and delete in the save folder keep it", true, 1, 1, true, true},
+      {"copy must be exactly 1", false, 2, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir scratch;
+    const std::string out = scratch.Path() + "/out";
+    const std::string src = c.inSaveFolder ? out : scratch.Path() + "/src";
+    std::filesystem::create_directories(out);
+    std::filesystem::create_directories(src);
+    CImageFileList list;
+    ASSERT_TRUE(list.AddFile(MakePicture(src, "cat.jpg", 60, 40)));
+    const std::vector<unsigned char> original = ReadBytes(ToUtf8ForTest(list.GetEntry(0)->path));
+    CMakeThumbnail maker;
+    maker.SetZoom(0, 0, 1, 2, 16, 1, 0);
+    maker.SetFormat(1);
+    maker.SetAddedText("_t");
+    maker.addAtStart = 0;
+    maker.SetOutputDirectory(CString(out.c_str()));
+    maker.copySource = c.copy;
+    maker.deleteSource = c.remove;
+    maker.Make(&list);
+
+    const CString source = list.GetEntry(0)->path;
+    const CString copy = CString(out.c_str()) + "/cat.jpg";
+    EXPECT_EQ(FileExists(source), c.sourceStays);
+    EXPECT_EQ(FileExists(copy), c.copyInSaveFolder);
+    if (FileExists(copy)) {
+      EXPECT_EQ(ReadBytes(ToUtf8ForTest(copy)), original);
+    }
+    EXPECT_TRUE(FileExists(CString(out.c_str()) + "/cat_t.png"));
+    EXPECT_TRUE(m_host.Boxes().empty());
+  }
+}
+
+// A thumbnail written under the source's own name replaces the source;
+// deleting "the source" then would delete the thumbnail just written.
+TEST_F(MakeThumbnailTest, ThumbnailThatReplacedItsSourceIsNotDeleted) {
+  const std::string src = Folder("src");
+  Add(MakePicture(src, "cat.png", 80, 60));
+  m_maker.SetZoom(0, 0, 1, 4, 16, 1, 0);
+  m_maker.SetFormat(1);
+  m_maker.sameDirectory = 1;
+  m_maker.deleteSource = 1;
+  m_maker.Make(&m_list);
+  const CImageFile& entry = *m_list.GetEntry(0);
+  ASSERT_NE(entry.thumbnail, nullptr);
+  EXPECT_EQ(entry.thumbnail->path, entry.path);
+  EXPECT_EQ(PictureSize(entry.path), CSize(20, 15));
+  EXPECT_TRUE(m_host.Boxes().empty());
+}
+
+// A thumbnail whose name is that of another listed picture would replace
+// the user's file: it is not written, and the other picture stays as it
+// was and gets its own thumbnail; a source whose thumbnail was refused is
+// not deleted.
+TEST_F(MakeThumbnailTest, ThumbnailOnAnotherListedPictureIsNotWritten) {
+  const std::string src = Folder("src");
+  const std::string out = Folder("out");
+  Add(MakePicture(src, "cat.bmp", 40, 40));
+  const CString other = MakePicture(out, "cat@.jpeg", 60, 20);  // the name the first thumbnail gets
+  Add(other);
+  SetUpLikeTheCatalog(out);
+  m_maker.deleteSource = 1;
+  m_maker.Make(&m_list);
+  ASSERT_EQ(m_host.Boxes().size(), 1u);
+  EXPECT_EQ(m_host.Boxes()[0].text,
+            other + "\nは一覧にある別の画像なので、上書きしません。\nこのファイルの処理を中止します。");
+  EXPECT_TRUE(FileExists(m_list.GetEntry(0)->path));
+  EXPECT_EQ(m_list.GetEntry(0)->thumbnail, nullptr);
+  ASSERT_NE(m_list.GetEntry(1)->thumbnail, nullptr);
+  EXPECT_EQ(PictureSize(m_list.GetEntry(1)->thumbnail->path), CSize(12, 4));
+  EXPECT_FALSE(FileExists(other));  // deleted as asked, after its own thumbnail was written
+  m_host.ClearBoxes();
+
+  // Without deletion the other picture keeps its bytes.
+  CImageFileList list;
+  ASSERT_TRUE(list.AddFile(MakePicture(src, "dog.bmp", 40, 40)));
+  const CString dogOther = MakePicture(out, "dog@.jpeg", 60, 20);
+  ASSERT_TRUE(list.AddFile(dogOther));
+  const std::vector<unsigned char> dogBytes = ReadBytes(ToUtf8ForTest(dogOther));
+  m_maker.deleteSource = 0;
+  m_maker.Make(&list);
+  EXPECT_EQ(ReadBytes(ToUtf8ForTest(dogOther)), dogBytes);
+  EXPECT_EQ(m_host.Boxes().size(), 1u);
+}
+
+TEST_F(MakeThumbnailTest, SourceThatCannotBeDeletedIsShown) {
+  const std::string src = Folder("src");
+  Add(MakePicture(src, "cat.bmp", 40, 40));
+  SetUpLikeTheCatalog(Folder("out"));
+  m_maker.deleteSource = 1;
+  // Gone between the reduction and the deletion.
+  m_host.AtPump(3, [this] { DeleteFileAt(m_list.GetEntry(0)->path); });
+  m_maker.Make(&m_list);
+  ASSERT_EQ(m_host.Boxes().size(), 1u);
+  EXPECT_EQ(m_host.Boxes()[0].text, m_list.GetEntry(0)->path + ";\n元ファイルが見つからず削除できませんでした。");
+  EXPECT_NE(m_list.GetEntry(0)->thumbnail, nullptr);
+}
+}  // namespace

@@ -1,0 +1,344 @@
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "pixora/coders/PxPictCoderJpeg.h"
+#include "pixora/image/PxImage.h"
+#include "platform/headless/HeadlessHost.h"
+#include "platform/ui/MessageBox.h"
+#include "tests/pixora/coders/PngJpegTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+constexpr const char* kLibraryErrorPrefix = "Jpeg:IJG JPEG Libraryでエラーが発生。\n\n";
+
+// The marker segments of a JPEG file up to and including the start of scan.
+struct JpegSegment {
+  int marker;
+  Bytes data;
+};
+
+std::vector<JpegSegment> JpegSegmentsOf(const Bytes& file) {
+  std::vector<JpegSegment> segments;
+  size_t at = 2;  // after SOI
+  while (at + 4 <= file.size() && file[at] == 0xFF) {
+    const int marker = file[at + 1];
+    const size_t length = (size_t{file[at + 2]} << 8) | file[at + 3];
+    if (length < 2 || at + 2 + length > file.size()) break;
+    segments.push_back({marker, Bytes(file.begin() + static_cast<long>(at + 4),
+                                      file.begin() + static_cast<long>(at + 2 + length))});
+    if (marker == 0xDA) break;
+    at += 2 + length;
+  }
+  return segments;
+}
+
+// The number of components in the frame header (SOF0), or 0.
+int FrameComponents(const Bytes& file) {
+  for (const JpegSegment& segment : JpegSegmentsOf(file)) {
+    if (segment.marker == 0xC0 && segment.data.size() >= 6) return segment.data[5];
+  }
+  return 0;
+}
+
+// The first value (the DC step) of luminance quantisation table 0, or 0.
+int LuminanceDcStep(const Bytes& file) {
+  for (const JpegSegment& segment : JpegSegmentsOf(file)) {
+    if (segment.marker == 0xDB && segment.data.size() >= 2 && segment.data[0] == 0x00) return segment.data[1];
+  }
+  return 0;
+}
+
+// Frame and scan headers of a baseline file with n components, and no data.
+Bytes HeaderOnlyJpeg(int components) {
+  const int frameLength = 8 + 3 * components;
+  const int scanLength = 6 + 2 * components;
+  Bytes file = {0xFF, 0xD8,  // SOI
+                0xFF, 0xC0, 0x00, static_cast<std::uint8_t>(frameLength),
+                8,           // precision
+                0x00, 0x08,  // height
+                0x00, 0x08,  // width
+                static_cast<std::uint8_t>(components)};
+  for (int i = 1; i <= components; ++i) file.insert(file.end(), {static_cast<std::uint8_t>(i), 0x11, 0x00});
+  file.insert(file.end(), {0xFF, 0xDA, 0x00, static_cast<std::uint8_t>(scanLength),
+                           static_cast<std::uint8_t>(components)});
+  for (int i = 1; i <= components; ++i) file.insert(file.end(), {static_cast<std::uint8_t>(i), 0x00});
+  file.insert(file.end(), {0x00, 0x3F, 0x00,  // spectral selection 0..63, no approximation
+                           0xFF, 0xD9});      // EOI
+  return file;
+}
+
+std::unique_ptr<CPxPict> SolidRed(int width, int height) {
+  auto pict = std::make_unique<CPxPict>();
+  pict->Create(width, height, 24, PictTypeRgb);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) pict->GetLineArray()[y][3 * x + 2] = 255;  // blue, green, red
+  }
+  return pict;
+}
+
+std::unique_ptr<CPxPict> Noise(int width, int height, unsigned seed) {
+  auto pict = std::make_unique<CPxPict>();
+  pict->Create(width, height, 24, PictTypeRgb);
+  std::mt19937 random(seed);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < 3 * width; ++x) pict->GetLineArray()[y][x] = static_cast<unsigned char>(random());
+  }
+  return pict;
+}
+
+Bytes WrittenJpeg(const ScratchDir& dir, CPxPict* pict, int quality = 90) {
+  CPxPictCoderJpeg coder;
+  coder.SetQuality(quality);
+  coder.Write(dir.File("written.jpg"), pict);
+  return ReadBytes(dir.Path() + "/written.jpg");
+}
+
+bool IsJpegMessage(const CString& text) { return StartsWith(text, kLibraryErrorPrefix) || StartsWith(text, "JPEG:"); }
+
+}  // namespace
+
+TEST(JpegCoder, ColourAndGrayRoundTrips) {
+  CHeadlessHost host;
+  ScratchDir dir;
+  auto gray = std::make_unique<CPxPict>();
+  gray->Create(16, 8, 8, PictTypeGray);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 16; ++x) gray->GetLineArray()[y][x] = static_cast<unsigned char>(x * 16 + y);
+  }
+  std::unique_ptr<CPxPict> red = SolidRed(16, 16);
+  struct RoundTrip {
+    CPxPict* pict;
+    int components;
+    EPictType type;
+    int bitCount;
+  } cases[] = {{red.get(), 3, PictTypeRgb, 24}, {gray.get(), 1, PictTypeGray, 8}};
+  for (const RoundTrip& c : cases) {
+    SCOPED_TRACE(c.bitCount);
+    const Bytes file = WrittenJpeg(dir, c.pict, 100);
+    EXPECT_EQ(FrameComponents(file), c.components);
+
+    CPxPictCoderJpeg coder;
+    CPxPict back;
+    coder.Read(dir.File("written.jpg"), &back);
+    ASSERT_EQ(back.GetPictType(), c.type);
+    ASSERT_EQ(back.GetBitCount(), c.bitCount);
+    ASSERT_EQ(back.GetSize(), c.pict->GetSize());
+    // Rows come back blue, green, red like the picture's own (pure red is
+    // 0, 0, 255), within the loss of the compression.
+    const int rowBytes = c.pict->GetSize().cx * c.bitCount / 8;
+    for (int y = 0; y < back.GetSize().cy; ++y) {
+      for (int i = 0; i < rowBytes; ++i) {
+        ASSERT_LE(std::abs(back.GetLineArray()[y][i] - c.pict->GetLineArray()[y][i]), 3) << y << "," << i;
+      }
+    }
+    int bitCount = 0;
+    CSize size(0, 0);
+    coder.ReadInfo(dir.File("written.jpg"), &bitCount, &size);
+    EXPECT_EQ(bitCount, c.bitCount);
+    EXPECT_EQ(size, c.pict->GetSize());
+  }
+  EXPECT_TRUE(host.Boxes().empty());
+}
+
+TEST(JpegCoder, ImageQualityReachesTheEncoder) {
+  CHeadlessHost host;
+  ScratchDir dir;
+  // Luminance DC step of the standard table (16) scaled by quality.
+  struct QualityCase {
+    int quality;
+    int dcStep;
+  } cases[] = {{75, 8}, {50, 16}, {0, 1}, {101, 1}, {100, 1}};
+  for (const QualityCase& c : cases) {
+    SCOPED_TRACE(c.quality);
+    CPxImage image;
+    image.SetPict(SolidRed(8, 8).release());
+    image.SetQuality(c.quality);
+    ASSERT_EQ(image.WriteFile(dir.File("quality.jpeg")), 1);
+    EXPECT_EQ(LuminanceDcStep(ReadBytes(dir.Path() + "/quality.jpeg")), c.dcStep);
+  }
+  EXPECT_TRUE(host.Boxes().empty());
+}
+
+TEST(JpegCoder, PalettePictureAsksBeforeConverting) {
+  ScratchDir dir;
+  const Bytes earlier = {'o', 'l', 'd'};
+  const std::string target = dir.Path() + "/palette.jpg";
+  WriteBytes(target, earlier);
+  CPxPict pict;
+  pict.Create(5, 4, 4, PictTypeIndex);
+  CPxPictCoderJpeg coder;
+  {
+    CHeadlessHost host;
+    host.QueueAnswer(IDNO);
+    EXPECT_EQ(ThrownText([&] { coder.Write(dir.File("palette.jpg"), &pict); }),
+              CString("JPEG:ファイルの保存を中止しました。"));
+    ASSERT_EQ(host.Boxes().size(), 1u);
+    EXPECT_EQ(host.Boxes()[0].text, CString("JPEG:RGB 24bpp画像か,Gray 8bppのJPEGファイルしか作成できません。\n     "
+                                            "RGB 24bpp画像に変換してもいいですか？"));
+    EXPECT_EQ(host.Boxes()[0].flags & MB_TYPEMASK, MB_YESNO);
+    EXPECT_EQ(pict.GetBitCount(), 4);
+    EXPECT_EQ(ReadBytes(target), earlier);
+  }
+  CHeadlessHost host;
+  host.QueueAnswer(IDYES);
+  coder.Write(dir.File("palette.jpg"), &pict);
+  EXPECT_EQ(pict.GetBitCount(), 24);
+  EXPECT_EQ(pict.GetPictType(), PictTypeRgb);
+  EXPECT_EQ(FrameComponents(ReadBytes(target)), 3);
+}
+
+TEST(JpegCoder, PrematureEndIsAWarningBoxAndTheReadCompletes) {
+  CHeadlessHost host;
+  ScratchDir dir;
+  std::unique_ptr<CPxPict> noise = Noise(48, 48, 1);
+  const Bytes file = WrittenJpeg(dir, noise.get());
+  WriteBytes(dir.Path() + "/cut.jpg", Bytes(file.begin(), file.begin() + static_cast<long>(file.size() * 6 / 10)));
+  CPxPictCoderJpeg coder;
+  CPxPict pict;
+  coder.Read(dir.File("cut.jpg"), &pict);
+  EXPECT_EQ(pict.GetSize(), CSize(48, 48));
+  ASSERT_EQ(host.Boxes().size(), 1u);
+  EXPECT_EQ(host.Boxes()[0].caption, CString("JPEG Library Error"));
+  EXPECT_EQ(host.Boxes()[0].flags, MB_OK | MB_ICONWARNING);
+  EXPECT_NE(host.Boxes()[0].text.Find("Premature end of JPEG file"), -1);
+}
+
+// The reader writes its rows into memory it does not clear first; a read
+// stopped halfway must still leave no earlier picture's pixels in the rows
+// it did not reach.
+TEST(JpegCoder, ReadStoppedHalfwayLeavesTheRowsItDidNotReachCleared) {
+  CHeadlessHost host;
+  ScratchDir dir;
+  CPxPict::FreeSpareMemory();
+  std::unique_ptr<CPxPict> noise = Noise(800, 600, 3);  // large enough for its memory to be kept
+  const Bytes file = WrittenJpeg(dir, noise.get());
+  WriteBytes(dir.Path() + "/cut.jpg", Bytes(file.begin(), file.begin() + static_cast<long>(file.size() / 2)));
+  CPxPictCoderJpeg coder;
+  std::vector<unsigned char> firstRow;
+  {
+    CPxPict whole;
+    coder.Read(dir.File("written.jpg"), &whole);
+    firstRow.assign(whole.GetLineArray()[0], whole.GetLineArray()[0] + whole.GetLineSize());
+  }  // its memory, full of noise, is what the next read gets
+
+  host.SetObserver([](const RecordedBox&) { throw CString("stopped at the warning"); });
+  CPxPict cut;
+  EXPECT_EQ(ThrownText([&] { coder.Read(dir.File("cut.jpg"), &cut); }), CString("stopped at the warning"));
+  ASSERT_EQ(cut.GetSize(), CSize(800, 600));
+  EXPECT_TRUE(std::equal(firstRow.begin(), firstRow.end(), cut.GetLineArray()[0]));
+  for (int y = 400; y < 600; ++y) {
+    const unsigned char* row = cut.GetLineArray()[y];
+    ASSERT_TRUE(std::all_of(row, row + cut.GetLineSize(), [](unsigned char b) { return b == 0; })) << y;
+  }
+  CPxPict::FreeSpareMemory();
+}
+
+TEST(JpegCoder, EveryTruncationAndByteFlipEndsInAPictureOrAMessage) {
+  CHeadlessHost host;
+  ScratchDir dir;
+  std::unique_ptr<CPxPict> noise = Noise(16, 16, 2);
+  const Bytes file = WrittenJpeg(dir, noise.get());
+  int errors = 0;
+  for (size_t length = 0; length < file.size(); ++length) {
+    SCOPED_TRACE(length);
+    WriteBytes(dir.Path() + "/cut.jpg", Bytes(file.begin(), file.begin() + static_cast<long>(length)));
+    CPxPictCoderJpeg coder;
+    CPxPict pict;
+    const CString text = ThrownText([&] { coder.Read(dir.File("cut.jpg"), &pict); });
+    if (text.IsEmpty()) continue;
+    ++errors;
+    EXPECT_PRED2(StartsWith, text, kLibraryErrorPrefix);
+  }
+  EXPECT_GT(errors, 0);  // at least the cuts inside the headers
+  for (size_t at = 0; at < file.size(); ++at) {
+    SCOPED_TRACE(at);
+    Bytes flipped = file;
+    flipped[at] ^= 0xFF;
+    WriteBytes(dir.Path() + "/flipped.jpg", flipped);
+    CPxPictCoderJpeg coder;
+    CPxPict pict;
+    const CString text = ThrownText([&] { coder.Read(dir.File("flipped.jpg"), &pict); });
+    EXPECT_TRUE(text.IsEmpty() || IsJpegMessage(text)) << ToUtf8ForTest(text);
+  }
+}
+
+TEST(JpegCoder, FilesOtherThanOneOrThreeComponentsAreRefused) {
+  CHeadlessHost host;
+  ScratchDir dir;
+  struct ComponentCase {
+    int components;
+    const char* text;
+  } cases[] = {{4, "JPEG:CMYK(4成分)のJPEGファイルには対応していません。"},
+               {2, "JPEG:2成分のJPEGファイルには対応していません。"}};
+  for (const ComponentCase& c : cases) {
+    SCOPED_TRACE(c.components);
+    WriteBytes(dir.Path() + "/odd.jpg", HeaderOnlyJpeg(c.components));
+    CPxPictCoderJpeg coder;
+    CPxPict pict;
+    EXPECT_EQ(ThrownText([&] { coder.Read(dir.File("odd.jpg"), &pict); }), CString(c.text));
+    EXPECT_TRUE(pict.IsEmpty());
+    int bitCount = -7;
+    CSize size(-7, -7);
+    coder.ReadInfo(dir.File("odd.jpg"), &bitCount, &size);
+    EXPECT_EQ(bitCount, -7);
+    EXPECT_EQ(size, CSize(-7, -7));
+  }
+}
+
+TEST(JpegCoder, LibraryErrorWhileWritingKeepsTheEarlierFile) {
+  CHeadlessHost host;
+  ScratchDir dir;
+  const Bytes earlier = {'k', 'e', 'e', 'p'};
+  const std::string target = dir.Path() + "/wide.jpg";
+  WriteBytes(target, earlier);
+  CPxPict pict;
+  pict.Create(70000, 1, 8, PictTypeGray);  // beyond the library's 65500 pixels
+  CPxPictCoderJpeg coder;
+  const CString text = ThrownText([&] { coder.Write(dir.File("wide.jpg"), &pict); });
+  EXPECT_PRED2(StartsWith, text, kLibraryErrorPrefix);
+  EXPECT_EQ(ReadBytes(target), earlier);
+}
+
+TEST(JpegCoder, EmptyFileIsALibraryError) {
+  CHeadlessHost host;
+  ScratchDir dir;
+  WriteBytes(dir.Path() + "/empty.jpg", {});
+  CPxPictCoderJpeg coder;
+  int bitCount = 0;
+  CSize size(0, 0);
+  EXPECT_PRED2(StartsWith, ThrownText([&] { coder.ReadInfo(dir.File("empty.jpg"), &bitCount, &size); }),
+               kLibraryErrorPrefix);
+}
+
+// The fuzzer's seed files, made by the library in the encodings it offers.
+TEST(JpegCoder, ReadsProgressiveArithmeticAndRestartFiles) {
+  CHeadlessHost host;
+  const std::filesystem::path folder = std::filesystem::path(GX_SOURCE_DIR) / "fuzz/seeds/jpeg";
+  struct SeedCase {
+    const char* name;
+    int bitCount;  // 0: refused
+  } cases[] = {
+      {"baseline-420-q90.jpg", 24}, {"baseline-444-q50.jpg", 24}, {"gray-q75.jpg", 8},
+      {"progressive-420.jpg", 24},  {"progressive-gray.jpg", 8},  {"arithmetic-420.jpg", 24},
+      {"restart-every-row.jpg", 24}, {"optimized-q20.jpg", 24},   {"cmyk.jpg", 0},
+  };
+  for (const SeedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CString path((folder / c.name).string().c_str());
+    CPxPictCoderJpeg coder;
+    CPxPict pict;
+    const CString text = ThrownText([&] { coder.Read(path, &pict); });
+    if (c.bitCount == 0) {
+      EXPECT_EQ(text, CString("JPEG:CMYK(4成分)のJPEGファイルには対応していません。"));
+      continue;
+    }
+    ASSERT_EQ(text, CString());
+    EXPECT_EQ(pict.GetBitCount(), c.bitCount);
+    EXPECT_EQ(pict.GetSize(), CSize(40, 30));
+  }
+  EXPECT_TRUE(host.Boxes().empty());
+}

@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "pixora/coders/PxPictCoderPcx.h"
+#include "pixora/coders/PxPcxSaveDlg.h"
+#include "platform/headless/HeadlessHost.h"
+#include "tests/support/PictTestSupport.h"
+
+namespace {
+
+// A 128-byte PCX header; the fields a test does not name are zero.
+Bytes PcxHeader(int bitsPerPixel, int planes, int width, int height, int bytesPerLine,
+                const Bytes& colorMap = {}) {
+  CPxPictCoderPcx::PcxHeader h{};
+  h.manufacturer = 10;
+  h.version = 5;
+  h.encoding = 1;
+  h.bitsPerPixel = static_cast<BYTE>(bitsPerPixel);
+  h.xMin = 0;
+  h.yMin = 0;
+  h.xMax = static_cast<short>(width - 1);
+  h.yMax = static_cast<short>(height - 1);
+  if (!colorMap.empty()) std::memcpy(h.colorMap, colorMap.data(), std::min<size_t>(colorMap.size(), sizeof h.colorMap));
+  h.numPlanes = static_cast<BYTE>(planes);
+  h.bytesPerLine = static_cast<WORD>(bytesPerLine);
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(&h);
+  return Bytes(p, p + sizeof h);
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+// The 256-colour map at the end of a file: marker 12, entry i = (i, 2i, 255 - i).
+Bytes ColorMap256() {
+  Bytes out{12};
+  for (int i = 0; i < 256; ++i) out.insert(out.end(), {static_cast<unsigned char>(i), static_cast<unsigned char>(2 * i),
+                                                       static_cast<unsigned char>(255 - i)});
+  return out;
+}
+
+struct PcxRead {
+  std::unique_ptr<CPxPict> pict = std::make_unique<CPxPict>();
+  CString error;
+};
+
+std::unique_ptr<PcxRead> ReadPcx(const Bytes& file) {
+  ScratchDir dir;
+  auto result = std::make_unique<PcxRead>();
+  const CString path = WriteFixture(dir, "in.pcx", file);
+  CPxPictCoderPcx coder;
+  result->error = ThrownText([&] { coder.Read(path, result->pict.get()); });
+  return result;
+}
+
+TEST(PcxRead, HeaderRefusals) {
+  Bytes wrongMaker = PcxHeader(8, 1, 1, 1, 1);
+  wrongMaker[0] = 5;
+  Bytes notRle = PcxHeader(8, 1, 1, 1, 1);
+  notRle[2] = 0;
+  EXPECT_EQ(ReadPcx(wrongMaker)->error, "PCX:シグネクチャがPCXのものではありません。");
+  EXPECT_EQ(ReadPcx(notRle)->error, "PCX:ランレングス符号化以外には対応していません。");
+  EXPECT_EQ(ReadPcx(PcxHeader(8, 2, 1, 1, 1))->error,
+            "PCX:BitsPerPixel = 8\n    NumPlanes = 2    の画像は扱えません。");
+  EXPECT_EQ(ReadPcx(Bytes(100, 10))->error, "PCX:ヘッダを読み込めませんでした。");
+  // Ymax below Ymin is no picture at all.
+  EXPECT_EQ(ReadPcx(PcxHeader(8, 1, 1, -1, 1))->error, "サイズが０の画像は作成できません。");
+  // Two-bit pictures cannot be held.
+  EXPECT_EQ(ReadPcx(Join({PcxHeader(2, 1, 4, 1, 1), {0x1B}}))->error, "2 bpp の画像は作成できません。");
+}
+
+TEST(PcxRead, MonochromeWithAllBlackMapUsesTheDefaultColours) {
+  auto r = ReadPcx(Join({PcxHeader(1, 1, 10, 1, 2), {0xA0, 0xC1, 0xC0}}));
+  ASSERT_EQ(r->error, "");
+  EXPECT_EQ(r->pict->GetBitCount(), 1);
+  EXPECT_EQ(PaletteOf(*r->pict, 2), (Bytes{0, 0, 0, 255, 255, 255}));
+  EXPECT_EQ(IndexesOf(*r->pict), (std::vector<int>{1, 0, 1, 0, 0, 0, 0, 0, 1, 1}));
+}
+
+TEST(PcxRead, SixteenColoursFromFourPlanesOrOnePackedPlane) {
+  Bytes map;
+  for (int i = 0; i < 16; ++i) map.insert(map.end(), {static_cast<unsigned char>(i), 0, 0});
+  // Pixels 0..3 with values 1, 2, 4, 15: plane k holds bit k of every pixel.
+  const Bytes planes = Join({PcxHeader(1, 4, 4, 1, 1, map), {0x90, 0x50, 0x30, 0x10}});
+  auto planar = ReadPcx(planes);
+  ASSERT_EQ(planar->error, "");
+  EXPECT_EQ(planar->pict->GetBitCount(), 4);
+  EXPECT_EQ(IndexesOf(*planar->pict), (std::vector<int>{1, 2, 4, 15}));
+  EXPECT_EQ(PaletteOf(*planar->pict, 3), (Bytes{0, 0, 0, 1, 0, 0, 2, 0, 0}));
+
+  auto packed = ReadPcx(Join({PcxHeader(4, 1, 3, 1, 2, map), {0x12, 0x40}}));
+  ASSERT_EQ(packed->error, "");
+  EXPECT_EQ(IndexesOf(*packed->pict), (std::vector<int>{1, 2, 4}));
+}
+
+TEST(PcxRead, PaletteReaderCutsRunsAtTheLineEndAndTheWidthAtBytesPerLine) {
+  // Width 20 but 1 byte a line holds 8 pixels; a run of 5 over a 1-byte line
+  // is cut, the next line starts with the following code.
+  auto r = ReadPcx(Join({PcxHeader(1, 1, 20, 2, 1), {0xC5, 0xFF, 0x0F}}));
+  ASSERT_EQ(r->error, "");
+  EXPECT_EQ(r->pict->GetSize(), CSize(8, 2));
+  EXPECT_EQ(IndexesOf(*r->pict), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1}));
+}
+
+TEST(PcxRead, TwoHundredFiftySixColoursWithPaddedLinesAndRunsAcrossLines) {
+  // Width 5, 6 bytes a line: each row is the first 5 bytes of its line. The
+  // run of 5 sevens fills line 0 and goes on into line 1.
+  const Bytes data = {1, 2, 3, 4, 0xC5, 7, 8, 9, 10};
+  auto r = ReadPcx(Join({PcxHeader(8, 1, 5, 2, 6), data, ColorMap256()}));
+  ASSERT_EQ(r->error, "");
+  EXPECT_EQ(r->pict->GetBitCount(), 8);
+  EXPECT_EQ(IndexesOf(*r->pict), (std::vector<int>{1, 2, 3, 4, 7, 7, 7, 7, 8, 9}));
+  EXPECT_EQ(PaletteOf(*r->pict, 2), (Bytes{0, 0, 255, 1, 2, 254}));
+
+  // Wider than the lines: cut to bytes per line.
+  auto cut = ReadPcx(Join({PcxHeader(8, 1, 9, 1, 3), {5, 6, 7}, ColorMap256()}));
+  ASSERT_EQ(cut->error, "");
+  EXPECT_EQ(cut->pict->GetSize(), CSize(3, 1));
+
+  Bytes noMarker = Join({PcxHeader(8, 1, 5, 2, 6), data, ColorMap256()});
+  noMarker[noMarker.size() - 769] = 11;
+  EXPECT_EQ(ReadPcx(noMarker)->error, "PCX:256色カラーマップシグネクチャが正しくありません。");
+  EXPECT_EQ(ReadPcx(Join({PcxHeader(8, 1, 1, 1, 1), {1}}))->error,
+            "PCX:256色カラーマップシグネクチャが正しくありません。");
+}
+
+TEST(PcxRead, TrueColourPlanesWithOptionalIntensity) {
+  // Two pixels: red plane (10, 20), green (30, 40), blue (50, 60).
+  auto rgb = ReadPcx(Join({PcxHeader(8, 3, 2, 1, 2), {10, 20, 30, 40, 50, 60}}));
+  ASSERT_EQ(rgb->error, "");
+  EXPECT_EQ(rgb->pict->GetBitCount(), 24);
+  EXPECT_EQ(RgbOf(*rgb->pict), (Bytes{10, 30, 50, 20, 40, 60}));
+
+  // Intensity 128 halves every channel: (c * i) >> 8.
+  auto rgbi = ReadPcx(Join({PcxHeader(8, 4, 1, 1, 1), {180, 100, 50, 128}}));
+  ASSERT_EQ(rgbi->error, "");
+  EXPECT_EQ(RgbOf(*rgbi->pict), (Bytes{90, 50, 25}));
+
+  // Width 4 over lines of 2 bytes is cut to 2; runs stop at each plane's end.
+  auto cut = ReadPcx(Join({PcxHeader(8, 3, 4, 1, 2), {0xC4, 9, 0xC2, 8, 0xC2, 7}}));
+  ASSERT_EQ(cut->error, "");
+  EXPECT_EQ(cut->pict->GetSize(), CSize(2, 1));
+  EXPECT_EQ(RgbOf(*cut->pict), (Bytes{9, 8, 7, 9, 8, 7}));
+}
+
+TEST(PcxRead, InfoGivesBitsTimesPlanesAndTheHeaderSize) {
+  ScratchDir dir;
+  const CString path = WriteFixture(dir, "info.pcx", PcxHeader(8, 3, 640, 480, 640));
+  CPxPictCoderPcx coder;
+  int bitCount = 0;
+  CSize size;
+  ASSERT_EQ(ThrownText([&] { coder.ReadInfo(path, &bitCount, &size); }), "");
+  EXPECT_EQ(bitCount, 24);
+  EXPECT_EQ(size, CSize(640, 480));
+}
+
+TEST(PcxRead, DamagedFilesNeverCrash) {
+  Bytes map;
+  for (int i = 0; i < 16; ++i) map.insert(map.end(), {static_cast<unsigned char>(16 * i), 0, 0});
+  for (const Bytes& file : {Join({PcxHeader(1, 4, 4, 2, 1, map), {0x90, 0x50, 0x30, 0x10, 0xC4, 0xFF}}),
+                            Join({PcxHeader(8, 1, 5, 2, 6), {1, 2, 3, 4, 0xC8, 7, 8, 9, 10}, ColorMap256()}),
+                            Join({PcxHeader(8, 4, 2, 2, 2), {0xC8, 9, 1, 2, 3, 4}})}) {
+    ReadDamagedCopies([] { return new CPxPictCoderPcx; }, "damaged.pcx", file, 160);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr UINT kSimple = 5032;
+constexpr UINT kPacked = 5031;
+
+struct PcxWrite {
+  CString error;
+  Bytes file;
+  std::unique_ptr<CPxPict> back = std::make_unique<CPxPict>();
+};
+
+// Writes pict (answering the 16-colour dialog with layoutId when given)
+// and reads the file back.
+std::unique_ptr<PcxWrite> WritePcx(CPxPict& pict, UINT layoutId = 0) {
+  CHeadlessHost host;
+  ScratchDir dir;
+  if (layoutId) QueueClicksThenOk(host, {layoutId});
+  auto result = std::make_unique<PcxWrite>();
+  CPxPictCoderPcx coder;
+  const CString path = dir.File("out.pcx");
+  result->error = ThrownText([&] { coder.Write(path, &pict); });
+  EXPECT_EQ(host.PendingDialogScripts(), 0u);
+  if (pict.GetBitCount() != 4) {
+    EXPECT_TRUE(host.Dialogs().empty());  // only 16 colours ask
+  }
+  if (!result->error.IsEmpty()) return result;
+  result->file = ReadFixture(path);
+  CPxPictCoderPcx reader;
+  EXPECT_EQ(ThrownText([&] { reader.Read(path, result->back.get()); }), "");
+  return result;
+}
+
+CPxPictCoderPcx::PcxHeader HeaderOf(const Bytes& file) {
+  CPxPictCoderPcx::PcxHeader h{};
+  if (file.size() >= sizeof h) std::memcpy(&h, file.data(), sizeof h);
+  return h;
+}
+
+TEST(PcxWrite, RunsOfAtMostSixtyThreeAndCountLikeBytesAsRuns) {
+  auto equal = MakePict(100, 1, 8, PictTypeIndex, [](int, int) { return 7u; });
+  auto w = WritePcx(*equal);
+  ASSERT_EQ(w->error, "");
+  EXPECT_EQ((Bytes(w->file.begin() + 128, w->file.begin() + 132)), (Bytes{0xFF, 7, 0xE5, 7}));
+  EXPECT_EQ(w->file.size(), 128u + 4u + 769u);
+  EXPECT_EQ(w->file[132], 12);
+
+  auto single = MakePict(3, 1, 8, PictTypeIndex, [](int x, int) { return x == 1 ? 0xC5u : 0x10u; });
+  auto s = WritePcx(*single);
+  ASSERT_EQ(s->error, "");
+  EXPECT_EQ((Bytes(s->file.begin() + 128, s->file.begin() + 132)), (Bytes{0x10, 0xC1, 0xC5, 0x10}));
+  EXPECT_EQ(IndexesOf(*s->back), (std::vector<int>{0x10, 0xC5, 0x10}));
+}
+
+TEST(PcxWrite, HeaderFields) {
+  auto pict = MakePict(10, 3, 24, PictTypeRgb, [](int x, int y) { return static_cast<DWORD>(x * 0x10101 + y); });
+  auto w = WritePcx(*pict);
+  ASSERT_EQ(w->error, "");
+  const auto h = HeaderOf(w->file);
+  EXPECT_EQ(h.manufacturer, 10);
+  EXPECT_EQ(h.version, 5);
+  EXPECT_EQ(h.encoding, 1);
+  EXPECT_EQ(h.bitsPerPixel, 8);
+  EXPECT_EQ(h.numPlanes, 3);
+  EXPECT_EQ(h.bytesPerLine, 10);
+  EXPECT_EQ(h.xMin, 0);
+  EXPECT_EQ(h.xMax, 9);
+  EXPECT_EQ(h.yMax, 2);
+  EXPECT_EQ(h.hRes, 10);
+  EXPECT_EQ(h.vRes, 3);
+}
+
+TEST(PcxWrite, EveryLayoutRoundTrips) {
+  struct Case {
+    const char* name;
+    int bitCount;
+    EPictType type;
+    UINT layout;
+    int bitsPerPixel;
+    int planes;
+    int bytesPerLine;
+  };
+  const Case cases[] = {
+      {"1 bit", 1, PictTypeIndex, 0, 1, 1, 2},
+      {"4 bits simple", 4, PictTypeIndex, kSimple, 1, 4, 2},
+      {"4 bits packed", 4, PictTypeIndex, kPacked, 4, 1, 7},
+      {"8 bits", 8, PictTypeIndex, 0, 8, 1, 13},
+      {"8 bits gray", 8, PictTypeGray, 0, 8, 1, 13},
+      {"24 bits", 24, PictTypeRgb, 0, 8, 3, 13},
+  };
+  RGBQUAD palette[256];
+  for (int i = 0; i < 256; ++i) palette[i] = RGBQUAD{static_cast<BYTE>(i * 3), static_cast<BYTE>(i), static_cast<BYTE>(255 - i), 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto pict = MakePict(13, 4, c.bitCount, c.type,
+                         [&c](int x, int y) {
+                           const DWORD v = static_cast<DWORD>(x * 7 + y * 3 + (x > 8 ? 0xC0 : 0));
+                           return c.bitCount == 24 ? v * 0x010305u : v % (1u << c.bitCount);
+                         },
+                         c.type == PictTypeIndex ? palette : nullptr);
+    auto w = WritePcx(*pict, c.layout);
+    ASSERT_EQ(w->error, "");
+    const auto h = HeaderOf(w->file);
+    EXPECT_EQ(h.bitsPerPixel, c.bitsPerPixel);
+    EXPECT_EQ(h.numPlanes, c.planes);
+    EXPECT_EQ(h.bytesPerLine, c.bytesPerLine);
+    EXPECT_EQ(w->back->GetBitCount(), c.bitCount);
+    EXPECT_EQ(RgbOf(*w->back), RgbOf(*pict));
+  }
+}
+
+TEST(PcxWrite, RefusalsAndCancel) {
+  auto p16 = MakePict(2, 2, 16, PictTypeRgb, [](int, int) { return 0u; });
+  EXPECT_EQ(WritePcx(*p16)->error, "PCX:RGB16,32bpp画像のPCXファイルへの書き込みには対応していません。");
+  auto p32 = MakePict(2, 2, 32, PictTypeRgb, [](int, int) { return 0u; });
+  EXPECT_EQ(WritePcx(*p32)->error, "PCX:RGB16,32bpp画像のPCXファイルへの書き込みには対応していません。");
+  // The header keeps the last column as a signed 16-bit number.
+  auto wide = MakePict(32769, 1, 1, PictTypeIndex, [](int, int) { return 0u; });
+  EXPECT_EQ(WritePcx(*wide)->error, "PCX:PCXファイルには、大きさが 32768 までの画像しか保存できません。");
+
+  CHeadlessHost host;
+  ScratchDir dir;
+  auto pict = MakePict(2, 2, 4, PictTypeIndex, [](int, int) { return 3u; });
+  QueueCancel(host);
+  CPxPictCoderPcx coder;
+  EXPECT_EQ(ThrownText([&] { coder.Write(dir.File("c.pcx"), pict.get()); }), "PCX:ファイルの保存を中止します。");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/c.pcx"));
+}
+
+TEST(PcxSaveDialog, TheLayoutIsStoredOnOkOnly) {
+  CHeadlessHost host;
+  const int saved = CPxPictCoderPcx::m_nSaveLayout;
+  CPxPictCoderPcx::m_nSaveLayout = CPxPictCoderPcx::LayoutSimple;
+  host.QueueDialog([](CWindowDriver& d) {
+    EXPECT_EQ(d.Caption(), "PCX 16色画像 オプション");
+    EXPECT_EQ(d.Check(kSimple), BST_CHECKED);
+    EXPECT_EQ(d.Text(kPacked), "Packed Pixel フォーマット\n(1 Planes, 4 Bits/Pixel)");
+    d.Click(kPacked);
+    d.Cancel();
+  });
+  EXPECT_EQ(CPxPictCoderPcxSaveDlg().DoModal(), IDCANCEL);
+  EXPECT_EQ(CPxPictCoderPcx::m_nSaveLayout, CPxPictCoderPcx::LayoutSimple);
+  QueueClicksThenOk(host, {kPacked});
+  EXPECT_EQ(CPxPictCoderPcxSaveDlg().DoModal(), IDOK);
+  EXPECT_NE(CPxPictCoderPcx::m_nSaveLayout, CPxPictCoderPcx::LayoutSimple);
+  host.QueueDialog([](CWindowDriver& d) {
+    EXPECT_EQ(d.Check(kPacked), BST_CHECKED);
+    d.Ok();
+  });
+  EXPECT_EQ(CPxPictCoderPcxSaveDlg().DoModal(), IDOK);
+  CPxPictCoderPcx::m_nSaveLayout = saved;
+}
+
+}  // namespace

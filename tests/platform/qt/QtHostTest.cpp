@@ -1,0 +1,349 @@
+// The Qt host under the offscreen platform: a sample dialog, the progress
+// window and a frame with its list view shown as real widgets, kept in step
+// with the layer both ways. Screenshots go to tests/screenshots in the
+// build tree.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "glimmerdex/common/ProgressWnd.h"
+#include "platform/base/StringTable.h"
+#include "platform/qt/QtHost.h"
+#include "platform/qt/QtProbe.h"
+#include "platform/ui/App.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/PropertySheet.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+// Widget texts are UTF-8 whatever the execution character set.
+std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+std::string ShotPath(const char* name) { return std::string(GX_TEST_TMP_DIR) + "/../screenshots/" + name; }
+
+bool HaveIpaFont() { return QtProbe::HasFontFamily("IPAPGothic"); }
+
+class QtTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QtProbe::EnsureApplication();
+    setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
+    m_host = std::make_unique<CQtHost>();
+  }
+  void TearDown() override {
+    m_host.reset();
+    unsetenv("XDG_CONFIG_HOME");
+  }
+  static WndNode* Node(CWnd& parent, UINT id) { return parent.GetDlgItem(id)->GetSafeHwnd(); }
+
+  ScratchDir m_config;
+  std::unique_ptr<CQtHost> m_host;
+};
+
+const DialogTemplate kSample = {
+    4400, "画像の拡大縮小", 177, 120, "ＭＳ Ｐゴシック", 9,
+    {
+        {IDC_STATIC, WndKind::GroupBox, "新しいサイズ", 7, 7, 163, 62, 0},
+        {1026, WndKind::RadioButton, "サイズで指定(&S)", 14, 19, 70, 10, WS_TABSTOP | WS_GROUP},
+        {IDC_STATIC, WndKind::Static, "幅(&W)：", 90, 20, 28, 8, 0},
+        {1030, WndKind::Edit, "", 120, 18, 40, 12},
+        {1027, WndKind::RadioButton, "倍率で指定(&R)", 14, 36, 70, 10},
+        {1022, WndKind::Edit, "", 90, 35, 30, 12, WS_TABSTOP | WS_GROUP},
+        {1023, WndKind::UpDown, "", 120, 35, 10, 12, UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS},
+        {1020, WndKind::CheckBox, "幅と高さの比率を保つ(&A)", 14, 52, 120, 10},
+        {IDC_STATIC, WndKind::Static, "補間法(&M)：", 7, 76, 40, 8, 0},
+        {1025, WndKind::ComboBox, "", 50, 74, 120, 80, WS_TABSTOP, {"DIrov 最近傍法", "整数倍の拡大 零次ホールド法", "縮小"}},
+        {IDOK, WndKind::PushButton, "実行(&O)", 62, 98, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON},
+        {IDCANCEL, WndKind::PushButton, "中止(&C)", 120, 98, 50, 14},
+    }};
+
+class CSampleDlg : public CDialog {
+ public:
+  CSampleDlg() : CDialog(kSample) { MapChange(1030, &CSampleDlg::OnWidth); }
+  int m_width = 640;
+  int m_keep = 0;
+  int m_method = 2;
+  int m_mode = 0;
+  UINT m_ratio = 1;
+  int m_widthChanges = 0;
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    GetDlgItemAs<CSpinButtonCtrl>(1023)->SetRange(1, 50);
+    return TRUE;
+  }
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Radio(dx, 1026, m_mode);
+    DDX_Text(dx, 1030, m_width);
+    DDV_MinMaxInt(dx, m_width, 1, 9999);
+    DDX_Text(dx, 1022, m_ratio);
+    DDX_Check(dx, 1020, m_keep);
+    DDX_CBIndex(dx, 1025, m_method);
+  }
+
+ private:
+  void OnWidth() { ++m_widthChanges; }
+};
+
+TEST_F(QtTest, SampleDialogIsDrawnAndKeptInStepBothWays) {
+  CSampleDlg dlg;
+  bool ran = false;
+  QtProbe::Later([&] {
+    ran = true;
+    QtProbe::ProcessEvents();
+    EXPECT_EQ(QtProbe::Text(dlg.GetSafeHwnd()), U8(u8"画像の拡大縮小"));
+    WndNode* width = Node(dlg, 1030);
+    EXPECT_EQ(QtProbe::Text(width), "640");
+    // The program's text reaches the widget, with its change notification.
+    const int before = dlg.m_widthChanges;
+    dlg.SetDlgItemText(1030, "320");
+    EXPECT_EQ(QtProbe::Text(width), "320");
+    EXPECT_EQ(dlg.m_widthChanges, before + 1);
+    // The user's typing and clicks reach the layer.
+    QtProbe::Type(width, "800");
+    EXPECT_EQ(dlg.GetDlgItemText(1030), "800");
+    QtProbe::Click(Node(dlg, 1020));
+    EXPECT_EQ(dlg.IsDlgButtonChecked(1020), 1u);
+    QtProbe::Click(Node(dlg, 1027));
+    EXPECT_TRUE(QtProbe::IsChecked(Node(dlg, 1027)));
+    EXPECT_FALSE(QtProbe::IsChecked(Node(dlg, 1026)));
+    QtProbe::Click(Node(dlg, 1027));  // clicking a checked radio button keeps it checked
+    EXPECT_TRUE(QtProbe::IsChecked(Node(dlg, 1027)));
+    EXPECT_EQ(QtProbe::Text(Node(dlg, 1025)), U8(u8"縮小"));
+    EXPECT_EQ(QtProbe::Text(Node(dlg, IDOK)), U8(u8"実行(&O)"));
+    dlg.GetDlgItem(1025)->EnableWindow(FALSE);
+    EXPECT_FALSE(QtProbe::IsEnabled(Node(dlg, 1025)));
+    dlg.GetDlgItem(1025)->EnableWindow(TRUE);
+    // Japanese texts are drawn in the mapped CJK font.
+    if (HaveIpaFont()) {
+      EXPECT_EQ(QtProbe::FontFamily(Node(dlg, IDOK)), "IPAPGothic");
+    }
+    EXPECT_TRUE(QtProbe::SaveScreenshot(dlg.GetSafeHwnd(), ShotPath("dialog.png")));
+    QtProbe::Click(Node(dlg, IDOK));
+  });
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(dlg.m_width, 800);
+  EXPECT_EQ(dlg.m_keep, 1);
+  EXPECT_EQ(dlg.m_mode, 1);
+}
+
+TEST_F(QtTest, ArrowKeysSpinTheBuddyAndEscapeCancels) {
+  CSampleDlg dlg;
+  dlg.m_ratio = 5;
+  QtProbe::Later([&] {
+    WndNode* ratio = Node(dlg, 1022);
+    QtProbe::Key(ratio, VK_UP);
+    EXPECT_EQ(QtProbe::Text(ratio), "6");
+    QtProbe::Key(ratio, VK_ESCAPE);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(dlg.m_ratio, 5u);
+}
+
+TEST_F(QtTest, RangeRefusalShowsABoxAndKeepsTheDialogOpen) {
+  CSampleDlg dlg;
+  int boxes = 0;
+  QtProbe::Later([&] {
+    QtProbe::Type(Node(dlg, 1030), "0");
+    // The range message is modal: accept it once it shows.
+    QtProbe::Later([&] { boxes += QtProbe::AcceptOpenBoxes(); });
+    QtProbe::Click(Node(dlg, IDOK));
+    EXPECT_EQ(dlg.GetModalResult(), -1);
+    QtProbe::Click(Node(dlg, IDCANCEL));
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(boxes, 1);
+}
+
+TEST_F(QtTest, ProgressWindowShowsItsTextAndCancelsFromItsButton) {
+  CWnd main;
+  ASSERT_TRUE(main.CreateEx(0, nullptr, "Glimmerdex", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(50, 50, 650, 450),
+                            nullptr, 0));
+  AfxSetMainWnd(&main);
+  {
+    CProgressWnd progress(&main, "縮小画像を作成中...");
+    ASSERT_TRUE(progress.BeginModal("縮小画像を作成中...", FALSE));
+    progress.SetRange(0, 3, 1);
+    progress.SetLayout(1, 300);
+    progress.SetText("%d / %d  %s", 1, 3, "猫の写真.bmp");
+    progress.StepIt();
+    progress.PumpMessages(TRUE);
+    QtProbe::ProcessEvents();
+    EXPECT_EQ(QtProbe::Text(progress.GetSafeHwnd()), U8(u8"縮小画像を作成中... [33%]"));
+    EXPECT_FALSE(QtProbe::IsEnabled(main.GetSafeHwnd()));
+    WndNode* text = Node(progress, CProgressWnd::kIdText);
+    EXPECT_EQ(QtProbe::Text(text), U8(u8"1 / 3  猫の写真.bmp"));
+    EXPECT_EQ(QtProbe::Value(Node(progress, CProgressWnd::kIdBar)), 1);
+    if (HaveIpaFont()) {
+      EXPECT_EQ(QtProbe::FontFamily(text), "IPAPGothic");
+    }
+    EXPECT_TRUE(QtProbe::SaveScreenshot(progress.GetSafeHwnd(), ShotPath("progress.png")));
+    QtProbe::Click(Node(progress, CProgressWnd::kIdCancel));
+    progress.PumpMessages(TRUE);
+    EXPECT_TRUE(progress.IsCancelled());
+    EXPECT_FALSE(progress.GetSafeHwnd());
+  }
+  EXPECT_TRUE(QtProbe::IsEnabled(main.GetSafeHwnd()));
+  AfxSetMainWnd(nullptr);
+}
+
+TEST_F(QtTest, EscapeWhilePumpingCancelsTheRun) {
+  CProgressWnd progress(nullptr, "Progress");
+  progress.BeginModal();
+  progress.SetRange(0, 10, 1);
+  WndNode* window = progress.GetSafeHwnd();
+  QtProbe::Later([window] { QtProbe::Key(window, VK_ESCAPE); });
+  int steps = 0;
+  for (; steps < 10 && !progress.IsCancelled(); ++steps) {
+    progress.StepIt();
+    progress.PumpMessages(TRUE);
+  }
+  EXPECT_TRUE(progress.IsCancelled());
+  EXPECT_EQ(steps, 1);
+}
+
+// A frame with a menu, a status bar and the list view.
+constexpr UINT kFrame = 4410;
+const StringTableEntry kStrings[] = {
+    {kFrame, "Glimmerdex\n\nGlimdx"},
+    {32773, "ファイルをリストに追加\nファイルを追加"},
+    {32774, "ファイルをリストから削除\n削除"},
+    {AFX_IDS_IDLEMESSAGE, "ﾚﾃﾞｨ"},
+    {ID_INDICATOR_CAPS, "CAP"},
+};
+PX_REGISTER_STRING_TABLE(kStrings)
+const MenuTemplate kMenu = {kFrame,
+                            {{"編集(&E)", 0, {{"ファイルを追加(&A)\tIns", 32773}, {"ファイルを削除(&D)\tDel", 32774}}},
+                             {"表示(&V)", 0, {{"ｽﾃｰﾀｽ ﾊﾞｰ(&S)", ID_VIEW_STATUS_BAR}}}}};
+PX_REGISTER_RESOURCE(kMenu)
+const AccelTemplate kKeys = {kFrame, {{FVIRTKEY, VK_INSERT, 32773}, {FVIRTKEY, VK_DELETE, 32774}}};
+PX_REGISTER_RESOURCE(kKeys)
+
+class CView : public CListView {
+ public:
+  CView() {
+    MapCommand(32773, &CView::OnAdd);
+    MapCommand(32774, &CView::OnRemove);
+    MapUpdateUI(32774, &CView::OnUpdateRemove);
+  }
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override {
+    cs.style |= LVS_REPORT;
+    return TRUE;
+  }
+  void OnInitialUpdate() override {
+    CListCtrl& list = GetListCtrl();
+    if (list.GetColumnCount()) return;
+    list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
+    list.InsertColumn(0, "File Name", LVCFMT_LEFT, 150);
+    list.InsertColumn(1, "Properties", LVCFMT_LEFT, 120);
+  }
+
+ private:
+  void OnAdd() {
+    const int row = GetListCtrl().InsertItem(-1, GetListCtrl().GetItemCount() ? "犬.png" : "猫.bmp");
+    GetListCtrl().SetItemText(row, 1, "640 x 480 24bit");
+  }
+  void OnRemove() {
+    for (int r; (r = GetListCtrl().GetNextItem(-1, LVNI_SELECTED)) >= 0;) GetListCtrl().DeleteItem(r);
+  }
+  void OnUpdateRemove(CCmdUI* ui) { ui->Enable(GetListCtrl().GetSelectedCount() > 0); }
+};
+
+class CMain : public CFrameWnd {
+ protected:
+  BOOL OnCreate() override {
+    static const UINT panes[] = {ID_SEPARATOR, ID_INDICATOR_CAPS};
+    return m_status.Create(this) && m_status.SetIndicators(panes, 2);
+  }
+  CStatusBar m_status;
+};
+
+TEST_F(QtTest, FrameShowsMenuAndReportViewAndTakesAccelerators) {
+  CSingleDocTemplate docs(kFrame, [] { return new CDocument; }, [] { return new CMain; }, [] { return new CView; });
+  ASSERT_NE(docs.OpenDocumentFile(nullptr), nullptr);
+  CFrameWnd* frame = docs.GetFrame();
+  frame->ShowWindow(SW_SHOW);
+  EXPECT_EQ(QtProbe::MenuCount(frame->GetSafeHwnd()), 2);
+  WndNode* list = docs.GetView()->GetSafeHwnd();
+  QtProbe::Key(list, VK_INSERT);
+  QtProbe::Key(list, VK_INSERT);
+  QtProbe::ProcessEvents();
+  ASSERT_EQ(QtProbe::RowCount(list), 2);
+  EXPECT_EQ(QtProbe::Cell(list, 0, 0), U8(u8"猫.bmp"));
+  EXPECT_EQ(QtProbe::Heading(list, 1), "Properties");
+  // Delete is disabled until a row is selected in the widget.
+  QtProbe::Key(list, VK_DELETE);
+  QtProbe::ProcessEvents();
+  EXPECT_EQ(QtProbe::RowCount(list), 2);
+  QtProbe::SelectRow(list, 1);
+  auto& view = static_cast<CListView&>(*docs.GetView());
+  EXPECT_EQ(view.GetListCtrl().GetNextItem(-1, LVNI_SELECTED), 1);
+  QtProbe::SelectRow(list, 0);
+  QtProbe::Resize(frame->GetSafeHwnd(), 480, 260);
+  QtProbe::ProcessEvents();
+  EXPECT_TRUE(QtProbe::SaveScreenshot(frame->GetSafeHwnd(), ShotPath("frame.png")));
+  QtProbe::Key(list, VK_DELETE);
+  QtProbe::ProcessEvents();
+  ASSERT_EQ(QtProbe::RowCount(list), 1);
+  EXPECT_EQ(QtProbe::Cell(list, 0, 0), U8(u8"犬.png"));
+}
+}  // namespace
+
+// A property sheet: tabs over pages, switching through the tab strip.
+const DialogTemplate kPageA = {4420, "縮小画像", 180, 80, "ＭＳ Ｐゴシック", 9,
+                               {{IDC_STATIC, WndKind::Static, "横(&R) ：", 10, 12, 30, 8, 0},
+                                {1019, WndKind::Edit, "", 45, 10, 40, 12}},
+                               WS_CHILD};
+const DialogTemplate kPageB = {4421, "ファイル", 180, 80, "ＭＳ Ｐゴシック", 9,
+                               {{1051, WndKind::CheckBox, "元ファイルもコピーする(&C)", 10, 10, 120, 10}}, WS_CHILD};
+
+class CPageA : public CPropertyPage {
+ public:
+  CPageA() : CPropertyPage(kPageA) {}
+  int m_columns = 4;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Text(dx, 1019, m_columns);
+    DDV_MinMaxInt(dx, m_columns, 1, 999);
+  }
+};
+
+TEST_F(QtTest, PropertySheetShowsTabsAndRefusesToLeaveABadPage) {
+  CPageA a;
+  CPropertyPage b(kPageB);
+  CPropertySheet sheet("カタログの作成");
+  sheet.AddPage(&a);
+  sheet.AddPage(&b);
+  sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+  int boxes = 0;
+  QtProbe::Later([&] {
+    QtProbe::ProcessEvents();
+    WndNode* tabs = sheet.GetTabControl()->GetSafeHwnd();
+    EXPECT_EQ(QtProbe::TabCount(tabs), 2);
+    EXPECT_TRUE(QtProbe::SaveScreenshot(sheet.GetSafeHwnd(), ShotPath("sheet.png")));
+    QtProbe::Type(a.GetDlgItem(1019)->GetSafeHwnd(), "0");
+    QtProbe::Later([&] { boxes += QtProbe::AcceptOpenBoxes(); });
+    QtProbe::SelectTab(tabs, 1);
+    QtProbe::ProcessEvents();
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    EXPECT_EQ(QtProbe::CurrentTab(tabs), 0);
+    QtProbe::Type(a.GetDlgItem(1019)->GetSafeHwnd(), "6");
+    QtProbe::SelectTab(tabs, 1);
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    EXPECT_TRUE(QtProbe::IsVisible(b.GetSafeHwnd()));
+    EXPECT_FALSE(QtProbe::IsVisible(a.GetSafeHwnd()));
+    QtProbe::Click(sheet.GetDlgItem(IDOK)->GetSafeHwnd());
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(a.m_columns, 6);
+}
+
+// Fontconfig keeps its caches until the process ends; they are not leaks
+// of this program.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

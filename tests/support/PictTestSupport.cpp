@@ -1,0 +1,159 @@
+#include "tests/support/PictTestSupport.h"
+
+#include <new>
+
+#include "platform/files/FileException.h"
+
+Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+CString WriteFixture(const ScratchDir& dir, const char* name, const Bytes& bytes) {
+  WriteBytes(dir.Path() + "/" + name, bytes);
+  return dir.File(name);
+}
+
+Bytes ReadFixture(const CString& path) { return ReadBytes(path.Str()); }
+
+CString ThrownText(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const CString& text) {
+    return text;
+  } catch (const CFileException& e) {
+    CString text;
+    text.Format("<file exception %d>", e.m_cause);
+    return text;
+  } catch (const std::bad_alloc&) {
+    return "<memory>";
+  }
+  return "";
+}
+
+bool StartsWith(const CString& text, const char* prefix) { return text.Str().rfind(prefix, 0) == 0; }
+
+namespace {
+int PixelValue(const CPxPict& pict, int x, int y) {
+  const unsigned char* row = pict.GetLineArray()[y];
+  switch (pict.GetBitCount()) {
+    case 1:
+      return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4:
+      return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
+    default:
+      return row[x];
+  }
+}
+}  // namespace
+
+Bytes RgbOf(const CPxPict& pict) {
+  Bytes out;
+  const CSize size = pict.GetSize();
+  const RGBQUAD* colors = pict.GetRgbquad();
+  for (int y = 0; y < size.cy; ++y) {
+    const unsigned char* row = pict.GetLineArray()[y];
+    for (int x = 0; x < size.cx; ++x) {
+      if (pict.GetBitCount() <= 8) {
+        const RGBQUAD& c = colors[PixelValue(pict, x, y)];
+        out.insert(out.end(), {c.rgbRed, c.rgbGreen, c.rgbBlue});
+      } else if (pict.GetBitCount() == 24) {
+        out.insert(out.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
+      } else {
+        ADD_FAILURE() << "RgbOf: unexpected bit count " << pict.GetBitCount();
+        return out;
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<int> IndexesOf(const CPxPict& pict) {
+  std::vector<int> out;
+  const CSize size = pict.GetSize();
+  for (int y = 0; y < size.cy; ++y) {
+    for (int x = 0; x < size.cx; ++x) out.push_back(PixelValue(pict, x, y));
+  }
+  return out;
+}
+
+Bytes PaletteOf(const CPxPict& pict, int count) {
+  Bytes out;
+  const RGBQUAD* colors = pict.GetRgbquad();
+  for (int i = 0; i < count; ++i) out.insert(out.end(), {colors[i].rgbRed, colors[i].rgbGreen, colors[i].rgbBlue});
+  return out;
+}
+
+std::unique_ptr<CPxPict> MakePict(int width, int height, int bitCount, EPictType type,
+                                  const std::function<DWORD(int, int)>& value, const RGBQUAD* palette) {
+  auto pict = std::make_unique<CPxPict>();
+  const DWORD* masks = bitCount == 16 ? StdRGB555Mask : bitCount == 32 ? StdRGB888Mask : nullptr;
+  pict->Create(width, height, bitCount, type, palette, masks);
+  for (int y = 0; y < height; ++y) {
+    unsigned char* row = pict->GetLineArray()[y];
+    for (int x = 0; x < width; ++x) {
+      const DWORD v = value(x, y);
+      switch (bitCount) {
+        case 1:
+          if (v & 1) row[x >> 3] |= static_cast<unsigned char>(0x80 >> (x & 7));
+          break;
+        case 4:
+          row[x >> 1] |= static_cast<unsigned char>((x & 1) ? (v & 15) : (v & 15) << 4);
+          break;
+        case 8:
+          row[x] = static_cast<unsigned char>(v);
+          break;
+        case 16:  // 5-5-5 from the top bits of each channel
+          row[2 * x] = static_cast<unsigned char>(((v >> 3) & 0x1F) | (((v >> 11) & 0x07) << 5));
+          row[2 * x + 1] = static_cast<unsigned char>(((v >> 14) & 0x03) | (((v >> 19) & 0x1F) << 2));
+          break;
+        case 24:
+          row[3 * x] = static_cast<unsigned char>(v);
+          row[3 * x + 1] = static_cast<unsigned char>(v >> 8);
+          row[3 * x + 2] = static_cast<unsigned char>(v >> 16);
+          break;
+        default:
+          row[4 * x] = static_cast<unsigned char>(v);
+          row[4 * x + 1] = static_cast<unsigned char>(v >> 8);
+          row[4 * x + 2] = static_cast<unsigned char>(v >> 16);
+          row[4 * x + 3] = 0;
+          break;
+      }
+    }
+  }
+  return pict;
+}
+
+void ReadDamagedCopies(const std::function<CPxPictCoder*()>& makeCoder, const char* name, const Bytes& file,
+                       size_t thorough) {
+  ScratchDir dir;
+  auto readOne = [&](const Bytes& bytes) {
+    const CString path = WriteFixture(dir, name, bytes);
+    std::unique_ptr<CPxPictCoder> coder(makeCoder());
+    CPxPict pict;
+    ThrownText([&] { coder->Read(path, &pict); });
+    int bitCount = 0;
+    CSize size;
+    ThrownText([&] { coder->ReadInfo(path, &bitCount, &size); });
+  };
+  auto next = [thorough](size_t i) { return i < thorough ? i + 1 : i + 61; };
+  for (size_t length = 0; length < file.size(); length = next(length)) {
+    readOne(Bytes(file.begin(), file.begin() + static_cast<long>(length)));
+  }
+  for (size_t i = 0; i < file.size(); i = next(i)) {
+    for (const unsigned char change : {0x00, 0x01, 0x80, 0xFF}) {
+      Bytes damaged = file;
+      damaged[i] = static_cast<unsigned char>(damaged[i] ^ change);
+      if (change == 0x00) damaged[i] = 0;
+      readOne(damaged);
+    }
+  }
+}
+
+void QueueClicksThenOk(CHeadlessHost& host, std::vector<UINT> ids) {
+  host.QueueDialog([ids](CWindowDriver& d) {
+    for (const UINT id : ids) EXPECT_TRUE(d.Click(id)) << "control " << id;
+    EXPECT_TRUE(d.Ok());
+  });
+}
+
+void QueueCancel(CHeadlessHost& host) {
+  host.QueueDialog([](CWindowDriver& d) { EXPECT_TRUE(d.Cancel()); });
+}
