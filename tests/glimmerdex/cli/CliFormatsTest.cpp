@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,13 +14,6 @@ namespace {
 namespace fs = std::filesystem;
 
 class CliFormatsTest : public CliTest {};
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 TEST_F(CliFormatsTest, SamplesInfoAndCatalogCoverEveryListedFormat) {
   // Format by format, the layouts its writer stores as they are.

@@ -26,6 +26,8 @@ std::string ReadFileText(const std::string& path);
 // Runs the program with standard input from /dev/null (no terminal, so
 // questions are answered No unless --yes); scratch holds its output.
 CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch);
+// The lines of a program's output, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
 // Every file of a folder with its bytes.
 std::map<std::string, std::string> FolderContents(const std::string& folder);
 
