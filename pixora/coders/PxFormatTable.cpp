@@ -21,7 +21,8 @@ constexpr unsigned kAll = PictLayoutRgb24 | PictLayoutRgb16 | PictLayoutIndex8 |
 constexpr unsigned kPalettes = PictLayoutIndex8 | PictLayoutGray8 | PictLayoutIndex4 | PictLayoutMono1;
 
 // The four PNM extensions share one coder, which takes the kind to write
-// from the extension.
+// from the extension; a .pnm file of a one-bit or gray picture is a PBM or
+// PGM file, so those layouts are counted under the PBM and PGM rows.
 const PxFormatRow kRows[] = {
     {PictFormatBmp, "BMP", {"bmp", "dib"}, false, kAll, New<CPxPictCoderBmp>},
     {PictFormatPng, "PNG", {"png"}, false, kAll & ~PictLayoutRgb16, New<CPxPictCoderPng>},

@@ -1,8 +1,8 @@
 // The one table of the file formats: for each, its name, the extensions
 // that select it, whether its files describe themselves, the pixel layouts
 // its writer stores as they are, and the coder that reads and writes it.
-// The image facade, the program's file list and its command line all take
-// their formats from here.
+// The image facade, the coders and the programs built on the library all
+// take their formats from here.
 #pragma once
 
 #include <span>
@@ -29,8 +29,8 @@ struct PxFormatRow {
   // Lower case, without the dot; the first is the one the format's files
   // are usually written under. Unused places are null.
   const char* extensions[3];
-  // The file holds pixels only: its reader asks for the size and layout,
-  // so the file cannot be listed or inspected on its own.
+  // The file holds pixels only: its reader asks the user for the size and
+  // layout, so a file of the format cannot be read or inspected unattended.
   bool headerless;
   // The layouts (EPictLayout bits) the writer stores without converting.
   unsigned writtenLayouts;
