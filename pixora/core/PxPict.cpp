@@ -121,8 +121,7 @@ void CPxPict::MakeChannelMask(DWORD mask, BmpChannelMask& channel) {
   channel.Norm = mask >> channel.Shift;
 }
 
-void CPxPict::Create(int width, int height, int bitcount, EPictType type, const RGBQUAD* palette,
-                     const DWORD* masks, EPixelStart start) {
+void CPxPict::CheckLayout(int width, int height, int bitcount) {
   if (width == 0 || height == 0) throw CString("サイズが０の画像は作成できません。");
   if (bitcount != 1 && bitcount != 4 && bitcount != 8 && bitcount != 16 && bitcount != 24 && bitcount != 32) {
     CString text;
@@ -139,7 +138,12 @@ void CPxPict::Create(int width, int height, int bitcount, EPictType type, const 
   if (absHeight > 0x7FFFFFFF || lineSize * static_cast<unsigned long long>(absHeight + 8) > kMaxBufferBytes) {
     throw CString("画像のメモリを確保できませんでした。");
   }
+}
 
+void CPxPict::Create(int width, int height, int bitcount, EPictType type, const RGBQUAD* palette,
+                     const DWORD* masks, EPixelStart start) {
+  CheckLayout(width, height, bitcount);
+  const long long absHeight = height < 0 ? -static_cast<long long>(height) : height;
   Initialize();
   m_width = width;
   m_height = static_cast<int>(absHeight);

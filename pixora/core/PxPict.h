@@ -64,6 +64,10 @@ class PIXORA_API CPxPict : public CObject {
   // each row and the spare rows are cleared either way.
   void Create(int width, int height, int bitcount, EPictType type, const RGBQUAD* palette = nullptr,
               const DWORD* masks = nullptr, EPixelStart start = PixelsCleared);
+  // Throws what Create throws for a layout it refuses: a zero size, a bit
+  // count other than 1, 4, 8, 16, 24 and 32, rows or pixels beyond the
+  // limits below.
+  static void CheckLayout(int width, int height, int bitcount);
   // Clears rows first .. height - 1: for a reader of a picture made with
   // PixelsToBeWritten that stopped before its last row.
   void ClearRowsFrom(int first);

@@ -1,0 +1,77 @@
+// Where a reader puts the rows it decodes. The reader states the picture's
+// layout once (Begin, with the arguments of CPxPict::Create), then asks for
+// the memory of each row (Row), fills it, and moves on; the coder calls End
+// when the reader has returned.
+//
+// A picture is one sink (CPxPictRowSink): its rows stay where the reader
+// wrote them, in any order. Other sinks take the rows in order and hand
+// each one on as soon as the reader asks for a later row, so that they
+// never hold the whole picture (the thumbnail road's reduction). A reader
+// that cannot give the rows of some file top to bottom, each finished
+// before the next begins, writes through InAnyOrder(): for such a sink that
+// holds the whole picture and hands it the rows at End.
+#pragma once
+
+#include "pixora/core/PixoraApi.h"
+#include "pixora/core/PxPict.h"
+
+class PIXORA_API CPxRowSink {
+ public:
+  CPxRowSink() = default;
+  CPxRowSink(const CPxRowSink&) = delete;
+  CPxRowSink& operator=(const CPxRowSink&) = delete;
+  virtual ~CPxRowSink();
+
+  // Starts a picture of this layout, with the refusals of CPxPict::Create.
+  virtual void Begin(int width, int height, int bitCount, EPictType type, const RGBQUAD* palette = nullptr,
+                     const DWORD* masks = nullptr, EPixelStart start = PixelsCleared) = 0;
+  // The memory of row y (0 at the top), GetLineSize() bytes: cleared, unless
+  // Begin was told that the reader writes every pixel. Asking again for the
+  // same row gives the same memory. An in-order sink takes y only from the
+  // row asked for last on; rows skipped stay as they started.
+  virtual BYTE* Row(int y) = 0;
+  // The reader stopped inside row first: that row and those after it are
+  // as if never written.
+  virtual void ClearRowsFrom(int first) = 0;
+  // The reader has written all it will; rows never asked for stay as they
+  // started.
+  virtual void End() = 0;
+  // A sink that takes the rows in any order and each as often as the
+  // reader likes: this one, or for an in-order sink one that holds the
+  // picture and hands it on at End. Asked before Begin.
+  virtual CPxRowSink& InAnyOrder() { return *this; }
+
+  // The layout Begin was given.
+  CSize GetSize() const { return CSize(m_width, m_height); }
+  DWORD GetLineSize() const { return m_lineSize; }
+  int GetBitCount() const { return m_bitCount; }
+
+ protected:
+  // Records the layout for the queries above; derived Begins call it once
+  // the layout is accepted.
+  void SetLayout(int width, int height, int bitCount);
+
+ private:
+  int m_width = 0;
+  int m_height = 0;
+  int m_bitCount = 0;
+  DWORD m_lineSize = 0;
+};
+
+// The full picture as a sink: Begin creates it, the rows are its own.
+class PIXORA_API CPxPictRowSink : public CPxRowSink {
+ public:
+  explicit CPxPictRowSink(CPxPict& pict) : m_pict(pict) {}
+
+  void Begin(int width, int height, int bitCount, EPictType type, const RGBQUAD* palette = nullptr,
+             const DWORD* masks = nullptr, EPixelStart start = PixelsCleared) override;
+  BYTE* Row(int y) override { return m_lines[y]; }
+  void ClearRowsFrom(int first) override { m_pict.ClearRowsFrom(first); }
+  void End() override {}
+
+  CPxPict& Pict() { return m_pict; }
+
+ private:
+  CPxPict& m_pict;
+  BYTE** m_lines = nullptr;
+};
