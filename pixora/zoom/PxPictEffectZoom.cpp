@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <memory>
+#include <numeric>
 
 #include "pixora/zoom/PxZoomSupport.h"
 #include "platform/ui/MessageBox.h"
@@ -18,19 +19,18 @@ int TruncToInt(double value) {
 
 // Fits width and height to the proportions of a source of size: the
 // widest box of the full height, else the tallest box of the full width.
-void FitToAspect(CSize source, int& width, int& height) {
+// False, with both left alone, when neither fits.
+bool FitToAspect(CSize source, int& width, int& height) {
   const double ratio = static_cast<double>(source.cy) / source.cx;
   const int fittedWidth = TruncToInt(height / ratio);
   if (fittedWidth <= width) {
     width = fittedWidth;
-    return;
+    return true;
   }
   const int fittedHeight = TruncToInt(width * ratio);
-  if (fittedHeight > height) {
-    AfxMessageBox("２つとも満たさない！", MB_OK);
-    return;
-  }
+  if (fittedHeight > height) return false;
   height = fittedHeight;
+  return true;
 }
 
 struct SimpleFraction {
@@ -103,7 +103,7 @@ CPxPict* CPxPictEffectZoom::Zoom(const CPxPict* src, int width, int height, int 
                                  int method, int bySize, int keepAspect) {
   InPictCheck(src);
   const CSize size = src->GetSize();
-  if (keepAspect) FitToAspect(size, width, height);
+  if (keepAspect && !FitToAspect(size, width, height)) AfxMessageBox("２つとも満たさない！", MB_OK);
 
   auto result = std::make_unique<CPxPict>();
   auto create = [&result](long long w, long long h) {
@@ -177,6 +177,37 @@ CPxPict* CPxPictEffectZoom::Zoom(const CPxPict* src, int width, int height, int 
       break;  // an unknown method gives the empty picture
   }
   return result.release();
+}
+
+bool CPxPictEffectZoom::PlanZoomOut(CSize source, int width, int height, int numerator, int denominator, int bySize,
+                                    int keepAspect, ZoomOutPlan& plan) {
+  if (source.cx <= 0 || source.cy <= 0) return false;
+  if (keepAspect && !FitToAspect(source, width, height)) return false;
+  if (bySize == 1) {
+    if (width <= 0 || height <= 0) return false;
+    // As ZoomOut(src, dst): each axis by the target over the source, in
+    // lowest terms.
+    const long long gx = std::gcd(width, source.cx);
+    const long long gy = std::gcd(height, source.cy);
+    plan = ZoomOutPlan{CSize(width, height), width / gx, source.cx / gx, height / gy, source.cy / gy};
+  } else {
+    if (numerator == 0 || denominator == 0) return false;
+    ReduceFraction(numerator, denominator);
+    if (numerator < 0 || denominator < 0) return false;
+    const long long w = static_cast<long long>(numerator) * source.cx / denominator;
+    const long long h = static_cast<long long>(numerator) * source.cy / denominator;
+    if (w <= 0 || h <= 0 || w > INT_MAX || h > INT_MAX) return false;
+    // As ZoomOut(src, dst, numerator, denominator).
+    const long long g = std::gcd(numerator, denominator);
+    plan = ZoomOutPlan{CSize(static_cast<int>(w), static_cast<int>(h)), numerator / g, denominator / g,
+                       numerator / g, denominator / g};
+  }
+  try {
+    CPxPict::CheckLayout(plan.target.cx, plan.target.cy, 24);
+  } catch (const CString&) {
+    return false;
+  }
+  return true;
 }
 
 int CPxPictEffectZoom::ReduceFraction(int& numerator, int& denominator) {

@@ -48,6 +48,17 @@ class PIXORA_API CPxPictEffectZoom : public CPxPictEffect {
   // dst must be numerator * W / denominator by numerator * H / denominator.
   void ZoomOut(const CPxPict* src, CPxPict* dst, int numerator, int denominator);
 
+  // What area averaging (method 16) makes of a source of size with Zoom's
+  // values: the target's size and the ratios along the rows (nx / mx) and
+  // the columns (ny / my). False where Zoom would ask or refuse instead (a
+  // box it cannot fit, a zero ratio, a target no picture can hold).
+  struct ZoomOutPlan {
+    CSize target;
+    long long nx, mx, ny, my;
+  };
+  static bool PlanZoomOut(CSize source, int width, int height, int numerator, int denominator, int bySize,
+                          int keepAspect, ZoomOutPlan& plan);
+
   // Reduces the pair in place by the small primes; returns 1 when
   // numerator <= denominator, else 0. A zero value is refused.
   static int ReduceFraction(int& numerator, int& denominator);

@@ -10,7 +10,9 @@
 // and one row of column sums are all the memory taken.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include <type_traits>
@@ -256,50 +258,96 @@ void StoreMeans(BYTE* __restrict row, const Acc* __restrict sum, size_t bytes, D
   for (; x < bytes; ++x) row[x] = static_cast<BYTE>(divide(sum[x]));
 }
 
-// The column pass over rows made on demand. The rows of one output follow
-// each other and the next output starts at or after the last of them, so
-// keeping the last made row means each is made once.
+// The column pass, fed the source rows top to bottom. The rows of one
+// output follow each other and the next output starts at or after the last
+// of them, so each row is made by the row pass once, and one row of sums is
+// all the column pass keeps.
 template <typename Acc, typename Divide>
-void ColumnPass(const CPxPict& src, CPxPict& dst, const CAreaAxis& axis, const RowMaker& makeRow, Divide divide) {
-  const int height = dst.GetSize().cy;
-  const size_t bytes = 3 * static_cast<size_t>(dst.GetSize().cx);
-  BYTE** srcLines = src.GetLineArray();
-  BYTE** dstLines = dst.GetLineArray();
-  std::vector<BYTE> row(bytes + 16);  // room for the row pass's block stores
-  std::vector<Acc> sums(bytes);
-  int made = -1;
-  const std::uint32_t* w = axis.weight.data();
-  for (int k = 0; k < height; ++k) {
-    const int first = axis.first[static_cast<size_t>(k)];
-    const int n = axis.count[static_cast<size_t>(k)];
-    for (int t = 0; t < n; ++t) {
-      if (first + t != made) {
-        made = first + t;
-        makeRow(srcLines[made], row.data());
+class CColumnPass final : public pxzoom::CAreaReduction::CColumns {
+ public:
+  CColumnPass(CPxPict& dst, const CAreaAxis& axis, RowMaker makeRow, Divide divide)
+      : m_axis(axis),
+        m_makeRow(std::move(makeRow)),
+        m_divide(divide),
+        m_height(dst.GetSize().cy),
+        m_bytes(3 * static_cast<size_t>(dst.GetSize().cx)),
+        m_dstLines(dst.GetLineArray()),
+        m_row(m_bytes + 16),  // room for the row pass's block stores
+        m_sums(m_bytes),
+        m_weights(axis.weight.data()) {}
+
+  bool Done() const override { return m_output >= m_height; }
+
+  void Add(const BYTE* source) override {
+    const int row = m_next++;
+    bool made = false;
+    while (m_output < m_height) {
+      const int n = m_axis.count[static_cast<size_t>(m_output)];
+      if (m_taken < n) {
+        if (m_axis.first[static_cast<size_t>(m_output)] + m_taken != row) return;
+        if (!made) {
+          m_makeRow(source, m_row.data());
+          made = true;
+        }
+        const Acc weight = static_cast<Acc>(m_weights[m_taken]);
+        if (m_taken == 0) {
+          WeighIntoSums<Acc, true>(m_sums.data(), m_row.data(), weight, m_bytes);
+        } else {
+          WeighIntoSums<Acc, false>(m_sums.data(), m_row.data(), weight, m_bytes);
+        }
+        if (++m_taken < n) return;
       }
-      if (t == 0) {
-        WeighIntoSums<Acc, true>(sums.data(), row.data(), static_cast<Acc>(w[t]), bytes);
-      } else {
-        WeighIntoSums<Acc, false>(sums.data(), row.data(), static_cast<Acc>(w[t]), bytes);
-      }
+      // The output has all its rows (the next may start with this one).
+      StoreMeans(m_dstLines[m_output], m_sums.data(), m_bytes, m_divide);
+      m_weights += n;
+      ++m_output;
+      m_taken = 0;
     }
-    w += n;
-    StoreMeans(dstLines[k], sums.data(), bytes, divide);
   }
+
+ private:
+  const CAreaAxis& m_axis;
+  RowMaker m_makeRow;
+  Divide m_divide;
+  int m_height;
+  size_t m_bytes;
+  BYTE** m_dstLines;
+  std::vector<BYTE> m_row;
+  std::vector<Acc> m_sums;
+  const std::uint32_t* m_weights;
+  int m_next = 0;    // the index of the next source row
+  int m_output = 0;  // the output row being summed
+  int m_taken = 0;   // how many of its source rows are in
+};
+
+}  // namespace
+
+pxzoom::CAreaReduction::CAreaReduction(CSize source, CPxPict& dst, long long nx, long long mx, long long ny,
+                                       long long my) {
+  const CSize target = dst.GetSize();
+  m_rows.Build(source.cx, nx, mx, target.cx);
+  m_columns.Build(source.cy, ny, my, target.cy);
+  RowMaker makeRow;
+  WithDivider(mx, [&](auto acc, auto divide) { makeRow = MakeRowMaker<decltype(acc)>(m_rows, nx, mx, divide); });
+  WithDivider(my, [&](auto acc, auto divide) {
+    m_pass = std::make_unique<CColumnPass<decltype(acc), decltype(divide)>>(dst, m_columns, makeRow, divide);
+  });
 }
+
+pxzoom::CAreaReduction::~CAreaReduction() = default;
+
+bool pxzoom::CAreaReduction::Done() const { return m_pass->Done(); }
+
+void pxzoom::CAreaReduction::Add(const BYTE* row) { m_pass->Add(row); }
+
+namespace {
 
 // Both passes with row ratio nx / mx and column ratio ny / my; dst already
 // has the size these give.
 void AreaAverage(const CPxPict& src, CPxPict& dst, long long nx, long long mx, long long ny, long long my) {
-  const CSize srcSize = src.GetSize();
-  const CSize dstSize = dst.GetSize();
-  CAreaAxis rows;
-  CAreaAxis columns;
-  rows.Build(srcSize.cx, nx, mx, dstSize.cx);
-  columns.Build(srcSize.cy, ny, my, dstSize.cy);
-  RowMaker makeRow;
-  WithDivider(mx, [&](auto acc, auto divide) { makeRow = MakeRowMaker<decltype(acc)>(rows, nx, mx, divide); });
-  WithDivider(my, [&](auto acc, auto divide) { ColumnPass<decltype(acc)>(src, dst, columns, makeRow, divide); });
+  pxzoom::CAreaReduction reduction(src.GetSize(), dst, nx, mx, ny, my);
+  BYTE** lines = src.GetLineArray();
+  for (int y = 0; y < src.GetSize().cy && !reduction.Done(); ++y) reduction.Add(lines[y]);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "platform/base/Geometry.h"
 #include "platform/base/Types.h"
 
 class CPxPict;
@@ -44,6 +46,38 @@ struct CAreaAxis {
   std::vector<std::uint32_t> weight;  // overlap counts, output after output
 
   void Build(int sourceLength, long long n, long long m, int targetLength);
+};
+
+// Area averaging fed the source rows one at a time, top to bottom, as blue,
+// green, red bytes: the row pass makes each row's share of the target width
+// as it comes, the column pass adds it into the sums of the target row it
+// belongs to and stores that row once its last source row is in. The
+// ratios are nx / mx along the rows and ny / my along the columns; dst has
+// the size they give a source of size source, and is filled once Done.
+class CAreaReduction {
+ public:
+  CAreaReduction(CSize source, CPxPict& dst, long long nx, long long mx, long long ny, long long my);
+  CAreaReduction(const CAreaReduction&) = delete;
+  CAreaReduction& operator=(const CAreaReduction&) = delete;
+  ~CAreaReduction();
+
+  // True once every target row is stored: later source rows are not needed.
+  bool Done() const;
+  // The next source row: source width pixels of three bytes.
+  void Add(const BYTE* row);
+
+  // The column pass for one accumulator type and divider.
+  class CColumns {
+   public:
+    virtual ~CColumns() = default;
+    virtual bool Done() const = 0;
+    virtual void Add(const BYTE* row) = 0;
+  };
+
+ private:
+  CAreaAxis m_rows;
+  CAreaAxis m_columns;
+  std::unique_ptr<CColumns> m_pass;
 };
 
 // Division by a fixed divisor d of values up to a known limit without a

@@ -1,0 +1,137 @@
+#include "pixora/zoom/PxZoomOutRows.h"
+
+#include <cstring>
+
+#include "pixora/zoom/PxPictEffectZoom.h"
+#include "pixora/zoom/PxZoomSupport.h"
+
+CPxZoomOutRows::CPxZoomOutRows(int width, int height, int numerator, int denominator, int bySize, int keepAspect)
+    : m_zoomWidth(width),
+      m_zoomHeight(height),
+      m_numerator(numerator),
+      m_denominator(denominator),
+      m_bySize(bySize),
+      m_keepAspect(keepAspect) {}
+
+CPxZoomOutRows::~CPxZoomOutRows() = default;
+
+CPxRowSink& CPxZoomOutRows::HoldWhole() {
+  m_whole = std::make_unique<CPxPict>();
+  m_wholeSink = std::make_unique<CPxPictRowSink>(*m_whole);
+  return *m_wholeSink;
+}
+
+CPxRowSink& CPxZoomOutRows::InAnyOrder() {
+  m_reduceWholeAtEnd = true;
+  return HoldWhole();
+}
+
+bool CPxZoomOutRows::StartReduction(CSize size, const CPxPict& layout) {
+  CPxPictEffectZoom::ZoomOutPlan plan;
+  if (!CPxPictEffectZoom::PlanZoomOut(size, m_zoomWidth, m_zoomHeight, m_numerator, m_denominator, m_bySize,
+                                      m_keepAspect, plan)) {
+    return false;
+  }
+  m_target = std::make_unique<CPxPict>();
+  m_target->Create(plan.target.cx, plan.target.cy, 24, PictTypeRgb);
+  m_reduction = std::make_unique<pxzoom::CAreaReduction>(size, *m_target, plan.nx, plan.mx, plan.ny, plan.my);
+  m_toBgr.emplace(layout);
+  m_bgr.assign(3 * static_cast<size_t>(size.cx), 0);
+  m_blankBgr.clear();
+  return true;
+}
+
+void CPxZoomOutRows::Begin(int width, int height, int bitCount, EPictType type, const RGBQUAD* palette,
+                           const DWORD* masks, EPixelStart start) {
+  SetLayout(width, height, bitCount);
+  if (m_wholeSink) {
+    m_wholeSink->Begin(width, height, bitCount, type, palette, masks, start);
+    return;
+  }
+  // The refusals of the full picture, so that both roads read the same
+  // files.
+  CPxPict::CheckLayout(width, height, bitCount);
+  // The source layout with one row: the palette and masks of the full
+  // picture, as Create makes them.
+  m_layout.Create(width, 1, bitCount, type, palette, masks);
+  if (!StartReduction(GetSize(), m_layout)) {
+    m_layout.Initialize();
+    HoldWhole().Begin(width, height, bitCount, type, palette, masks, start);
+    return;
+  }
+  m_clearRows = start == PixelsCleared;
+  m_current = -1;
+  m_row.assign(GetLineSize(), 0);
+}
+
+BYTE* CPxZoomOutRows::Row(int y) {
+  if (m_wholeSink) return m_wholeSink->Row(y);
+  if (y == m_current) return m_row.data();
+  // Rows already handed on cannot be written again: a reader that needs
+  // that writes through InAnyOrder().
+  if (y < m_current || y >= GetSize().cy) throw CString("Coder:画像の行を順に読み込めませんでした。");
+  HandOnBefore(y);
+  m_current = y;
+  if (m_clearRows) std::memset(m_row.data(), 0, m_row.size());
+  return m_row.data();
+}
+
+void CPxZoomOutRows::ClearRowsFrom(int first) {
+  if (m_wholeSink) {
+    m_wholeSink->ClearRowsFrom(first);
+    return;
+  }
+  // The rows after the one being written are not written yet.
+  if (m_current >= first) std::memset(m_row.data(), 0, m_row.size());
+}
+
+void CPxZoomOutRows::HandOn(const BYTE* row) {
+  if (m_reduction->Done()) return;
+  if (GetBitCount() == 24) {
+    m_reduction->Add(row);
+    return;
+  }
+  m_toBgr->Read(row, m_bgr.data());
+  m_reduction->Add(m_bgr.data());
+}
+
+void CPxZoomOutRows::HandOnBefore(int before) {
+  if (m_current >= 0) HandOn(m_row.data());
+  for (int y = m_current + 1; y < before && !m_reduction->Done(); ++y) {
+    // A row never asked for holds zeros, which the conversion turns into
+    // palette entry 0 or black.
+    if (m_blankBgr.empty()) {
+      const std::vector<BYTE> blank(GetLineSize(), 0);
+      m_blankBgr.assign(m_bgr.size(), 0);
+      m_toBgr->Read(blank.data(), m_blankBgr.data());
+    }
+    m_reduction->Add(m_blankBgr.data());
+  }
+}
+
+void CPxZoomOutRows::End() {
+  if (m_wholeSink) {
+    m_wholeSink->End();
+    if (!m_reduceWholeAtEnd || m_whole->IsEmpty()) return;
+    // A reader that needed the whole picture: reduced now, or kept whole
+    // for Zoom's own path.
+    if (!StartReduction(m_whole->GetSize(), *m_whole)) return;
+    BYTE** lines = m_whole->GetLineArray();
+    SetLayout(m_whole->GetSize().cx, m_whole->GetSize().cy, m_whole->GetBitCount());
+    for (int y = 0; y < m_whole->GetSize().cy && !m_reduction->Done(); ++y) HandOn(lines[y]);
+    m_toBgr.reset();
+    m_wholeSink.reset();
+    m_whole.reset();
+    m_reduced = true;
+    return;
+  }
+  if (!m_reduction) return;
+  HandOnBefore(GetSize().cy);
+  m_current = GetSize().cy;
+  m_reduced = true;
+}
+
+std::unique_ptr<CPxPict> CPxZoomOutRows::TakePict() {
+  if (m_whole) return std::move(m_whole);
+  return std::move(m_target);
+}

@@ -1,0 +1,83 @@
+// Area averaging (method 16) of a picture while its reader decodes it: each
+// row is converted to RGB 24 bits and taken into the reduction as soon as
+// the reader moves on, so that only the target and a few rows are held,
+// never the full picture. The target is the picture Zoom gives the whole
+// picture converted to RGB 24 with the same values and method 16.
+//
+// Where the values need Zoom's own path (a question or a refusal), the sink
+// holds the whole picture instead, for the caller to convert and reduce as
+// before; so does a reader that writes through InAnyOrder(), whose picture
+// is then reduced at End.
+//
+//   CPxZoomOutRows rows(0, 0, 1, 5, 0, 0);  // one fifth
+//   coder->ReadRows(path, rows);
+//   std::unique_ptr<CPxPict> pict = rows.TakePict();
+//   if (!rows.IsReduced()) ...  // convert and Zoom as for any picture
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "pixora/core/PixoraApi.h"
+#include "pixora/core/PxRowSink.h"
+#include "pixora/core/PxRowToBgr.h"
+
+namespace pxzoom {
+class CAreaReduction;
+}
+
+class PIXORA_API CPxZoomOutRows : public CPxRowSink {
+ public:
+  // Zoom's values but the method: width and height when bySize is 1, else
+  // the ratio numerator / denominator; keepAspect fits the box first.
+  CPxZoomOutRows(int width, int height, int numerator, int denominator, int bySize, int keepAspect);
+  ~CPxZoomOutRows() override;
+
+  void Begin(int width, int height, int bitCount, EPictType type, const RGBQUAD* palette = nullptr,
+             const DWORD* masks = nullptr, EPixelStart start = PixelsCleared) override;
+  BYTE* Row(int y) override;
+  void ClearRowsFrom(int first) override;
+  void End() override;
+  CPxRowSink& InAnyOrder() override;
+
+  // After End: true when the picture is the reduced one, false when it is
+  // the whole picture as read.
+  bool IsReduced() const { return m_reduced; }
+  // The picture made (null when the reader began none); the sink gives it up.
+  std::unique_ptr<CPxPict> TakePict();
+
+ private:
+  // Sets up the reduction of a picture of size whose rows are laid out as
+  // layout's; false when the values need Zoom's own path.
+  bool StartReduction(CSize size, const CPxPict& layout);
+  // Holds the whole picture from here on.
+  CPxRowSink& HoldWhole();
+  // Hands on the row being written and the rows up to before, which were
+  // never asked for and are as they started.
+  void HandOnBefore(int before);
+  void HandOn(const BYTE* row);
+
+  int m_zoomWidth;
+  int m_zoomHeight;
+  int m_numerator;
+  int m_denominator;
+  int m_bySize;
+  int m_keepAspect;
+
+  // The whole picture, when it is held.
+  std::unique_ptr<CPxPict> m_whole;
+  std::unique_ptr<CPxPictRowSink> m_wholeSink;
+  bool m_reduceWholeAtEnd = false;
+  bool m_reduced = false;
+
+  std::unique_ptr<CPxPict> m_target;
+  std::unique_ptr<pxzoom::CAreaReduction> m_reduction;
+  CPxPict m_layout;  // one row of the source layout: its palette and masks
+  std::optional<CPxRowToBgr> m_toBgr;
+  bool m_clearRows = true;
+  int m_current = -1;  // the row being written
+  std::vector<BYTE> m_row;
+  std::vector<BYTE> m_bgr;
+  std::vector<BYTE> m_blankBgr;  // a row never written, converted
+};
