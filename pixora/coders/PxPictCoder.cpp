@@ -12,7 +12,8 @@ const char* const kEmptyPictText = "Coder:画像は空です。";
 const char* const kCannotOpenText = "Coder:ファイルを開けませんでした。";
 const char* const kCannotCreateText = "ファイルを作成できませんでした。";
 
-// Points a coder's open-file member at a file for the length of one call.
+// Points a coder's member at an open file (or the sink of a read) for the
+// length of one call.
 template <class T>
 class OpenFileSlot {
  public:
@@ -76,10 +77,21 @@ void CPxPictCoder::Assign(const CPxPictCoder& other) {
 }
 
 void CPxPictCoder::Read(const CString& path, CPxPict* pict) {
+  if (!pict) throw CString(kEmptyPictText);
+  pict->Initialize();
+  m_pict = pict;
+  CPxPictRowSink sink(*pict);
+  ReadRows(path, sink);
+}
+
+void CPxPictCoder::ReadRows(const CString& path, CPxRowSink&) {
   m_fileName = path;
   m_comment.Empty();
-  m_pict = pict;
-  if (pict) pict->Initialize();
+}
+
+void CPxPictCoder::DecodeRows() {
+  Decode();
+  m_sink->End();
 }
 
 void CPxPictCoder::ReadInfo(const CString& path, int* bitCount, CSize* size) {
@@ -112,18 +124,28 @@ void CPxPictCoder::Encode() {}
 // ---------------------------------------------------------------------------
 // CFile
 
-void CPxPictCoderCFile::Read(const CString& path, CPxPict* pict) {
-  CPxPictCoder::Read(path, pict);
+void CPxPictCoderCFile::ReadRows(const CString& path, CPxRowSink& sink) {
+  CPxPictCoder::ReadRows(path, sink);
   CFile file(path, kReadFlags);
   OpenFileSlot<CFile> slot(m_file, &file);
-  Decode();
+  OpenFileSlot<CPxRowSink> rows(m_sink, &sink);
+  DecodeRows();
   file.Close();
 }
 
 void CPxPictCoderCFile::ReadOpenFile(CFile& file, CPxPict* pict) {
-  CPxPictCoder::Read(file.GetFilePath(), pict);
+  if (!pict) throw CString(kEmptyPictText);
+  pict->Initialize();
+  m_pict = pict;
+  CPxPictRowSink sink(*pict);
+  ReadOpenFile(file, sink);
+}
+
+void CPxPictCoderCFile::ReadOpenFile(CFile& file, CPxRowSink& sink) {
+  CPxPictCoder::ReadRows(file.GetFilePath(), sink);
   OpenFileSlot<CFile> slot(m_file, &file);
-  Decode();
+  OpenFileSlot<CPxRowSink> rows(m_sink, &sink);
+  DecodeRows();
 }
 
 void CPxPictCoderCFile::ReadInfo(const CString& path, int* bitCount, CSize* size) {
@@ -149,11 +171,12 @@ void CPxPictCoderCFile::Write(const CString& path, CPxPict* pict) {
 // ---------------------------------------------------------------------------
 // CStdioFile
 
-void CPxPictCoderCStdioFile::Read(const CString& path, CPxPict* pict) {
-  CPxPictCoder::Read(path, pict);
+void CPxPictCoderCStdioFile::ReadRows(const CString& path, CPxRowSink& sink) {
+  CPxPictCoder::ReadRows(path, sink);
   CStdioFile file(path, kReadFlags | CFile::typeBinary);
   OpenFileSlot<CStdioFile> slot(m_file, &file);
-  Decode();
+  OpenFileSlot<CPxRowSink> rows(m_sink, &sink);
+  DecodeRows();
   file.Close();
 }
 
@@ -189,11 +212,12 @@ FilePtr OpenForReading(const CString& path) {
 }
 }  // namespace
 
-void CPxPictCoderFILE::Read(const CString& path, CPxPict* pict) {
-  CPxPictCoder::Read(path, pict);
+void CPxPictCoderFILE::ReadRows(const CString& path, CPxRowSink& sink) {
+  CPxPictCoder::ReadRows(path, sink);
   FilePtr file = OpenForReading(path);
   OpenFileSlot<FILE> slot(m_file, file.get());
-  Decode();
+  OpenFileSlot<CPxRowSink> rows(m_sink, &sink);
+  DecodeRows();
 }
 
 void CPxPictCoderFILE::ReadInfo(const CString& path, int* bitCount, CSize* size) {
@@ -252,12 +276,13 @@ void OpenStream(std::fstream& stream, char* buffer, size_t bufferSize, const CSt
 }
 }  // namespace
 
-void CPxPictCoderStream::Read(const CString& path, CPxPict* pict) {
-  CPxPictCoder::Read(path, pict);
+void CPxPictCoderStream::ReadRows(const CString& path, CPxRowSink& sink) {
+  CPxPictCoder::ReadRows(path, sink);
   if (!m_streamBuffer) m_streamBuffer = std::make_unique<char[]>(kReadBufferSize);
   StreamCloser closer(m_stream);
   OpenStream(m_stream, m_streamBuffer.get(), kReadBufferSize, path, std::ios::in | std::ios::binary);
-  Decode();
+  OpenFileSlot<CPxRowSink> rows(m_sink, &sink);
+  DecodeRows();
 }
 
 void CPxPictCoderStream::ReadInfo(const CString& path, int* bitCount, CSize* size) {
@@ -289,10 +314,11 @@ void CPxPictCoderStream::Write(const CString& path, CPxPict* pict) {
 // ---------------------------------------------------------------------------
 // Ext: the hooks open the file by name.
 
-void CPxPictCoderExt::Read(const CString& path, CPxPict* pict) {
-  CPxPictCoder::Read(path, pict);
+void CPxPictCoderExt::ReadRows(const CString& path, CPxRowSink& sink) {
+  CPxPictCoder::ReadRows(path, sink);
   m_openPath = path;
-  Decode();
+  OpenFileSlot<CPxRowSink> rows(m_sink, &sink);
+  DecodeRows();
 }
 
 void CPxPictCoderExt::ReadInfo(const CString& path, int* bitCount, CSize* size) {

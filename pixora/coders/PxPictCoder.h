@@ -1,8 +1,8 @@
-// The coder framework. A coder reads one file format into a CPxPict, reads
-// only a file's bit count and size, or writes a CPxPict. The access classes
-// open and close the file around the format's three hooks; format coders
-// derive from one of them and implement GetPictFormat, Decode, DecodeInfo
-// and Encode.
+// The coder framework. A coder reads one file format into a CPxPict or hands
+// its rows to another sink as it decodes them, reads only a file's bit count
+// and size, or writes a CPxPict. The access classes open and close the file
+// around the format's three hooks; format coders derive from one of them
+// and implement GetPictFormat, Decode (into m_sink), DecodeInfo and Encode.
 //
 // Writing goes to a temporary file beside the target, which replaces the
 // target only when the whole picture was written; after a failure the
@@ -16,6 +16,7 @@
 #include "pixora/core/PixoraApi.h"
 #include "pixora/core/PxPict.h"
 #include "pixora/core/PxPictFormat.h"
+#include "pixora/core/PxRowSink.h"
 #include "platform/base/CString.h"
 #include "platform/base/Geometry.h"
 
@@ -31,7 +32,11 @@ class PIXORA_API CPxPictCoder {
 
   // Takes over file name, comment, picture and information targets.
   virtual void Assign(const CPxPictCoder& other);
-  virtual void Read(const CString& path, CPxPict* pict);
+  // Reads the file into pict, which is emptied first.
+  void Read(const CString& path, CPxPict* pict);
+  // Reads the file, handing its rows to sink; sink.End() once the reader
+  // returns.
+  virtual void ReadRows(const CString& path, CPxRowSink& sink);
   virtual void ReadInfo(const CString& path, int* bitCount, CSize* size);
   virtual void Write(const CString& path, CPxPict* pict);
   virtual EPictFormat GetPictFormat() const;
@@ -51,8 +56,12 @@ class PIXORA_API CPxPictCoder {
   virtual void DecodeInfo();
   virtual void Encode();
 
+  // Decode, then the sink's End.
+  void DecodeRows();
+
   CString m_fileName;
   CString m_comment;
+  CPxRowSink* m_sink = nullptr;  // set only while a read runs
   CPxPict* m_pict = nullptr;
   int* m_bitCountTarget = nullptr;
   CSize* m_sizeTarget = nullptr;
@@ -61,12 +70,13 @@ class PIXORA_API CPxPictCoder {
 // Through a CFile: read-only for reading, created write-only for writing.
 class PIXORA_API CPxPictCoderCFile : public CPxPictCoder {
  public:
-  void Read(const CString& path, CPxPict* pict) override;
+  void ReadRows(const CString& path, CPxRowSink& sink) override;
   void ReadInfo(const CString& path, int* bitCount, CSize* size) override;
   void Write(const CString& path, CPxPict* pict) override;
   // Reads a file that the caller has opened (a file or a stream in memory)
   // as Read does; the file stays open.
   void ReadOpenFile(CFile& file, CPxPict* pict);
+  void ReadOpenFile(CFile& file, CPxRowSink& sink);
 
  protected:
   CFile* m_file = nullptr;  // set only while a call runs
@@ -75,7 +85,7 @@ class PIXORA_API CPxPictCoderCFile : public CPxPictCoder {
 // Through a binary CStdioFile (its m_pStream is the buffered stream).
 class PIXORA_API CPxPictCoderCStdioFile : public CPxPictCoder {
  public:
-  void Read(const CString& path, CPxPict* pict) override;
+  void ReadRows(const CString& path, CPxRowSink& sink) override;
   void ReadInfo(const CString& path, int* bitCount, CSize* size) override;
   void Write(const CString& path, CPxPict* pict) override;
 
@@ -86,7 +96,7 @@ class PIXORA_API CPxPictCoderCStdioFile : public CPxPictCoder {
 // Through a standard FILE stream.
 class PIXORA_API CPxPictCoderFILE : public CPxPictCoder {
  public:
-  void Read(const CString& path, CPxPict* pict) override;
+  void ReadRows(const CString& path, CPxRowSink& sink) override;
   void ReadInfo(const CString& path, int* bitCount, CSize* size) override;
   void Write(const CString& path, CPxPict* pict) override;
 
@@ -97,7 +107,7 @@ class PIXORA_API CPxPictCoderFILE : public CPxPictCoder {
 // Through a binary fstream that lives as long as the coder.
 class PIXORA_API CPxPictCoderStream : public CPxPictCoder {
  public:
-  void Read(const CString& path, CPxPict* pict) override;
+  void ReadRows(const CString& path, CPxRowSink& sink) override;
   void ReadInfo(const CString& path, int* bitCount, CSize* size) override;
   void Write(const CString& path, CPxPict* pict) override;
 
@@ -114,7 +124,7 @@ class PIXORA_API CPxPictCoderStream : public CPxPictCoder {
 // name); for reading m_openPath is the file name itself.
 class PIXORA_API CPxPictCoderExt : public CPxPictCoder {
  public:
-  void Read(const CString& path, CPxPict* pict) override;
+  void ReadRows(const CString& path, CPxRowSink& sink) override;
   void ReadInfo(const CString& path, int* bitCount, CSize* size) override;
   void Write(const CString& path, CPxPict* pict) override;
 
