@@ -16,6 +16,7 @@
 
 namespace {
 const char kNoMemory[] = "メモリが足りません。";
+constexpr int kAreaAveraging = 16;
 const char kAskCreateBefore[] = "保存するディレクトリに指定されていたディレクトリは存在しません。\n";
 const char kAskCreateAfter[] = " を作成しますか？";
 const char kStopped[] = "処理を中止します。";
@@ -133,11 +134,20 @@ CString CMakeThumbnail::ThumbnailPath(const CImageFile& entry) const {
 
 bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, const CString& path,
                                     const std::function<void()>& betweenSteps) const {
-  if (!ReadSource(image, entry)) return false;
+  if (zoomMethod == kAreaAveraging) {
+    // Reduced while it is read: the full picture is never held.
+    if (!image.ReadFileZoomedOut(entry.path, zoomWidth, zoomHeight, zoomNumerator, zoomDenominator, zoomBySize,
+                                 zoomKeepAspect)) {
+      AfxMessageBox(kReadFailed, MB_OK);
+      return false;
+    }
+  } else {
+    if (!ReadSource(image, entry)) return false;
+    image.Effect(CPxImage::EffectToRgb24);
+    betweenSteps();
+    image.EffectZoom(zoomWidth, zoomHeight, zoomNumerator, zoomDenominator, zoomMethod, zoomBySize, zoomKeepAspect);
+  }
   image.SetQuality(quality);
-  image.Effect(CPxImage::EffectToRgb24);
-  betweenSteps();
-  image.EffectZoom(zoomWidth, zoomHeight, zoomNumerator, zoomDenominator, zoomMethod, zoomBySize, zoomKeepAspect);
   betweenSteps();
   return WriteResult(image, entry, path);
 }

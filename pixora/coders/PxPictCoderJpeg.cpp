@@ -134,9 +134,10 @@ bool OutputDimensionsStage(j_decompress_ptr cinfo, JpegErrorState* error, J_COLO
   return true;
 }
 
-// Decompresses straight into the picture's rows, which must have the
-// dimensions the library computed before.
-JpegStageResult ReadRowsStage(j_decompress_ptr cinfo, JpegErrorState* error, unsigned char** rows, JDIMENSION width,
+// Decompresses straight into the sink's rows, top to bottom, which must have
+// the dimensions the library computed before. The sink is C++ code called
+// between the library's calls, never from inside them.
+JpegStageResult ReadRowsStage(j_decompress_ptr cinfo, JpegErrorState* error, CPxRowSink* sink, JDIMENSION width,
                               JDIMENSION height, int components) {
   if (setjmp(error->jump)) return kStageLibraryError;
   jpeg_start_decompress(cinfo);
@@ -144,7 +145,7 @@ JpegStageResult ReadRowsStage(j_decompress_ptr cinfo, JpegErrorState* error, uns
     return kStageMismatch;
   }
   while (cinfo->output_scanline < cinfo->output_height) {
-    JSAMPROW row = rows[cinfo->output_scanline];
+    JSAMPROW row = sink->Row(static_cast<int>(cinfo->output_scanline));
     if (jpeg_read_scanlines(cinfo, &row, 1) != 1) return kStageMismatch;
   }
   jpeg_finish_decompress(cinfo);
@@ -207,15 +208,14 @@ void CPxPictCoderJpeg::Decode() {
 
   const JDIMENSION width = jpeg.m_info.output_width;
   const JDIMENSION height = jpeg.m_info.output_height;
-  // The picture is made before the library allocates its own buffers, so
+  // The picture is begun before the library allocates its own buffers, so
   // that a size the picture cannot hold is refused before any of them.
   // Every row is written by the library, so the pixels are not cleared
   // first; rows a failed read leaves unwritten are cleared after it.
-  m_pict->Create(static_cast<int>(width), static_cast<int>(height), components == 3 ? 24 : 8,
-                 components == 3 ? PictTypeRgb : PictTypeGray, nullptr, nullptr, PixelsToBeWritten);
-  const JpegStageResult result =
-      ReadRowsStage(&jpeg.m_info, &jpeg.m_error, m_pict->GetLineArray(), width, height, components);
-  if (result != kStageDone) m_pict->ClearRowsFrom(static_cast<int>(jpeg.m_info.output_scanline));
+  m_sink->Begin(static_cast<int>(width), static_cast<int>(height), components == 3 ? 24 : 8,
+                components == 3 ? PictTypeRgb : PictTypeGray, nullptr, nullptr, PixelsToBeWritten);
+  const JpegStageResult result = ReadRowsStage(&jpeg.m_info, &jpeg.m_error, m_sink, width, height, components);
+  if (result != kStageDone) m_sink->ClearRowsFrom(static_cast<int>(jpeg.m_info.output_scanline));
   if (result == kStageLibraryError) jpeg.ThrowFailure();
   jpeg.Destroy();
   if (result == kStageMismatch) throw CString("JPEG:画像の大きさが途中で変わりました。");

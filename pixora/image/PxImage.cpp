@@ -6,12 +6,14 @@
 #include "pixora/coders/PxFormatTable.h"
 #include "pixora/coders/PxPictCoder.h"
 #include "pixora/image/PxFailureBox.h"
+#include "pixora/zoom/PxZoomOutRows.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ui/MessageBox.h"
 #include "utilora/PxFileDlg.h"
 
 namespace {
 constexpr int kDefaultQuality = 100;
+constexpr int kAreaAveraging = 16;
 
 // Runs a file operation on path, showing any failure with the path in front.
 int RunFileOperation(const CString& path, const std::function<void()>& operation) {
@@ -91,6 +93,29 @@ int CPxImage::ReadFile(const CString& path) {
     if (!m_pict) m_pict = new CPxPict;
     GetCoder(path)->Read(path, m_pict);
   });
+}
+
+int CPxImage::ReadFileZoomedOut(const CString& path, int width, int height, int numerator, int denominator,
+                                int bySize, int keepAspect) {
+  CPxZoomOutRows rows(width, height, numerator, denominator, bySize, keepAspect);
+  bool reduced = false;
+  if (FindFormat(path) != PictFormatJpeg) {
+    // TRANSITION: only the JPEG reader writes into a sink so far.
+    if (!ReadFile(path)) return 0;
+  } else {
+    std::unique_ptr<CPxPict> pict;
+    const int read = RunFileOperation(path, [&] {
+      GetCoder(path)->ReadRows(path, rows);
+      pict = rows.TakePict();
+    });
+    SetPict(pict ? pict.release() : new CPxPict);
+    if (!read) return 0;
+    reduced = rows.IsReduced();
+  }
+  if (reduced) return 1;
+  Effect(EffectToRgb24);
+  EffectZoom(width, height, numerator, denominator, kAreaAveraging, bySize, keepAspect);
+  return 1;
 }
 
 int CPxImage::ReadFile() {

@@ -84,6 +84,16 @@ class PIXORA_API CPxImage {
 
   int ReadFile(const CString& path);
   int ReadFile();
+  // Reads path and reduces it by area averaging: the picture becomes what
+  // ReadFile, Effect(EffectToRgb24) and EffectZoom(width, height, numerator,
+  // denominator, 16, bySize, keepAspect) make, but the reader hands its rows
+  // to the reduction as it decodes them and the full picture is never held.
+  // Where the values need EffectZoom's own questions or refusals, the file
+  // is read whole and converted and reduced by those two, with their boxes
+  // and texts. Returns 0 when the file could not be read (shown as ReadFile
+  // shows it).
+  int ReadFileZoomedOut(const CString& path, int width, int height, int numerator, int denominator, int bySize,
+                        int keepAspect);
   int ReadFileInfo(const CString& path, int* bitCount, CSize* size);
   int WriteFile(const CString& path);
   void SetQuality(int quality) { m_quality = quality; }
