@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -36,7 +38,7 @@ std::string ReadFileText(const std::string& path) {
   return text.str();
 }
 
-CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch) {
+CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch, int seconds) {
   const std::string out = scratch + "/cli.out";
   const std::string err = scratch + "/cli.err";
   posix_spawn_file_actions_t actions;
@@ -54,7 +56,16 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& scratc
   pid_t pid = 0;
   if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    const std::time_t deadline = std::time(nullptr) + seconds;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::time(nullptr) > deadline) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        result.timedOut = true;
+        break;
+      }
+      ::usleep(10000);
+    }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   posix_spawn_file_actions_destroy(&actions);

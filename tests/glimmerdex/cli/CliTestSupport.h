@@ -15,7 +15,8 @@
 inline std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
 struct CliResult {
-  int status = -1;
+  int status = -1;  // -1 when the program was killed
+  bool timedOut = false;
   std::string out;
   std::string err;
 };
@@ -24,8 +25,9 @@ struct CliResult {
 std::string CliPath();
 std::string ReadFileText(const std::string& path);
 // Runs the program with standard input from /dev/null (no terminal, so
-// questions are answered No unless --yes); scratch holds its output.
-CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch);
+// questions are answered No unless --yes); scratch holds its output. A run
+// that takes longer than seconds is killed and reported as timed out.
+CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch, int seconds = 300);
 // Every file of a folder with its bytes.
 std::map<std::string, std::string> FolderContents(const std::string& folder);
 
