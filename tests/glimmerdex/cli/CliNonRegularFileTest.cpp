@@ -63,10 +63,14 @@ TEST_F(CliNonRegularFileTest, PipesAndDevicesAreRefusedWithoutWaiting) {
     const CliResult r = RunCli(c.args, m_scratch.Path(), 30);
     ASSERT_FALSE(r.timedOut);
     ASSERT_NE(r.status, -1) << r.err;  // killed (by the file size limit)
-    if (c.status >= 0) EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.status >= 0) {
+      EXPECT_EQ(r.status, c.status) << r.err;
+    }
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(fs::exists(out + "/index1.html"), c.pages) << r.err;
-    if (c.args[0] == "info" && c.args.size() > 2) EXPECT_NE(r.out.find("a.bmp"), std::string::npos);
+    if (c.args[0] == "info" && c.args.size() > 2) {
+      EXPECT_NE(r.out.find("a.bmp"), std::string::npos);
+    }
     for (const auto& entry : fs::directory_iterator(out)) {
       EXPECT_TRUE(entry.is_regular_file()) << entry.path();
       EXPECT_LT(entry.file_size(), 1u << 20) << entry.path();

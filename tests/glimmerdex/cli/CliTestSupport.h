@@ -28,6 +28,12 @@ std::string ReadFileText(const std::string& path);
 // questions are answered No unless --yes); scratch holds its output. A run
 // that takes longer than seconds is killed and reported as timed out.
 CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch, int seconds = 300);
+// Runs another program the same way (found on PATH when program has no
+// slash); status -1 when it could not be started or was killed.
+CliResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch,
+                     int seconds = 300);
+// The full path of an executable found on PATH, or "".
+std::string FindOnPath(const std::string& name);
 // Every file of a folder with its bytes.
 std::map<std::string, std::string> FolderContents(const std::string& folder);
 
