@@ -68,6 +68,12 @@ void OnHangAlarm(int) {
   (void)!::write(2, kText, sizeof kText - 1);
   ::_exit(1);
 }
+
+void OnFileTooLarge(int) {
+  static const char kText[] = "\nHangGuard: a file grew beyond the limit\n";
+  (void)!::write(2, kText, sizeof kText - 1);
+  ::_exit(1);
+}
 }  // namespace
 
 HangGuard::HangGuard(unsigned seconds, unsigned long long maxFileBytes) {
@@ -76,7 +82,7 @@ HangGuard::HangGuard(unsigned seconds, unsigned long long maxFileBytes) {
   m_oldLimit = limit.rlim_cur;
   limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, maxFileBytes);
   ::setrlimit(RLIMIT_FSIZE, &limit);
-  m_oldXfsz = std::signal(SIGXFSZ, SIG_IGN);
+  m_oldXfsz = std::signal(SIGXFSZ, OnFileTooLarge);
   m_oldAlarm = std::signal(SIGALRM, OnHangAlarm);
   ::alarm(seconds);
 }

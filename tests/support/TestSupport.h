@@ -42,9 +42,9 @@ void WriteBytes(const std::string& nativePath, const std::vector<unsigned char>&
 
 // For tests of files that once made the program wait or write without end
 // (pipes, devices): while it lives, the test program is ended with a failure
-// when the scope is not left within the given seconds, and no file, of the
-// test or of a program it starts, may grow beyond maxFileBytes (a write past
-// it fails with EFBIG), so that a regression fails instead of hanging or
+// when the scope is not left within the given seconds or when it writes a
+// file beyond maxFileBytes; a program it starts meanwhile is killed by the
+// system when it does. A regression then fails instead of hanging or
 // filling the disk.
 class HangGuard {
  public:

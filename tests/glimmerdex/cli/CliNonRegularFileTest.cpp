@@ -62,7 +62,7 @@ TEST_F(CliNonRegularFileTest, PipesAndDevicesAreRefusedWithoutWaiting) {
     fs::create_directories(out);
     const CliResult r = RunCli(c.args, m_scratch.Path(), 30);
     ASSERT_FALSE(r.timedOut);
-    ASSERT_NE(r.status, -1) << r.err;  // killed (by the file size limit)
+    ASSERT_NE(r.status, -1) << r.err;  // killed by the file size limit
     if (c.status >= 0) {
       EXPECT_EQ(r.status, c.status) << r.err;
     }
