@@ -8,7 +8,7 @@
 // Used by the catalog run and by batch reduction:
 //
 //   CMakeThumbnail maker;
-//   maker.SetZoom(130, 90, 1, 5, 16, 1, 0);
+//   maker.zoom = ZoomRequestOf(settings);
 //   maker.SetFormat(2);
 //   maker.SetOutputDirectory(folder);  // may ask to create it; throws
 //   maker.Make(list);                  // progress window; throws on cancel
@@ -18,6 +18,7 @@
 #include <set>
 #include <utility>
 
+#include "pixora/zoom/PxZoomRequest.h"
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
@@ -32,8 +33,6 @@ class CMakeThumbnail {
   CMakeThumbnail& operator=(const CMakeThumbnail&) = delete;
   virtual ~CMakeThumbnail();
 
-  // The seven arguments of CPxImage::EffectZoom; byRatio 0 means by size.
-  void SetZoom(int width, int height, int numerator, int denominator, int method, int byRatio, int keepAspect);
   // 0 ".bmp", 1 ".png", 2 ".jpeg"; any other value changes nothing.
   void SetFormat(int format);
   // Checks dir (asking whether to create a missing one) and keeps it; an
@@ -98,13 +97,7 @@ class CMakeThumbnail {
   int keepTimestamp = 0;
   int deleteSource = 0;
   int copySource = 0;
-  int zoomWidth = 0;
-  int zoomHeight = 0;
-  int zoomNumerator = 0;
-  int zoomDenominator = 0;
-  int zoomMethod = 0;
-  int zoomBySize = 0;
-  int zoomKeepAspect = 0;
+  PxZoomRequest zoom;  // how every picture is resampled
 
  private:
   // Copies the source into the thumbnail's folder; true when a copy of it
