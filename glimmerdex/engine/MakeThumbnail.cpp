@@ -8,6 +8,7 @@
 #include "glimmerdex/engine/ImageFileSource.h"
 #include "glimmerdex/engine/SaveFolder.h"
 #include "glimmerdex/common/ProgressWnd.h"
+#include "pixora/image/PxFailureBox.h"
 #include "pixora/image/PxImage.h"
 #include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
@@ -19,6 +20,7 @@ const char kNoMemory[] = "メモリが足りません。";
 const char kProgressTitle[] = "縮小画像を作成中...";
 const char kCancelled[] = "縮小画像の作成が中止されました。";
 const char kReadFailed[] = "画像の読み出しに失敗しました。\nこのファイルの処理を中止します。";
+const char kReduceFailed[] = "画像の縮小に失敗しました。\nこのファイルの処理を中止します。";
 const char kWriteFailed[] = "画像の書き込みに失敗しました。\nこのファイルの処理を中止します。";
 const char kAnotherSource[] = "\nは一覧にある別の画像なので、上書きしません。\nこのファイルの処理を中止します。";
 const char kDeleteReadOnly[] = ";\n元ファイルが読みとり専用で削除できませんでした。";
@@ -105,9 +107,19 @@ bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, co
                                     const std::function<void()>& betweenSteps) const {
   if (!ReadSource(image, entry)) return false;
   image.SetQuality(quality);
+  // A picture that cannot be converted (the conversion has shown why) or
+  // resampled (too small for the ratio, say) fails its row as an unreadable
+  // one does: the library's box names the file and the cause, then the
+  // row's own box.
   image.Effect(CPxImage::EffectToRgb24);
   betweenSteps();
-  image.EffectZoom(zoom);
+  const CPxPict* pict = image.GetPict();
+  const bool converted = pict && pict->GetPictType() == PictTypeRgb && pict->GetBitCount() == 24;
+  const CString prefix = entry.path + "\n";
+  if (!converted || !PxRunShowingFailures(prefix, prefix, prefix, [&] { image.EffectZoom(zoom); })) {
+    AfxMessageBox(kReduceFailed, MB_OK);
+    return false;
+  }
   betweenSteps();
   return WriteResult(image, entry, path);
 }

@@ -42,9 +42,9 @@ class CMakeThumbnail {
   void SetAddedText(CString text);
 
   // Makes the thumbnails of every row of the list, in row order, with the
-  // progress window. A file that cannot be read or written is shown and
-  // skipped. Throws the message text when the user cancels or memory runs
-  // out; a text thrown by the resampling passes through unchanged.
+  // progress window. A file that cannot be read, reduced or written is
+  // shown and skipped. Throws the message text when the user cancels or
+  // memory for the run's image runs out.
   void Make(CImageFileSource* list);
 
   // ---- the steps of one row --------------------------------------------
@@ -65,7 +65,8 @@ class CMakeThumbnail {
   // Reads the entry's file into image, converts and reduces it and writes
   // it to path; betweenSteps runs after the conversion and after the
   // reduction (where a run notices a cancel; what it throws ends the call).
-  // A file that cannot be read or written is shown in a box; false then.
+  // A file that cannot be read, converted, reduced or written is shown in a
+  // box; false then.
   bool ReduceAndWrite(CPxImage& image, const CImageFile& entry, const CString& path,
                       const std::function<void()>& betweenSteps) const;
   // After ReduceAndWrite wrote path: records the thumbnail in the entry,

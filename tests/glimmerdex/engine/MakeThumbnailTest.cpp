@@ -208,6 +208,49 @@ TEST_F(MakeThumbnailTest, FileThatCannotBeReadIsShownAndSkipped) {
   EXPECT_NE(m_list.GetEntry(2)->thumbnail, nullptr);
 }
 
+// A picture that cannot be reduced fails its row as an unreadable one does:
+// the library's box names the file and the cause, then the row's own box;
+// the rows after it are made.
+TEST_F(MakeThumbnailTest, PictureThatCannotBeReducedFailsOnlyItsRow) {
+  const struct {
+    const char* what;
+    const char* name;
+    int width;
+    int height;
+    PxZoomRequest zoom;
+    const char* cause;
+  } cases[] = {
+      {"smaller than the ratio", "tiny.bmp", 2, 2, ByRatio(1, 5), "サイズが０の画像は作成できません。"},
+      {"proportions that leave no width", "thread.bmp", 1, 1000, ByBox(130, 90, true),
+       "サイズが０の画像は作成できません。"},
+      {"indexed and too wide to convert", "wide.pbm", 90000, 2, ByRatio(1, 5),
+       "画像の幅が大きすぎます。１行が 262,140 バイトを超える画像は作成できません。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string src = Folder(c.what);
+    CImageFileList list;
+    const CString bad = MakePicture(src, c.name, c.width, c.height);
+    ASSERT_TRUE(list.AddFile(bad));
+    ASSERT_TRUE(list.AddFile(MakePicture(src, "after.bmp", 50, 50)));
+    CMakeThumbnail maker;
+    maker.zoom = c.zoom;
+    maker.SetFormat(2);
+    maker.outputDirectory = CString(src.c_str());
+    m_host.ClearBoxes();
+    maker.Make(&list);
+
+    ASSERT_EQ(m_host.Boxes().size(), 2u);
+    EXPECT_EQ(m_host.Boxes()[0].caption, "Pixora Error");
+    EXPECT_EQ(m_host.Boxes()[0].text, bad + "\n" + c.cause);
+    EXPECT_EQ(m_host.Boxes()[1].text, "画像の縮小に失敗しました。\nこのファイルの処理を中止します。");
+    EXPECT_EQ(list.GetEntry(0)->thumbnail, nullptr);
+    EXPECT_FALSE(FileExists(CString(src.c_str()) + "/" + list.GetEntry(0)->fileTitle + ".jpeg"));
+    ASSERT_NE(list.GetEntry(1)->thumbnail, nullptr);
+    EXPECT_TRUE(FileExists(list.GetEntry(1)->thumbnail->path));
+  }
+}
+
 // Without a known extension every write fails; nothing is then copied or
 // deleted, and the earlier thumbnail entry stays.
 TEST_F(MakeThumbnailTest, FailedWriteLeavesSourceAndEntryAlone) {
