@@ -76,7 +76,7 @@ void ApplyText(WndNode* node, QWidget* widget) {
   if (node->IsTopLevel()) {
     widget->setWindowTitle(text);
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-    label->setText((node->style & SS_NOPREFIX) ? text : WithoutPrefix(text));
+    label->setText(text);  // "&x" underlined, "&&" one '&' (see MakeStatic)
   } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
     if (line->text() != text) line->setText(text);
   } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -22,15 +23,33 @@
 #include "platform/ui/MessageBox.h"
 
 namespace {
+// The pattern list a description ends with, "(*.jpg,*.jpeg)", when it names
+// the filter's own patterns; it is then left out, as Qt shows the list.
+QString WithoutOwnPatterns(const QString& description, const QStringList& patterns) {
+  const QString text = description.trimmed();
+  const qsizetype open = text.lastIndexOf(u'(');
+  if (open < 0 || !text.endsWith(u')')) return text;
+  QStringList named = text.mid(open + 1, text.size() - open - 2).split(QRegularExpression(QStringLiteral("[,; ]+")),
+                                                                        Qt::SkipEmptyParts);
+  QStringList own = patterns;
+  named.sort();
+  own.sort();
+  return named == own ? text.left(open).trimmed() : text;
+}
+
+// "Description (*.a *.b)": the form Qt's chooser reads its patterns from.
 QStringList NameFilters(const std::vector<FileFilter>& filters) {
   QStringList out;
   for (const FileFilter& filter : filters) {
+    QStringList given;
     QStringList patterns;
     for (const CString& p : filter.patterns) {
       const QString pattern = CQtHost::ToQt(p);
+      given << pattern;
       patterns << (pattern == QStringLiteral("*.*") ? QStringLiteral("*") : pattern);
     }
-    out << CQtHost::ToQt(filter.description) + QStringLiteral(" (") + patterns.join(u' ') + QStringLiteral(")");
+    out << WithoutOwnPatterns(CQtHost::ToQt(filter.description), given) + QStringLiteral(" (") +
+               patterns.join(u' ') + QStringLiteral(")");
   }
   return out;
 }

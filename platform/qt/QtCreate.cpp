@@ -34,6 +34,9 @@ QWidget* MakeStatic(WndNode* node, QWidget* parent) {
   align |= kind == SS_CENTER ? Qt::AlignHCenter : (kind == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft);
   label->setAlignment(align);
   label->setTextFormat(Qt::PlainText);
+  // A label draws its "&x" underlined only with a buddy. The layer moves
+  // the focus for the letter (Mnemonics.h), so the label is its own buddy.
+  if (!(node->style & SS_NOPREFIX)) label->setBuddy(label);
   return label;
 }
 

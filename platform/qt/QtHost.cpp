@@ -4,9 +4,11 @@
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QLibraryInfo>
 #include <QScreen>
 #include <QTabBar>
 #include <QTimer>
+#include <QTranslator>
 #include <QVariant>
 #include <algorithm>
 #include <string>
@@ -42,6 +44,15 @@ void CQtHost::Impl::Forget(WndNode* node) {
   for (auto& child : node->children) Forget(child.get());
 }
 
+// The program speaks Japanese whatever the user's locale: Qt's own windows
+// (file choosers, the buttons of its boxes) too, from Qt's translations
+// where they are installed.
+void CQtHost::Impl::LoadToolkitTranslation() {
+  auto qtTranslator = std::make_unique<QTranslator>();
+  if (!qtTranslator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return;
+  if (QCoreApplication::installTranslator(qtTranslator.get())) translator = std::move(qtTranslator);
+}
+
 void CQtHost::Impl::Idle() {
   if (CWinApp* app = AfxGetApp()) {
     AfxCallGuarded([app] { app->OnIdle(0); });
@@ -57,6 +68,7 @@ void CQtHost::Impl::Idle() {
 
 CQtHost::CQtHost() : m_impl(std::make_unique<Impl>()) {
   m_impl->host = this;
+  m_impl->LoadToolkitTranslation();
   m_impl->keyFilter = m_impl->NewKeyFilter();
   qApp->installEventFilter(m_impl->keyFilter);
   m_impl->idle = new QTimer;
@@ -68,6 +80,7 @@ CQtHost::CQtHost() : m_impl(std::make_unique<Impl>()) {
 
 CQtHost::~CQtHost() {
   if (GetUiHost() == this) SetUiHost(m_previous);
+  if (m_impl->translator) QCoreApplication::removeTranslator(m_impl->translator.get());
   qApp->removeEventFilter(m_impl->keyFilter);
   delete m_impl->keyFilter;
   delete m_impl->idle;

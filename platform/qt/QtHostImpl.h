@@ -12,8 +12,10 @@
 #pragma once
 
 #include <QPointer>
+#include <QTranslator>
 #include <QWidget>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -42,6 +44,7 @@ struct CQtHost::Impl {
   bool flushPending = false;
   bool inApplication = false;
   int busy = 0;
+  std::unique_ptr<QTranslator> translator;
 
   bool Alive(const WndNode* node) const { return UiCore::IsLive(node) && widgets.count(node) != 0; }
   QWidget* Widget(const WndNode* node) const {
@@ -64,10 +67,13 @@ struct CQtHost::Impl {
   void UpdateFrameBars(WndNode* node);
   void PlacePanes(WndNode* statusBar);
   void ScheduleErase(WndNode* statusBar);
-  // QtKeys.cpp: the application-wide filter that hands keys to OnKey.
+  // QtKeys.cpp: the application-wide filter that hands keys to OnKey,
+  // which is true for a key the layer takes (and gives it to the layer
+  // when deliverNow).
   QObject* NewKeyFilter();
-  bool OnKey(QObject* target, QKeyEvent* event);
+  bool OnKey(QObject* target, QKeyEvent* event, bool deliverNow);
   // QtHost.cpp
+  void LoadToolkitTranslation();
   void Forget(WndNode* node);
   void Idle();
 };

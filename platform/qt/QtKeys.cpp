@@ -1,5 +1,6 @@
-// Keys the layer handles itself: a frame's accelerators, Return and Escape
-// of a dialog, the arrows of a spin buddy. Every other key stays Qt's.
+// Keys the layer handles itself: a frame's accelerators, Return, Escape and
+// the letters of labels and buttons in a dialog, the arrows of a spin
+// buddy. Every other key stays Qt's.
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -8,6 +9,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/Mnemonics.h"
 #include "platform/ui/UserInput.h"
 
 namespace {
@@ -58,23 +60,32 @@ UINT ModifiersOf(Qt::KeyboardModifiers m) {
   if (m & Qt::AltModifier) out |= FALT;
   return out;
 }
+// Hands key presses to OnKey. A key the layer takes is claimed already
+// when Qt asks whether a shortcut may have it (a button's or label's
+// "&x" is one), so the layer's rules for the letters hold, not Qt's.
 class CKeyFilter : public QObject {
  public:
   explicit CKeyFilter(CQtHost::Impl* impl) : m_impl(impl) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ShortcutOverride) {
+      if (!m_impl->OnKey(watched, static_cast<QKeyEvent*>(event), false)) return false;
+      event->accept();
+      return true;
+    }
     if (event->type() != QEvent::KeyPress) return false;
-    return m_impl->OnKey(watched, static_cast<QKeyEvent*>(event));
+    return m_impl->OnKey(watched, static_cast<QKeyEvent*>(event), true);
   }
 
  private:
   CQtHost::Impl* m_impl;
-};}  // namespace
+};
+}  // namespace
 
 QObject* CQtHost::Impl::NewKeyFilter() { return new CKeyFilter(this); }
 
-bool CQtHost::Impl::OnKey(QObject* target, QKeyEvent* event) {
+bool CQtHost::Impl::OnKey(QObject* target, QKeyEvent* event, bool deliverNow) {
   WndNode* node = QtSupport::NodeOfObject(target);
   if (!node || !UiCore::IsLive(node)) return false;
   const UINT key = KeyOf(event->key());
@@ -84,6 +95,7 @@ bool CQtHost::Impl::OnKey(QObject* target, QKeyEvent* event) {
   // Keys in a file dialog's extra panel are the file dialog's own.
   if (dynamic_cast<CFileDialog*>(top->wnd)) return false;
   auto deliver = [&] {
+    if (!deliverNow) return true;
     UserInput::HostFocus(node);
     if (AfxIsPumping()) {
       UserInput::PostKey(node, key, modifiers);  // the running loop looks at it
@@ -99,11 +111,13 @@ bool CQtHost::Impl::OnKey(QObject* target, QKeyEvent* event) {
     if (node->kind == WndKind::ListCtrl && key == VK_RETURN) return deliver();
     return false;
   }
+  // The letters of labels and buttons are the layer's (Mnemonics.h).
+  if (Mnemonics::IsMnemonicKey(node, key, modifiers)) return deliver();
   // Up and down in the buddy of an up-down control spin it.
   if ((key == VK_UP || key == VK_DOWN) && node->kind == WndKind::Edit && node->parent) {
     for (auto& sibling : node->parent->children) {
       if (sibling->kind == WndKind::UpDown && sibling->buddy == node && (sibling->style & UDS_ARROWKEYS)) {
-        UserInput::Spin(sibling.get(), key == VK_UP ? 1 : -1);
+        if (deliverNow) UserInput::Spin(sibling.get(), key == VK_UP ? 1 : -1);
         return true;
       }
     }

@@ -10,15 +10,6 @@
 
 namespace QtSupport {
 
-QString WithoutPrefix(const QString& text) {
-  QString out;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == u'&' && i + 1 < text.size()) ++i;
-    out += text[i];
-  }
-  return out;
-}
-
 QString CrLfToLf(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 QString LfToCrLf(QString text) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -19,8 +19,6 @@ class QWidget;
 
 namespace QtSupport {
 
-// Labels show "&x" as x (the mnemonic) and "&&" as "&".
-QString WithoutPrefix(const QString& text);
 QString CrLfToLf(QString text);
 QString LfToCrLf(QString text);
 QColor ToQColor(COLORREF c);
