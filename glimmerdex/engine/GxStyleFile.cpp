@@ -12,7 +12,6 @@
 #include "platform/files/FileException.h"
 #include "platform/files/ReplaceFile.h"
 #include "platform/ui/MessageBox.h"
-#include "utilora/PxFileDlg.h"
 
 namespace {
 const char kHeader[] = "Glimmerdex Style File";
@@ -21,8 +20,6 @@ const char kVersionText[] = "0.92";
 const char kHeadSection[] = "HEAD";
 const char kHeadEnd[] = "[/HEAD]";
 const char kEol[] = "\r\n";
-const char kDefaultExtension[] = "gxs";
-const char kFilter[] = "Glimmerdex Style Files(*.gxs)|*.gxs||";
 // What the reader cuts from lines and names.
 const char kBlanks[] = " \t\r\n";
 
@@ -442,19 +439,6 @@ void AppendHeadText(CString& text, const CString& headText) {
 }  // namespace
 
 CGxStyleFile::~CGxStyleFile() = default;
-
-void CGxStyleFile::Save() {
-  CPxFileDlg dialog(FALSE, kDefaultExtension, nullptr, 0, kFilter);
-  if (dialog.DoModal() != IDOK) return;
-  SaveTo(dialog.GetPathName());
-}
-
-void CGxStyleFile::Load() {
-  CPxFileDlg dialog(TRUE, kDefaultExtension, nullptr, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
-                    kFilter);
-  if (dialog.DoModal() != IDOK) return;
-  LoadFrom(dialog.GetPathName());
-}
 
 CString CGxStyleFile::FormatText() const {
   CString text = CString(kHeader) + kEol + kVersionKey + "=" + kVersionText + kEol;
