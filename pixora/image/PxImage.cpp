@@ -13,7 +13,6 @@
 
 namespace {
 constexpr int kDefaultQuality = 100;
-constexpr int kAreaAveraging = 16;
 
 // Runs a file operation on path, showing any failure with the path in front.
 int RunFileOperation(const CString& path, const std::function<void()>& operation) {
@@ -95,27 +94,20 @@ int CPxImage::ReadFile(const CString& path) {
   });
 }
 
-int CPxImage::ReadFileZoomedOut(const CString& path, int width, int height, int numerator, int denominator,
-                                int bySize, int keepAspect) {
-  CPxZoomOutRows rows(width, height, numerator, denominator, bySize, keepAspect);
-  bool reduced = false;
+CPxImage::ReadResult CPxImage::ReadFileZoomedOut(const CString& path, const PxZoomRequest& request) {
   if (FindFormat(path) != PictFormatJpeg) {
     // TRANSITION: only the JPEG reader writes into a sink so far.
-    if (!ReadFile(path)) return 0;
-  } else {
-    std::unique_ptr<CPxPict> pict;
-    const int read = RunFileOperation(path, [&] {
-      GetCoder(path)->ReadRows(path, rows);
-      pict = rows.TakePict();
-    });
-    SetPict(pict ? pict.release() : new CPxPict);
-    if (!read) return 0;
-    reduced = rows.IsReduced();
+    return ReadFile(path) ? ReadWhole : ReadFailed;
   }
-  if (reduced) return 1;
-  Effect(EffectToRgb24);
-  EffectZoom(width, height, numerator, denominator, kAreaAveraging, bySize, keepAspect);
-  return 1;
+  CPxZoomOutRows rows(request);
+  std::unique_ptr<CPxPict> pict;
+  const int read = RunFileOperation(path, [&] {
+    GetCoder(path)->ReadRows(path, rows);
+    pict = rows.TakePict();
+  });
+  SetPict(pict ? pict.release() : new CPxPict);
+  if (!read) return ReadFailed;
+  return rows.IsReduced() ? ReadReduced : ReadWhole;
 }
 
 int CPxImage::ReadFile() {

@@ -11,6 +11,7 @@
 #include "platform/base/Geometry.h"
 
 class CPxPictCoder;
+struct PxZoomRequest;
 
 class PIXORA_API CPxImage {
  public:
@@ -84,16 +85,19 @@ class PIXORA_API CPxImage {
 
   int ReadFile(const CString& path);
   int ReadFile();
-  // Reads path and reduces it by area averaging: the picture becomes what
-  // ReadFile, Effect(EffectToRgb24) and EffectZoom(width, height, numerator,
-  // denominator, 16, bySize, keepAspect) make, but the reader hands its rows
-  // to the reduction as it decodes them and the full picture is never held.
-  // Where the values need EffectZoom's own questions or refusals, the file
-  // is read whole and converted and reduced by those two, with their boxes
-  // and texts. Returns 0 when the file could not be read (shown as ReadFile
-  // shows it).
-  int ReadFileZoomedOut(const CString& path, int width, int height, int numerator, int denominator, int bySize,
-                        int keepAspect);
+  // What ReadFileZoomedOut did.
+  enum ReadResult : int {
+    ReadFailed = 0,   // the failure is shown
+    ReadWhole = 1,    // the whole picture, for Effect and EffectZoom
+    ReadReduced = 2,  // already converted and reduced
+  };
+  // Reads path for EffectZoom(request) after Effect(EffectToRgb24). With
+  // area averaging the reader hands its rows to the reduction as it decodes
+  // them, so the full picture is never held, and the picture is then the
+  // one those two would make. Where the request needs the resampling's own
+  // questions or refusals (or another method), the whole picture is read,
+  // as ReadFile reads it. Failures are shown as ReadFile shows them.
+  ReadResult ReadFileZoomedOut(const CString& path, const PxZoomRequest& request);
   int ReadFileInfo(const CString& path, int* bitCount, CSize* size);
   int WriteFile(const CString& path);
   void SetQuality(int quality) { m_quality = quality; }
@@ -119,6 +123,7 @@ class PIXORA_API CPxImage {
   // Resamples the picture by the method (0 to 16); failures pass to the
   // caller as thrown texts.
   int EffectZoom(int width, int height, int numerator, int denominator, int method, int bySize, int keepAspect);
+  int EffectZoom(const PxZoomRequest& request);
 
  protected:
   CPxPictCoder* NewCoder(EPictFormat format);

@@ -101,9 +101,26 @@ void CPxPictEffectZoom::CheckFraction(const CPxPict* src, const CPxPict* dst, in
 
 CPxPict* CPxPictEffectZoom::Zoom(const CPxPict* src, int width, int height, int numerator, int denominator,
                                  int method, int bySize, int keepAspect) {
+  PxZoomRequest request;
+  request.method = method;
+  request.bySize = bySize == 1;
+  request.width = width;
+  request.height = height;
+  request.numerator = numerator;
+  request.denominator = denominator;
+  request.keepAspect = keepAspect != 0;
+  return Zoom(src, request);
+}
+
+CPxPict* CPxPictEffectZoom::Zoom(const CPxPict* src, const PxZoomRequest& request) {
   InPictCheck(src);
   const CSize size = src->GetSize();
-  if (keepAspect && !FitToAspect(size, width, height)) AfxMessageBox("２つとも満たさない！", MB_OK);
+  const int method = request.method;
+  int width = request.width;
+  int height = request.height;
+  int numerator = request.numerator;
+  int denominator = request.denominator;
+  if (request.keepAspect && !FitToAspect(size, width, height)) AfxMessageBox("２つとも満たさない！", MB_OK);
 
   auto result = std::make_unique<CPxPict>();
   auto create = [&result](long long w, long long h) {
@@ -133,8 +150,8 @@ CPxPict* CPxPictEffectZoom::Zoom(const CPxPict* src, int width, int height, int 
     case 8:
       create(w / d, h / d);
       break;
-    case 16:
-      if (bySize == 1) {
+    case kPxZoomAreaAveraging:
+      if (request.bySize) {
         create(width, height);
         break;
       }
@@ -166,8 +183,8 @@ CPxPict* CPxPictEffectZoom::Zoom(const CPxPict* src, int width, int height, int 
     case 13: Reduce_AverageAndGain(src, dst, numerator, denominator); break;
     case 14: Reduce_BiLenearInterpolation(src, dst, numerator, denominator); break;
     case 15: Reduce_0HoldAndAverage(src, dst, numerator, denominator); break;
-    case 16:
-      if (bySize == 1) {
+    case kPxZoomAreaAveraging:
+      if (request.bySize) {
         ZoomOut(src, dst);
       } else {
         ZoomOut(src, dst, numerator, denominator);
@@ -179,11 +196,15 @@ CPxPict* CPxPictEffectZoom::Zoom(const CPxPict* src, int width, int height, int 
   return result.release();
 }
 
-bool CPxPictEffectZoom::PlanZoomOut(CSize source, int width, int height, int numerator, int denominator, int bySize,
-                                    int keepAspect, ZoomOutPlan& plan) {
+bool CPxPictEffectZoom::PlanZoomOut(CSize source, const PxZoomRequest& request, ZoomOutPlan& plan) {
+  int width = request.width;
+  int height = request.height;
+  int numerator = request.numerator;
+  int denominator = request.denominator;
   if (source.cx <= 0 || source.cy <= 0) return false;
-  if (keepAspect && !FitToAspect(source, width, height)) return false;
-  if (bySize == 1) {
+  if (request.method != kPxZoomAreaAveraging) return false;
+  if (request.keepAspect && !FitToAspect(source, width, height)) return false;
+  if (request.bySize) {
     if (width <= 0 || height <= 0) return false;
     // As ZoomOut(src, dst): each axis by the target over the source, in
     // lowest terms.

@@ -24,6 +24,7 @@
 
 #include "pixora/core/PixoraApi.h"
 #include "pixora/core/PxPictEffect.h"
+#include "pixora/zoom/PxZoomRequest.h"
 #include "platform/base/Geometry.h"
 
 class PIXORA_API CPxPictEffectZoom : public CPxPictEffect {
@@ -35,6 +36,9 @@ class PIXORA_API CPxPictEffectZoom : public CPxPictEffect {
 
   // The dispatcher. keepAspect first fits width and height to the source's
   // proportions. A method outside 0 to 16 returns an empty picture.
+  CPxPict* Zoom(const CPxPict* src, const PxZoomRequest& request);
+  // The same with the request's values one by one: bySize exactly 1 means
+  // by size, keepAspect nonzero keeps the proportions.
   CPxPict* Zoom(const CPxPict* src, int width, int height, int numerator, int denominator, int method, int bySize,
                 int keepAspect);
   // Asks for the seven values with the zoom dialog; null when cancelled.
@@ -48,16 +52,15 @@ class PIXORA_API CPxPictEffectZoom : public CPxPictEffect {
   // dst must be numerator * W / denominator by numerator * H / denominator.
   void ZoomOut(const CPxPict* src, CPxPict* dst, int numerator, int denominator);
 
-  // What area averaging (method 16) makes of a source of size with Zoom's
-  // values: the target's size and the ratios along the rows (nx / mx) and
-  // the columns (ny / my). False where Zoom would ask or refuse instead (a
-  // box it cannot fit, a zero ratio, a target no picture can hold).
+  // What Zoom's area averaging makes of a source of size: the target's
+  // size and the ratios along the rows (nx / mx) and the columns (ny / my).
+  // False where Zoom would ask or refuse instead (a box it cannot fit, a
+  // zero ratio, a target no picture can hold), and for other methods.
   struct ZoomOutPlan {
     CSize target;
     long long nx, mx, ny, my;
   };
-  static bool PlanZoomOut(CSize source, int width, int height, int numerator, int denominator, int bySize,
-                          int keepAspect, ZoomOutPlan& plan);
+  static bool PlanZoomOut(CSize source, const PxZoomRequest& request, ZoomOutPlan& plan);
 
   // Reduces the pair in place by the small primes; returns 1 when
   // numerator <= denominator, else 0. A zero value is refused.

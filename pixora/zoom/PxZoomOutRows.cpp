@@ -5,13 +5,7 @@
 #include "pixora/zoom/PxPictEffectZoom.h"
 #include "pixora/zoom/PxZoomSupport.h"
 
-CPxZoomOutRows::CPxZoomOutRows(int width, int height, int numerator, int denominator, int bySize, int keepAspect)
-    : m_zoomWidth(width),
-      m_zoomHeight(height),
-      m_numerator(numerator),
-      m_denominator(denominator),
-      m_bySize(bySize),
-      m_keepAspect(keepAspect) {}
+CPxZoomOutRows::CPxZoomOutRows(const PxZoomRequest& request) : m_request(request) {}
 
 CPxZoomOutRows::~CPxZoomOutRows() = default;
 
@@ -28,10 +22,7 @@ CPxRowSink& CPxZoomOutRows::InAnyOrder() {
 
 bool CPxZoomOutRows::StartReduction(CSize size, const CPxPict& layout) {
   CPxPictEffectZoom::ZoomOutPlan plan;
-  if (!CPxPictEffectZoom::PlanZoomOut(size, m_zoomWidth, m_zoomHeight, m_numerator, m_denominator, m_bySize,
-                                      m_keepAspect, plan)) {
-    return false;
-  }
+  if (!CPxPictEffectZoom::PlanZoomOut(size, m_request, plan)) return false;
   m_target = std::make_unique<CPxPict>();
   m_target->Create(plan.target.cx, plan.target.cy, 24, PictTypeRgb);
   m_reduction = std::make_unique<pxzoom::CAreaReduction>(size, *m_target, plan.nx, plan.mx, plan.ny, plan.my);

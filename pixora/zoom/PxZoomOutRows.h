@@ -1,18 +1,19 @@
-// Area averaging (method 16) of a picture while its reader decodes it: each
-// row is converted to RGB 24 bits and taken into the reduction as soon as
-// the reader moves on, so that only the target and a few rows are held,
-// never the full picture. The target is the picture Zoom gives the whole
-// picture converted to RGB 24 with the same values and method 16.
+// Area averaging of a picture while its reader decodes it: each row is
+// converted to RGB 24 bits and taken into the reduction as soon as the
+// reader moves on, so that only the target and a few rows are held, never
+// the full picture. The target is the picture Zoom makes of the whole
+// picture converted to RGB 24, with the same request.
 //
-// Where the values need Zoom's own path (a question or a refusal), the sink
-// holds the whole picture instead, for the caller to convert and reduce as
-// before; so does a reader that writes through InAnyOrder(), whose picture
-// is then reduced at End.
+// Where the request needs Zoom's own path (a question or a refusal, or a
+// method other than area averaging), the sink holds the whole picture
+// instead, for the caller to convert and reduce as before; so does a reader
+// that writes through InAnyOrder(), whose picture is then reduced at End.
 //
-//   CPxZoomOutRows rows(0, 0, 1, 5, 0, 0);  // one fifth
+//   CPxZoomOutRows rows(request);
 //   coder->ReadRows(path, rows);
+//   const bool reduced = rows.IsReduced();
 //   std::unique_ptr<CPxPict> pict = rows.TakePict();
-//   if (!rows.IsReduced()) ...  // convert and Zoom as for any picture
+//   if (!reduced) ...  // convert and Zoom as for any picture
 #pragma once
 
 #include <memory>
@@ -22,6 +23,7 @@
 #include "pixora/core/PixoraApi.h"
 #include "pixora/core/PxRowSink.h"
 #include "pixora/core/PxRowToBgr.h"
+#include "pixora/zoom/PxZoomRequest.h"
 
 namespace pxzoom {
 class CAreaReduction;
@@ -29,9 +31,7 @@ class CAreaReduction;
 
 class PIXORA_API CPxZoomOutRows : public CPxRowSink {
  public:
-  // Zoom's values but the method: width and height when bySize is 1, else
-  // the ratio numerator / denominator; keepAspect fits the box first.
-  CPxZoomOutRows(int width, int height, int numerator, int denominator, int bySize, int keepAspect);
+  explicit CPxZoomOutRows(const PxZoomRequest& request);
   ~CPxZoomOutRows() override;
 
   void Begin(int width, int height, int bitCount, EPictType type, const RGBQUAD* palette = nullptr,
@@ -58,12 +58,7 @@ class PIXORA_API CPxZoomOutRows : public CPxRowSink {
   void HandOnBefore(int before);
   void HandOn(const BYTE* row);
 
-  int m_zoomWidth;
-  int m_zoomHeight;
-  int m_numerator;
-  int m_denominator;
-  int m_bySize;
-  int m_keepAspect;
+  PxZoomRequest m_request;
 
   // The whole picture, when it is held.
   std::unique_ptr<CPxPict> m_whole;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pixora/image/PxImage.h"
+#include "pixora/zoom/PxZoomRequest.h"
 #include "platform/headless/HeadlessHost.h"
 #include "tests/support/PictTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -23,6 +24,17 @@ namespace fs = std::filesystem;
 
 struct ZoomValues {
   int width, height, numerator, denominator, bySize, keepAspect;
+
+  PxZoomRequest Request() const {
+    PxZoomRequest request;
+    request.bySize = bySize == 1;
+    request.width = width;
+    request.height = height;
+    request.numerator = numerator;
+    request.denominator = denominator;
+    request.keepAspect = keepAspect != 0;
+    return request;
+  }
 };
 
 // The catalog's ratio, a ratio whose outputs share rows, a box with the
@@ -65,7 +77,7 @@ Outcome FullRoad(CHeadlessHost& host, const CString& path, const ZoomValues& v) 
     result = image.ReadFile(path);
     if (!result) return;
     image.Effect(CPxImage::EffectToRgb24);
-    image.EffectZoom(v.width, v.height, v.numerator, v.denominator, 16, v.bySize, v.keepAspect);
+    image.EffectZoom(v.Request());
   });
   return Finish(host, image, result, thrown);
 }
@@ -74,7 +86,13 @@ Outcome RowRoad(CHeadlessHost& host, const CString& path, const ZoomValues& v) {
   CPxImage image;
   int result = 0;
   const CString thrown = ThrownText([&] {
-    result = image.ReadFileZoomedOut(path, v.width, v.height, v.numerator, v.denominator, v.bySize, v.keepAspect);
+    // As the thumbnail maker takes it.
+    const CPxImage::ReadResult read = image.ReadFileZoomedOut(path, v.Request());
+    result = read == CPxImage::ReadFailed ? 0 : 1;
+    if (read == CPxImage::ReadWhole) {
+      image.Effect(CPxImage::EffectToRgb24);
+      image.EffectZoom(v.Request());
+    }
   });
   return Finish(host, image, result, thrown);
 }

@@ -16,9 +16,20 @@
 
 namespace {
 
-// Zoom's values without the method.
+// A request of area averaging.
 struct ZoomValues {
   int width, height, numerator, denominator, bySize, keepAspect;
+
+  PxZoomRequest Request() const {
+    PxZoomRequest request;
+    request.bySize = bySize == 1;
+    request.width = width;
+    request.height = height;
+    request.numerator = numerator;
+    request.denominator = denominator;
+    request.keepAspect = keepAspect != 0;
+    return request;
+  }
 };
 
 const ZoomValues kValues[] = {
@@ -90,13 +101,12 @@ std::unique_ptr<CPxPict> FullRoad(const std::function<void(CPxRowSink&)>& read, 
   CPxPictEffectFormat format;
   format.ToRgb24(&pict);
   CPxPictEffectZoom zoom;
-  return std::unique_ptr<CPxPict>(zoom.Zoom(&pict, v.width, v.height, v.numerator, v.denominator, 16, v.bySize,
-                                            v.keepAspect));
+  return std::unique_ptr<CPxPict>(zoom.Zoom(&pict, v.Request()));
 }
 
 // The sink's road; the picture must have been reduced while read.
 std::unique_ptr<CPxPict> RowRoad(const std::function<void(CPxRowSink&)>& read, const ZoomValues& v) {
-  CPxZoomOutRows sink(v.width, v.height, v.numerator, v.denominator, v.bySize, v.keepAspect);
+  CPxZoomOutRows sink(v.Request());
   read(sink);
   sink.End();
   EXPECT_TRUE(sink.IsReduced());
@@ -162,7 +172,7 @@ TEST(ZoomOutRows, RowsInAnyOrderAreReducedAtTheEnd) {
 }
 
 TEST(ZoomOutRows, ARowAskedForOutOfOrderIsRefused) {
-  CPxZoomOutRows sink(0, 0, 1, 5, 0, 0);
+  CPxZoomOutRows sink(ZoomValues{0, 0, 1, 5, 0, 0}.Request());
   sink.Begin(10, 10, 24, PictTypeRgb);
   sink.Row(3);
   EXPECT_EQ(sink.Row(3), sink.Row(3));
@@ -183,7 +193,7 @@ TEST(ZoomOutRows, ValuesForZoomsOwnPathKeepTheWholePicture) {
   };
   for (const ZoomValues& v : kept) {
     SCOPED_TRACE(testing::Message() << v.numerator << "/" << v.denominator << " box " << v.width << "x" << v.height);
-    CPxZoomOutRows sink(v.width, v.height, v.numerator, v.denominator, v.bySize, v.keepAspect);
+    CPxZoomOutRows sink(v.Request());
     ReadInto(sink, kLayouts[2], 23, 17, AllRows(17));
     sink.End();
     ASSERT_FALSE(sink.IsReduced());
@@ -195,7 +205,7 @@ TEST(ZoomOutRows, ValuesForZoomsOwnPathKeepTheWholePicture) {
     EXPECT_EQ(IndexesOf(*whole), IndexesOf(expected));
     EXPECT_EQ(PaletteOf(*whole, 256), PaletteOf(expected, 256));
   }
-  CPxZoomOutRows sink(0, 0, 1, 5, 0, 0);
+  CPxZoomOutRows sink(ZoomValues{0, 0, 1, 5, 0, 0}.Request());
   CPxPict pict;
   EXPECT_EQ(ThrownText([&] { sink.Begin(70000, 10, 24, PictTypeRgb); }),
             ThrownText([&] { pict.Create(70000, 10, 24, PictTypeRgb); }));
