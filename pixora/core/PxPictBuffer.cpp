@@ -37,6 +37,9 @@ PixelBuffer PixelBuffer::Take(std::size_t bytes, bool clear) {
     if (clear) std::memset(kept.Data(), 0, bytes);
     return kept;
   }
+  // A kept buffer too small for this picture is given up before the larger
+  // one is taken, so that the two are never held at once.
+  if (bytes >= kSmallestKept) t_kept.Free();
   // Fresh memory of this size comes from the system already zero, so
   // calloc clears it without touching it.
   void* memory = clear ? std::calloc(1, bytes) : std::malloc(bytes);

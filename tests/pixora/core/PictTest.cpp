@@ -1,5 +1,7 @@
 #include "pixora/core/PxPict.h"
 
+#include <malloc.h>
+
 #include <cstring>
 #include <memory>
 
@@ -232,6 +234,23 @@ TEST(Pict, KeptMemoryOfALargePictureIsClearedForTheNext) {
   for (int y = kHeight - 3; y < kHeight; ++y) {
     for (size_t x = 0; x < line; ++x) ASSERT_EQ(toWrite.GetLineArray()[y][x], 0) << y << "," << x;
   }
+  CPxPict::FreeSpareMemory();
+}
+
+// A kept buffer too small for the next picture is given up before that
+// picture's memory is taken: the two are never held at once. (Blocks of
+// this size always come from the system as mappings of their own.)
+TEST(Pict, KeptMemoryTooSmallForTheNextPictureIsFreedFirst) {
+  CPxPict::FreeSpareMemory();
+  const size_t mappedBefore = mallinfo2().hblkhd;
+  constexpr size_t kMiB = size_t{1} << 20;
+  std::make_unique<CPxPict>()->Create(4096, 4096 - 8, 32, PictTypeRgb);  // 64 MiB, kept when freed
+  EXPECT_GE(mallinfo2().hblkhd - mappedBefore, 64 * kMiB);
+  CPxPict larger;
+  larger.Create(4096, 6144 - 8, 32, PictTypeRgb);  // 96 MiB
+  const size_t mapped = mallinfo2().hblkhd - mappedBefore;
+  EXPECT_GE(mapped, 96 * kMiB);
+  EXPECT_LT(mapped, 97 * kMiB);
   CPxPict::FreeSpareMemory();
 }
 
