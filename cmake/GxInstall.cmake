@@ -6,9 +6,13 @@
 #
 # Included by the top CMakeLists once every target exists.
 
-# The documentation folder is named as the package is.
-set(CMAKE_INSTALL_DOCDIR "share/doc/glimmerdex" CACHE PATH "Documentation (share/doc/glimmerdex)")
 include(GNUInstallDirs)
+# The documentation folder is named as the package is; GNU's default takes
+# the project's name, with its capital.
+if(CMAKE_INSTALL_DOCDIR STREQUAL "${CMAKE_INSTALL_DATAROOTDIR}/doc/${PROJECT_NAME}")
+  set(CMAKE_INSTALL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/glimmerdex")
+  set(CMAKE_INSTALL_FULL_DOCDIR "${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}")
+endif()
 
 # The desktop entry's name, also the AppStream id, the icon's name and the
 # Qt desktop file name.
@@ -192,7 +196,7 @@ if(GX_BUILD_TESTS AND NOT GX_FUZZ)
   set(GX_INSTALL_TESTS "${PROJECT_SOURCE_DIR}/tests/install")
   set(GX_INSTALL_WORK "${PROJECT_BINARY_DIR}/tests/install")
   set(GX_INSTALL_ENV
-    "GX_BUILD_DIR=${PROJECT_BINARY_DIR}" "GX_WORK=${GX_INSTALL_WORK}" "GX_VERSION=${PROJECT_VERSION}"
+    "GX_BUILD_DIR=${PROJECT_BINARY_DIR}" "GX_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "GX_WORK=${GX_INSTALL_WORK}" "GX_VERSION=${PROJECT_VERSION}"
     "GX_DESKTOP_ID=${GX_DESKTOP_ID}" "GX_LIBDIR=${CMAKE_INSTALL_LIBDIR}" "GX_DOCDIR=${CMAKE_INSTALL_DOCDIR}"
     "GX_MANDIR=${CMAKE_INSTALL_MANDIR}" "GX_DATADIR=${CMAKE_INSTALL_DATADIR}" "GX_INCLUDE_ROOT=${GX_INCLUDE_ROOT}"
     "GX_QT=$<BOOL:${GX_BUILD_QT}>")

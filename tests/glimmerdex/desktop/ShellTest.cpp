@@ -8,10 +8,13 @@
 #include <set>
 
 #include "glimmerdex/desktop/GxDoc.h"
+#include "glimmerdex/desktop/GxHelp.h"
 #include "glimmerdex/desktop/AboutDlg.h"
 #include "glimmerdex/desktop/GxPictures.h"
+#include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/common/GxResource.h"
 #include "pixora/dialogs/PxAboutPixoraDlg.h"
+#include "platform/files/NativeName.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/UserInput.h"
@@ -159,15 +162,70 @@ TEST_F(ShellTest, KeysSendTheirCommands) {
 
 }
 
-TEST_F(ShellTest, HelpOpensTheFileOnlyWhereItIs) {
+TEST_F(ShellTest, HelpWithoutAManualSaysWhereItWasLookedFor) {
+  // The test program's folder has no installed manual beside it, and a
+  // manual-like file in the working directory is not taken.
   CurrentDirectory inScratch(m_dir.Path());
-  ASSERT_TRUE(m_host.SendCommand(*m_frame, ID_HELP));
-  EXPECT_TRUE(m_host.ShellOpens().empty());
-  EXPECT_TRUE(m_host.Boxes().empty());
-
+  WriteText(m_dir.File("index.html"), "<html></html>");
   WriteText(m_dir.File("Glimmerdex.chm"), "help");
   ASSERT_TRUE(m_host.SendCommand(*m_frame, ID_HELP));
-  EXPECT_EQ(m_host.ShellOpens(), std::vector<CString>{"Glimmerdex.chm"});
+  EXPECT_TRUE(m_host.ShellOpens().empty());
+  ASSERT_EQ(ProgramBoxes().size(), 1u);
+  EXPECT_EQ(ProgramBoxes()[0],
+            "Glimmerdex のヘルプが見つかりません。\n" + FromNativeName(InstalledHelpManual(RunningProgramFolder())));
+}
+
+TEST_F(ShellTest, HelpManualIsTheInstalledOneOrTheTreesForTheBuildTreesProgram) {
+  // An installed tree: the programs' folder and the documentation folder
+  // the build names relative to it.
+  const std::string bin = m_dir.Path() + "/prefix/bin";
+  const std::string installed = InstalledHelpManual(bin);
+  EXPECT_EQ(installed.rfind(m_dir.Path() + "/prefix/", 0), 0u) << installed;
+  std::filesystem::create_directories(bin);
+  EXPECT_EQ(FindHelpManual(bin), "");  // not installed yet
+  std::filesystem::create_directories(std::filesystem::path(installed).parent_path());
+  std::filesystem::create_directory(installed);  // a folder of that name is no manual
+  EXPECT_EQ(FindHelpManual(bin), "");
+  std::filesystem::remove(installed);
+  WriteText(FromNativeName(installed), "<html></html>");
+  EXPECT_EQ(FindHelpManual(bin), installed);
+
+  // The build tree's program reads the manual of the source tree; no other
+  // folder does.
+  EXPECT_EQ(FindHelpManual(GX_BUILD_PROGRAM_FOLDER), GX_SOURCE_HELP);
+  EXPECT_TRUE(std::filesystem::is_regular_file(GX_SOURCE_HELP));
+  EXPECT_EQ(FindHelpManual(m_dir.Path()), "");
+  EXPECT_EQ(FindHelpManual(""), "");
+}
+
+// The program's command line: files and folders, relative or absolute, go
+// on the list at start in the order given, as a drop puts them; a missing
+// one is reported as a drop reports it.
+TEST(ShellStart, StartPathsAreListedInOrderAsADropListsThem) {
+  CHeadlessHost host;
+  ScratchDir dir;
+  MakeFolder(dir.File("album"));
+  WritePicture(host, dir.File("album/in.png"), 2, 2);
+  WritePicture(host, dir.File("b.bmp"), 2, 2);
+  WritePicture(host, dir.File("a.pgm"), 2, 2);
+  WriteText(dir.File("notes.txt"), "x");
+  host.ClearBoxes();
+
+  CGxApp app;
+  {
+    CurrentDirectory inScratch(dir.Path());
+    app.SetStartPaths({"b.bmp", dir.Path() + "/album/", "./notes.txt", dir.Path() + "/missing", "a.pgm"});
+    ASSERT_TRUE(app.InitInstance());
+  }
+  auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  auto* view = dynamic_cast<CGxFileListView*>(frame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  std::vector<CString> paths;
+  for (int row = 0; row < view->GetEntryCount(); ++row) paths.push_back(view->GetEntry(row)->path);
+  EXPECT_EQ(paths, (std::vector<CString>{dir.File("b.bmp"), dir.File("album/in.png"), dir.File("a.pgm")}));
+  ASSERT_EQ(host.Boxes().size(), 1u);
+  EXPECT_EQ(host.Boxes()[0].text, "指定されたフォルダ " + dir.File("missing") + " は見つかりませんでした。");
 }
 
 TEST_F(ShellTest, AboutBoxShowsTheProgramsVersionAndIcon) {
