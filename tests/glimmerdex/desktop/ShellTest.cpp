@@ -162,17 +162,64 @@ TEST_F(ShellTest, KeysSendTheirCommands) {
 
 }
 
-TEST_F(ShellTest, HelpWithoutAManualSaysWhereItWasLookedFor) {
-  // The test program's folder has no installed manual beside it, and a
-  // manual-like file in the working directory is not taken.
-  CurrentDirectory inScratch(m_dir.Path());
-  WriteText(m_dir.File("index.html"), "<html></html>");
-  WriteText(m_dir.File("Glimmerdex.chm"), "help");
-  ASSERT_TRUE(m_host.SendCommand(*m_frame, ID_HELP));
-  EXPECT_TRUE(m_host.ShellOpens().empty());
-  ASSERT_EQ(ProgramBoxes().size(), 1u);
-  EXPECT_EQ(ProgramBoxes()[0],
-            "Glimmerdex のヘルプが見つかりません。\n" + FromNativeName(InstalledHelpManual(RunningProgramFolder())));
+// A manual installed beside the running (test) program while the object
+// lives: the folders it makes are removed again.
+class InstalledManual {
+ public:
+  InstalledManual() : m_path(InstalledHelpManual(RunningProgramFolder())) {
+    std::filesystem::path folder = std::filesystem::path(m_path).parent_path();
+    for (; !std::filesystem::exists(folder); folder = folder.parent_path()) m_made.push_back(folder);
+    std::filesystem::create_directories(std::filesystem::path(m_path).parent_path());
+    WriteText(FromNativeName(m_path), "<html></html>");
+  }
+  ~InstalledManual() {
+    std::filesystem::remove(m_path);
+    for (const std::filesystem::path& folder : m_made) std::filesystem::remove(folder);
+  }
+  const std::string& Path() const { return m_path; }
+
+ private:
+  std::string m_path;
+  std::vector<std::filesystem::path> m_made;
+};
+
+// A desktop where nothing can open a page.
+class CNoOpenerHost : public CHeadlessHost {
+ public:
+  bool ShellOpen(const CString& /*path*/) override { return false; }
+};
+
+// The boxes and opened paths of the help command under host.
+template <class Host>
+std::pair<std::vector<CString>, std::vector<CString>> RunHelp() {
+  Host host;
+  CGxApp app;
+  EXPECT_TRUE(app.InitInstance());
+  EXPECT_TRUE(host.SendCommand(*app.m_pMainWnd, ID_HELP));
+  std::vector<CString> boxes;
+  for (const RecordedBox& box : host.Boxes()) boxes.push_back(box.text);
+  return {boxes, host.ShellOpens()};
+}
+
+// One test, as every case depends on the one place beside the program.
+TEST(ShellHelp, TheManualBesideTheProgramIsOpenedAndItsAbsenceSaid) {
+  // None beside the test program; one in the working directory is not taken.
+  ScratchDir dir;
+  CurrentDirectory inScratch(dir.Path());
+  WriteText(dir.File("index.html"), "<html></html>");
+  WriteText(dir.File("Glimmerdex.chm"), "help");
+  const CString expected = FromNativeName(InstalledHelpManual(RunningProgramFolder()));
+  auto [boxes, opened] = RunHelp<CHeadlessHost>();
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(boxes, std::vector<CString>{"Glimmerdex のヘルプが見つかりません。\n" + expected});
+
+  const InstalledManual manual;
+  std::tie(boxes, opened) = RunHelp<CHeadlessHost>();
+  EXPECT_EQ(opened, std::vector<CString>{expected});
+  EXPECT_TRUE(boxes.empty());
+
+  std::tie(boxes, opened) = RunHelp<CNoOpenerHost>();
+  EXPECT_EQ(boxes, std::vector<CString>{"Glimmerdex のヘルプを開けませんでした。\n" + expected});
 }
 
 TEST_F(ShellTest, HelpManualIsTheInstalledOneOrTheTreesForTheBuildTreesProgram) {
