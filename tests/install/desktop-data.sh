@@ -15,16 +15,19 @@ expect_equal "Icon" "$(field Icon)" "$GX_DESKTOP_ID"
 for key in 'Name' 'Name\[ja\]' 'Comment' 'Comment\[ja\]' 'GenericName\[ja\]'; do
   [ -n "$(field "$key")" ] || fail "desktop entry without $key"
 done
-# Every type the entry claims is one the desktop knows, and each format
-# the program reads is among them.
+# Every type the entry claims is one the desktop knows, and the type of
+# each format the program writes (so reads) is among them.
 IFS=';' read -r -a types <<<"$(field MimeType)"
 for type in "${types[@]}"; do
   [ -f "/usr/share/mime/$type.xml" ] || grep -qx "$type .*" /usr/share/mime/aliases ||
     fail "unknown type $type"
 done
-for type in image/bmp image/png image/jpeg image/gif image/tiff image/x-portable-bitmap image/x-portable-graymap \
-  image/x-portable-pixmap image/vnd.zbrush.pcx; do
-  [[ ";$(field MimeType)" == *";$type;"* ]] || fail "the entry does not take $type"
+work=$(scratch desktop-data)
+clean_env "$CLI" samples "$work/pictures" >/dev/null
+for extension in $(find "$work/pictures" -type f -name '*.*' | sed 's/.*\.//' | sort -u); do
+  type=$(sed -n "s/^[0-9]*:\([^:]*\):\*\.$extension\$/\1/p" /usr/share/mime/globs2 | head -1)
+  [ -n "$type" ] || { fail "the desktop knows no type for .$extension"; continue; }
+  [[ ";$(field MimeType)" == *";$type;"* ]] || fail "the entry does not take $type (.$extension)"
 done
 
 grep -q "<release version=\"$GX_VERSION\"" "$metainfo" || fail "metainfo names another release"
