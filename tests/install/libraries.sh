@@ -31,8 +31,13 @@ clean_env "$CLI" samples "$work/pictures" >/dev/null
 source_picture=$work/pictures/gradient-rgb24-png.png
 expect_equal "source picture" "$(clean_env "$CLI" info "$source_picture" | sed 's/.*: //')" "PNG 256 × 192, 24 bpp"
 
+# Libraries built with the sanitizers need programs built with them.
+sanitize=()
+[ "${GX_SANITIZE:-0}" = 1 ] && sanitize=(-fsanitize=address,undefined)
+
 # Through the CMake package: only the staging prefix is searched.
 clean_env cmake -S "$work/project" -B "$work/cmake-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS="${sanitize[*]}" \
   -DCMAKE_PREFIX_PATH="$ROOT" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   >"$work/cmake.log" 2>&1 || { cat "$work/cmake.log"; fail "configuring against the package"; }
 clean_env cmake --build "$work/cmake-build" >>"$work/cmake.log" 2>&1 ||
@@ -47,7 +52,7 @@ expect_equal "CMake-built result" "$(clean_env "$CLI" info "$work/cmake.bmp" | s
 pc=(env PKG_CONFIG_PATH="$ROOT/$GX_LIBDIR/pkgconfig" PKG_CONFIG_SYSROOT_DIR="$STAGE" pkg-config)
 expect_equal "pkg-config version" "$("${pc[@]}" --modversion pixora)" "$GX_VERSION"
 read -r -a flags <<<"$("${pc[@]}" --cflags --libs pixora)"
-clean_env g++ -o "$work/reduce-pc" "$work/project/reduce.cpp" "${flags[@]}" -Wl,-rpath,"$ROOT/$GX_LIBDIR" ||
+clean_env g++ "${sanitize[@]}" -o "$work/reduce-pc" "$work/project/reduce.cpp" "${flags[@]}" -Wl,-rpath,"$ROOT/$GX_LIBDIR" ||
   fail "building with pkg-config's flags"
 clean_env "$work/reduce-pc" "$source_picture" "$work/pc.png" || fail "the pkg-config-built program failed"
 expect_equal "pkg-config-built result" "$(clean_env "$CLI" info "$work/pc.png" | sed 's/.*: //')" "PNG 64 × 48, 24 bpp"

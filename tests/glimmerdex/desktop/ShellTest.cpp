@@ -201,7 +201,8 @@ std::pair<std::vector<CString>, std::vector<CString>> RunHelp() {
   return {boxes, host.ShellOpens()};
 }
 
-// One test, as every case depends on the one place beside the program.
+// One test, as every case depends on the one place beside the program (the
+// build tree's program shares it: both are folders of the build tree).
 TEST(ShellHelp, TheManualBesideTheProgramIsOpenedAndItsAbsenceSaid) {
   // None beside the test program; one in the working directory is not taken.
   ScratchDir dir;
@@ -212,6 +213,10 @@ TEST(ShellHelp, TheManualBesideTheProgramIsOpenedAndItsAbsenceSaid) {
   auto [boxes, opened] = RunHelp<CHeadlessHost>();
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(boxes, std::vector<CString>{"Glimmerdex のヘルプが見つかりません。\n" + expected});
+  // The build tree's program, with nothing installed beside it, reads the
+  // manual of the source tree.
+  EXPECT_EQ(FindHelpManual(GX_BUILD_PROGRAM_FOLDER), GX_SOURCE_HELP);
+  EXPECT_TRUE(std::filesystem::is_regular_file(GX_SOURCE_HELP));
 
   const InstalledManual manual;
   std::tie(boxes, opened) = RunHelp<CHeadlessHost>();
@@ -222,7 +227,7 @@ TEST(ShellHelp, TheManualBesideTheProgramIsOpenedAndItsAbsenceSaid) {
   EXPECT_EQ(boxes, std::vector<CString>{"Glimmerdex のヘルプを開けませんでした。\n" + expected});
 }
 
-TEST_F(ShellTest, HelpManualIsTheInstalledOneOrTheTreesForTheBuildTreesProgram) {
+TEST_F(ShellTest, HelpManualIsTheOneInstalledUnderTheProgramsPrefix) {
   // An installed tree: the programs' folder and the documentation folder
   // the build names relative to it.
   const std::string bin = m_dir.Path() + "/prefix/bin";
@@ -236,11 +241,6 @@ TEST_F(ShellTest, HelpManualIsTheInstalledOneOrTheTreesForTheBuildTreesProgram) 
   std::filesystem::remove(installed);
   WriteText(FromNativeName(installed), "<html></html>");
   EXPECT_EQ(FindHelpManual(bin), installed);
-
-  // The build tree's program reads the manual of the source tree; no other
-  // folder does.
-  EXPECT_EQ(FindHelpManual(GX_BUILD_PROGRAM_FOLDER), GX_SOURCE_HELP);
-  EXPECT_TRUE(std::filesystem::is_regular_file(GX_SOURCE_HELP));
   EXPECT_EQ(FindHelpManual(m_dir.Path()), "");
   EXPECT_EQ(FindHelpManual(""), "");
 }
