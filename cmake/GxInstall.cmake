@@ -153,7 +153,7 @@ if(NOT GX_FUZZ)
     set(stamp "${GX_GENERATED_DIR}/${program}.docs")
     add_custom_command(OUTPUT "${stamp}"
       COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DNAME=${program} -DVERSION=${PROJECT_VERSION}
-              -DHELP2MAN=${GX_HELP2MAN} -DOUT=${GX_GENERATED_DIR} -DSTAMP=${stamp}
+              -DDATE=${GX_RELEASE_DATE} -DHELP2MAN=${GX_HELP2MAN} -DOUT=${GX_GENERATED_DIR} -DSTAMP=${stamp}
               -P "${PROJECT_SOURCE_DIR}/cmake/GxOptionDocs.cmake"
       DEPENDS ${program} "${PROJECT_SOURCE_DIR}/cmake/GxOptionDocs.cmake"
       COMMENT "Manual pages and bash completion of ${program}" VERBATIM)

@@ -4,7 +4,16 @@
 #   PROGRAM  the built program     NAME     its installed name
 #   VERSION  the project version   HELP2MAN the help2man program
 #   OUT      the generated folder  STAMP    written when all is done
+#   DATE     the release's day (YYYY-MM-DD), the pages' date
 cmake_minimum_required(VERSION 3.25)
+
+# The pages carry the release's date, not the build's, so that building
+# again makes the same pages.
+execute_process(COMMAND date -u -d "${DATE}" +%s OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE status)
+if(status EQUAL 0)
+  set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
+endif()
 
 # Each program has its own folder of pages, made anew, so that the page of
 # a subcommand that is gone goes too.
