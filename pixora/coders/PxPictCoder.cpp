@@ -86,6 +86,7 @@ void CPxPictCoder::ReadInfo(const CString& path, int* bitCount, CSize* size) {
   m_fileName = path;
   m_bitCountTarget = bitCount;
   m_sizeTarget = size;
+  m_readWorkingBytes = 0;
 }
 
 void CPxPictCoder::Write(const CString& path, CPxPict* pict) {

@@ -218,6 +218,15 @@ void ReadRgba(TIFF* tif, CPxPict* pict) {
   }
 }
 
+// One-sample gray and palette images of up to 8 bits in strips are read
+// scanline by scanline; everything else through the RGBA interface, which
+// fills a raster of the whole image first.
+bool ReadsByScanlines(TIFF* tif, uint16_t bitsPerSample, uint16_t samplesPerPixel, uint16_t photometric) {
+  const bool grayOrPalette = photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK ||
+                             photometric == PHOTOMETRIC_PALETTE;
+  return samplesPerPixel == 1 && bitsPerSample <= 8 && !TIFFIsTiled(tif) && grayOrPalette;
+}
+
 void SetTag(bool ok) {
   ThrowIfLibraryError();
   if (!ok) throw CString(kCannotSetTagText);
@@ -317,9 +326,7 @@ void CPxPictCoderTiff::Decode() {
   const uint16_t bitsPerSample = GetTag<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE);
   const uint16_t samplesPerPixel = GetTag<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL);
   const uint16_t photometric = GetTag<uint16_t>(tif, TIFFTAG_PHOTOMETRIC);
-  const bool grayOrPalette = photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK ||
-                             photometric == PHOTOMETRIC_PALETTE;
-  if (samplesPerPixel == 1 && bitsPerSample <= 8 && !TIFFIsTiled(tif) && grayOrPalette) {
+  if (ReadsByScanlines(tif, bitsPerSample, samplesPerPixel, photometric)) {
     ReadScanlines(tif, m_pict);
   } else {
     ReadRgba(tif, m_pict);
@@ -338,6 +345,13 @@ void CPxPictCoderTiff::DecodeInfo() {
   const uint16_t samplesPerPixel = GetTag<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL);
   if (m_bitCountTarget) *m_bitCountTarget = samplesPerPixel * bitsPerSample;
   if (m_sizeTarget) *m_sizeTarget = CSize(ToInt(width), ToInt(length));
+  // A file without its photometric tag is refused by the read before any
+  // raster is made.
+  uint16_t photometric = 0;
+  if (TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) == 1 &&
+      !ReadsByScanlines(tif, bitsPerSample, samplesPerPixel, photometric)) {
+    m_readWorkingBytes = static_cast<unsigned long long>(width) * length * sizeof(uint32_t);
+  }
 }
 
 void CPxPictCoderTiff::Encode() {

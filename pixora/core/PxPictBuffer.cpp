@@ -62,4 +62,6 @@ void GiveBackBuffer(unsigned char* buffer) {
 
 void FreeKeptBuffer() { t_kept.Free(); }
 
+std::size_t KeptBufferBytes() { return t_kept.buffer ? CapacityOf(t_kept.buffer) : 0; }
+
 }  // namespace pxpict

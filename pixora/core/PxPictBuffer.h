@@ -16,6 +16,8 @@ unsigned char* TakeBuffer(std::size_t bytes, bool clear);
 void GiveBackBuffer(unsigned char* buffer);
 // Frees the buffer this thread keeps, for the end of a long run.
 void FreeKeptBuffer();
+// The capacity of the buffer this thread keeps, or 0.
+std::size_t KeptBufferBytes();
 
 // Buffers smaller than this come and go through the allocator alone; those
 // larger than the second are never kept.
