@@ -31,14 +31,21 @@ const char kDeleteReadOnly[] = ";\n元ファイルが読みとり専用で削除
 const char kDeleteNotFound[] = ";\n元ファイルが見つからず削除できませんでした。";
 const char kDeleteFailed[] = ";\n元ファイルが削除できませんでした。";
 
+// Needs are held at 2^62, so that sums of a few cannot overflow.
+constexpr unsigned long long kNeedCap = 1ull << 62;
+
+unsigned long long AddNeeds(unsigned long long a, unsigned long long b) {
+  return std::min(std::min(a, kNeedCap) + std::min(b, kNeedCap), kNeedCap);
+}
+
 // The pixel bytes of a picture as CPxPict lays it out: rows padded to
-// 32 bits. Held below 2^62 so that sums of needs cannot overflow.
+// 32 bits.
 unsigned long long PictureBytes(long long width, long long height, int bitCount) {
   if (width <= 0 || height <= 0) return 0;
-  constexpr unsigned long long kCap = 1ull << 62;
-  const unsigned long long row = (static_cast<unsigned long long>(width) * static_cast<unsigned long long>(bitCount) + 31) / 32 * 4;
+  const unsigned long long row =
+      (static_cast<unsigned long long>(width) * static_cast<unsigned long long>(bitCount) + 31) / 32 * 4;
   const unsigned long long rows = static_cast<unsigned long long>(height);
-  return row > kCap / rows ? kCap : row * rows;
+  return row > kNeedCap / rows ? kNeedCap : row * rows;
 }
 
 // The size the resampling makes from a picture of size: exact for area
@@ -114,22 +121,24 @@ void CMakeThumbnail::Make(CImageFileSource* list) {
 }
 
 unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
-  std::unique_ptr<CPxPictCoder> coder(NewCoderFor(CPxImage::FindFormat(entry.path)));
-  if (!coder) return 0;
-  int bitCount = 0;
-  CSize size;
   try {
+    std::unique_ptr<CPxPictCoder> coder(NewCoderFor(CPxImage::FindFormat(entry.path)));
+    if (!coder) return 0;
+    int bitCount = 0;
+    CSize size;
     coder->ReadInfo(entry.path, &bitCount, &size);
+    // Deeper files are delivered as 24 or 32 bits per pixel.
+    const int delivered = bitCount <= 8 ? bitCount : bitCount <= 24 ? 24 : 32;
+    const CSize reduced = ReducedSize(zoom, size);
+    unsigned long long need = AddNeeds(PictureBytes(size.cx, size.cy, delivered), coder->GetReadWorkingBytes());
+    need = AddNeeds(need, PictureBytes(reduced.cx, reduced.cy, 24));
+    if (delivered != 24) need = AddNeeds(need, PictureBytes(size.cx, size.cy, 24));
+    return need;
   } catch (...) {
+    // The header cannot be read: neither can the picture, which fails at
+    // once.
     return 0;
   }
-  // Deeper files are delivered as 24 or 32 bits per pixel.
-  const int delivered = bitCount <= 8 ? bitCount : bitCount <= 24 ? 24 : 32;
-  const CSize reduced = ReducedSize(zoom, size);
-  unsigned long long need = PictureBytes(size.cx, size.cy, delivered) + coder->GetReadWorkingBytes() +
-                            PictureBytes(reduced.cx, reduced.cy, 24);
-  if (delivered != 24) need += PictureBytes(size.cx, size.cy, 24);
-  return need;
 }
 
 void CMakeThumbnail::BeginRun(const CImageFileSource* list) {

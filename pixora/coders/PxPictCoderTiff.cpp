@@ -350,7 +350,9 @@ void CPxPictCoderTiff::DecodeInfo() {
   uint16_t photometric = 0;
   if (TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) == 1 &&
       !ReadsByScanlines(tif, bitsPerSample, samplesPerPixel, photometric)) {
-    m_readWorkingBytes = static_cast<unsigned long long>(width) * length * sizeof(uint32_t);
+    // Four bytes a pixel, held at the largest value rather than wrapped.
+    const unsigned long long pixels = static_cast<unsigned long long>(width) * length;
+    m_readWorkingBytes = pixels > ~0ull / sizeof(uint32_t) ? ~0ull : pixels * sizeof(uint32_t);
   }
 }
 
