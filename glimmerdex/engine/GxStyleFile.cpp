@@ -475,7 +475,12 @@ void CGxStyleFile::SaveTo(const CString& path) {
 
 void CGxStyleFile::LoadFrom(const CString& path) {
   CFile in;
-  if (!in.Open(path, CFile::modeRead | CFile::typeBinary)) throw path + kCannotOpen;
+  CFileException error;
+  if (!in.Open(path, CFile::modeRead | CFile::typeBinary, &error)) {
+    // A pipe or a device is refused before anything is read from it.
+    if (error.IsNotRegularFile()) throw error.GetMessageText();
+    throw path + kCannotOpen;
+  }
   CStreamStyleInput input(in.m_pStream);
   CStyleReader(input, *m_settings).Read();
 }
