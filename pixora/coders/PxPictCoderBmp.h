@@ -8,6 +8,10 @@
 
 #include "pixora/coders/PxPictCoder.h"
 
+class CPxByteReader;
+struct BmpWindowsHeader;
+struct BmpOs2Header;
+
 class PIXORA_API CPxPictCoderBmp : public CPxPictCoderCFile {
  public:
   EPictFormat GetPictFormat() const override { return PictFormatBmp; }
@@ -18,8 +22,10 @@ class PIXORA_API CPxPictCoderBmp : public CPxPictCoderCFile {
   void Encode() override;
 
  private:
-  void DecodeWindows(const std::vector<BYTE>& block);
-  void DecodeOs2(const std::vector<BYTE>& block);
+  // Each is given its header and the reader of the information block,
+  // standing after the fields read so far.
+  void DecodeWindows(const BmpWindowsHeader& header, CPxByteReader& in);
+  void DecodeOs2(const BmpOs2Header& header, CPxByteReader& in);
   // Reads height rows of the current line size; a positive file height
   // stores the bottom row first.
   void ReadRows(bool bottomUp);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pixora/coders/PxByteReader.h"
+#include "pixora/coders/PxByteWriter.h"
 #include "pixora/coders/PxPcxSaveDlg.h"
 #include "platform/ui/MessageBox.h"
 
@@ -10,6 +12,7 @@ int CPxPictCoderPcx::m_nSaveLayout = CPxPictCoderPcx::LayoutSimple;
 
 namespace {
 constexpr int kEof = std::char_traits<char>::eof();
+constexpr std::streamsize kHeaderSize = 128;
 constexpr int kPaletteMarker = 12;
 constexpr int kMaxRun = 63;
 // Xmax and Ymax are signed 16-bit values: the largest size a header holds.
@@ -55,11 +58,28 @@ CPxPictCoderPcx::~CPxPictCoderPcx() = default;
 // Reading
 
 void CPxPictCoderPcx::ReadHeader() {
-  std::memset(&m_header, 0, sizeof m_header);
-  m_stream.read(reinterpret_cast<char*>(&m_header), sizeof m_header);
-  if (m_stream.gcount() != static_cast<std::streamsize>(sizeof m_header)) {
-    throw CString("PCX:ヘッダを読み込めませんでした。");
-  }
+  const char* const shortText = "PCX:ヘッダを読み込めませんでした。";
+  BYTE bytes[kHeaderSize];
+  m_stream.read(reinterpret_cast<char*>(bytes), kHeaderSize);
+  if (m_stream.gcount() != kHeaderSize) throw CString(shortText);
+  CPxByteReader in(bytes, kHeaderSize, shortText);
+  m_header = PcxHeader{};
+  m_header.manufacturer = in.U8();
+  m_header.version = in.U8();
+  m_header.encoding = in.U8();
+  m_header.bitsPerPixel = in.U8();
+  m_header.xMin = in.LeS16();
+  m_header.yMin = in.LeS16();
+  m_header.xMax = in.LeS16();
+  m_header.yMax = in.LeS16();
+  m_header.hRes = in.Le16();
+  m_header.vRes = in.Le16();
+  std::copy_n(in.Take(sizeof m_header.colorMap), sizeof m_header.colorMap, m_header.colorMap);
+  in.Skip(1);  // reserved
+  m_header.numPlanes = in.U8();
+  m_header.bytesPerLine = in.Le16();
+  // The rest (palette information, filler) is not used.
+
   if (m_header.manufacturer != 10) throw CString("PCX:シグネクチャがPCXのものではありません。");
   if (m_header.encoding != 1) throw CString("PCX:ランレングス符号化以外には対応していません。");
   m_width = m_header.xMax - m_header.xMin + 1;
@@ -148,15 +168,20 @@ void CPxPictCoderPcx::Read256ColorPicture() {
   if (!m_stream || m_stream.get() != kPaletteMarker) {
     throw CString("PCX:256色カラーマップシグネクチャが正しくありません。");
   }
-  BYTE map[768];
-  m_stream.read(reinterpret_cast<char*>(map), sizeof map);
-  if (m_stream.gcount() != static_cast<std::streamsize>(sizeof map)) {
-    throw CString("PCX:256色カラーマップシグネクチャが正しくありません。");
-  }
+  const char* const mapText = "PCX:256色カラーマップシグネクチャが正しくありません。";
+  BYTE bytes[768];
+  m_stream.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+  if (m_stream.gcount() != static_cast<std::streamsize>(sizeof bytes)) throw CString(mapText);
+  CPxByteReader map(bytes, sizeof bytes, mapText);
   RGBQUAD palette[256];
-  for (int i = 0; i < 256; ++i) palette[i] = RGBQUAD{map[3 * i + 2], map[3 * i + 1], map[3 * i], 0};
+  for (RGBQUAD& entry : palette) {
+    const BYTE red = map.U8();
+    const BYTE green = map.U8();
+    const BYTE blue = map.U8();
+    entry = RGBQUAD{blue, green, red, 0};
+  }
   m_stream.clear();
-  m_stream.seekg(static_cast<std::streamoff>(sizeof(PcxHeader)), std::ios::beg);
+  m_stream.seekg(kHeaderSize, std::ios::beg);
 
   const int bpl = m_header.bytesPerLine;
   m_width = std::min(m_width, bpl);
@@ -310,7 +335,7 @@ void CPxPictCoderPcx::Encode() {
 }
 
 void CPxPictCoderPcx::WriteHeader(int bitsPerPixel, int planes) {
-  std::memset(&m_header, 0, sizeof m_header);
+  m_header = PcxHeader{};
   m_header.manufacturer = 10;
   m_header.version = 5;
   m_header.encoding = 1;
@@ -330,7 +355,17 @@ void CPxPictCoderPcx::WriteHeader(int bitsPerPixel, int planes) {
   }
   m_header.numPlanes = static_cast<BYTE>(planes);
   m_header.bytesPerLine = static_cast<WORD>((static_cast<long long>(bitsPerPixel) * m_width + 7) / 8);
-  m_stream.write(reinterpret_cast<const char*>(&m_header), sizeof m_header);
+
+  CPxByteWriter out;
+  out.U8(m_header.manufacturer).U8(m_header.version).U8(m_header.encoding).U8(m_header.bitsPerPixel);
+  out.Le16(static_cast<WORD>(m_header.xMin)).Le16(static_cast<WORD>(m_header.yMin));
+  out.Le16(static_cast<WORD>(m_header.xMax)).Le16(static_cast<WORD>(m_header.yMax));
+  out.Le16(m_header.hRes).Le16(m_header.vRes);
+  for (const BYTE value : m_header.colorMap) out.U8(value);
+  out.U8(0);  // reserved
+  out.U8(m_header.numPlanes).Le16(m_header.bytesPerLine);
+  out.Fill(kHeaderSize - out.Size());  // palette information and filler
+  m_stream.write(reinterpret_cast<const char*>(out.Bytes().data()), static_cast<std::streamsize>(out.Size()));
 }
 
 // Runs of at most 63 equal bytes; a run longer than one, or a single byte

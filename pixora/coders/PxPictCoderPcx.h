@@ -13,28 +13,6 @@ class PIXORA_API CPxPictCoderPcx : public CPxPictCoderStream {
  public:
   enum Layout16 : int { LayoutSimple = 0, LayoutPacked = 1 };
 
-  // The 128-byte file header, little-endian.
-#pragma pack(push, 1)
-  struct PcxHeader {
-    BYTE manufacturer;
-    BYTE version;
-    BYTE encoding;
-    BYTE bitsPerPixel;
-    short xMin;
-    short yMin;
-    short xMax;
-    short yMax;
-    WORD hRes;
-    WORD vRes;
-    BYTE colorMap[48];
-    BYTE reserved;
-    BYTE numPlanes;
-    WORD bytesPerLine;
-    BYTE filler[60];
-  };
-#pragma pack(pop)
-  static_assert(sizeof(PcxHeader) == 128, "the PCX header is 128 bytes");
-
   CPxPictCoderPcx();
   ~CPxPictCoderPcx() override;
 
@@ -51,6 +29,23 @@ class PIXORA_API CPxPictCoderPcx : public CPxPictCoderStream {
   void Encode() override;
 
  private:
+  // The fields of the 128-byte file header (little-endian in the file).
+  struct PcxHeader {
+    BYTE manufacturer = 0;
+    BYTE version = 0;
+    BYTE encoding = 0;
+    BYTE bitsPerPixel = 0;  // of one plane
+    short xMin = 0;
+    short yMin = 0;
+    short xMax = 0;
+    short yMax = 0;
+    WORD hRes = 0;
+    WORD vRes = 0;
+    BYTE colorMap[48] = {};  // 16 entries of red, green, blue
+    BYTE numPlanes = 0;
+    WORD bytesPerLine = 0;  // of one plane
+  };
+
   void ReadHeader();
   void ReadPalettePicture();
   void Read256ColorPicture();

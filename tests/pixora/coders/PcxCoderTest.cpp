@@ -11,23 +11,32 @@
 
 namespace {
 
-// A 128-byte PCX header; the fields a test does not name are zero.
+void PutLe16At(Bytes& bytes, size_t offset, int value) {
+  bytes[offset] = static_cast<unsigned char>(value);
+  bytes[offset + 1] = static_cast<unsigned char>(value >> 8);
+}
+
+int Le16At(const Bytes& bytes, size_t offset) {
+  return offset + 2 <= bytes.size() ? bytes[offset] | (bytes[offset + 1] << 8) : -1;
+}
+
+// A 128-byte PCX header, each field at its offset in the file; the fields a
+// test does not name are zero.
 Bytes PcxHeader(int bitsPerPixel, int planes, int width, int height, int bytesPerLine,
                 const Bytes& colorMap = {}) {
-  CPxPictCoderPcx::PcxHeader h{};
-  h.manufacturer = 10;
-  h.version = 5;
-  h.encoding = 1;
-  h.bitsPerPixel = static_cast<BYTE>(bitsPerPixel);
-  h.xMin = 0;
-  h.yMin = 0;
-  h.xMax = static_cast<short>(width - 1);
-  h.yMax = static_cast<short>(height - 1);
-  if (!colorMap.empty()) std::memcpy(h.colorMap, colorMap.data(), std::min<size_t>(colorMap.size(), sizeof h.colorMap));
-  h.numPlanes = static_cast<BYTE>(planes);
-  h.bytesPerLine = static_cast<WORD>(bytesPerLine);
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(&h);
-  return Bytes(p, p + sizeof h);
+  Bytes h(128, 0);
+  h[0] = 10;  // manufacturer
+  h[1] = 5;   // version
+  h[2] = 1;   // encoding: run lengths
+  h[3] = static_cast<unsigned char>(bitsPerPixel);
+  PutLe16At(h, 4, 0);           // Xmin
+  PutLe16At(h, 6, 0);           // Ymin
+  PutLe16At(h, 8, width - 1);   // Xmax
+  PutLe16At(h, 10, height - 1); // Ymax
+  std::copy_n(colorMap.begin(), std::min<size_t>(colorMap.size(), 48), h.begin() + 16);
+  h[65] = static_cast<unsigned char>(planes);
+  PutLe16At(h, 66, bytesPerLine);
+  return h;
 }
 
 Bytes Join(std::initializer_list<Bytes> parts) {
@@ -72,6 +81,19 @@ TEST(PcxRead, HeaderRefusals) {
   EXPECT_EQ(ReadPcx(PcxHeader(8, 1, 1, -1, 1))->error, "サイズが０の画像は作成できません。");
   // Two-bit pictures cannot be held.
   EXPECT_EQ(ReadPcx(Join({PcxHeader(2, 1, 4, 1, 1), {0x1B}}))->error, "2 bpp の画像は作成できません。");
+}
+
+TEST(PcxRead, TheCornersAreSignedSixteenBitNumbers) {
+  // Xmin -2 (0xFFFE) to Xmax 1 is four columns; Ymin 0x0102 to Ymax 0x0102
+  // one row.
+  Bytes header = PcxHeader(8, 1, 2, 1, 4);
+  PutLe16At(header, 4, -2);
+  PutLe16At(header, 6, 0x0102);
+  PutLe16At(header, 10, 0x0102);
+  auto r = ReadPcx(Join({header, {1, 2, 3, 4}, ColorMap256()}));
+  ASSERT_EQ(r->error, "");
+  EXPECT_EQ(r->pict->GetSize(), CSize(4, 1));
+  EXPECT_EQ(IndexesOf(*r->pict), (std::vector<int>{1, 2, 3, 4}));
 }
 
 TEST(PcxRead, MonochromeWithAllBlackMapUsesTheDefaultColours) {
@@ -203,10 +225,16 @@ std::unique_ptr<PcxWrite> WritePcx(CPxPict& pict, UINT layoutId = 0) {
   return result;
 }
 
-CPxPictCoderPcx::PcxHeader HeaderOf(const Bytes& file) {
-  CPxPictCoderPcx::PcxHeader h{};
-  if (file.size() >= sizeof h) std::memcpy(&h, file.data(), sizeof h);
-  return h;
+// The fields of a written header, read at their offsets.
+struct WrittenHeader {
+  int manufacturer, version, encoding, bitsPerPixel, xMin, yMin, xMax, yMax, hRes, vRes, numPlanes, bytesPerLine;
+};
+
+WrittenHeader HeaderOf(const Bytes& file) {
+  if (file.size() < 128) return WrittenHeader{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  return WrittenHeader{file[0],           file[1],           file[2],           file[3],
+                       Le16At(file, 4),   Le16At(file, 6),   Le16At(file, 8),   Le16At(file, 10),
+                       Le16At(file, 12),  Le16At(file, 14),  file[65],          Le16At(file, 66)};
 }
 
 TEST(PcxWrite, RunsOfAtMostSixtyThreeAndCountLikeBytesAsRuns) {
@@ -240,6 +268,12 @@ TEST(PcxWrite, HeaderFields) {
   EXPECT_EQ(h.yMax, 2);
   EXPECT_EQ(h.hRes, 10);
   EXPECT_EQ(h.vRes, 3);
+  // Every other byte of the header, the reserved one and the filler, is 0.
+  Bytes expected = PcxHeader(8, 3, 10, 3, 10);
+  PutLe16At(expected, 12, 10);
+  PutLe16At(expected, 14, 3);
+  ASSERT_GE(w->file.size(), 128u);
+  EXPECT_EQ(Bytes(w->file.begin(), w->file.begin() + 128), expected);
 }
 
 TEST(PcxWrite, EveryLayoutRoundTrips) {
