@@ -7,7 +7,9 @@
 #include "pixora/coders/PxByteWriter.h"
 #include "platform/files/File.h"
 
-// The fields of the 40-byte Windows header, its size field included.
+// The fields of the Windows header that the reader uses: those of the
+// 40-byte header, its size field included, and the colour masks that the
+// longer versions of it hold (zero when it holds none).
 struct BmpWindowsHeader {
   DWORD size = 0;
   LONG width = 0;
@@ -20,6 +22,7 @@ struct BmpWindowsHeader {
   LONG yPelsPerMeter = 0;
   DWORD colorsUsed = 0;
   DWORD colorsImportant = 0;
+  DWORD masks[3] = {};  // red, green, blue
 };
 
 // The 12-byte OS/2 header after its size field.
@@ -36,11 +39,47 @@ constexpr size_t kFileHeaderSize = 14;
 constexpr DWORD kWindowsHeaderSize = 40;
 constexpr DWORD kOs2HeaderSize = 12;
 constexpr DWORD kMasksSize = 12;
-// The information header plus colour table may take at most this many
-// bytes (a 40-byte header and 256 entries of 4 bytes); a bit-field header
-// may carry a colour table of that size after its masks.
-constexpr DWORD kMaxInfoBlock = 1064;
-constexpr DWORD kMaxBitFieldsInfoBlock = kMaxInfoBlock + 12;
+constexpr DWORD kFullColorTableSize = 1024;  // 256 entries of 4 bytes
+// A 40-byte header and a full colour table; with three masks between them.
+constexpr DWORD kMaxInfoBlock = kWindowsHeaderSize + kFullColorTableSize;
+constexpr DWORD kMaxBitFieldsInfoBlock = kMaxInfoBlock + kMasksSize;
+
+// Bit fields with a fourth, alpha, mask. (4 and 5, JPEG and PNG data meant
+// for printers, are refused.)
+constexpr DWORD kCompressionAlphaBitFields = 6;
+
+// The sizes of the Windows header and of its later versions, which begin
+// with the same 40 bytes: 52 adds the red, green and blue masks, 56 the
+// alpha mask, 108 (version 4) the colour space, end points and gamma, 124
+// (version 5) the rendering intent and a colour profile's place. What
+// follows the masks is not used: a profile is not applied.
+bool IsWindowsHeaderSize(DWORD size) { return size == 40 || size == 52 || size == 56 || size == 108 || size == 124; }
+
+bool IsBitFields(DWORD compression) {
+  return compression == BI_BITFIELDS || compression == kCompressionAlphaBitFields;
+}
+
+// Bytes of masks after the header: only a 40-byte header leaves them out
+// of itself, three for bit fields and four with alpha.
+DWORD MasksAfterHeader(DWORD headerSize, DWORD compression) {
+  if (headerSize != kWindowsHeaderSize) return 0;
+  return compression == BI_BITFIELDS ? kMasksSize : compression == kCompressionAlphaBitFields ? kMasksSize + 4 : 0;
+}
+
+// The largest information block of a header: the header, its masks and a
+// full colour table. A header the reader does not know, and the OS/2
+// header, keep the limit of a 40-byte header without masks.
+DWORD InfoBlockLimit(DWORD headerSize, DWORD compression) {
+  if (!IsWindowsHeaderSize(headerSize)) return kMaxInfoBlock;
+  return headerSize + MasksAfterHeader(headerSize, compression) + kFullColorTableSize;
+}
+
+// The versions of the header, and the compression, that the reader learnt
+// after the 40-byte header with its three masks.
+bool IsLaterHeader(DWORD headerSize, DWORD compression) {
+  return (IsWindowsHeaderSize(headerSize) && headerSize != kWindowsHeaderSize) ||
+         (headerSize == kWindowsHeaderSize && compression == kCompressionAlphaBitFields);
+}
 
 const char* const kShortInfoText = "BMP:画像情報を読み込めませんでした。";
 
@@ -64,8 +103,12 @@ FileHeader ReadFileHeader(CFile& file, const char* shortText) {
   return header;
 }
 
-// Reads the header from the start of in; the reader is left after its
-// 40 bytes.
+bool IsBitCount(unsigned bitCount) {
+  return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
+}
+
+// Reads the 40 bytes that every version of the header begins with, from
+// the start of in.
 BmpWindowsHeader ReadWindowsHeader(CPxByteReader& in) {
   BmpWindowsHeader h;
   h.size = in.Le32();
@@ -82,6 +125,39 @@ BmpWindowsHeader ReadWindowsHeader(CPxByteReader& in) {
   return h;
 }
 
+// The masks that a header longer than 40 bytes holds after those bytes;
+// the reader is left after the header's own size.
+void ReadMasksInHeader(CPxByteReader& in, BmpWindowsHeader& h) {
+  if (h.size == kWindowsHeaderSize) return;
+  for (DWORD& mask : h.masks) mask = in.Le32();
+  in.Seek(h.size);
+}
+
+// The refusals that the header alone decides.
+void CheckWindowsHeader(const BmpWindowsHeader& h) {
+  if (h.planes != 1) throw CString("BMP:プレーン数が１以外です。対応していません。");
+  if (!IsBitCount(h.bitCount)) throw CString("BMP:知らないビットカウントです。");
+  const DWORD compression = h.compression;
+  if (compression > BI_BITFIELDS && compression != kCompressionAlphaBitFields) {
+    throw CString("BMP:対応していない圧縮タイプです。");
+  }
+  // Run lengths exist for 8 bits (RLE8) and 4 bits (RLE4) only, bit fields
+  // for 16 and 32 bits only.
+  if ((compression == BI_RLE8 && h.bitCount != 8) || (compression == BI_RLE4 && h.bitCount != 4) ||
+      (IsBitFields(compression) && h.bitCount != 16 && h.bitCount != 32)) {
+    throw CString("BMP:対応していない圧縮タイプです。");
+  }
+  if (h.width <= 0 || h.height == 0 || h.height == INT32_MIN) throw CString("BMP:ファイル情報が異常です。");
+}
+
+void CheckOs2Header(const BmpOs2Header& h) {
+  if (h.planes != 1) throw CString("BMP:プレーン数が１以外です。対応していません。");
+  if (h.bitCount != 1 && h.bitCount != 4 && h.bitCount != 8 && h.bitCount != 24) {
+    throw CString("BMP:知らないビットカウントです。");
+  }
+  if (h.width == 0 || h.height == 0) throw CString("BMP:ファイル情報が異常です。");
+}
+
 BmpOs2Header ReadOs2Header(CPxByteReader& in) {
   in.Seek(4);
   BmpOs2Header h;
@@ -92,9 +168,6 @@ BmpOs2Header ReadOs2Header(CPxByteReader& in) {
   return h;
 }
 
-bool IsBitCount(unsigned bitCount) {
-  return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
-}
 
 // Bytes of one row before any 16-bit limit, for checks made before the
 // picture exists.
@@ -153,53 +226,52 @@ void CPxPictCoderBmp::Decode() {
   const FileHeader file = ReadFileHeader(*m_file, "BMP:シグネクチャを読み込めませんでした。");
   if (file.type != kBmpType) throw CString("BMP:シグネクチャが異なります。");
 
+  // The block between the file header and the pixels holds the
+  // information header, any masks and the colour table.
   const DWORD blockSize = file.pixelOffset - static_cast<DWORD>(kFileHeaderSize);
-  if (blockSize < kOs2HeaderSize || blockSize > kMaxBitFieldsInfoBlock) {
+  const DWORD largestBlock = InfoBlockLimit(124, 0);
+  if (blockSize < kOs2HeaderSize || blockSize > largestBlock) throw CString("BMP:ファイル情報が異常です。");
+  std::vector<BYTE> block(blockSize);
+  const UINT got = m_file->Read(block.data(), blockSize);
+
+  // The header's size and compression, as far as they were read, set the
+  // block's limit. A block beyond what the 40-byte header with masks
+  // allows is refused before a short read is, unless a later header
+  // allows it; a block within that is refused after it.
+  CPxByteReader start(block.data(), got, kShortInfoText);
+  const DWORD headerSize = got >= 4 ? start.Le32() : 0;
+  DWORD compression = BI_RGB;
+  if (got >= 20) {
+    start.Seek(16);
+    compression = start.Le32();
+  }
+  const DWORD limit = InfoBlockLimit(headerSize, compression);
+  if (blockSize > (IsLaterHeader(headerSize, compression) ? limit : kMaxBitFieldsInfoBlock)) {
     throw CString("BMP:ファイル情報が異常です。");
   }
-  std::vector<BYTE> block(blockSize);
-  if (m_file->Read(block.data(), blockSize) != blockSize) throw CString(kShortInfoText);
+  if (got != blockSize) throw CString(kShortInfoText);
+  if (blockSize > limit) throw CString("BMP:ファイル情報が異常です。");
+
   // A header longer than the block fails with the short-information text.
   CPxByteReader in(block, kShortInfoText);
-  const DWORD headerSize = in.Le32();
-  in.Seek(0);
-
-  switch (headerSize) {
-    case kWindowsHeaderSize: {
-      const BmpWindowsHeader header = ReadWindowsHeader(in);
-      const DWORD limit = header.compression == BI_BITFIELDS ? kMaxBitFieldsInfoBlock : kMaxInfoBlock;
-      if (blockSize > limit) throw CString("BMP:ファイル情報が異常です。");
-      DecodeWindows(header, in);
-      return;
-    }
-    case kOs2HeaderSize:
-      if (blockSize > kMaxInfoBlock) throw CString("BMP:ファイル情報が異常です。");
-      DecodeOs2(ReadOs2Header(in), in);
-      return;
-    default:
-      if (blockSize > kMaxInfoBlock) throw CString("BMP:ファイル情報が異常です。");
-      throw CString("BMP:知らないBMPフォーマットです。");
+  if (IsWindowsHeaderSize(headerSize)) {
+    BmpWindowsHeader header = ReadWindowsHeader(in);
+    ReadMasksInHeader(in, header);
+    DecodeWindows(header, in);
+    return;
   }
+  if (headerSize != kOs2HeaderSize) throw CString("BMP:知らないBMPフォーマットです。");
+  DecodeOs2(ReadOs2Header(in), in);
 }
 
 void CPxPictCoderBmp::DecodeWindows(const BmpWindowsHeader& header, CPxByteReader& in) {
+  CheckWindowsHeader(header);
   const LONG width = header.width;
   const LONG height = header.height;
   const WORD bitCount = header.bitCount;
   const DWORD compression = header.compression;
   const DWORD imageSize = header.imageSize;
-
-  if (header.planes != 1) throw CString("BMP:プレーン数が１以外です。対応していません。");
-  if (!IsBitCount(bitCount)) throw CString("BMP:知らないビットカウントです。");
-  if (compression > BI_BITFIELDS) throw CString("BMP:対応していない圧縮タイプです。");
-  // Run lengths exist for 8 bits (RLE8) and 4 bits (RLE4) only, bit fields
-  // for 16 and 32 bits only.
   const bool runLength = compression == BI_RLE8 || compression == BI_RLE4;
-  if ((compression == BI_RLE8 && bitCount != 8) || (compression == BI_RLE4 && bitCount != 4) ||
-      (compression == BI_BITFIELDS && bitCount != 16 && bitCount != 32)) {
-    throw CString("BMP:対応していない圧縮タイプです。");
-  }
-  if (width <= 0 || height == 0 || height == INT32_MIN) throw CString("BMP:ファイル情報が異常です。");
   const unsigned long long rows = height < 0 ? -static_cast<long long>(height) : height;
 
   // Check what the file can hold before the picture is made, so that a
@@ -210,14 +282,21 @@ void CPxPictCoderBmp::DecodeWindows(const BmpWindowsHeader& header, CPxByteReade
     throw CString("BMP:画像のビット配列を読み込めませんでした。");
   }
 
-  if (compression == BI_BITFIELDS) {
-    DWORD masks[3];
-    for (DWORD& mask : masks) mask = in.Le32();  // red, green, blue
+  if (IsBitFields(compression)) {
+    // Red, green and blue; an alpha mask is not used, the pictures have no
+    // alpha.
+    DWORD masks[3] = {header.masks[0], header.masks[1], header.masks[2]};
+    if (MasksAfterHeader(header.size, compression) != 0) {
+      for (DWORD& mask : masks) mask = in.Le32();
+    }
     m_pict->Create(width, height, bitCount, PictTypeRgb, nullptr, masks);
   } else if (bitCount <= 8) {
+    // The colour table follows the header, whatever its version.
     const std::vector<RGBQUAD> palette = ReadPalette(in, bitCount, 4);
     m_pict->Create(width, height, bitCount, PictTypeIndex, palette.data(), nullptr);
   } else {
+    // Without bit fields 16 bits are 5-5-5 and 32 bits 8-8-8, also when a
+    // later header holds masks.
     m_pict->Create(width, height, bitCount, PictTypeRgb, nullptr, nullptr);
   }
 
@@ -233,14 +312,10 @@ void CPxPictCoderBmp::DecodeWindows(const BmpWindowsHeader& header, CPxByteReade
 }
 
 void CPxPictCoderBmp::DecodeOs2(const BmpOs2Header& header, CPxByteReader& in) {
+  CheckOs2Header(header);
   const WORD width = header.width;
   const WORD height = header.height;
   const WORD bitCount = header.bitCount;
-  if (header.planes != 1) throw CString("BMP:プレーン数が１以外です。対応していません。");
-  if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24) {
-    throw CString("BMP:知らないビットカウントです。");
-  }
-  if (width == 0 || height == 0) throw CString("BMP:ファイル情報が異常です。");
   if (BytesLeft() < RowBytes(width, bitCount) * height) throw CString("BMP:画像のビット配列を読み込めませんでした。");
 
   if (bitCount <= 8) {
@@ -332,27 +407,25 @@ void CPxPictCoderBmp::DecodeInfo() {
   CPxByteReader in(bytes, kWindowsHeaderSize, kShortInfoText);
   const DWORD headerSize = in.Le32();
   in.Seek(0);
-  switch (headerSize) {
-    case kWindowsHeaderSize: {
-      const BmpWindowsHeader header = ReadWindowsHeader(in);
-      if (m_bitCountTarget) *m_bitCountTarget = header.bitCount;
-      // A height of -2^31 has no positive counterpart; it is reported as the
-      // largest one.
-      const LONG height = header.height;
-      const LONG rows = height == INT32_MIN ? INT32_MAX : (height < 0 ? -height : height);
-      if (m_sizeTarget) *m_sizeTarget = CSize(header.width, rows);
-      return;
-    }
-    case kOs2HeaderSize: {
-      const BmpOs2Header header = ReadOs2Header(in);
-      if (m_bitCountTarget) *m_bitCountTarget = header.bitCount;
-      if (m_sizeTarget) *m_sizeTarget = CSize(header.width, header.height);
-      return;
-    }
-    default:
-      // A header the reader refuses gives no size either.
-      throw CString("BMP:知らないBMPフォーマットです。");
+  if (IsWindowsHeaderSize(headerSize)) {
+    const BmpWindowsHeader header = ReadWindowsHeader(in);
+    if (m_bitCountTarget) *m_bitCountTarget = header.bitCount;
+    // A height of -2^31 has no positive counterpart; it is reported as the
+    // largest one.
+    const LONG height = header.height;
+    const LONG rows = height == INT32_MIN ? INT32_MAX : (height < 0 ? -height : height);
+    if (m_sizeTarget) *m_sizeTarget = CSize(header.width, rows);
+    NoteInfoRefusal([&] { CheckWindowsHeader(header); });
+    return;
   }
+  if (headerSize != kOs2HeaderSize) {
+    // A header the reader refuses gives no size either.
+    throw CString("BMP:知らないBMPフォーマットです。");
+  }
+  const BmpOs2Header header = ReadOs2Header(in);
+  if (m_bitCountTarget) *m_bitCountTarget = header.bitCount;
+  if (m_sizeTarget) *m_sizeTarget = CSize(header.width, header.height);
+  NoteInfoRefusal([&] { CheckOs2Header(header); });
 }
 
 // ---------------------------------------------------------------------------

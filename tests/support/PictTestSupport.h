@@ -27,7 +27,8 @@ CString ThrownText(const std::function<void()>& action);
 bool StartsWith(const CString& text, const char* prefix);
 
 // The picture's pixels as R, G, B bytes, rows top to bottom; palette and
-// gray pictures are looked up in their colour table.
+// gray pictures are looked up in their colour table, 16- and 32-bit ones
+// scaled through their masks.
 Bytes RgbOf(const CPxPict& pict);
 // The palette indexes (or gray levels) of a picture of up to 8 bits.
 std::vector<int> IndexesOf(const CPxPict& pict);
