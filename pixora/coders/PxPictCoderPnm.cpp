@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pixora/coders/PxByteReader.h"
-#include "pixora/image/PxImage.h"
+#include "pixora/coders/PxFormatTable.h"
 #include "pixora/coders/PxPnmSaveDlg.h"
 #include "pixora/format/PxPictEffectFormat.h"
 #include "platform/ui/MessageBox.h"
@@ -155,7 +155,7 @@ void CPxPictCoderPnm::CheckMaxval(int maxval, bool binary, bool gray) {
 // Reading
 
 void CPxPictCoderPnm::Decode() {
-  m_format = CPxImage::FindFormat(m_fileName);
+  m_format = PxFormatOfPath(m_fileName);
   m_position = 0;
   m_collectComments = true;
   if (GetByte() != 'P') throw CString("シグネクチャがPNM,PBM,PGM,PPMの物ではありません。");
@@ -307,7 +307,7 @@ void CPxPictCoderPnm::ReadBinarySamples(bool color, int maxval) {
 }
 
 void CPxPictCoderPnm::DecodeInfo() {
-  m_format = CPxImage::FindFormat(m_fileName);
+  m_format = PxFormatOfPath(m_fileName);
   m_position = 0;
   // An information read does not clear the comment; collecting here would
   // pile up copies of it.
@@ -333,7 +333,7 @@ void CPxPictCoderPnm::DecodeInfo() {
 // Writing
 
 void CPxPictCoderPnm::Encode() {
-  m_format = CPxImage::FindFormat(m_fileName);
+  m_format = PxFormatOfPath(m_fileName);
   if (m_format < PictFormatPnm || m_format > PictFormatPpm) throw CString("PNM:保存する拡張子が異常です。");
 
   CPxPictCoderPnmSaveDlg dialog;

@@ -320,10 +320,12 @@ TEST(TiffSuite, PicturesAgreeWithTheirPnmCopies) {
   ASSERT_EQ(ReadWith<CPxPictCoderTiff>(dir + "rgb-3c-16b.tiff", rgb16), "");
   EXPECT_TRUE(WithinOneStep(RgbOf(rgb16), RgbOfPpm16(dir + "rgb-3c-16b.ppm")));
 
-  // Our PNM reader takes samples of up to 8 bits.
+  // The 16-bit copy through our PNM reader: floor(v * 255 / 65535) against
+  // libtiff's high byte, at most one step apart.
   CPxPict pnm16;
-  EXPECT_EQ(ReadWith<CPxPictCoderPnm>(dir + "rgb-3c-16b.ppm", pnm16),
-            "PPM:最大値(65535)が255を越えています。\nこれには対応できていません。");
+  ASSERT_EQ(ReadWith<CPxPictCoderPnm>(dir + "rgb-3c-16b.ppm", pnm16), "");
+  EXPECT_TRUE(WithinOneStep(RgbOf(pnm16), RgbOf(rgb16)));
+  EXPECT_TRUE(WithinOneStep(RgbOf(pnm16), RgbOfPpm16(dir + "rgb-3c-16b.ppm")));
 }
 
 TEST(TiffSuite, EveryDepthOfTheFlowerReadsAlike) {
