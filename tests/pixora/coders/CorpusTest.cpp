@@ -333,8 +333,8 @@ TEST(TiffSuite, EveryDepthOfTheFlowerReadsAlike) {
   CHeadlessHost host;
   const std::string dir = Suite("tiff-libtiffpic") + "depth/";
   // Contiguous and planar storage of the same depth give the same picture,
-  // or the same refusal where the library's RGBA interface takes no such
-  // depth (it takes 8 and 16 bits).
+  // or the same refusal where neither the library's RGBA interface nor our
+  // reading of samples takes such a depth (they take 8 and 16 bits).
   for (const char* depth : {"02", "04", "08", "10", "12", "14", "16", "24", "32"}) {
     SCOPED_TRACE(depth);
     CPxPict contig;
@@ -347,7 +347,9 @@ TEST(TiffSuite, EveryDepthOfTheFlowerReadsAlike) {
       EXPECT_EQ(contig.GetSize(), CSize(73, 43));
       EXPECT_EQ(RgbOf(contig), RgbOf(planar));
     } else {
-      EXPECT_EQ(contigError, "TIFF:この画像には対応していません。");
+      // The library's own reason follows on the next line.
+      EXPECT_TRUE(StartsWith(contigError, "TIFF:この画像には対応していません。\nSorry, can not handle"))
+          << ToUtf8ForTest(contigError);
     }
   }
   // Eight and sixteen bits of the same colours agree within a step.

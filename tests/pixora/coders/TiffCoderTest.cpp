@@ -30,6 +30,11 @@ class TiffBuilder {
     Tag(278, kLong, {static_cast<DWORD>(height)});
     return *this;
   }
+  // Leaves a tag out of the directory.
+  TiffBuilder& Without(int tag) {
+    m_tags.erase(tag);
+    return *this;
+  }
   TiffBuilder& Strip(const Bytes& data) {
     m_strip = data;
     return *this;
@@ -187,9 +192,45 @@ TEST(TiffRead, OtherImagesTakeTheRgbaPathTopRowFirst) {
   EXPECT_EQ(RgbOf(*gray16->pict), (Bytes{0x12, 0x12, 0x12, 0xAB, 0xAB, 0xAB}));
 }
 
+// Tags with a default in the format may be left out: BitsPerSample (1),
+// SamplesPerPixel (1), RowsPerStrip (all rows), PlanarConfiguration
+// (contiguous). PhotometricInterpretation has none.
+TEST(TiffRead, TagsWithADefaultMayBeLeftOut) {
+  CHeadlessHost host;
+  struct Case {
+    const char* name;
+    TiffBuilder file;
+    int bitCount;
+    std::vector<int> indexes;
+  };
+  const Case cases[] = {
+      {"no BitsPerSample", TiffBuilder().Image(10, 1, 0, 1, 1).Strip({0xA0, 0x40}), 1, {1, 0, 1, 0, 0, 0, 0, 0, 0, 1}},
+      {"no SamplesPerPixel", TiffBuilder().Image(2, 1, 8, 1, 1).Without(277).Strip({7, 200}), 8, {7, 200}},
+      {"no RowsPerStrip", TiffBuilder().Image(2, 2, 8, 1, 1).Without(278).Strip({1, 2, 3, 4}), 8, {1, 2, 3, 4}},
+      {"none of them", TiffBuilder().Image(3, 1, 0, 1, 1).Without(277).Without(278).Strip({0x40}), 1, {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = c.file.Get();
+    auto r = ReadTiff(file);
+    ASSERT_EQ(r->error, "");
+    EXPECT_EQ(r->pict->GetBitCount(), c.bitCount);
+    EXPECT_EQ(IndexesOf(*r->pict), c.indexes);
+
+    ScratchDir dir;
+    const CString path = WriteFixture(dir, "info.tif", file);
+    CPxPictCoderTiff coder;
+    int bitCount = 0;
+    CSize size;
+    ASSERT_EQ(ThrownText([&] { coder.ReadInfo(path, &bitCount, &size); }), "");
+    EXPECT_EQ(bitCount, c.bitCount);
+    EXPECT_EQ(coder.GetInfoRefusal(), "");
+  }
+  EXPECT_TRUE(host.Boxes().empty());
+}
+
 TEST(TiffRead, RefusalsAndLibraryMessages) {
   CHeadlessHost host;
-  EXPECT_EQ(ReadTiff(TiffBuilder().Image(2, 1, 0, 1, 1).Strip({0}).Get())->error, "TIFF:タグを取り出せませんでした。");
   EXPECT_EQ(ReadTiff(TiffBuilder().Image(2, 1, 8, 1, -1).Strip({0, 0}).Get())->error, "TIFF:タグを取り出せませんでした。");
   EXPECT_EQ(ReadTiff(TiffBuilder().Image(2, 1, 6, 1, 1).Strip({0, 0}).Get())->error,
             "TIFF:6 BitsPerSampleの画像には対応していません。");
