@@ -13,6 +13,8 @@ int CPxPictCoderPcx::m_nSaveLayout = CPxPictCoderPcx::LayoutSimple;
 namespace {
 constexpr int kEof = std::char_traits<char>::eof();
 constexpr std::streamsize kHeaderSize = 128;
+constexpr BYTE kUncompressed = 0;
+constexpr BYTE kRunLength = 1;
 constexpr int kPaletteMarker = 12;
 constexpr int kMaxRun = 63;
 // Xmax and Ymax are signed 16-bit values: the largest size a header holds.
@@ -81,32 +83,48 @@ void CPxPictCoderPcx::ReadHeader() {
   // The rest (palette information, filler) is not used.
 
   if (m_header.manufacturer != 10) throw CString("PCX:シグネクチャがPCXのものではありません。");
-  if (m_header.encoding != 1) throw CString("PCX:ランレングス符号化以外には対応していません。");
+  // 1 run lengths, 0 the bytes as they are.
+  if (m_header.encoding != kRunLength && m_header.encoding != kUncompressed) {
+    ThrowFormatted("PCX:符号化の種類(%d)には対応していません。", m_header.encoding);
+  }
   m_width = m_header.xMax - m_header.xMin + 1;
   m_height = m_header.yMax - m_header.yMin + 1;
 }
 
-void CPxPictCoderPcx::Decode() {
-  ReadHeader();
+// The refusals that the header decides.
+void CPxPictCoderPcx::CheckHeader() const {
   // A maximum below the minimum is no picture; the picture buffer would
   // otherwise take the size's absolute value.
   if (m_width <= 0 || m_height <= 0) throw CString("サイズが０の画像は作成できません。");
   const int b = m_header.bitsPerPixel;
   const int p = m_header.numPlanes;
-  if ((b == 1 && p >= 1 && p <= 4) || ((b == 2 || b == 4) && p == 1)) {
-    ReadPalettePicture();
-  } else if (b == 8 && p == 1) {
-    Read256ColorPicture();
-  } else if (b == 8 && (p == 3 || p == 4)) {
-    ReadTrueColorPicture();
-  } else {
+  const bool palette = (b == 1 && p >= 1 && p <= 4) || ((b == 2 || b == 4) && p == 1);
+  if (!palette && !(b == 8 && p >= 1 && p != 2 && p <= 4)) {
     CString text;
     text.Format("PCX:BitsPerPixel = %d\n    NumPlanes = %d    の画像は扱えません。", b, p);
     throw text;
   }
 }
 
+void CPxPictCoderPcx::Decode() {
+  ReadHeader();
+  CheckHeader();
+  const int b = m_header.bitsPerPixel;
+  const int p = m_header.numPlanes;
+  if (b != 8) {
+    ReadPalettePicture();
+  } else if (p == 1) {
+    Read256ColorPicture();
+  } else {
+    ReadTrueColorPicture();
+  }
+}
+
 bool CPxPictCoderPcx::DecodeLine(unsigned char* out, size_t count) {
+  if (m_header.encoding == kUncompressed) {
+    m_stream.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(count));
+    return static_cast<size_t>(m_stream.gcount()) == count;
+  }
   size_t filled = 0;
   while (filled < count) {
     int c = m_stream.get();
@@ -136,7 +154,10 @@ void CPxPictCoderPcx::ReadPalettePicture() {
   }
   const size_t bpl = m_header.bytesPerLine;
   m_width = static_cast<int>(std::min<size_t>(static_cast<size_t>(m_width), bpl * 8 / static_cast<size_t>(b)));
-  const int bitCount = b * p;
+  // Two and three bits a pixel (four colours in one plane, the CGA form,
+  // or four and eight in planes of one bit) are held in four.
+  const int fileBits = b * p;
+  const int bitCount = fileBits == 1 ? 1 : 4;
   m_pict->Create(m_width, m_height, bitCount, PictTypeIndex, palette);
 
   unsigned char** lines = m_pict->GetLineArray();
@@ -187,8 +208,18 @@ void CPxPictCoderPcx::Read256ColorPicture() {
   m_width = std::min(m_width, bpl);
   m_pict->Create(m_width, m_height, 8, PictTypeIndex, palette);
 
-  // One continuous stream: a run may go on into the next scan line.
   unsigned char** lines = m_pict->GetLineArray();
+  if (m_header.encoding == kUncompressed) {
+    std::vector<unsigned char> line(static_cast<size_t>(bpl));
+    for (int y = 0; y < m_height; ++y) {
+      std::fill(line.begin(), line.end(), 0);
+      const bool complete = DecodeLine(line.data(), line.size());
+      std::copy_n(line.begin(), m_width, lines[y]);
+      if (!complete) return;
+    }
+    return;
+  }
+  // One continuous stream: a run may go on into the next scan line.
   int run = 0;
   int value = 0;
   for (int y = 0; y < m_height; ++y) {
@@ -250,6 +281,7 @@ void CPxPictCoderPcx::DecodeInfo() {
   ReadHeader();
   if (m_bitCountTarget) *m_bitCountTarget = m_header.bitsPerPixel * m_header.numPlanes;
   if (m_sizeTarget) *m_sizeTarget = CSize(m_width, m_height);
+  NoteInfoRefusal([&] { CheckHeader(); });
 }
 
 // ---------------------------------------------------------------------------

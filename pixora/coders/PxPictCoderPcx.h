@@ -1,7 +1,8 @@
 // PCX files with run-length encoding: monochrome, 4-bit (packed pixels or
 // four 1-bit planes), 8-bit with the 256-colour map at the end of the file,
-// and 24-bit colour as three 8-bit planes (and, when reading, a fourth
-// intensity plane).
+// and 24-bit colour as three 8-bit planes. Reading also takes uncompressed
+// files, a fourth intensity plane, and 2 or 3 bits a pixel (one plane of 2
+// bits, two or three planes of 1 bit) as 4-bit pictures.
 #pragma once
 
 #include <vector>
@@ -47,6 +48,7 @@ class PIXORA_API CPxPictCoderPcx : public CPxPictCoderStream {
   };
 
   void ReadHeader();
+  void CheckHeader() const;
   void ReadPalettePicture();
   void Read256ColorPicture();
   void ReadTrueColorPicture();
