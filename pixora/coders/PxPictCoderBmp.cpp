@@ -44,8 +44,10 @@ constexpr DWORD kFullColorTableSize = 1024;  // 256 entries of 4 bytes
 constexpr DWORD kMaxInfoBlock = kWindowsHeaderSize + kFullColorTableSize;
 constexpr DWORD kMaxBitFieldsInfoBlock = kMaxInfoBlock + kMasksSize;
 
-// Bit fields with a fourth, alpha, mask. (4 and 5, JPEG and PNG data meant
-// for printers, are refused.)
+// JPEG and PNG data meant for printers (refused), and bit fields with a
+// fourth, alpha, mask.
+constexpr DWORD kCompressionJpeg = 4;
+constexpr DWORD kCompressionPng = 5;
 constexpr DWORD kCompressionAlphaBitFields = 6;
 
 // The sizes of the Windows header and of its later versions, which begin
@@ -136,8 +138,12 @@ void ReadMasksInHeader(CPxByteReader& in, BmpWindowsHeader& h) {
 // The refusals that the header alone decides.
 void CheckWindowsHeader(const BmpWindowsHeader& h) {
   if (h.planes != 1) throw CString("BMP:プレーン数が１以外です。対応していません。");
-  if (!IsBitCount(h.bitCount)) throw CString("BMP:知らないビットカウントです。");
   const DWORD compression = h.compression;
+  // Embedded JPEG and PNG data have no bit count of their own (0).
+  if (compression == kCompressionJpeg || compression == kCompressionPng) {
+    throw CString("BMP:対応していない圧縮タイプです。");
+  }
+  if (!IsBitCount(h.bitCount)) throw CString("BMP:知らないビットカウントです。");
   if (compression > BI_BITFIELDS && compression != kCompressionAlphaBitFields) {
     throw CString("BMP:対応していない圧縮タイプです。");
   }

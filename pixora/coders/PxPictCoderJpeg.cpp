@@ -8,6 +8,7 @@
 
 #include <jpeglib.h>
 
+#include "pixora/coders/PxLibraryMessage.h"
 #include "pixora/format/PxPictEffectFormat.h"
 #include "platform/ui/MessageBox.h"
 
@@ -23,6 +24,7 @@ struct JpegErrorState {
   jmp_buf jump;
   char text[JMSG_LENGTH_MAX];
   std::exception_ptr pending;  // an exception caught while showing a warning
+  bool writing = false;
 };
 
 JpegErrorState* StateOf(j_common_ptr cinfo) { return reinterpret_cast<JpegErrorState*>(cinfo->err); }
@@ -35,7 +37,8 @@ void OnJpegErrorExit(j_common_ptr cinfo) {
 
 bool ShowJpegWarning(JpegErrorState* state, const char* message) noexcept {
   try {
-    MessageBox(message, "JPEG Library Error", MB_OK | MB_ICONWARNING);
+    const EPxLibraryMessage kind = state->writing ? EPxLibraryMessage::WriteWarning : EPxLibraryMessage::ReadWarning;
+    MessageBox(PxLibraryMessageText("JPEG", kind, message), "JPEG Library Error", MB_OK | MB_ICONWARNING);
     return true;
   } catch (...) {
     state->pending = std::current_exception();
@@ -91,6 +94,7 @@ class JpegCompressor {
   JpegCompressor() {
     std::memset(&m_info, 0, sizeof m_info);
     InstallErrorManager(m_error);
+    m_error.writing = true;
     m_info.err = &m_error.manager;
   }
   JpegCompressor(const JpegCompressor&) = delete;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "pixora/coders/PxLibraryMessage.h"
 #include "platform/files/NativeName.h"
 #include "platform/ui/MessageBox.h"
 
@@ -18,6 +19,7 @@ namespace {
 // only records the first message of a call; the coder throws it once the
 // library has returned.
 struct LibraryMessages {
+  bool writing = false;
   bool hasError = false;
   CString error;
 };
@@ -31,25 +33,31 @@ CString FormatMessage(const char* prefix, const char* format, va_list args) {
 
 void OnLibraryError(const char* /*module*/, const char* format, va_list args) {
   if (t_messages.hasError) return;
-  t_messages.error = FormatMessage("libtiff error: ", format, args);
+  t_messages.error =
+      PxLibraryMessageText("TIFF", t_messages.writing ? EPxLibraryMessage::WriteError : EPxLibraryMessage::ReadError,
+                           FormatMessage("libtiff error: ", format, args));
   t_messages.hasError = true;
 }
 
 // A warning is shown and the library goes on.
 void OnLibraryWarning(const char* /*module*/, const char* format, va_list args) {
   try {
-    AfxMessageBox(FormatMessage("libtiff warning: ", format, args), MB_OK);
+    const EPxLibraryMessage kind = t_messages.writing ? EPxLibraryMessage::WriteWarning : EPxLibraryMessage::ReadWarning;
+    AfxMessageBox(PxLibraryMessageText("TIFF", kind, FormatMessage("libtiff warning: ", format, args)), MB_OK);
   } catch (...) {
     // Nothing may leave a libtiff callback.
   }
 }
 
+enum class LibraryCall { Reading, Writing };
+
 // Installs the handlers (process-wide settings of the library, set again
 // for every call) and forgets an earlier call's message.
-void BeginLibraryCall() {
+void BeginLibraryCall(LibraryCall call) {
   TIFFSetErrorHandler(OnLibraryError);
   TIFFSetWarningHandler(OnLibraryWarning);
   t_messages = LibraryMessages{};
+  t_messages.writing = call == LibraryCall::Writing;
 }
 
 void ThrowIfLibraryError() {
@@ -515,7 +523,7 @@ CPxPictCoderTiff::CPxPictCoderTiff() = default;
 CPxPictCoderTiff::~CPxPictCoderTiff() = default;
 
 void CPxPictCoderTiff::Decode() {
-  BeginLibraryCall();
+  BeginLibraryCall(LibraryCall::Reading);
   TiffFile file(m_openPath, "r");
   if (!file.Get()) ThrowLibraryErrorOr(kCannotOpenText);
   ThrowIfLibraryError();
@@ -536,7 +544,7 @@ void CPxPictCoderTiff::Decode() {
 }
 
 void CPxPictCoderTiff::DecodeInfo() {
-  BeginLibraryCall();
+  BeginLibraryCall(LibraryCall::Reading);
   TiffFile file(m_openPath, "r");
   if (!file.Get()) ThrowLibraryErrorOr(kCannotOpenText);
   ThrowIfLibraryError();
@@ -551,7 +559,7 @@ void CPxPictCoderTiff::DecodeInfo() {
 }
 
 void CPxPictCoderTiff::Encode() {
-  BeginLibraryCall();
+  BeginLibraryCall(LibraryCall::Writing);
   // "b": big-endian byte order.
   TiffFile file(m_openPath, "wb");
   if (!file.Get()) ThrowLibraryErrorOr("TIFF:ファイルを作成できませんでした。");

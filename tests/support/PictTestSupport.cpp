@@ -169,3 +169,21 @@ void QueueClicksThenOk(CHeadlessHost& host, std::vector<UINT> ids) {
 void QueueCancel(CHeadlessHost& host) {
   host.QueueDialog([](CWindowDriver& d) { EXPECT_TRUE(d.Cancel()); });
 }
+
+Bytes HeaderOnlyJpeg(int components) {
+  const int frameLength = 8 + 3 * components;
+  const int scanLength = 6 + 2 * components;
+  Bytes file = {0xFF, 0xD8,  // SOI
+                0xFF, 0xC0, 0x00, static_cast<unsigned char>(frameLength),
+                8,           // precision
+                0x00, 0x08,  // height
+                0x00, 0x08,  // width
+                static_cast<unsigned char>(components)};
+  for (int i = 1; i <= components; ++i) file.insert(file.end(), {static_cast<unsigned char>(i), 0x11, 0x00});
+  file.insert(file.end(), {0xFF, 0xDA, 0x00, static_cast<unsigned char>(scanLength),
+                           static_cast<unsigned char>(components)});
+  for (int i = 1; i <= components; ++i) file.insert(file.end(), {static_cast<unsigned char>(i), 0x00});
+  file.insert(file.end(), {0x00, 0x3F, 0x00,  // spectral selection 0..63, no approximation
+                           0xFF, 0xD9});      // EOI
+  return file;
+}

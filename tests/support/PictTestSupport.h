@@ -48,6 +48,10 @@ std::unique_ptr<CPxPict> MakePict(int width, int height, int bitCount, EPictType
 void ReadDamagedCopies(const std::function<CPxPictCoder*()>& makeCoder, const char* name, const Bytes& file,
                        size_t thorough = 512);
 
+// A JPEG file of the frame and scan headers of an 8 x 8 baseline picture
+// with the given number of components, and no data.
+Bytes HeaderOnlyJpeg(int components);
+
 // Queues a script for the next dialog: click each id in turn, then OK.
 void QueueClicksThenOk(CHeadlessHost& host, std::vector<UINT> ids);
 // Queues a script for the next dialog that presses Cancel.

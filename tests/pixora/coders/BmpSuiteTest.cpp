@@ -168,8 +168,8 @@ TEST(BmpSuite, LaterHeaderVersionsMatchTheirReferences) {
   ExpectMatchesReference(swapped, ref, true);
 
   // Embedded JPEG and PNG data and 64-bit pixels stay refused.
-  for (const auto& [file, text] : {std::pair<const char*, const char*>{"rgb24jpeg.bmp", "BMP:知らないビットカウントです。"},
-                                   {"rgb24png.bmp", "BMP:知らないビットカウントです。"},
+  for (const auto& [file, text] : {std::pair<const char*, const char*>{"rgb24jpeg.bmp", "BMP:対応していない圧縮タイプです。"},
+                                   {"rgb24png.bmp", "BMP:対応していない圧縮タイプです。"},
                                    {"rgba64.bmp", "BMP:知らないビットカウントです。"}}) {
     SCOPED_TRACE(file);
     CPxPict pict;

@@ -55,25 +55,6 @@ int LuminanceDcStep(const Bytes& file) {
   return 0;
 }
 
-// Frame and scan headers of a baseline file with n components, and no data.
-Bytes HeaderOnlyJpeg(int components) {
-  const int frameLength = 8 + 3 * components;
-  const int scanLength = 6 + 2 * components;
-  Bytes file = {0xFF, 0xD8,  // SOI
-                0xFF, 0xC0, 0x00, static_cast<std::uint8_t>(frameLength),
-                8,           // precision
-                0x00, 0x08,  // height
-                0x00, 0x08,  // width
-                static_cast<std::uint8_t>(components)};
-  for (int i = 1; i <= components; ++i) file.insert(file.end(), {static_cast<std::uint8_t>(i), 0x11, 0x00});
-  file.insert(file.end(), {0xFF, 0xDA, 0x00, static_cast<std::uint8_t>(scanLength),
-                           static_cast<std::uint8_t>(components)});
-  for (int i = 1; i <= components; ++i) file.insert(file.end(), {static_cast<std::uint8_t>(i), 0x00});
-  file.insert(file.end(), {0x00, 0x3F, 0x00,  // spectral selection 0..63, no approximation
-                           0xFF, 0xD9});      // EOI
-  return file;
-}
-
 std::unique_ptr<CPxPict> SolidRed(int width, int height) {
   auto pict = std::make_unique<CPxPict>();
   pict->Create(width, height, 24, PictTypeRgb);

@@ -176,7 +176,8 @@ TEST(TiffRead, PaletteValuesAreScaledOnlyWhenTheyExceedEightBits) {
   ASSERT_EQ(narrow->error, "");
   EXPECT_EQ(RgbOf(*narrow->pict), (Bytes{17, 238, 238, 238, 17, 17}));
 
-  EXPECT_EQ(ReadTiff(TiffBuilder().Image(2, 1, 4, 1, 3).Strip({0x0F}).Get())->error.Left(15), "libtiff error: ");
+  EXPECT_PRED2(StartsWith, ReadTiff(TiffBuilder().Image(2, 1, 4, 1, 3).Strip({0x0F}).Get())->error,
+               "TIFF:ファイルを読み込めませんでした。\nlibtiff error: ");
 }
 
 TEST(TiffRead, OtherImagesTakeTheRgbaPathTopRowFirst) {
@@ -235,13 +236,13 @@ TEST(TiffRead, RefusalsAndLibraryMessages) {
   EXPECT_EQ(ReadTiff(TiffBuilder().Image(2, 1, 6, 1, 1).Strip({0, 0}).Get())->error,
             "TIFF:6 BitsPerSampleの画像には対応していません。");
   const CString notTiff = ReadTiff(BytesOf("this is not a TIFF file"))->error;
-  EXPECT_TRUE(StartsWith(notTiff, "libtiff error: ")) << ToUtf8ForTest(notTiff);
+  EXPECT_TRUE(StartsWith(notTiff, "TIFF:ファイルを読み込めませんでした。\nlibtiff error: ")) << ToUtf8ForTest(notTiff);
 
   ScratchDir dir;
   CPxPictCoderTiff coder;
   CPxPict pict;
   const CString missing = ThrownText([&] { coder.Read(dir.File("missing.tif"), &pict); });
-  EXPECT_TRUE(StartsWith(missing, "libtiff error: ")) << ToUtf8ForTest(missing);
+  EXPECT_TRUE(StartsWith(missing, "TIFF:ファイルを読み込めませんでした。\nlibtiff error: ")) << ToUtf8ForTest(missing);
 }
 
 TEST(TiffRead, WarningsAreShownAndTheReadGoesOn) {
@@ -250,7 +251,7 @@ TEST(TiffRead, WarningsAreShownAndTheReadGoesOn) {
   ASSERT_EQ(r->error, "");
   EXPECT_EQ(IndexesOf(*r->pict), (std::vector<int>{7}));
   ASSERT_FALSE(host.Boxes().empty());
-  EXPECT_TRUE(StartsWith(host.Boxes()[0].text, "libtiff warning: ")) << ToUtf8ForTest(host.Boxes()[0].text);
+  EXPECT_TRUE(StartsWith(host.Boxes()[0].text, "TIFF:ファイルの読み込み中に警告がありました。\nlibtiff warning: ")) << ToUtf8ForTest(host.Boxes()[0].text);
 }
 
 TEST(TiffRead, InfoGivesSamplesTimesBitsAndTheSize) {
