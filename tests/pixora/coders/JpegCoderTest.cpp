@@ -188,7 +188,7 @@ TEST(JpegCoder, PrematureEndIsAWarningBoxAndTheReadCompletes) {
   ASSERT_EQ(host.Boxes().size(), 1u);
   EXPECT_EQ(host.Boxes()[0].caption, CString("JPEG Library Error"));
   EXPECT_EQ(host.Boxes()[0].flags, MB_OK | MB_ICONWARNING);
-  EXPECT_NE(host.Boxes()[0].text.Find("Premature end of JPEG file"), -1);
+  EXPECT_PRED2(StartsWith, host.Boxes()[0].text, "JPEG:ファイルの読み込み中に警告がありました。\nPremature end of JPEG file");
 }
 
 // The reader writes its rows into memory it does not clear first; a read
@@ -423,6 +423,7 @@ TEST(JpegCoder, ReadsProgressiveArithmeticAndRestartFiles) {
       {"baseline-420-q90.jpg", 24}, {"baseline-444-q50.jpg", 24}, {"gray-q75.jpg", 8},
       {"progressive-420.jpg", 24},  {"progressive-gray.jpg", 8},  {"arithmetic-420.jpg", 24},
       {"restart-every-row.jpg", 24}, {"optimized-q20.jpg", 24},   {"cmyk.jpg", 24},
+      {"ycck.jpg", 24},
   };
   for (const SeedCase& c : cases) {
     SCOPED_TRACE(c.name);
