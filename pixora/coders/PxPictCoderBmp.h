@@ -1,6 +1,8 @@
-// The BMP coder: reads Windows (40-byte header) and OS/2 (12-byte header)
-// bitmaps, uncompressed, with bit fields, or run-length encoded (RLE8,
-// RLE4); writes uncompressed bottom-up Windows bitmaps.
+// The BMP coder: reads Windows bitmaps (the 40-byte header and its later
+// versions of 52, 56, 108 and 124 bytes) and OS/2 (12-byte header) ones,
+// uncompressed, with bit fields (alpha ones too, the alpha dropped), or
+// run-length encoded (RLE8, RLE4); writes uncompressed bottom-up Windows
+// bitmaps with the 40-byte header.
 #pragma once
 
 #include <cstddef>
