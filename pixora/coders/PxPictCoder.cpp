@@ -86,7 +86,6 @@ void CPxPictCoder::Assign(const CPxPictCoder& other) {
 void CPxPictCoder::Read(const CString& path, CPxPict* pict) {
   if (!pict) throw CString(kEmptyPictText);
   pict->Initialize();
-  m_pict = pict;
   CPxPictRowSink sink(*pict);
   ReadRows(path, sink);
 }
@@ -154,7 +153,6 @@ void CPxPictCoderCFile::ReadRows(const CString& path, CPxRowSink& sink) {
 void CPxPictCoderCFile::ReadOpenFile(CFile& file, CPxPict* pict) {
   if (!pict) throw CString(kEmptyPictText);
   pict->Initialize();
-  m_pict = pict;
   CPxPictRowSink sink(*pict);
   ReadOpenFile(file, sink);
 }

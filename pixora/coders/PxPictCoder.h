@@ -77,7 +77,7 @@ class PIXORA_API CPxPictCoder {
   CString m_fileName;
   CString m_comment;
   CPxRowSink* m_sink = nullptr;  // set only while a read runs
-  CPxPict* m_pict = nullptr;
+  CPxPict* m_pict = nullptr;  // the picture a write takes
   int* m_bitCountTarget = nullptr;
   CSize* m_sizeTarget = nullptr;
   unsigned long long m_readWorkingBytes = 0;  // set by DecodeInfo

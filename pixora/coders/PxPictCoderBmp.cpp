@@ -288,6 +288,9 @@ void CPxPictCoderBmp::DecodeWindows(const BmpWindowsHeader& header, CPxByteReade
     throw CString("BMP:画像のビット配列を読み込めませんでした。");
   }
 
+  // Run lengths may move over rows and leave them: their rows are written
+  // in any order.
+  CPxRowSink& sink = runLength ? m_sink->InAnyOrder() : *m_sink;
   if (IsBitFields(compression)) {
     // Red, green and blue; an alpha mask is not used, the pictures have no
     // alpha.
@@ -295,26 +298,26 @@ void CPxPictCoderBmp::DecodeWindows(const BmpWindowsHeader& header, CPxByteReade
     if (MasksAfterHeader(header.size, compression) != 0) {
       for (DWORD& mask : masks) mask = in.Le32();
     }
-    m_pict->Create(width, height, bitCount, PictTypeRgb, nullptr, masks);
+    sink.Begin(width, height, bitCount, PictTypeRgb, nullptr, masks);
   } else if (bitCount <= 8) {
     // The colour table follows the header, whatever its version.
     const std::vector<RGBQUAD> palette = ReadPalette(in, bitCount, 4);
-    m_pict->Create(width, height, bitCount, PictTypeIndex, palette.data(), nullptr);
+    sink.Begin(width, height, bitCount, PictTypeIndex, palette.data(), nullptr);
   } else {
     // Without bit fields 16 bits are 5-5-5 and 32 bits 8-8-8, also when a
     // later header holds masks.
-    m_pict->Create(width, height, bitCount, PictTypeRgb, nullptr, nullptr);
+    sink.Begin(width, height, bitCount, PictTypeRgb, nullptr, nullptr);
   }
 
   if (!runLength) {
-    ReadRows(height > 0);
+    ReadRows(sink, height > 0);
     return;
   }
   std::vector<BYTE> packed(imageSize);
   if (m_file->Read(packed.data(), imageSize) != imageSize) {
     throw CString("BMP:ファイルからBit配列を読み込めませんでした。");
   }
-  DecodeRunLength(packed, compression == BI_RLE4, height > 0);
+  DecodeRunLength(sink, packed, compression == BI_RLE4, height > 0);
 }
 
 void CPxPictCoderBmp::DecodeOs2(const BmpOs2Header& header, CPxByteReader& in) {
@@ -326,20 +329,24 @@ void CPxPictCoderBmp::DecodeOs2(const BmpOs2Header& header, CPxByteReader& in) {
 
   if (bitCount <= 8) {
     const std::vector<RGBQUAD> palette = ReadPalette(in, bitCount, 3);
-    m_pict->Create(width, height, bitCount, PictTypeIndex, palette.data(), nullptr);
+    m_sink->Begin(width, height, bitCount, PictTypeIndex, palette.data(), nullptr);
   } else {
-    m_pict->Create(width, height, bitCount, PictTypeRgb, nullptr, nullptr);
+    m_sink->Begin(width, height, bitCount, PictTypeRgb, nullptr, nullptr);
   }
-  ReadRows(true);
+  ReadRows(*m_sink, true);
 }
 
-void CPxPictCoderBmp::ReadRows(bool bottomUp) {
-  const int height = m_pict->GetSize().cy;
-  const DWORD lineSize = m_pict->GetLineSize();
-  unsigned char** lines = m_pict->GetLineArray();
+void CPxPictCoderBmp::ReadRows(CPxRowSink& sink, bool bottomUp) {
+  const int height = sink.GetSize().cy;
+  const DWORD lineSize = sink.GetLineSize();
+  // A sink that takes the rows top down gets the rows of a bottom-up file
+  // by seeking each from the end of the pixels; the others in file order.
+  const bool seek = bottomUp && sink.TakesRowsInOrder();
+  const ULONGLONG pixels = seek ? m_file->GetPosition() : 0;
   for (int i = 0; i < height; ++i) {
-    const int row = bottomUp ? height - 1 - i : i;
-    if (m_file->Read(lines[row], lineSize) != lineSize) throw CString("BMP:画像のビット配列を読み込めませんでした。");
+    const int row = bottomUp != seek ? height - 1 - i : i;
+    if (seek) m_file->Seek(static_cast<LONGLONG>(pixels + static_cast<ULONGLONG>(height - 1 - i) * lineSize), CFile::begin);
+    if (m_file->Read(sink.Row(row), lineSize) != lineSize) throw CString("BMP:画像のビット配列を読み込めませんでした。");
   }
 }
 
@@ -347,12 +354,11 @@ void CPxPictCoderBmp::ReadRows(bool bottomUp) {
 // 0 end of row, 1 end of picture, 2 a move right and down, 3..255 a literal
 // run padded to 16 bits. Runs and moves past the row or the picture are cut;
 // pixels no code reaches stay index 0, as the picture starts cleared.
-void CPxPictCoderBmp::DecodeRunLength(const std::vector<BYTE>& data, bool fourBit, bool bottomUp) {
-  const int width = m_pict->GetSize().cx;
-  const int height = m_pict->GetSize().cy;
-  unsigned char** lines = m_pict->GetLineArray();
+void CPxPictCoderBmp::DecodeRunLength(CPxRowSink& sink, const std::vector<BYTE>& data, bool fourBit, bool bottomUp) {
+  const int width = sink.GetSize().cx;
+  const int height = sink.GetSize().cy;
   auto rowAt = [&](int fileRow) {
-    BYTE* row = fileRow < height ? lines[bottomUp ? height - 1 - fileRow : fileRow] : nullptr;
+    BYTE* row = fileRow < height ? sink.Row(bottomUp ? height - 1 - fileRow : fileRow) : nullptr;
     return RunLengthRow(row, width, fourBit);
   };
 

@@ -28,9 +28,10 @@ class PIXORA_API CPxPictCoderBmp : public CPxPictCoderCFile {
   // standing after the fields read so far.
   void DecodeWindows(const BmpWindowsHeader& header, CPxByteReader& in);
   void DecodeOs2(const BmpOs2Header& header, CPxByteReader& in);
-  // Reads height rows of the current line size; a positive file height
-  // stores the bottom row first.
-  void ReadRows(bool bottomUp);
-  void DecodeRunLength(const std::vector<BYTE>& data, bool fourBit, bool bottomUp);
+  // Reads the sink's rows of its line size; a positive file height stores
+  // the bottom row first.
+  void ReadRows(CPxRowSink& sink, bool bottomUp);
+  // Writes the run-length codes into a sink that takes rows in any order.
+  void DecodeRunLength(CPxRowSink& sink, const std::vector<BYTE>& data, bool fourBit, bool bottomUp);
   ULONGLONG BytesLeft() const;
 };

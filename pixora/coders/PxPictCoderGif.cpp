@@ -176,21 +176,23 @@ void CPxPictCoderGif::Decode() {
   if (!table) throw CString("GIF:カラーマップが存在しません。");
   const int s = table->sizeField;
   const int bitCount = s == 0 ? 1 : s <= 3 ? 4 : 8;
+  // An interlaced image stores its rows in four passes over the picture.
+  const bool interlaced = (m_image.packed & 0x40) != 0;
+  CPxRowSink& sink = interlaced ? m_sink->InAnyOrder() : *m_sink;
   // Entries beyond the table stay black.
-  m_pict->Create(m_image.width, m_image.height, bitCount, PictTypeIndex, table->colors);
-  DecodePixels();
+  sink.Begin(m_image.width, m_image.height, bitCount, PictTypeIndex, table->colors);
+  DecodePixels(sink, interlaced);
 }
 
-void CPxPictCoderGif::DecodePixels() {
+void CPxPictCoderGif::DecodePixels(CPxRowSink& sink, bool interlaced) {
   auto decoder = std::make_unique<CPxGifLzwDecoder>(*m_file);
   decoder->Start(m_minCodeSize);
-  const int bitCount = m_pict->GetBitCount();
+  const int bitCount = sink.GetBitCount();
   const int limit = 1 << bitCount;
-  const int width = m_pict->GetSize().cx;
-  unsigned char** lines = m_pict->GetLineArray();
-  RowOrder rows(m_pict->GetSize().cy, (m_image.packed & 0x40) != 0);
+  const int width = sink.GetSize().cx;
+  RowOrder rows(sink.GetSize().cy, interlaced);
   for (int y = rows.Next(); y >= 0; y = rows.Next()) {
-    unsigned char* row = lines[y];
+    unsigned char* row = sink.Row(y);
     for (int x = 0; x < width; ++x) {
       int value = 0;
       if (!decoder->NextValue(value)) {

@@ -54,7 +54,7 @@ class PIXORA_API CPxPictCoderGif : public CPxPictCoderCStdioFile {
   void ReadToFirstImage(bool collectComments);
   void ReadColorTable(int sizeField, ColorTable& table);
   void ReadExtension(bool collectComments);
-  void DecodePixels();
+  void DecodePixels(CPxRowSink& sink, bool interlaced);
 
   void WriteByte(int value);
   void WriteWord(int value);

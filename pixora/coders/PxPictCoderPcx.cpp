@@ -158,14 +158,13 @@ void CPxPictCoderPcx::ReadPalettePicture() {
   // or four and eight in planes of one bit) are held in four.
   const int fileBits = b * p;
   const int bitCount = fileBits == 1 ? 1 : 4;
-  m_pict->Create(m_width, m_height, bitCount, PictTypeIndex, palette);
+  m_sink->Begin(m_width, m_height, bitCount, PictTypeIndex, palette);
 
-  unsigned char** lines = m_pict->GetLineArray();
   std::vector<unsigned char> scan(bpl * static_cast<size_t>(p));
   for (int y = 0; y < m_height; ++y) {
     std::fill(scan.begin(), scan.end(), 0);
     const bool complete = DecodeLine(scan.data(), scan.size());
-    unsigned char* row = lines[y];
+    unsigned char* row = m_sink->Row(y);
     for (int x = 0; x < m_width; ++x) {
       int value = 0;
       if (p == 1) {
@@ -206,15 +205,14 @@ void CPxPictCoderPcx::Read256ColorPicture() {
 
   const int bpl = m_header.bytesPerLine;
   m_width = std::min(m_width, bpl);
-  m_pict->Create(m_width, m_height, 8, PictTypeIndex, palette);
+  m_sink->Begin(m_width, m_height, 8, PictTypeIndex, palette);
 
-  unsigned char** lines = m_pict->GetLineArray();
   if (m_header.encoding == kUncompressed) {
     std::vector<unsigned char> line(static_cast<size_t>(bpl));
     for (int y = 0; y < m_height; ++y) {
       std::fill(line.begin(), line.end(), 0);
       const bool complete = DecodeLine(line.data(), line.size());
-      std::copy_n(line.begin(), m_width, lines[y]);
+      std::copy_n(line.begin(), m_width, m_sink->Row(y));
       if (!complete) return;
     }
     return;
@@ -223,6 +221,7 @@ void CPxPictCoderPcx::Read256ColorPicture() {
   int run = 0;
   int value = 0;
   for (int y = 0; y < m_height; ++y) {
+    unsigned char* row = m_sink->Row(y);
     for (int x = 0; x < bpl; ++x) {
       if (run == 0) {
         int c = m_stream.get();
@@ -240,7 +239,7 @@ void CPxPictCoderPcx::Read256ColorPicture() {
         }
       }
       --run;
-      if (x < m_width) lines[y][x] = static_cast<unsigned char>(value);
+      if (x < m_width) row[x] = static_cast<unsigned char>(value);
     }
   }
 }
@@ -249,9 +248,8 @@ void CPxPictCoderPcx::ReadTrueColorPicture() {
   const int p = m_header.numPlanes;
   const size_t bpl = m_header.bytesPerLine;
   m_width = static_cast<int>(std::min<size_t>(static_cast<size_t>(m_width), bpl));
-  m_pict->Create(m_width, m_height, 24, PictTypeRgb);
+  m_sink->Begin(m_width, m_height, 24, PictTypeRgb);
 
-  unsigned char** lines = m_pict->GetLineArray();
   std::vector<unsigned char> planes(bpl * 4);
   for (int y = 0; y < m_height; ++y) {
     std::fill(planes.begin(), planes.end(), 0);
@@ -261,7 +259,7 @@ void CPxPictCoderPcx::ReadTrueColorPicture() {
     const unsigned char* green = red + bpl;
     const unsigned char* blue = green + bpl;
     const unsigned char* intensity = blue + bpl;
-    unsigned char* row = lines[y];
+    unsigned char* row = m_sink->Row(y);
     for (int x = 0; x < m_width; ++x) {
       if (p == 3) {
         row[3 * x] = blue[x];

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <vector>
 
 #include "pixora/coders/PxLibraryMessage.h"
 #include "pixora/format/PxPictEffectFormat.h"
@@ -245,9 +246,40 @@ bool PrepareReadStage(png_structp png, png_infop info, const PngReadLayout* layo
   return true;
 }
 
+// Spreads a row of 2-bit indices, as libpng left them at the start of the
+// row, to 4 bits per pixel in place. Working from the end of the row, each
+// output byte lies at or after the input byte it still needs.
+void Widen2BitRow(unsigned char* row, int width) {
+  const int outBytes = (width + 1) / 2;
+  for (int j = outBytes - 1; j >= 0; --j) {
+    const unsigned char in = row[j >> 1];
+    const int shift = (j & 1) ? 2 : 6;  // pixel 2j within its input byte
+    const unsigned char left = (in >> shift) & 3;
+    const unsigned char right = (2 * j + 1 < width) ? (in >> (shift - 2)) & 3 : 0;
+    row[j] = static_cast<unsigned char>((left << 4) | right);
+  }
+}
+
+// Reads every pass of an interlaced file into the rows, which the sink
+// holds all at once.
 bool ReadImageStage(png_structp png, png_bytepp rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  return true;
+}
+
+// Reads the rows of a file without interlace one after the other into the
+// sink, which may hand each on when the next is asked for. The sink is C++
+// code called between libpng's calls, never from inside them.
+bool ReadRowsStage(png_structp png, CPxRowSink* sink, bool widen2To4) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  const int width = sink->GetSize().cx;
+  for (int y = 0; y < sink->GetSize().cy; ++y) {
+    unsigned char* row = sink->Row(y);
+    png_read_row(png, row, nullptr);
+    if (widen2To4) Widen2BitRow(row, width);
+  }
   png_read_end(png, nullptr);
   return true;
 }
@@ -331,30 +363,11 @@ constexpr PngFileBitCount kFileBitCounts[] = {
     {16, PNG_COLOR_TYPE_RGB_ALPHA, 64}, {8, PNG_COLOR_TYPE_GRAY_ALPHA, 16}, {16, PNG_COLOR_TYPE_GRAY_ALPHA, 32},
 };
 
-// Spreads rows of 2-bit indices, as libpng left them at the start of each
-// row, to 4 bits per pixel in place. Working from the end of the row, each
-// output byte lies at or after the input byte it still needs.
-void Widen2BitRows(CPxPict* pict) {
-  const int width = pict->GetSize().cx;
-  const int outBytes = (width + 1) / 2;
-  unsigned char** rows = pict->GetLineArray();
-  for (int y = 0; y < pict->GetSize().cy; ++y) {
-    unsigned char* row = rows[y];
-    for (int j = outBytes - 1; j >= 0; --j) {
-      const unsigned char in = row[j >> 1];
-      const int shift = (j & 1) ? 2 : 6;  // pixel 2j within its input byte
-      const unsigned char left = (in >> shift) & 3;
-      const unsigned char right = (2 * j + 1 < width) ? (in >> (shift - 2)) & 3 : 0;
-      row[j] = static_cast<unsigned char>((left << 4) | right);
-    }
-  }
-}
-
-void CreatePicture(CPxPict* pict, const PngHeader& header, const PngReadLayout& layout, const PngRowFormat& format) {
+void BeginPicture(CPxRowSink& sink, const PngHeader& header, const PngReadLayout& layout, const PngRowFormat& format) {
   const int width = static_cast<int>(header.width);
   const int height = static_cast<int>(header.height);
   if (layout.type != PictTypeIndex) {
-    pict->Create(width, height, layout.bitCount, layout.type);
+    sink.Begin(width, height, layout.bitCount, layout.type);
     return;
   }
   // Entries the file's palette does not fill stay black.
@@ -368,7 +381,7 @@ void CreatePicture(CPxPict* pict, const PngHeader& header, const PngReadLayout& 
   } else {
     palette[1] = RGBQUAD{255, 255, 255, 0};  // 1-bit gray: black and white
   }
-  pict->Create(width, height, layout.bitCount, layout.type, palette);
+  sink.Begin(width, height, layout.bitCount, layout.type, palette);
 }
 
 // Asks to convert a 16- or 32-bit picture, which PNG cannot hold, to 24 bits.
@@ -394,16 +407,28 @@ void CPxPictCoderPng::Decode() {
   PngRowFormat format;
   if (!PrepareReadStage(session.Png(), session.Info(), &layout, &format)) session.ThrowFailure();
 
-  CreatePicture(m_pict, header, layout, format);
+  // An interlaced file gives its rows in passes over the whole picture.
+  const bool interlaced = header.interlace != PNG_INTERLACE_NONE;
+  CPxRowSink& sink = interlaced ? m_sink->InAnyOrder() : *m_sink;
+  BeginPicture(sink, header, layout, format);
 
   // The rows libpng will write must be the ones the picture holds.
   const int fileBits = layout.widen2To4 ? 2 : layout.bitCount;
-  if (format.pixelBits != fileBits || format.rowBytes > m_pict->GetLineSize()) {
+  if (format.pixelBits != fileBits || format.rowBytes > sink.GetLineSize()) {
     throw CString("PNG:画素の形式を変換できませんでした。");
   }
-  if (!ReadImageStage(session.Png(), m_pict->GetLineArray())) session.ThrowFailure();
+  if (!interlaced) {
+    if (!ReadRowsStage(session.Png(), &sink, layout.widen2To4)) session.ThrowFailure();
+    session.Destroy();
+    return;
+  }
+  std::vector<png_bytep> rows(static_cast<size_t>(sink.GetSize().cy));
+  for (int y = 0; y < sink.GetSize().cy; ++y) rows[static_cast<size_t>(y)] = sink.Row(y);
+  if (!ReadImageStage(session.Png(), rows.data())) session.ThrowFailure();
   session.Destroy();
-  if (layout.widen2To4) Widen2BitRows(m_pict);
+  if (layout.widen2To4) {
+    for (png_bytep row : rows) Widen2BitRow(row, sink.GetSize().cx);
+  }
 }
 
 void CPxPictCoderPng::DecodeInfo() {

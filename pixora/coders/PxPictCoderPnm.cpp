@@ -14,6 +14,25 @@
 int CPxPictCoderPnm::m_nEncodeMode = CPxPictCoderPnm::EncodeBinary;
 
 namespace {
+
+// The row of a sink that samples read one by one fall into: asks the sink
+// for a row only when the samples move on to it.
+class CRowCursor {
+ public:
+  explicit CRowCursor(CPxRowSink& sink) : m_sink(sink) {}
+  unsigned char* operator[](int y) {
+    if (y != m_y) {
+      m_row = m_sink.Row(y);
+      m_y = y;
+    }
+    return m_row;
+  }
+
+ private:
+  CPxRowSink& m_sink;
+  unsigned char* m_row = nullptr;
+  int m_y = -1;
+};
 constexpr int kEof = std::char_traits<char>::eof();
 constexpr int kMaxBinaryMaxval = 65535;
 
@@ -171,14 +190,14 @@ void CPxPictCoderPnm::Decode() {
   switch (magic) {
     case '1':
     case '4':
-      m_pict->Create(m_width, m_height, 1, PictTypeIndex, kPbmPalette);
+      m_sink->Begin(m_width, m_height, 1, PictTypeIndex, kPbmPalette);
       break;
     case '2':
     case '5':
-      m_pict->Create(m_width, m_height, 8, PictTypeGray);
+      m_sink->Begin(m_width, m_height, 8, PictTypeGray);
       break;
     default:
-      m_pict->Create(m_width, m_height, 24, PictTypeRgb);
+      m_sink->Begin(m_width, m_height, 24, PictTypeRgb);
       break;
   }
 
@@ -207,7 +226,7 @@ void CPxPictCoderPnm::Decode() {
 }
 
 void CPxPictCoderPnm::ReadAsciiBits() {
-  unsigned char** lines = m_pict->GetLineArray();
+  CRowCursor lines(*m_sink);
   const long long total = static_cast<long long>(m_width) * m_height;
   for (long long i = 0; i < total;) {
     SkipWhite();
@@ -232,7 +251,7 @@ void CPxPictCoderPnm::ReadAsciiSamples(bool color, int maxval) {
                               : "PGM:画像の中に異常な文字(%c)が含まれています。";
   const char* badValue = color ? "PPM:画像の中に異常な値(%d)が含まれています。"
                                : "PGM:画像の中に異常な値(%d)が含まれています。";
-  unsigned char** lines = m_pict->GetLineArray();
+  CRowCursor lines(*m_sink);
   const int channels = color ? 3 : 1;
   const long long total = static_cast<long long>(m_width) * m_height * channels;
   for (long long i = 0; i < total;) {
@@ -270,16 +289,14 @@ void CPxPictCoderPnm::ReadAsciiSamples(bool color, int maxval) {
 }
 
 void CPxPictCoderPnm::ReadBinaryBits() {
-  unsigned char** lines = m_pict->GetLineArray();
   const std::streamsize rowBytes = (m_width + 7) / 8;
   for (int y = 0; y < m_height; ++y) {
-    m_stream.read(reinterpret_cast<char*>(lines[y]), rowBytes);
+    m_stream.read(reinterpret_cast<char*>(m_sink->Row(y)), rowBytes);
     if (m_stream.gcount() < rowBytes) return;
   }
 }
 
 void CPxPictCoderPnm::ReadBinarySamples(bool color, int maxval) {
-  unsigned char** lines = m_pict->GetLineArray();
   const size_t channels = color ? 3 : 1;
   const size_t sampleBytes = maxval > 255 ? 2 : 1;
   const size_t rowSamples = static_cast<size_t>(m_width) * channels;
@@ -290,6 +307,7 @@ void CPxPictCoderPnm::ReadBinarySamples(bool color, int maxval) {
     // The samples the row holds whole; a last half sample is dropped.
     const size_t samples = got / sampleBytes;
     CPxByteReader in(row.data(), got, "PNM:画像データが途中で終わっています。");
+    unsigned char* line = m_sink->Row(y);
     for (size_t i = 0; i < samples; ++i) {
       int v = sampleBytes == 2 ? in.Be16() : in.U8();
       if (maxval != 255) {
@@ -297,9 +315,9 @@ void CPxPictCoderPnm::ReadBinarySamples(bool color, int maxval) {
         v = MapSample(v, maxval);
       }
       if (color) {
-        lines[y][i - i % 3 + (2 - i % 3)] = static_cast<unsigned char>(v);
+        line[i - i % 3 + (2 - i % 3)] = static_cast<unsigned char>(v);
       } else {
-        lines[y][i] = static_cast<unsigned char>(v);
+        line[i] = static_cast<unsigned char>(v);
       }
     }
     if (samples < rowSamples) return;

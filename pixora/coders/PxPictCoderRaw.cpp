@@ -36,18 +36,20 @@ void CPxPictCoderRaw::Decode() {
 
   const bool upsideDown = m_bOpenUpsideDown != FALSE;
   m_file->Seek(m_nOpenHeaderSize, CFile::begin);
+  // Rows upside down or in planes: the rows are written in any order.
+  CPxRowSink& rows = m_sink->InAnyOrder();
   switch (m_nOpenChannelType) {
     case ChannelGray:
-      m_pict->Create(m_nOpenWidth, m_nOpenHeight, 8, PictTypeGray);
-      ReadGray(upsideDown);
+      rows.Begin(m_nOpenWidth, m_nOpenHeight, 8, PictTypeGray);
+      ReadGray(rows, upsideDown);
       return;
     case ChannelRgb:
     case ChannelBgr:
-      m_pict->Create(m_nOpenWidth, m_nOpenHeight, 24, PictTypeRgb);
+      rows.Begin(m_nOpenWidth, m_nOpenHeight, 24, PictTypeRgb);
       if (m_nOpenArrangement == ArrangeInterleaved) {
-        ReadInterleaved(m_nOpenChannelType == ChannelBgr, upsideDown);
+        ReadInterleaved(rows, m_nOpenChannelType == ChannelBgr, upsideDown);
       } else {
-        ReadPlanar(m_nOpenChannelType == ChannelBgr, upsideDown);
+        ReadPlanar(rows, m_nOpenChannelType == ChannelBgr, upsideDown);
       }
       return;
     default:
@@ -57,21 +59,19 @@ void CPxPictCoderRaw::Decode() {
 
 // A file shorter than described is not an error: reading stops where a read
 // returns nothing and the rest of the picture stays as created.
-void CPxPictCoderRaw::ReadGray(bool upsideDown) {
-  const int width = m_pict->GetSize().cx;
-  const int height = m_pict->GetSize().cy;
-  unsigned char** lines = m_pict->GetLineArray();
+void CPxPictCoderRaw::ReadGray(CPxRowSink& rows, bool upsideDown) {
+  const int width = rows.GetSize().cx;
+  const int height = rows.GetSize().cy;
   for (int y = 0; y < height; ++y) {
-    if (m_file->Read(lines[PictRow(y, height, upsideDown)], static_cast<UINT>(width)) == 0) return;
+    if (m_file->Read(rows.Row(PictRow(y, height, upsideDown)), static_cast<UINT>(width)) == 0) return;
   }
 }
 
-void CPxPictCoderRaw::ReadInterleaved(bool bgr, bool upsideDown) {
-  const int width = m_pict->GetSize().cx;
-  const int height = m_pict->GetSize().cy;
-  unsigned char** lines = m_pict->GetLineArray();
+void CPxPictCoderRaw::ReadInterleaved(CPxRowSink& rows, bool bgr, bool upsideDown) {
+  const int width = rows.GetSize().cx;
+  const int height = rows.GetSize().cy;
   for (int y = 0; y < height; ++y) {
-    unsigned char* row = lines[PictRow(y, height, upsideDown)];
+    unsigned char* row = rows.Row(PictRow(y, height, upsideDown));
     const UINT got = m_file->Read(row, static_cast<UINT>(3 * width));
     if (got == 0) return;
     if (bgr) continue;  // the picture keeps blue, green, red
@@ -79,10 +79,9 @@ void CPxPictCoderRaw::ReadInterleaved(bool bgr, bool upsideDown) {
   }
 }
 
-void CPxPictCoderRaw::ReadPlanar(bool bgr, bool upsideDown) {
-  const int width = m_pict->GetSize().cx;
-  const int height = m_pict->GetSize().cy;
-  unsigned char** lines = m_pict->GetLineArray();
+void CPxPictCoderRaw::ReadPlanar(CPxRowSink& rows, bool bgr, bool upsideDown) {
+  const int width = rows.GetSize().cx;
+  const int height = rows.GetSize().cy;
   std::vector<unsigned char> plane(static_cast<size_t>(width));
   for (int p = 0; p < 3; ++p) {
     // Picture byte 0 is blue, 2 red; RGB files hold red first.
@@ -90,7 +89,7 @@ void CPxPictCoderRaw::ReadPlanar(bool bgr, bool upsideDown) {
     for (int y = 0; y < height; ++y) {
       const UINT got = m_file->Read(plane.data(), static_cast<UINT>(width));
       if (got == 0) return;
-      unsigned char* row = lines[PictRow(y, height, upsideDown)];
+      unsigned char* row = rows.Row(PictRow(y, height, upsideDown));
       for (UINT x = 0; x < got; ++x) row[3 * x + static_cast<UINT>(channel)] = plane[x];
     }
   }

@@ -37,9 +37,9 @@ class PIXORA_API CPxPictCoderRaw : public CPxPictCoderCFile {
  private:
   // The picture row that the file's row y goes to (or comes from).
   int PictRow(int y, int height, bool upsideDown) const { return upsideDown ? height - 1 - y : y; }
-  void ReadGray(bool upsideDown);
-  void ReadInterleaved(bool bgr, bool upsideDown);
-  void ReadPlanar(bool bgr, bool upsideDown);
+  void ReadGray(CPxRowSink& rows, bool upsideDown);
+  void ReadInterleaved(CPxRowSink& rows, bool bgr, bool upsideDown);
+  void ReadPlanar(CPxRowSink& rows, bool bgr, bool upsideDown);
   void ConvertForSaving(int channelType);
   void WriteGray(bool upsideDown);
   void WriteRgbInterleaved(bool upsideDown);

@@ -266,7 +266,7 @@ void BuildPalette(TIFF* tif, int bitsPerSample, uint16_t photometric, RGBQUAD* p
 }
 
 // The layout has passed CheckLayout: the depth is 1, 2, 4 or 8.
-void ReadScanlines(TIFF* tif, const TiffLayout& layout, CPxPict* pict) {
+void ReadScanlines(TIFF* tif, const TiffLayout& layout, CPxRowSink& sink) {
   const uint32_t width = layout.width;
   const uint32_t length = layout.length;
   const int bitsPerSample = layout.bitsPerSample;
@@ -277,20 +277,19 @@ void ReadScanlines(TIFF* tif, const TiffLayout& layout, CPxPict* pict) {
   RGBQUAD palette[256] = {};
   BuildPalette(tif, bitsPerSample, photometric, palette);
   const int bitCount = bitsPerSample == 2 ? 4 : bitsPerSample;
-  pict->Create(ToInt(width), ToInt(length), bitCount, PictTypeIndex, palette);
+  sink.Begin(ToInt(width), ToInt(length), bitCount, PictTypeIndex, palette);
 
-  const int pictWidth = pict->GetSize().cx;
-  const int height = pict->GetSize().cy;
-  const size_t lineSize = pict->GetLineSize();
+  const int pictWidth = sink.GetSize().cx;
+  const int height = sink.GetSize().cy;
+  const size_t lineSize = sink.GetLineSize();
   const size_t needed = (static_cast<size_t>(pictWidth) * static_cast<size_t>(bitsPerSample) + 7) / 8;
   std::vector<unsigned char> scanline(std::max(static_cast<size_t>(std::max<tmsize_t>(scanlineSize, 0)), needed));
-  unsigned char** lines = pict->GetLineArray();
   for (int y = 0; y < height; ++y) {
     if (TIFFReadScanline(tif, scanline.data(), static_cast<uint32_t>(y), 0) == -1) {
       ThrowLibraryErrorOr("TIFF:Scanlineの読み込みに途中で失敗しました。");
     }
     ThrowIfLibraryError();
-    unsigned char* row = lines[y];
+    unsigned char* row = sink.Row(y);
     if (bitsPerSample != 2) {
       std::copy_n(scanline.begin(), std::min(scanline.size(), lineSize), row);
       continue;
@@ -303,48 +302,62 @@ void ReadScanlines(TIFF* tif, const TiffLayout& layout, CPxPict* pict) {
   }
 }
 
-void ReadRgba(TIFF* tif, CPxPict* pict) {
+// Blue, green, red of count pixels of the RGBA interface's raster.
+void StoreRgba(const uint32_t* source, unsigned char* row, size_t count) {
+  for (size_t x = 0; x < count; ++x) {
+    row[3 * x] = static_cast<unsigned char>(TIFFGetB(source[x]));
+    row[3 * x + 1] = static_cast<unsigned char>(TIFFGetG(source[x]));
+    row[3 * x + 2] = static_cast<unsigned char>(TIFFGetR(source[x]));
+  }
+}
+
+// Through the RGBA interface. Strips stored top down are taken one strip at
+// a time into a raster of the strip, as the library's own strip reading
+// does, so that a sink taking rows in order gets them as they come; other
+// files into a raster of the whole picture.
+void ReadRgba(TIFF* tif, const TiffLayout& layout, CPxRowSink& sink) {
   RgbaImage rgba;
   char message[1024] = {};
   const bool begun = rgba.Begin(tif, message);
   ThrowIfLibraryError();
   if (!begun) throw CString("TIFF:この画像には対応していません。\n") + message;
   TIFFRGBAImage& image = rgba.Image();
-  pict->Create(ToInt(image.width), ToInt(image.height), 24, PictTypeRgb);
+  const bool byStrips = !layout.tiled && layout.orientation == ORIENTATION_TOPLEFT;
+  CPxRowSink& rows = byStrips ? sink : sink.InAnyOrder();
+  rows.Begin(ToInt(image.width), ToInt(image.height), 24, PictTypeRgb);
 
-  // The picture exists, so width × height is within the buffer limit.
-  const size_t width = static_cast<size_t>(pict->GetSize().cx);
-  const size_t height = static_cast<size_t>(pict->GetSize().cy);
-  std::unique_ptr<uint32_t[]> raster(new uint32_t[width * height]());
-  const int ok = TIFFRGBAImageGet(&image, raster.get(), static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-  ThrowIfLibraryError();
-  if (!ok) throw CString("TIFF:画像の展開に失敗しました。");
-
-  // The raster's first row is the bottom of the image.
-  unsigned char** lines = pict->GetLineArray();
-  for (size_t i = 0; i < height; ++i) {
-    const uint32_t* source = raster.get() + i * width;
-    unsigned char* row = lines[height - 1 - i];
-    for (size_t x = 0; x < width; ++x) {
-      row[3 * x] = static_cast<unsigned char>(TIFFGetB(source[x]));
-      row[3 * x + 1] = static_cast<unsigned char>(TIFFGetG(source[x]));
-      row[3 * x + 2] = static_cast<unsigned char>(TIFFGetR(source[x]));
+  // The picture is begun, so width × height is within the buffer limit.
+  const size_t width = static_cast<size_t>(rows.GetSize().cx);
+  const size_t height = static_cast<size_t>(rows.GetSize().cy);
+  const size_t strip = byStrips ? std::clamp<size_t>(GetTagOrDefault<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP), 1, height)
+                                : height;
+  std::unique_ptr<uint32_t[]> raster(new uint32_t[width * strip]);
+  for (size_t top = 0; top < height; top += strip) {
+    const size_t count = std::min(strip, height - top);
+    std::fill_n(raster.get(), width * count, 0u);
+    image.row_offset = static_cast<int>(top);
+    image.col_offset = 0;
+    const int ok = TIFFRGBAImageGet(&image, raster.get(), static_cast<uint32_t>(width), static_cast<uint32_t>(count));
+    ThrowIfLibraryError();
+    if (!ok) throw CString("TIFF:画像の展開に失敗しました。");
+    // The raster's first row is the bottom of the rows it holds.
+    for (size_t y = top; y < top + count; ++y) {
+      StoreRgba(raster.get() + (top + count - 1 - y) * width, rows.Row(static_cast<int>(y)), width);
     }
   }
 }
 
-// Stores the colour samples of count pixels of picture row y from x0 on:
+// Stores the colour samples of count pixels of a picture row from x0 on:
 // sample i of pixel k is data[k * step + i] (in samples of the layout's
 // size, as the library delivers them, in the machine's byte order), and it
 // is colour channel first + i (0 red, 1 green, 2 blue; a gray sample is
 // all three). 16-bit samples become 8 bits as the RGBA interface makes
 // them, so that an opaque pixel reads as it does there: a gray one keeps
 // its high byte, a colour one is scaled with rounding.
-void StoreSamples(CPxPict* pict, const TiffLayout& l, uint32_t y, uint32_t x0, uint32_t count,
-                  const unsigned char* data, size_t step, int first, int samples) {
+void StoreSamples(unsigned char* row, const TiffLayout& l, uint32_t x0, uint32_t count, const unsigned char* data,
+                  size_t step, int first, int samples) {
   const bool gray = IsGray(l.photometric);
   const bool inverted = l.photometric == PHOTOMETRIC_MINISWHITE;
-  unsigned char* row = pict->GetLineArray()[y];
   for (uint32_t k = 0; k < count; ++k) {
     unsigned char* pixel = row + 3 * static_cast<size_t>(x0 + k);
     for (int i = 0; i < samples; ++i) {
@@ -369,20 +382,27 @@ void StoreSamples(CPxPict* pict, const TiffLayout& l, uint32_t y, uint32_t x0, u
 
 // The flips the RGBA interface makes for the stored orientation: it turns
 // no picture on its side, so 5 to 8 read as 1 to 4.
-void FlipAsTheRgbaInterface(CPxPict* pict, uint16_t orientation) {
+bool FlipsHorizontally(uint16_t orientation) {
   const int o = orientation >= 5 && orientation <= 8 ? orientation - 4 : orientation;
-  const bool horizontal = o == ORIENTATION_TOPRIGHT || o == ORIENTATION_BOTRIGHT;
-  const bool vertical = o == ORIENTATION_BOTRIGHT || o == ORIENTATION_BOTLEFT;
-  const int width = pict->GetSize().cx;
-  const int height = pict->GetSize().cy;
-  unsigned char** lines = pict->GetLineArray();
-  if (horizontal) {
+  return o == ORIENTATION_TOPRIGHT || o == ORIENTATION_BOTRIGHT;
+}
+bool FlipsVertically(uint16_t orientation) {
+  const int o = orientation >= 5 && orientation <= 8 ? orientation - 4 : orientation;
+  return o == ORIENTATION_BOTRIGHT || o == ORIENTATION_BOTLEFT;
+}
+
+// Flips the rows of a sink that holds them all.
+void FlipAsTheRgbaInterface(CPxRowSink& rows, uint16_t orientation) {
+  const int width = rows.GetSize().cx;
+  const int height = rows.GetSize().cy;
+  if (FlipsHorizontally(orientation)) {
     for (int y = 0; y < height; ++y) {
-      for (int a = 0, b = width - 1; a < b; ++a, --b) std::swap_ranges(lines[y] + 3 * a, lines[y] + 3 * a + 3, lines[y] + 3 * b);
+      unsigned char* row = rows.Row(y);
+      for (int a = 0, b = width - 1; a < b; ++a, --b) std::swap_ranges(row + 3 * a, row + 3 * a + 3, row + 3 * b);
     }
   }
-  if (vertical) {
-    for (int a = 0, b = height - 1; a < b; ++a, --b) std::swap_ranges(lines[a], lines[a] + 3 * width, lines[b]);
+  if (FlipsVertically(orientation)) {
+    for (int a = 0, b = height - 1; a < b; ++a, --b) std::swap_ranges(rows.Row(a), rows.Row(a) + 3 * width, rows.Row(b));
   }
 }
 
@@ -390,10 +410,7 @@ void FlipAsTheRgbaInterface(CPxPict* pict, uint16_t orientation) {
 // extra ones hold: unassociated alpha would be multiplied into the colours
 // by the RGBA interface, so the rows, strips or tiles are read here and the
 // stored colours kept.
-void ReadColorsWithoutAlpha(TIFF* tif, const TiffLayout& l, CPxPict* pict) {
-  pict->Create(ToInt(l.width), ToInt(l.length), 24, PictTypeRgb);
-  const uint32_t width = static_cast<uint32_t>(pict->GetSize().cx);
-  const uint32_t height = static_cast<uint32_t>(pict->GetSize().cy);
+void ReadColorsWithoutAlpha(TIFF* tif, const TiffLayout& l, CPxRowSink& sink) {
   const int colors = l.samplesPerPixel - l.extraSamples;
   const bool planes = l.planar == PLANARCONFIG_SEPARATE;
   const size_t sampleBytes = l.bitsPerSample / 8;
@@ -402,6 +419,15 @@ void ReadColorsWithoutAlpha(TIFF* tif, const TiffLayout& l, CPxPict* pict) {
   const size_t step = planes ? 1 : l.samplesPerPixel;
   const int passes = planes ? colors : 1;
   const int perPass = planes ? 1 : colors;
+  // Strips read in one pass, of a picture that needs no flip, give their
+  // rows in order, each whole; more planes, tiles and flips need the whole
+  // picture.
+  const bool inOrder =
+      !l.tiled && passes == 1 && !FlipsHorizontally(l.orientation) && !FlipsVertically(l.orientation);
+  CPxRowSink& rows = inOrder ? sink : sink.InAnyOrder();
+  rows.Begin(ToInt(l.width), ToInt(l.length), 24, PictTypeRgb);
+  const uint32_t width = static_cast<uint32_t>(rows.GetSize().cx);
+  const uint32_t height = static_cast<uint32_t>(rows.GetSize().cy);
 
   if (!l.tiled) {
     const tmsize_t size = TIFFScanlineSize(tif);
@@ -416,7 +442,7 @@ void ReadColorsWithoutAlpha(TIFF* tif, const TiffLayout& l, CPxPict* pict) {
           ThrowLibraryErrorOr("TIFF:Scanlineの読み込みに途中で失敗しました。");
         }
         ThrowIfLibraryError();
-        StoreSamples(pict, l, y, 0, width, scanline.data(), step, pass, perPass);
+        StoreSamples(rows.Row(static_cast<int>(y)), l, 0, width, scanline.data(), step, pass, perPass);
       }
     }
   } else {
@@ -439,13 +465,14 @@ void ReadColorsWithoutAlpha(TIFF* tif, const TiffLayout& l, CPxPict* pict) {
           ThrowIfLibraryError();
           const uint32_t count = std::min(tileWidth, width - x0);
           for (uint32_t j = 0; j < tileLength && y0 + j < height; ++j) {
-            StoreSamples(pict, l, y0 + j, x0, count, tile.data() + j * rowBytes, step, pass, perPass);
+            StoreSamples(rows.Row(static_cast<int>(y0 + j)), l, x0, count, tile.data() + j * rowBytes, step, pass,
+                         perPass);
           }
         }
       }
     }
   }
-  FlipAsTheRgbaInterface(pict, l.orientation);
+  if (!inOrder) FlipAsTheRgbaInterface(rows, l.orientation);
 }
 
 void SetTag(bool ok) {
@@ -548,13 +575,13 @@ void CPxPictCoderTiff::Decode() {
   CheckLayout(tif, layout);
   switch (ChooseRoad(layout)) {
     case TiffRoad::Scanlines:
-      ReadScanlines(tif, layout, m_pict);
+      ReadScanlines(tif, layout, *m_sink);
       return;
     case TiffRoad::ColorsWithoutAlpha:
-      ReadColorsWithoutAlpha(tif, layout, m_pict);
+      ReadColorsWithoutAlpha(tif, layout, *m_sink);
       return;
     case TiffRoad::RgbaInterface:
-      ReadRgba(tif, m_pict);
+      ReadRgba(tif, layout, *m_sink);
       return;
   }
 }

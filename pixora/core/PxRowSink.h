@@ -40,6 +40,9 @@ class PIXORA_API CPxRowSink {
   // reader likes: this one, or for an in-order sink one that holds the
   // picture and hands it on at End. Asked before Begin.
   virtual CPxRowSink& InAnyOrder() { return *this; }
+  // True for a sink that takes rows only top to bottom: a reader that can
+  // reach the rows of a file in either order then takes them top down.
+  virtual bool TakesRowsInOrder() const { return false; }
 
   // The layout Begin was given.
   CSize GetSize() const { return CSize(m_width, m_height); }

@@ -95,10 +95,6 @@ int CPxImage::ReadFile(const CString& path) {
 }
 
 CPxImage::ReadResult CPxImage::ReadFileZoomedOut(const CString& path, const PxZoomRequest& request) {
-  if (FindFormat(path) != PictFormatJpeg) {
-    // TRANSITION: only the JPEG reader writes into a sink so far.
-    return ReadFile(path) ? ReadWhole : ReadFailed;
-  }
   CPxZoomOutRows rows(request);
   std::unique_ptr<CPxPict> pict;
   const int read = RunFileOperation(path, [&] {

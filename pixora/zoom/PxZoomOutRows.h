@@ -40,6 +40,7 @@ class PIXORA_API CPxZoomOutRows : public CPxRowSink {
   void ClearRowsFrom(int first) override;
   void End() override;
   CPxRowSink& InAnyOrder() override;
+  bool TakesRowsInOrder() const override { return m_wholeSink == nullptr; }
 
   // After End: true when the picture is the reduced one, false when it is
   // the whole picture as read.

@@ -314,14 +314,14 @@ TEST_F(MakeThumbnailTest, FailedWriteLeavesSourceAndEntryAlone) {
   EXPECT_TRUE(ListFolder(CString(out.c_str())).empty());
 }
 
-// Three checks per file: before reading, after converting, after reducing.
-// The eighth is the third file's check after its conversion.
+// Two checks per file: before reading, and after the picture is read and
+// reduced. The sixth is the third file's check before its writing.
 TEST_F(MakeThumbnailTest, CancelDuringTheThirdOfTenKeepsTwoThumbnails) {
   const std::string src = Folder("src");
   const std::string out = Folder("out");
   for (int i = 0; i < 10; ++i) Add(MakePicture(src, ("p" + std::to_string(i) + ".bmp").c_str(), 30, 20));
   SetUpLikeTheCatalog(out);
-  m_host.AtPump(8, [this] { m_host.PostKey(*CWnd::GetFocus(), VK_ESCAPE); });
+  m_host.AtPump(6, [this] { m_host.PostKey(*CWnd::GetFocus(), VK_ESCAPE); });
   try {
     m_maker.Make(&m_list);
     ADD_FAILURE() << "no throw";
@@ -467,7 +467,7 @@ TEST_F(MakeThumbnailTest, SourceThatCannotBeDeletedIsShown) {
   SetUpLikeTheCatalog(Folder("out"));
   m_maker.deleteSource = 1;
   // Gone between the reduction and the deletion.
-  m_host.AtPump(3, [this] { DeleteFileAt(m_list.GetEntry(0)->path); });
+  m_host.AtPump(2, [this] { DeleteFileAt(m_list.GetEntry(0)->path); });
   m_maker.Make(&m_list);
   ASSERT_EQ(m_host.Boxes().size(), 1u);
   EXPECT_EQ(m_host.Boxes()[0].text, m_list.GetEntry(0)->path + ";\n元ファイルが見つからず削除できませんでした。");
