@@ -7,8 +7,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "glimmerdex/engine/ImageFile.h"
@@ -94,15 +96,20 @@ class CRunBoxHost : public CUiHost {
 
 // ---- which rows may run at once ---------------------------------------------------
 
-// Rows are independent when no file is read or written by two of them: a
-// file that is one row's source and another's thumbnail or copy, two rows
-// writing one name, or one source listed twice. Files are compared by their
-// folder's identity and name, and by their own identity where they exist,
-// so that different spellings of one file count as one.
-class CRowFiles {
+// Rows share a file when it is read or written by both: a file that is one
+// row's source and another's thumbnail or copy, two rows writing one name,
+// or one source listed twice. Files are compared by their folder's identity
+// and name, and by their own identity where they exist, so that different
+// spellings of one file count as one. Rows linked by shared files, however
+// indirectly, form a chain: its rows are made one after the other in list
+// order, each once the one before it is finished; the chains run at once.
+class CRowChains {
  public:
-  // False when the file is already one of another row's.
-  bool Claim(const CString& path, int row) {
+  explicit CRowChains(int rows) : m_parent(static_cast<size_t>(rows)) {
+    for (int row = 0; row < rows; ++row) m_parent[static_cast<size_t>(row)] = row;
+  }
+
+  void Claim(const CString& path, int row) {
     const CPxFileNameSplit split(path);
     ULONGLONG device = 0;
     ULONGLONG inode = 0;
@@ -110,28 +117,51 @@ class CRowFiles {
     if (GetFileIdentity(split.GetDir(), device, inode)) {
       nameKey = "name:" + std::to_string(device) + ":" + std::to_string(inode) + "/" + split.GetFileName().Str();
     }
-    if (!ClaimKey(nameKey, row)) return false;
-    if (!GetFileIdentity(path, device, inode)) return true;
-    return ClaimKey("file:" + std::to_string(device) + ":" + std::to_string(inode), row);
+    ClaimKey(nameKey, row);
+    if (GetFileIdentity(path, device, inode)) ClaimKey("file:" + std::to_string(device) + ":" + std::to_string(inode), row);
+  }
+
+  // For each row, the row before it in its chain, or -1.
+  std::vector<int> Predecessors() {
+    std::vector<int> previous(m_parent.size(), -1);
+    std::map<int, int> last;  // chain -> its latest row so far
+    for (int row = 0; row < static_cast<int>(m_parent.size()); ++row) {
+      const auto [it, added] = last.emplace(Find(row), row);
+      if (!added) {
+        previous[static_cast<size_t>(row)] = it->second;
+        it->second = row;
+      }
+    }
+    return previous;
   }
 
  private:
-  bool ClaimKey(const std::string& key, int row) {
+  void ClaimKey(const std::string& key, int row) {
     const auto [it, added] = m_owner.emplace(key, row);
-    return added || it->second == row;
+    if (!added) m_parent[static_cast<size_t>(Find(row))] = Find(it->second);
   }
+  int Find(int row) {
+    while (m_parent[static_cast<size_t>(row)] != row) {
+      m_parent[static_cast<size_t>(row)] = m_parent[static_cast<size_t>(m_parent[static_cast<size_t>(row)])];
+      row = m_parent[static_cast<size_t>(row)];
+    }
+    return row;
+  }
+
   std::map<std::string, int> m_owner;
+  std::vector<int> m_parent;
 };
 
-bool RowsAreIndependent(const CMakeThumbnail& maker, const CImageFileSource& list,
-                        const std::vector<CString>& thumbs) {
-  CRowFiles files;
+std::vector<int> ChainPredecessors(const CMakeThumbnail& maker, const CImageFileSource& list,
+                                   const std::vector<CString>& thumbs) {
+  CRowChains chains(list.GetEntryCount());
   for (int row = 0; row < list.GetEntryCount(); ++row) {
     const CImageFile& entry = *list.GetEntry(row);
-    if (!files.Claim(entry.path, row) || !files.Claim(thumbs[static_cast<size_t>(row)], row)) return false;
-    if (maker.copySource == 1 && !files.Claim(maker.TargetFolder(entry) + entry.fileName, row)) return false;
+    chains.Claim(entry.path, row);
+    chains.Claim(thumbs[static_cast<size_t>(row)], row);
+    if (maker.copySource == 1) chains.Claim(maker.TargetFolder(entry) + entry.fileName, row);
   }
-  return true;
+  return chains.Predecessors();
 }
 
 // ---- the run --------------------------------------------------------------------
@@ -157,7 +187,7 @@ class CThumbnailRun {
     m_maker.BeginRun(&m_list);
     const int count = m_list.GetEntryCount();
     const int jobs = std::min(m_options.jobs, count);
-    if (jobs > 1 && RowsAreIndependent(m_maker, m_list, m_thumbs)) return RunParallel(jobs);
+    if (jobs > 1) return RunParallel(jobs);
     return RunSequential();
   }
 
@@ -196,7 +226,7 @@ class CThumbnailRun {
   int RunParallel(int jobs) {
     const int count = m_list.GetEntryCount();
     m_outcomes.assign(static_cast<size_t>(count), RowOutcome{});
-    m_order = LargestFirst();
+    PlanRows();
     m_stopRow = count;
     m_budget = std::make_unique<CMemoryBudget>(m_options.memoryBudget, jobs);
     CWorkers workers(*this, jobs);
@@ -208,13 +238,57 @@ class CThumbnailRun {
       RowOutcome outcome = WaitFor(row);
       for (const WorkerBox& box : outcome.boxes) m_observer.ShowWorkerBox(box);
       if (outcome.stop) std::rethrow_exception(outcome.stop);
-      if (!outcome.written) {
+      if (outcome.written) {
+        Finish(row);
+      } else {
         ++m_failed;
-        continue;
       }
-      Finish(row);
+      // The next row of its chain may start: this one's files are settled.
+      MakeReady(m_next[static_cast<size_t>(row)]);
     }
     return m_failed;
+  }
+
+  // The order the workers take the rows in, and the chains of rows that
+  // share files: a chain's first row is ready at once, each later one when
+  // the row before it is finished.
+  void PlanRows() {
+    const std::vector<int> order = LargestFirst();
+    const int count = m_list.GetEntryCount();
+    m_rank.assign(static_cast<size_t>(count), 0);
+    for (int rank = 0; rank < count; ++rank) m_rank[static_cast<size_t>(order[static_cast<size_t>(rank)])] = rank;
+    const std::vector<int> previous = ChainPredecessors(m_maker, m_list, m_thumbs);
+    m_next.assign(static_cast<size_t>(count), -1);
+    for (int row = 0; row < count; ++row) {
+      const int before = previous[static_cast<size_t>(row)];
+      if (before >= 0) {
+        m_next[static_cast<size_t>(before)] = row;
+      } else {
+        m_ready.emplace(m_rank[static_cast<size_t>(row)], row);
+      }
+    }
+  }
+
+  void MakeReady(int row) {
+    if (row < 0) return;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_ready.emplace(m_rank[static_cast<size_t>(row)], row);
+    }
+    m_rowReady.notify_one();
+  }
+
+  // The ready row of the highest rank, waiting for one; -1 once every row
+  // was taken or the run is over.
+  int TakeRow() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_rowReady.wait(lock, [this] { return m_leaving || !m_ready.empty() || m_taken == m_list.GetEntryCount(); });
+    if (m_leaving || m_ready.empty()) return -1;
+    const int row = m_ready.begin()->second;
+    m_ready.erase(m_ready.begin());
+    ++m_taken;
+    if (m_taken == m_list.GetEntryCount()) m_rowReady.notify_all();
+    return row;
   }
 
   // The threads of a parallel run; leaving the scope (also by a throw)
@@ -225,7 +299,11 @@ class CThumbnailRun {
       for (int i = 0; i < jobs; ++i) m_threads.emplace_back([this, i] { m_run.Work(i); });
     }
     ~CWorkers() {
-      m_run.m_leaving = true;
+      {
+        std::lock_guard<std::mutex> lock(m_run.m_mutex);
+        m_run.m_leaving = true;
+      }
+      m_run.m_rowReady.notify_all();
       m_run.m_budget->Close();
       for (std::thread& thread : m_threads) thread.join();
     }
@@ -237,8 +315,8 @@ class CThumbnailRun {
     std::vector<std::thread> m_threads;
   };
 
-  // Takes the rows largest picture first, so that no large picture starts
-  // last and keeps the others waiting, each once its memory fits the
+  // Takes the ready rows largest picture first, so that no large picture
+  // starts last and keeps the others waiting, each once its memory fits the
   // budget. Once a row has stopped the run, the rows after it in the list
   // are left: the run ends at the stopping row, and the rows before it are
   // made as usual.
@@ -251,11 +329,9 @@ class CThumbnailRun {
       image.Empty();
       CPxPict::FreeSpareMemory();
     };
-    const int count = m_list.GetEntryCount();
     for (;;) {
-      const int taken = m_next++;
-      if (taken >= count || m_leaving) break;
-      const int row = m_order[static_cast<size_t>(taken)];
+      const int row = TakeRow();
+      if (row < 0) break;
       RowOutcome outcome;
       if (row < m_stopRow) {
         t_rowBoxes = &dropped;
@@ -344,8 +420,11 @@ class CThumbnailRun {
   std::vector<RowOutcome> m_outcomes;
   std::mutex m_mutex;
   std::condition_variable m_rowDone;
-  std::vector<int> m_order;  // the rows in the order the workers take them
-  std::atomic<int> m_next{0};
+  std::condition_variable m_rowReady;
+  std::vector<int> m_rank;  // of each row in the order the workers take them
+  std::vector<int> m_next;  // the row after each in its chain, or -1
+  std::set<std::pair<int, int>> m_ready;  // rank and row of the rows that may start
+  int m_taken = 0;
   std::atomic<int> m_stopRow{0};  // the first row in list order that stopped the run
   std::unique_ptr<CMemoryBudget> m_budget;  // of a parallel run
   std::atomic<bool> m_stop{false};     // the user asked to stop

@@ -59,7 +59,9 @@ struct ThumbnailRunOptions {
 // Makes the thumbnails of every row of list; returns the number of rows
 // that failed (not read, not written, or a box shown while finishing).
 // Throws the message text when the user stops the run (the text of a
-// cancelled thumbnail run). Rows are made at once only when no file is
-// read or written by two of them; otherwise one after the other.
+// cancelled thumbnail run). Rows that read or write one file (a source
+// listed twice, one row's thumbnail the source of another) are made one
+// after the other in list order, each once the one before is finished; the
+// other rows at once.
 int MakeThumbnails(CMakeThumbnail& maker, CImageFileSource& list, CThumbnailRunObserver& observer,
                    const ThumbnailRunOptions& options);

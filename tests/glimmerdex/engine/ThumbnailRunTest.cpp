@@ -29,11 +29,15 @@ class CRecordingObserver : public CThumbnailRunObserver {
     rows.push_back(row);
     EXPECT_GT(count, row);
   }
-  void ShowWorkerBox(const WorkerBox& box) override { AfxMessageBox(box.text, box.flags); }
+  void ShowWorkerBox(const WorkerBox& box) override {
+    ++workerBoxes;
+    AfxMessageBox(box.text, box.flags);
+  }
   bool StopRequested() override { return stopAtRow >= 0 && !rows.empty() && rows.back() >= stopAtRow; }
 
   std::vector<int> rows;
   int stopAtRow = -1;
+  int workerBoxes = 0;
 };
 
 class ThumbnailRunTest : public RunTest {
@@ -105,6 +109,55 @@ TEST_F(ThumbnailRunTest, WorkersAndBudgetsGiveTheFilesAndBoxesOfOneWorker) {
     EXPECT_TRUE(files[0] == files[run]) << run;
     EXPECT_EQ(boxes[0], boxes[run]) << run;
   }
+}
+
+// Rows that share a file keep the order and the outcome of one worker: a
+// source listed twice, deleted by its first row, and a thumbnail name that
+// is a later row's source. The other rows still go to the workers: their
+// boxes come through the observer, which a run on one thread never calls.
+TEST_F(ThumbnailRunTest, RowsSharingAFileRunInTurnAndTheOthersAtOnce) {
+  std::map<std::string, std::vector<unsigned char>> files[2];
+  std::vector<CString> boxes[2];
+  int workerBoxes[2] = {};
+  const int jobs[2] = {1, 4};
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(jobs[run]);
+    const std::string tag = std::to_string(run);
+    const std::string src = Folder(("src" + tag).c_str());
+    const std::string out = Folder(("out" + tag).c_str());
+    CImageFileList list;
+    ASSERT_TRUE(list.AddFile(MakePicture(src, "a.bmp", 64, 48)));
+    ASSERT_TRUE(list.AddFile(list.GetEntry(0)->path));  // a.bmp again, taken at the same time
+    for (const char* name : {"b.png", "c.ppm", "d.pcx", "e.tif", "f.jpg"}) {
+      ASSERT_TRUE(list.AddFile(MakePicture(src, name, 64, 48)));
+    }
+    ASSERT_TRUE(list.AddFile(MakePicture(out, "c@.png", 30, 20)));  // row 3's thumbnail name
+    WriteBytes(ToUtf8ForTest(list.GetEntry(5)->path), {'I', 'I', '*', 0});  // unreadable
+    CMakeThumbnail maker;
+    SetUpMaker(maker, out);
+    maker.deleteSource = 1;
+    CRecordingObserver observer;
+    ThumbnailRunOptions options;
+    options.jobs = jobs[run];
+    m_host.ClearBoxes();
+    MakeThumbnails(maker, list, observer, options);
+    for (const auto& item : std::filesystem::directory_iterator(out)) {
+      files[run][item.path().filename().string()] = ReadBytes(item.path().string());
+    }
+    for (CString text : BoxTexts()) {
+      text.Replace(CString(src.c_str()), "SRC");
+      text.Replace(CString(out.c_str()), "OUT");
+      boxes[run].push_back(text);
+    }
+    workerBoxes[run] = observer.workerBoxes;
+  }
+  // The second a.bmp finds its source deleted, c's thumbnail would replace
+  // a listed picture, e.tif cannot be read.
+  EXPECT_GE(boxes[0].size(), 3u);
+  EXPECT_TRUE(files[0] == files[1]);
+  EXPECT_EQ(boxes[0], boxes[1]);
+  EXPECT_EQ(workerBoxes[0], 0);
+  EXPECT_GT(workerBoxes[1], 0);
 }
 
 // The rows before the stop are finished; the others get no thumbnail entry.
