@@ -14,6 +14,7 @@
 #include "pixora/coders/PxPictCoder.h"
 #include "pixora/image/PxFailureBox.h"
 #include "pixora/image/PxImage.h"
+#include "pixora/zoom/PxPictEffectZoom.h"
 #include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ui/MessageBox.h"
@@ -30,6 +31,11 @@ const char kAnotherSource[] = "\nは一覧にある別の画像なので、上�
 const char kDeleteReadOnly[] = ";\n元ファイルが読みとり専用で削除できませんでした。";
 const char kDeleteNotFound[] = ";\n元ファイルが見つからず削除できませんでした。";
 const char kDeleteFailed[] = ";\n元ファイルが削除できませんでした。";
+
+// The rows of the source's width the reduction holds while a picture is
+// read: the row being written, its conversion, the row of the row pass and
+// the column sums.
+constexpr unsigned long long kRowsHeld = 4;
 
 // Needs are held at 2^62, so that sums of a few cannot overflow.
 constexpr unsigned long long kNeedCap = 1ull << 62;
@@ -129,8 +135,19 @@ unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
     coder->ReadInfo(entry.path, &bitCount, &size);
     // Deeper files are delivered as 24 or 32 bits per pixel.
     const int delivered = bitCount <= 8 ? bitCount : bitCount <= 24 ? 24 : 32;
+    const unsigned long long working = coder->GetReadWorkingBytes();
+    CPxPictEffectZoom::ZoomOutPlan plan;
+    if (CPxPictEffectZoom::PlanZoomOut(size, zoom, plan)) {
+      // Reduced while it is read: the target, a few rows and the reader's
+      // own memory, and the whole picture as delivered only where the
+      // reader writes its rows in another order.
+      unsigned long long need = AddNeeds(PictureBytes(plan.target.cx, plan.target.cy, 24), working);
+      need = AddNeeds(need, kRowsHeld * PictureBytes(size.cx, 1, 32));
+      if (!coder->ReadsRowsInOrder()) need = AddNeeds(need, PictureBytes(size.cx, size.cy, delivered));
+      return need;
+    }
     const CSize reduced = ReducedSize(zoom, size);
-    unsigned long long need = AddNeeds(PictureBytes(size.cx, size.cy, delivered), coder->GetReadWorkingBytes());
+    unsigned long long need = AddNeeds(PictureBytes(size.cx, size.cy, delivered), working);
     need = AddNeeds(need, PictureBytes(reduced.cx, reduced.cy, 24));
     if (delivered != 24) need = AddNeeds(need, PictureBytes(size.cx, size.cy, 24));
     return need;

@@ -106,6 +106,7 @@ void CPxPictCoder::ReadInfo(const CString& path, int* bitCount, CSize* size) {
   m_bitCountTarget = bitCount;
   m_sizeTarget = size;
   m_readWorkingBytes = 0;
+  m_readRowsInOrder = false;
 }
 
 void CPxPictCoder::Write(const CString& path, CPxPict* pict) {

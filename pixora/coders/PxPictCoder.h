@@ -62,6 +62,10 @@ class PIXORA_API CPxPictCoder {
   // coefficients, the raster of a TIFF read through the RGBA interface);
   // 0 where the read holds no more than a few rows.
   unsigned long long GetReadWorkingBytes() const { return m_readWorkingBytes; }
+  // After ReadInfo: true when a Read of the same file hands its sink the
+  // rows top to bottom, each finished before the next, so that a sink taking
+  // them in order never holds the whole picture.
+  bool ReadsRowsInOrder() const { return m_readRowsInOrder; }
 
  protected:
   virtual void Decode();
@@ -81,6 +85,7 @@ class PIXORA_API CPxPictCoder {
   int* m_bitCountTarget = nullptr;
   CSize* m_sizeTarget = nullptr;
   unsigned long long m_readWorkingBytes = 0;  // set by DecodeInfo
+  bool m_readRowsInOrder = false;             // set by DecodeInfo
   CString m_infoRefusal;
 };
 

@@ -105,6 +105,9 @@ FileHeader ReadFileHeader(CFile& file, const char* shortText) {
   return header;
 }
 
+// Run lengths (RLE8, RLE4) may move over rows and leave them.
+bool IsRunLength(DWORD compression) { return compression == BI_RLE8 || compression == BI_RLE4; }
+
 bool IsBitCount(unsigned bitCount) {
   return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
 }
@@ -277,7 +280,7 @@ void CPxPictCoderBmp::DecodeWindows(const BmpWindowsHeader& header, CPxByteReade
   const WORD bitCount = header.bitCount;
   const DWORD compression = header.compression;
   const DWORD imageSize = header.imageSize;
-  const bool runLength = compression == BI_RLE8 || compression == BI_RLE4;
+  const bool runLength = IsRunLength(compression);
   const unsigned long long rows = height < 0 ? -static_cast<long long>(height) : height;
 
   // Check what the file can hold before the picture is made, so that a
@@ -427,6 +430,7 @@ void CPxPictCoderBmp::DecodeInfo() {
     const LONG height = header.height;
     const LONG rows = height == INT32_MIN ? INT32_MAX : (height < 0 ? -height : height);
     if (m_sizeTarget) *m_sizeTarget = CSize(header.width, rows);
+    m_readRowsInOrder = !IsRunLength(header.compression);
     NoteInfoRefusal([&] { CheckWindowsHeader(header); });
     return;
   }
@@ -437,6 +441,7 @@ void CPxPictCoderBmp::DecodeInfo() {
   const BmpOs2Header header = ReadOs2Header(in);
   if (m_bitCountTarget) *m_bitCountTarget = header.bitCount;
   if (m_sizeTarget) *m_sizeTarget = CSize(header.width, header.height);
+  m_readRowsInOrder = true;
   NoteInfoRefusal([&] { CheckOs2Header(header); });
 }
 

@@ -177,7 +177,7 @@ void CPxPictCoderGif::Decode() {
   const int s = table->sizeField;
   const int bitCount = s == 0 ? 1 : s <= 3 ? 4 : 8;
   // An interlaced image stores its rows in four passes over the picture.
-  const bool interlaced = (m_image.packed & 0x40) != 0;
+  const bool interlaced = m_image.Interlaced();
   CPxRowSink& sink = interlaced ? m_sink->InAnyOrder() : *m_sink;
   // Entries beyond the table stay black.
   sink.Begin(m_image.width, m_image.height, bitCount, PictTypeIndex, table->colors);
@@ -215,6 +215,7 @@ void CPxPictCoderGif::DecodeInfo() {
   if (!table) throw CString("GIF:カラーマップが存在しません。");
   if (m_bitCountTarget) *m_bitCountTarget = table->sizeField + 1;
   if (m_sizeTarget) *m_sizeTarget = CSize(m_image.width, m_image.height);
+  m_readRowsInOrder = !m_image.Interlaced();
 }
 
 // ---------------------------------------------------------------------------

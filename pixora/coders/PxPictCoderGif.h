@@ -42,6 +42,8 @@ class PIXORA_API CPxPictCoderGif : public CPxPictCoderCStdioFile {
     int width = 0;
     int height = 0;
     BYTE packed = 0;
+    // Rows stored in four passes over the picture.
+    bool Interlaced() const { return (packed & 0x40) != 0; }
   };
 
   void ReadExact(void* buffer, UINT count, const char* failureText);

@@ -301,6 +301,7 @@ void CPxPictCoderJpeg::DecodeInfo() {
   JpegDecompressor jpeg;
   if (!ReadHeaderStage(&jpeg.m_info, &jpeg.m_error, m_file)) jpeg.ThrowFailure();
   m_readWorkingBytes = CoefficientBufferBytes(jpeg.m_info);
+  m_readRowsInOrder = true;
   // The file's own bits: 8 for each component.
   if (m_bitCountTarget) *m_bitCountTarget = 8 * jpeg.m_info.num_components;
   if (m_sizeTarget) {

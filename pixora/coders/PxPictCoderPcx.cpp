@@ -279,6 +279,7 @@ void CPxPictCoderPcx::DecodeInfo() {
   ReadHeader();
   if (m_bitCountTarget) *m_bitCountTarget = m_header.bitsPerPixel * m_header.numPlanes;
   if (m_sizeTarget) *m_sizeTarget = CSize(m_width, m_height);
+  m_readRowsInOrder = true;
   NoteInfoRefusal([&] { CheckHeader(); });
 }
 

@@ -407,7 +407,8 @@ void CPxPictCoderPng::Decode() {
   PngRowFormat format;
   if (!PrepareReadStage(session.Png(), session.Info(), &layout, &format)) session.ThrowFailure();
 
-  // An interlaced file gives its rows in passes over the whole picture.
+  // An interlaced file gives its rows in passes over the whole picture
+  // (ReadInfo says the same).
   const bool interlaced = header.interlace != PNG_INTERLACE_NONE;
   CPxRowSink& sink = interlaced ? m_sink->InAnyOrder() : *m_sink;
   BeginPicture(sink, header, layout, format);
@@ -434,6 +435,7 @@ void CPxPictCoderPng::Decode() {
 void CPxPictCoderPng::DecodeInfo() {
   PngSession session(m_file);
   const PngHeader header = StartReading(session, true);
+  m_readRowsInOrder = header.interlace == PNG_INTERLACE_NONE;
   if (m_sizeTarget) *m_sizeTarget = CSize(static_cast<int>(header.width), static_cast<int>(header.height));
   for (const PngFileBitCount& row : kFileBitCounts) {
     if (row.bitDepth != header.bitDepth || row.colorType != header.colorType) continue;

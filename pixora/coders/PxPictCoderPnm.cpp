@@ -341,6 +341,7 @@ void CPxPictCoderPnm::DecodeInfo() {
   m_height = ReadDigits();
   if (m_sizeTarget) *m_sizeTarget = CSize(m_width, m_height);
   if (m_bitCountTarget) *m_bitCountTarget = (magic == '1' || magic == '4') ? 1 : (magic == '2' || magic == '5') ? 8 : 24;
+  m_readRowsInOrder = true;
   if (magic == '1' || magic == '4') return;
   SkipWhiteAndComments();
   const int maxval = ReadDigits();

@@ -210,6 +210,36 @@ TiffRoad ChooseRoad(const TiffLayout& l) {
   return TiffRoad::RgbaInterface;
 }
 
+// The flips the RGBA interface makes for the stored orientation: it turns
+// no picture on its side, so 5 to 8 read as 1 to 4.
+bool FlipsHorizontally(uint16_t orientation) {
+  const int o = orientation >= 5 && orientation <= 8 ? orientation - 4 : orientation;
+  return o == ORIENTATION_TOPRIGHT || o == ORIENTATION_BOTRIGHT;
+}
+bool FlipsVertically(uint16_t orientation) {
+  const int o = orientation >= 5 && orientation <= 8 ? orientation - 4 : orientation;
+  return o == ORIENTATION_BOTRIGHT || o == ORIENTATION_BOTLEFT;
+}
+
+// Whether the road of the layout reads the rows top to bottom, each whole
+// before the next: scanlines always; the stored colours from strips read in
+// one pass of a picture that needs no flip; the RGBA interface strip by
+// strip of strips stored top down. Tiles, more planes and flips need the
+// whole picture.
+bool RowsInOrder(const TiffLayout& l) {
+  switch (ChooseRoad(l)) {
+    case TiffRoad::Scanlines:
+      return true;
+    case TiffRoad::ColorsWithoutAlpha: {
+      const bool onePass = l.planar != PLANARCONFIG_SEPARATE || l.samplesPerPixel - l.extraSamples == 1;
+      return !l.tiled && onePass && !FlipsHorizontally(l.orientation) && !FlipsVertically(l.orientation);
+    }
+    case TiffRoad::RgbaInterface:
+      return !l.tiled && l.orientation == ORIENTATION_TOPLEFT;
+  }
+  return false;
+}
+
 // The refusals that the directory's tags decide, made before any pixel is
 // read; the RGBA interface says itself what it cannot take.
 void CheckLayout(TIFF* tif, const TiffLayout& l) {
@@ -322,7 +352,7 @@ void ReadRgba(TIFF* tif, const TiffLayout& layout, CPxRowSink& sink) {
   ThrowIfLibraryError();
   if (!begun) throw CString("TIFF:この画像には対応していません。\n") + message;
   TIFFRGBAImage& image = rgba.Image();
-  const bool byStrips = !layout.tiled && layout.orientation == ORIENTATION_TOPLEFT;
+  const bool byStrips = RowsInOrder(layout);
   CPxRowSink& rows = byStrips ? sink : sink.InAnyOrder();
   rows.Begin(ToInt(image.width), ToInt(image.height), 24, PictTypeRgb);
 
@@ -380,17 +410,6 @@ void StoreSamples(unsigned char* row, const TiffLayout& l, uint32_t x0, uint32_t
   }
 }
 
-// The flips the RGBA interface makes for the stored orientation: it turns
-// no picture on its side, so 5 to 8 read as 1 to 4.
-bool FlipsHorizontally(uint16_t orientation) {
-  const int o = orientation >= 5 && orientation <= 8 ? orientation - 4 : orientation;
-  return o == ORIENTATION_TOPRIGHT || o == ORIENTATION_BOTRIGHT;
-}
-bool FlipsVertically(uint16_t orientation) {
-  const int o = orientation >= 5 && orientation <= 8 ? orientation - 4 : orientation;
-  return o == ORIENTATION_BOTRIGHT || o == ORIENTATION_BOTLEFT;
-}
-
 // Flips the rows of a sink that holds them all.
 void FlipAsTheRgbaInterface(CPxRowSink& rows, uint16_t orientation) {
   const int width = rows.GetSize().cx;
@@ -419,11 +438,7 @@ void ReadColorsWithoutAlpha(TIFF* tif, const TiffLayout& l, CPxRowSink& sink) {
   const size_t step = planes ? 1 : l.samplesPerPixel;
   const int passes = planes ? colors : 1;
   const int perPass = planes ? 1 : colors;
-  // Strips read in one pass, of a picture that needs no flip, give their
-  // rows in order, each whole; more planes, tiles and flips need the whole
-  // picture.
-  const bool inOrder =
-      !l.tiled && passes == 1 && !FlipsHorizontally(l.orientation) && !FlipsVertically(l.orientation);
+  const bool inOrder = RowsInOrder(l);
   CPxRowSink& rows = inOrder ? sink : sink.InAnyOrder();
   rows.Begin(ToInt(l.width), ToInt(l.length), 24, PictTypeRgb);
   const uint32_t width = static_cast<uint32_t>(rows.GetSize().cx);
@@ -601,10 +616,15 @@ void CPxPictCoderTiff::DecodeInfo() {
   NoteInfoRefusal([&] {
     const TiffLayout layout = ReadLayout(tif);
     CheckLayout(tif, layout);
-    // The RGBA interface fills a raster of the whole image, four bytes a
-    // pixel, held at the largest value rather than wrapped.
+    m_readRowsInOrder = RowsInOrder(layout);
+    // The RGBA interface fills a raster of four bytes a pixel, of a strip
+    // when it reads strip by strip, else of the whole image; held at the
+    // largest value rather than wrapped.
     if (ChooseRoad(layout) == TiffRoad::RgbaInterface) {
-      const unsigned long long pixels = static_cast<unsigned long long>(width) * length;
+      const uint32_t rows =
+          m_readRowsInOrder ? std::min(std::max<uint32_t>(GetTagOrDefault<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP), 1), length)
+                            : length;
+      const unsigned long long pixels = static_cast<unsigned long long>(width) * rows;
       m_readWorkingBytes = pixels > ~0ull / sizeof(uint32_t) ? ~0ull : pixels * sizeof(uint32_t);
     }
   });

@@ -253,9 +253,13 @@ TEST_F(MakeThumbnailTest, PictureThatCannotBeReducedFailsOnlyItsRow) {
   }
 }
 
-// The need of a row, from its header alone: the picture as it is read, what
-// the reader holds beside it, the 24-bit copy of a picture of another depth
-// and the reduced picture. The header bomb is never decoded here.
+// The need of a row, from its header alone. Reduced while it is read: the
+// reduced picture, four rows of the source's width at 32 bits, what the
+// reader holds beside them, and the picture as delivered where the reader
+// cannot give its rows in order. Read whole, for a reduction that cannot be
+// made while reading: the picture, what the reader holds, the 24-bit copy
+// of a picture of another depth and the reduced picture. The header bomb is
+// never decoded here.
 TEST_F(MakeThumbnailTest, MemoryNeedComesFromTheHeader) {
   const std::string src = Folder("src");
   auto jpeg = [&](const char* name, const JpegFixture& fixture) {
@@ -269,14 +273,15 @@ TEST_F(MakeThumbnailTest, MemoryNeedComesFromTheHeader) {
     PxZoomRequest zoom;
     unsigned long long need;
   } cases[] = {
-      // 16000 x 16000 x 3 bytes, three components of 2000 x 2000 blocks of
-      // 128 bytes, and 3200 x 3200 x 3 reduced: 2.3 GB.
+      // Three components of 2000 x 2000 blocks of 128 bytes, 3200 x 3200 x
+      // 3 reduced and four rows of 64000 bytes: 1.6 GB.
       {"header bomb", jpeg("bomb.jpg", {16, 16, 3, true, false, 16000, 16000}), ByRatio(1, 5),
-       768000000ull + 1536000000ull + 30720000ull},
-      {"baseline JPEG", jpeg("plain.jpg", {40, 30, 3, false, false}), ByRatio(1, 5), 120 * 30 + 24 * 6},
-      {"256 colours, by a box", MakePicture(src, "palette.png", 100, 50), ByBox(30, 20, false),
-       100 * 50 + 300 * 50 + 92 * 20},
-      {"RGB TIFF", MakePicture(src, "rgb.tif", 40, 30), ByRatio(1, 5), 120 * 30 + 40 * 30 * 4 + 24 * 6},
+       1536000000ull + 30720000ull + 4 * 64000},
+      {"baseline JPEG", jpeg("plain.jpg", {40, 30, 3, false, false}), ByRatio(1, 5), 24 * 6 + 4 * 160},
+      {"256 colours, by a box", MakePicture(src, "palette.png", 100, 50), ByBox(30, 20, false), 92 * 20 + 4 * 400},
+      // The RGBA interface's raster of one strip, here the whole picture.
+      {"RGB TIFF", MakePicture(src, "rgb.tif", 40, 30), ByRatio(1, 5), 40 * 30 * 4 + 24 * 6 + 4 * 160},
+      {"too small for the ratio: read whole", jpeg("small.jpg", {40, 30, 3, false, false}), ByRatio(1, 50), 120 * 30},
       {"not a picture", [&] {
          WriteBytes(src + "/junk.bmp", {'B', 'M', 0});
          return FromNativeName(src + "/junk.bmp");
@@ -287,6 +292,16 @@ TEST_F(MakeThumbnailTest, MemoryNeedComesFromTheHeader) {
     m_maker.zoom = c.zoom;
     EXPECT_EQ(m_maker.MemoryNeed(CImageFile(c.path)), c.need);
   }
+}
+
+// An interlaced picture is held as delivered while it is read, and reduced
+// at its end: 32 x 32 x 3 bytes beside the 6 x 6 reduced picture and the
+// rows.
+TEST_F(MakeThumbnailTest, MemoryNeedOfAPictureReadInAnyOrder) {
+  GX_REQUIRE_TESTDATA();
+  m_maker.zoom = ByRatio(1, 5);
+  const CString interlaced((TestDataDir() + "/pngsuite/basi2c08.png").c_str());
+  EXPECT_EQ(m_maker.MemoryNeed(CImageFile(interlaced)), 96u * 32 + 20 * 6 + 4 * 128);
 }
 
 // Without a known extension every write fails; nothing is then copied or

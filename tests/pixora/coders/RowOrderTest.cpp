@@ -1,7 +1,8 @@
 // The readers hand their rows to a sink that takes them in order, top to
 // bottom, wherever the file allows it, and ask for the whole picture only
 // for the files that store their rows otherwise (run lengths, interlace,
-// tiles, headerless files). Either way the rows are the full picture's.
+// tiles, headerless files). Either way the rows are the full picture's, and
+// the header read says beforehand which it will be.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -91,6 +92,11 @@ void ExpectRowOrder(const CString& path, bool inOrder) {
   CInOrderRows sink;
   ASSERT_EQ(ThrownText([&] { inRows->ReadRows(path, sink); }), CString());
   EXPECT_EQ(sink.askedForTheWhole, !inOrder);
+  // The header alone tells, for the memory a read will take.
+  int bitCount = 0;
+  CSize size;
+  ASSERT_EQ(ThrownText([&] { inRows->ReadInfo(path, &bitCount, &size); }), CString());
+  EXPECT_EQ(inRows->ReadsRowsInOrder(), inOrder);
   EXPECT_TRUE(sink.rows == RowsOf(pict)) << "the rows differ";
 }
 
