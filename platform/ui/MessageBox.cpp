@@ -1,12 +1,13 @@
 #include "platform/ui/MessageBox.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "platform/files/NativeName.h"
 #include "platform/ui/UiHost.h"
 
 namespace {
-CUiHost* g_host = nullptr;
+std::atomic<CUiHost*> g_host{nullptr};  // read by every user-interface thread
 CString& AppTitle() {
   static CString title;
   return title;
@@ -16,12 +17,10 @@ CString& AppTitle() {
 CUiHost::~CUiHost() = default;
 
 CUiHost* SetUiHost(CUiHost* host) {
-  CUiHost* previous = g_host;
-  g_host = host;
-  return previous;
+  return g_host.exchange(host);
 }
 
-CUiHost* GetUiHost() { return g_host; }
+CUiHost* GetUiHost() { return g_host.load(); }
 
 int DefaultBoxAnswer(UINT flags) {
   switch (flags & MB_TYPEMASK) {
@@ -40,7 +39,7 @@ int DefaultBoxAnswer(UINT flags) {
 }
 
 int MessageBox(const CString& text, const CString& caption, UINT flags) {
-  if (g_host) return g_host->MessageBox(text, caption, flags);
+  if (CUiHost* host = g_host.load()) return host->MessageBox(text, caption, flags);
   std::string utf8Text;
   std::string utf8Caption;
   if (!Cp932ToUtf8(text.Str(), utf8Text)) utf8Text = text.Str();

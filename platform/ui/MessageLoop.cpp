@@ -1,18 +1,13 @@
 #include "platform/ui/MessageLoop.h"
 
-#include <algorithm>
-#include <deque>
-
+#include "platform/ui/ThreadQueue.h"
 #include "platform/ui/UiCore.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/UserInput.h"
+#include "platform/ui/WinThread.h"
 
 namespace {
-std::deque<MSG>& Queue() {
-  static std::deque<MSG> queue;
-  return queue;
-}
-int g_pumpDepth = 0;
+CUiThreadQueue& Queue() { return CUiThreadQueue::Current(); }
 
 bool IsKeyMessage(UINT message) { return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR; }
 
@@ -29,23 +24,26 @@ bool PreTranslate(const MSG& msg) {
 }  // namespace
 
 BOOL PostMessage(WndNode* window, UINT message, WPARAM wParam, LPARAM lParam, CPoint point) {
-  if (window && !UiCore::IsLive(window)) return FALSE;
-  Queue().push_back(MSG{window, message, wParam, lParam, point});
-  return TRUE;
+  const MSG msg{window, message, wParam, lParam, point};
+  if (!window) return Queue().Post(msg) ? TRUE : FALSE;
+  const std::shared_ptr<CUiThreadQueue> owner = UiCore::OwnerQueue(window);
+  return owner && owner->Post(msg) ? TRUE : FALSE;
 }
 
-BOOL PeekMessage(MSG* msg, UINT removeFlag) {
-  auto& queue = Queue();
-  if (queue.empty()) return FALSE;
-  *msg = queue.front();
-  if (removeFlag & PM_REMOVE) queue.pop_front();
-  return TRUE;
-}
+BOOL PeekMessage(MSG* msg, UINT removeFlag) { return Queue().Peek(msg, (removeFlag & PM_REMOVE) != 0) ? TRUE : FALSE; }
 
-void PostQuitMessage(int exitCode) { Queue().push_back(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0, {}}); }
+void PostQuitMessage(int exitCode) { Queue().Post(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0, {}}); }
 
 void DispatchMessage(const MSG& msg) {
-  if (!msg.hwnd || !UiCore::IsLive(msg.hwnd)) return;
+  if (!msg.hwnd) {
+    // A thread message: a posted task, or one for the thread's handlers.
+    AfxCallGuarded([&msg] {
+      if (Queue().RunTask(msg)) return;
+      if (CWinThread* thread = AfxGetThread()) thread->DispatchThreadMessage(msg);
+    });
+    return;
+  }
+  if (!UiCore::IsLive(msg.hwnd)) return;
   AfxCallGuarded([&msg] {
     // A disabled window (a main window under a modal one) takes no input.
     if (IsKeyMessage(msg.message) || msg.message == WM_LBUTTONUP) {
@@ -72,7 +70,7 @@ BOOL AfxPumpMessage() {
   MSG msg;
   if (!PeekMessage(&msg, PM_REMOVE)) return FALSE;
   if (msg.message == WM_QUIT) {
-    Queue().push_back(msg);
+    Queue().Post(msg);
     return FALSE;
   }
   DispatchMessage(msg);
@@ -85,22 +83,20 @@ void AfxPumpWaitingMessages() {
   AfxCollectEvents();
   // Messages posted while dispatching wait for the next pump, so a handler
   // that posts to itself cannot keep this loop going.
-  size_t budget = Queue().size();
+  size_t budget = Queue().Size();
   while (budget-- > 0) {
     if (!AfxPumpMessage()) break;
   }
 }
 
-bool AfxIsPumping() { return g_pumpDepth > 0; }
+bool AfxIsPumping() { return Queue().pumpDepth > 0; }
 
-CPumpScope::CPumpScope() { ++g_pumpDepth; }
-CPumpScope::~CPumpScope() { --g_pumpDepth; }
+CPumpScope::CPumpScope() { ++Queue().pumpDepth; }
+CPumpScope::~CPumpScope() { --Queue().pumpDepth; }
 
 void PurgeMessages(WndNode* window) {
-  auto& queue = Queue();
-  queue.erase(std::remove_if(queue.begin(), queue.end(), [window](const MSG& m) { return m.hwnd == window; }),
-              queue.end());
+  if (window && window->thread) window->thread->Purge(window);
 }
 
-size_t QueuedMessageCount() { return Queue().size(); }
-void ClearMessageQueue() { Queue().clear(); }
+size_t QueuedMessageCount() { return Queue().Size(); }
+void ClearMessageQueue() { Queue().Clear(); }

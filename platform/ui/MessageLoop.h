@@ -1,5 +1,7 @@
-// The thread's queue of window messages. Hosts put key and mouse input in
-// it (UserInput.h); a long run looks at it between units of work:
+// The calling thread's queue of window messages: each thread has its own
+// (ThreadQueue.h), and a message posted to a window goes to the queue of
+// the window's thread. Hosts put key and mouse input in it (UserInput.h);
+// a long run looks at it between units of work:
 //
 //   AfxCollectEvents();                 // let the host deliver its input
 //   MSG msg;
