@@ -30,16 +30,20 @@ CWinThread::~CWinThread() {
     m_thread.detach();
     return;
   }
+  EndAndWait();
+}
+
+void CWinThread::EndAndWait() {
+  if (!m_thread.joinable() || m_thread.get_id() == std::this_thread::get_id()) return;
   {
     std::lock_guard<std::mutex> lock(m_shared->mutex);
     if (!m_shared->resumed) {
-      // Never started: it must not run on a half-destroyed object.
+      // Never started: it must not run on an object that is going.
       m_shared->abandoned = true;
       m_shared->resumed = true;
       m_shared->changed.notify_all();
     }
   }
-  // An object deleted while its thread runs ends the thread first.
   if (!HasEnded()) PostThreadMessage(WM_QUIT, 0, 0);
   m_thread.join();
 }

@@ -101,6 +101,10 @@ class PX_DLL_EXPORT CWinThread : public CCmdTarget {
     T* self = static_cast<T*>(this);
     m_threadMessages.push_back({message, [self, fn](WPARAM w, LPARAM l) { (self->*fn)(w, l); }});
   }
+  // Ends the thread and waits for it (a thread that never started does not
+  // start). The destructor does it too, but a derived class whose thread
+  // uses its members calls it first in its own destructor.
+  void EndAndWait();
   // The message being handled.
   MSG m_msgCur;
 
