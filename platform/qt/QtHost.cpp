@@ -54,6 +54,7 @@
 
 #include "platform/files/FileException.h"
 #include "platform/files/NativeName.h"
+#include "platform/qt/QtThreadWindows.h"
 #include "platform/ui/App.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls.h"
@@ -928,6 +929,11 @@ void CQtHost::Impl::RebuildList(WndNode* node) {
 }
 
 void CQtHost::Flush() {
+  if (CQtThreadWindows::OffGuiThread()) return;
+  if (m_threads && m_threads->Serving()) {
+    m_threads->AfterServe([this] { Flush(); });
+    return;
+  }
   std::set<WndNode*> lists;
   lists.swap(m_impl->dirtyLists);
   m_impl->flushPending = false;
@@ -1084,6 +1090,10 @@ void CQtHost::Impl::ScheduleErase(WndNode* statusBar) {
   if (!pendingErase.insert(statusBar).second) return;
   QTimer::singleShot(0, idle, [this, statusBar] {
     pendingErase.erase(statusBar);
+    if (host->ThreadWindows() && host->ThreadWindows()->Serving()) {
+      host->ThreadWindows()->AfterServe([this, statusBar] { ScheduleErase(statusBar); });
+      return;
+    }
     if (!Alive(statusBar)) return;
     std::vector<WndNode*> controls;
     for (auto& child : statusBar->children) controls.push_back(child.get());
@@ -1145,6 +1155,7 @@ bool CQtHost::Impl::OnKey(QObject* target, QKeyEvent* event) {
 }
 
 void CQtHost::Impl::Idle() {
+  if (host->ThreadWindows() && host->ThreadWindows()->Serving()) return;  // no idle while the work runs
   if (CWinApp* app = AfxGetApp()) {
     AfxCallGuarded([app] { app->OnIdle(0); });
     return;
@@ -1165,11 +1176,13 @@ CQtHost::CQtHost() : m_impl(std::make_unique<Impl>()) {
   m_impl->idle->setInterval(100);
   QObject::connect(m_impl->idle, &QTimer::timeout, m_impl->idle, [this] { m_impl->Idle(); });
   m_impl->idle->start();
+  m_threads = std::make_unique<CQtThreadWindows>(*this, m_impl->idle);
   m_previous = SetUiHost(this);
 }
 
 CQtHost::~CQtHost() {
   if (GetUiHost() == this) SetUiHost(m_previous);
+  m_threads.reset();
   qApp->removeEventFilter(m_impl->keyFilter);
   delete m_impl->keyFilter;
   delete m_impl->idle;
@@ -1199,6 +1212,7 @@ QFont CQtHost::MapFont(const CFont& font) {
 }
 
 int CQtHost::MessageBox(const CString& text, const CString& caption, UINT flags) {
+  if (CQtThreadWindows::OffGuiThread()) return ConsoleMessageBox(text, caption, flags);
   QMessageBox box;
   box.setWindowTitle(ToQt(caption));
   box.setText(ToQt(text));
@@ -1261,6 +1275,7 @@ int CQtHost::MessageBox(const CString& text, const CString& caption, UINT flags)
 }
 
 void CQtHost::NodeChanged(WndNode& node, UiChange change) {
+  if (m_threads && m_threads->Divert(node, change)) return;
   if (change == UiChange::Created) {
     m_impl->Create(&node);
     return;
@@ -1284,7 +1299,27 @@ void CQtHost::NodeChanged(WndNode& node, UiChange change) {
   m_impl->Apply(&node, change);
 }
 
+void CQtHost::DropWidgets(const std::vector<WndNode*>& nodes) {
+  if (nodes.empty()) return;
+  QPointer<QWidget> widget = m_impl->Widget(nodes.front());
+  for (WndNode* node : nodes) {
+    m_impl->widgets.erase(node);
+    m_impl->dirtyLists.erase(node);
+    m_impl->pendingErase.erase(node);
+  }
+  if (widget) {
+    widget->hide();
+    widget->setProperty(kNodeProperty, QVariant());
+    widget->deleteLater();
+  }
+}
+
+void CQtHost::ServeThreadWindows(CUiThreadQueue& queue, bool force) {
+  if (m_threads) m_threads->Serve(queue, force);
+}
+
 void CQtHost::RunModalLoop(CWnd& window) {
+  if (CQtThreadWindows::OffGuiThread()) return CQtThreadWindows::RunModalLoopOffGui(window);
   QWidget* widget = m_impl->Widget(window.GetSafeHwnd());
   if (!widget) return;
   widget->setWindowModality(Qt::ApplicationModal);
@@ -1297,6 +1332,7 @@ void CQtHost::RunModalLoop(CWnd& window) {
 }
 
 void CQtHost::EndModalLoop(CWnd& window) {
+  if (CQtThreadWindows::OffGuiThread()) return CQtThreadWindows::EndModalLoopOffGui(window);
   for (auto& loop : m_impl->loops) {
     if (loop.window == &window) {
       loop.ended = true;
@@ -1306,6 +1342,7 @@ void CQtHost::EndModalLoop(CWnd& window) {
 }
 
 void CQtHost::CollectEvents() {
+  if (CQtThreadWindows::OffGuiThread()) return;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   Flush();
 }
@@ -1318,6 +1355,10 @@ int CQtHost::RunApplication(CWinApp& /*app*/) {
 }
 
 void CQtHost::QuitApplication(int exitCode) {
+  if (CQtThreadWindows::OffGuiThread()) {
+    QMetaObject::invokeMethod(qApp, [this, exitCode] { QuitApplication(exitCode); }, Qt::QueuedConnection);
+    return;
+  }
   if (m_impl->inApplication) QCoreApplication::exit(exitCode);
 }
 
@@ -1423,6 +1464,7 @@ class CLayerFileDialog : public QFileDialog {
 }  // namespace
 
 bool CQtHost::ChooseFiles(CFileDialog& dialog, const FileChooserRequest& request, FileChooserResult& result) {
+  if (CQtThreadWindows::OffGuiThread()) return false;
   CLayerFileDialog chooser(dialog, m_impl->Widget(dialog.GetSafeHwnd()));
   chooser.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   if (request.open) {
@@ -1446,6 +1488,7 @@ bool CQtHost::ChooseFiles(CFileDialog& dialog, const FileChooserRequest& request
 }
 
 bool CQtHost::ChooseFolder(const FolderChooserRequest& request, CString& folder) {
+  if (CQtThreadWindows::OffGuiThread()) return false;
   QDialog dialog;
   dialog.setWindowTitle(QStringLiteral(" "));
   dialog.setFont(MapFont(MessageFont()));
@@ -1476,6 +1519,7 @@ bool CQtHost::ChooseFolder(const FolderChooserRequest& request, CString& folder)
 }
 
 bool CQtHost::ChooseColour(COLORREF& colour) {
+  if (CQtThreadWindows::OffGuiThread()) return false;
   const QColor chosen = QColorDialog::getColor(ToQColor(colour));
   if (!chosen.isValid()) return false;
   colour = RGB(static_cast<BYTE>(chosen.red()), static_cast<BYTE>(chosen.green()), static_cast<BYTE>(chosen.blue()));
@@ -1483,6 +1527,7 @@ bool CQtHost::ChooseColour(COLORREF& colour) {
 }
 
 void CQtHost::SetBusyCursor(bool busy) {
+  if (CQtThreadWindows::OffGuiThread()) return;
   if (busy) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ++m_impl->busy;
@@ -1562,6 +1607,7 @@ CRect CQtHost::ScreenRect() {
 }
 
 int CQtHost::TabStripHeight(const CFont& font) {
+  if (CQtThreadWindows::OffGuiThread()) return CUiHost::TabStripHeight(font);
   QTabBar bar;
   bar.setFont(MapFont(font));
   bar.addTab(QStringLiteral("X"));

@@ -40,6 +40,10 @@ int DefaultBoxAnswer(UINT flags) {
 
 int MessageBox(const CString& text, const CString& caption, UINT flags) {
   if (CUiHost* host = g_host.load()) return host->MessageBox(text, caption, flags);
+  return ConsoleMessageBox(text, caption, flags);
+}
+
+int ConsoleMessageBox(const CString& text, const CString& caption, UINT flags) {
   std::string utf8Text;
   std::string utf8Caption;
   if (!Cp932ToUtf8(text.Str(), utf8Text)) utf8Text = text.Str();
