@@ -9,6 +9,8 @@
 #include <algorithm>
 
 #include "platform/qt/QtHost.h"
+#include "platform/qt/QtHostImpl.h"
+#include "platform/qt/QtSupport.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/ThreadQueue.h"
 #include "platform/ui/UiCore.h"
@@ -400,6 +402,27 @@ bool CQtThreadWindows::eventFilter(QObject* watched, QEvent* event) {
   QCoreApplication::sendEvent(watched, event);
   Unlock(owner);
   return true;
+}
+
+// ---- the host's side ---------------------------------------------------------------------
+
+void CQtHost::DropWidgets(const std::vector<WndNode*>& nodes) {
+  if (nodes.empty()) return;
+  QPointer<QWidget> widget = m_impl->Widget(nodes.front());
+  for (WndNode* node : nodes) {
+    m_impl->widgets.erase(node);
+    m_impl->dirtyLists.erase(node);
+    m_impl->pendingErase.erase(node);
+  }
+  if (widget) {
+    widget->hide();
+    widget->setProperty(QtSupport::kNodeProperty, QVariant());
+    widget->deleteLater();
+  }
+}
+
+void CQtHost::ServeThreadWindows(CUiThreadQueue& queue, bool force) {
+  if (m_threads) m_threads->Serve(queue, force);
 }
 
 // ---- modal loops of other threads ----------------------------------------------------------

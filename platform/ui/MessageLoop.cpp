@@ -3,12 +3,9 @@
 #include "platform/ui/ThreadQueue.h"
 #include "platform/ui/UiCore.h"
 #include "platform/ui/UiHost.h"
-#include "platform/ui/UserInput.h"
 #include "platform/ui/WinThread.h"
 
 namespace {
-CUiThreadQueue& Queue() { return CUiThreadQueue::Current(); }
-
 bool IsKeyMessage(UINT message) { return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR; }
 
 // Offers a key to the window and its ancestors, innermost first, then the
@@ -23,22 +20,11 @@ bool PreTranslate(const MSG& msg) {
 }
 }  // namespace
 
-BOOL PostMessage(WndNode* window, UINT message, WPARAM wParam, LPARAM lParam, CPoint point) {
-  const MSG msg{window, message, wParam, lParam, point};
-  if (!window) return Queue().Post(msg) ? TRUE : FALSE;
-  const std::shared_ptr<CUiThreadQueue> owner = UiCore::OwnerQueue(window);
-  return owner && owner->Post(msg) ? TRUE : FALSE;
-}
-
-BOOL PeekMessage(MSG* msg, UINT removeFlag) { return Queue().Peek(msg, (removeFlag & PM_REMOVE) != 0) ? TRUE : FALSE; }
-
-void PostQuitMessage(int exitCode) { Queue().Post(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0, {}}); }
-
 void DispatchMessage(const MSG& msg) {
   if (!msg.hwnd) {
     // A thread message: a posted task, or one for the thread's handlers.
     AfxCallGuarded([&msg] {
-      if (Queue().RunTask(msg)) return;
+      if (CUiThreadQueue::Current().RunTask(msg)) return;
       if (CWinThread* thread = AfxGetThread()) thread->DispatchThreadMessage(msg);
     });
     return;
@@ -55,7 +41,7 @@ void DispatchMessage(const MSG& msg) {
     const WndKind kind = msg.hwnd->kind;
     if (msg.message == WM_LBUTTONUP &&
         (kind == WndKind::PushButton || kind == WndKind::CheckBox || kind == WndKind::RadioButton)) {
-      UserInput::Click(msg.hwnd);
+      UiCore::Click(msg.hwnd);
       return;
     }
     if (msg.message == WM_KEYDOWN &&
@@ -70,7 +56,8 @@ BOOL AfxPumpMessage() {
   MSG msg;
   if (!PeekMessage(&msg, PM_REMOVE)) return FALSE;
   if (msg.message == WM_QUIT) {
-    Queue().Post(msg);
+    // Left for the loop that ends on it.
+    PostMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam, msg.pt);
     return FALSE;
   }
   DispatchMessage(msg);
@@ -83,20 +70,8 @@ void AfxPumpWaitingMessages() {
   AfxCollectEvents();
   // Messages posted while dispatching wait for the next pump, so a handler
   // that posts to itself cannot keep this loop going.
-  size_t budget = Queue().Size();
+  size_t budget = QueuedMessageCount();
   while (budget-- > 0) {
     if (!AfxPumpMessage()) break;
   }
 }
-
-bool AfxIsPumping() { return Queue().pumpDepth > 0; }
-
-CPumpScope::CPumpScope() { ++Queue().pumpDepth; }
-CPumpScope::~CPumpScope() { --Queue().pumpDepth; }
-
-void PurgeMessages(WndNode* window) {
-  if (window && window->thread) window->thread->Purge(window);
-}
-
-size_t QueuedMessageCount() { return Queue().Size(); }
-void ClearMessageQueue() { Queue().Clear(); }

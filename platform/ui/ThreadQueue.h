@@ -10,7 +10,7 @@
 // of another thread (a toolkit that draws on one thread only) reads them
 // while it holds that lock, so it never sees them half changed.
 //
-// Program code reaches all this through MessageLoop.h and WinThread.h.
+// Program code reaches all this through MessageQueue.h and WinThread.h.
 #pragma once
 
 #include <atomic>
@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ui/MessageLoop.h"
+#include "platform/ui/MessageQueue.h"
 
 class CWinThread;
 

@@ -116,6 +116,21 @@ WndNode* DeepestChildAt(WndNode* node, CPoint screen) {
 
 namespace UiCore {
 
+bool Click(WndNode* button) {
+  if (!Usable(button)) return false;
+  const WndKind kind = button->kind;
+  if (kind != WndKind::PushButton && kind != WndKind::CheckBox && kind != WndKind::RadioButton) return false;
+  Focus(button);
+  return AfxCallGuarded([button, kind] {
+    if (kind == WndKind::CheckBox) {
+      button->check = button->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+      Changed(button, UiChange::Check);
+    }
+    if (kind == WndKind::RadioButton) CheckRadio(button);
+    SendCommand(button, BN_CLICKED);
+  });
+}
+
 bool DefaultKeyDown(WndNode* node, UINT key, UINT modifiers) {
   if (node->kind != WndKind::ListCtrl) return false;
   NMLVKEYDOWN info;
@@ -159,19 +174,7 @@ bool TypeText(WndNode* edit, const CString& text) {
 
 bool Click(WndNode* button) {
   if (Routed(button, [button] { Click(button); })) return true;
-
-  if (!Usable(button)) return false;
-  const WndKind kind = button->kind;
-  if (kind != WndKind::PushButton && kind != WndKind::CheckBox && kind != WndKind::RadioButton) return false;
-  Focus(button);
-  return AfxCallGuarded([button, kind] {
-    if (kind == WndKind::CheckBox) {
-      button->check = button->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
-      UiCore::Changed(button, UiChange::Check);
-    }
-    if (kind == WndKind::RadioButton) UiCore::CheckRadio(button);
-    UiCore::SendCommand(button, BN_CLICKED);
-  });
+  return UiCore::Click(button);
 }
 
 bool Select(WndNode* control, int index) {

@@ -1,0 +1,31 @@
+#include "platform/ui/MessageQueue.h"
+
+#include "platform/ui/ThreadQueue.h"
+#include "platform/ui/UiCore.h"
+
+namespace {
+CUiThreadQueue& Queue() { return CUiThreadQueue::Current(); }
+}  // namespace
+
+BOOL PostMessage(WndNode* window, UINT message, WPARAM wParam, LPARAM lParam, CPoint point) {
+  const MSG msg{window, message, wParam, lParam, point};
+  if (!window) return Queue().Post(msg) ? TRUE : FALSE;
+  const std::shared_ptr<CUiThreadQueue> owner = UiCore::OwnerQueue(window);
+  return owner && owner->Post(msg) ? TRUE : FALSE;
+}
+
+BOOL PeekMessage(MSG* msg, UINT removeFlag) { return Queue().Peek(msg, (removeFlag & PM_REMOVE) != 0) ? TRUE : FALSE; }
+
+void PostQuitMessage(int exitCode) { Queue().Post(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0, {}}); }
+
+bool AfxIsPumping() { return Queue().pumpDepth > 0; }
+
+CPumpScope::CPumpScope() { ++Queue().pumpDepth; }
+CPumpScope::~CPumpScope() { --Queue().pumpDepth; }
+
+void PurgeMessages(WndNode* window) {
+  if (window && window->thread) window->thread->Purge(window);
+}
+
+size_t QueuedMessageCount() { return Queue().Size(); }
+void ClearMessageQueue() { Queue().Clear(); }
