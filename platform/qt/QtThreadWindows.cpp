@@ -28,9 +28,8 @@ bool Contains(const std::vector<WndNode*>& nodes, const WndNode* node) {
   return std::find(nodes.begin(), nodes.end(), node) != nodes.end();
 }
 
-// Input that Qt hands from a widget to its parents: it reaches a widget of
-// a window through that window's delivery (already under the lock).
-bool Propagates(QEvent::Type type) {
+// What the user does with the pointer and the keyboard.
+bool IsPointerOrKey(QEvent::Type type) {
   switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -52,50 +51,25 @@ bool Propagates(QEvent::Type type) {
     case QEvent::DragMove:
     case QEvent::DragLeave:
     case QEvent::Drop:
-    case QEvent::ToolTip:
-    case QEvent::WhatsThis:
-    case QEvent::StatusTip:
-    case QEvent::NativeGesture:
-    case QEvent::Gesture:
-    case QEvent::GestureOverride:
       return true;
     default:
       return false;
   }
 }
 
+// Input that Qt hands from a widget to its parents: it reaches a widget of
+// a window through that window's delivery (already under the lock).
+bool Propagates(QEvent::Type type) {
+  return IsPointerOrKey(type) || type == QEvent::ToolTip || type == QEvent::WhatsThis ||
+         type == QEvent::StatusTip || type == QEvent::NativeGesture || type == QEvent::Gesture ||
+         type == QEvent::GestureOverride;
+}
+
 // What the user does to another window while one thread is served: kept
-// and posted again afterwards (each of these can be copied).
+// and given to it afterwards (each of these can be copied).
 bool IsUserInput(QEvent::Type type) {
-  switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::Close:
-    case QEvent::ContextMenu:
-    case QEvent::TabletPress:
-    case QEvent::TabletMove:
-    case QEvent::TabletRelease:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::DragLeave:
-    case QEvent::Drop:
-    case QEvent::InputMethod:
-    case QEvent::Timer:
-      return true;
-    default:
-      return false;
-  }
+  return IsPointerOrKey(type) || type == QEvent::Shortcut || type == QEvent::Close ||
+         type == QEvent::InputMethod || type == QEvent::Timer;
 }
 
 // What the window system tells another window meanwhile (it came from

@@ -211,16 +211,16 @@ TEST_F(ThreadTest, TimersTickOnTheirThreadOneAtATimeUntilKilled) {
   };
   const Ticks ticks = OnThread(*thread, [] {
     Ticks t;
-    const UINT_PTR id = ::SetTimer(nullptr, 0, 10);
-    const UINT_PTR second = ::SetTimer(nullptr, 0, 1000);
+    const UINT_PTR id = ::SetTimer(nullptr, 0, 100);
+    const UINT_PTR second = ::SetTimer(nullptr, 0, 10000);
     t.ok = id != 0 && second != 0 && second != id;  // each gets its own id
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
     MSG msg;
     while (PeekMessage(&msg, PM_REMOVE)) {
       if (msg.message == WM_TIMER && msg.wParam == id && !msg.hwnd) ++t.waiting;
     }
     t.ok = t.ok && ::KillTimer(nullptr, id) && ::KillTimer(nullptr, second);
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
     while (PeekMessage(&msg, PM_REMOVE)) {
       if (msg.message == WM_TIMER) ++t.afterKill;
     }

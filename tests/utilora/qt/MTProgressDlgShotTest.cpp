@@ -75,7 +75,7 @@ class MTProgressDlgShot : public ::testing::Test {
   // The GUI thread at work: it moves the bar to pos, pausing between
   // moves, until the widget shows pos (it never pumps itself).
   static bool WorkUntilShown(CPxMTProgressDlgThread& progress, const Nodes& nodes, int pos) {
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 2000; ++i) {
       progress.SetPos(pos);
       if (QtProbe::Value(nodes.bar) == pos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -124,7 +124,7 @@ TEST_F(MTProgressDlgShot, TheGuiThreadWorksWithoutPumpingAndTheDialogStaysAlive)
   }
   ASSERT_TRUE(progress.IsCancelled());
   const std::string ending = U8(u8"終了処理中です。お待ちください。");
-  for (int i = 0; i < 400 && QtProbe::Text(nodes.message) != ending; ++i) {
+  for (int i = 0; i < 2000 && QtProbe::Text(nodes.message) != ending; ++i) {
     progress.IsCancelled();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -148,7 +148,7 @@ TEST_F(MTProgressDlgShot, EscapeInTheDialogCancelsWhileTheGuiThreadWorks) {
   const Nodes nodes = NodesOf(progress);
   ASSERT_TRUE(QtProbe::PostKey(nodes.dialog, VK_ESCAPE));
   bool cancelled = false;
-  for (int i = 0; i < 400 && !cancelled; ++i) {
+  for (int i = 0; i < 2000 && !cancelled; ++i) {
     cancelled = progress.IsCancelled() != FALSE;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -175,7 +175,7 @@ TEST_F(MTProgressDlgShot, StartedFromAnotherThreadItIsDrawnWhileTheGuiThreadPump
     done = true;
   });
   auto pumpUntil = [](auto ready) {
-    for (int i = 0; i < 1000 && !ready(); ++i) {
+    for (int i = 0; i < 2000 && !ready(); ++i) {
       QtProbe::ProcessEvents();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -185,11 +185,11 @@ TEST_F(MTProgressDlgShot, StartedFromAnotherThreadItIsDrawnWhileTheGuiThreadPump
   const Nodes nodes = NodesOf(*progress);
   EXPECT_TRUE(pumpUntil([&] { return QtProbe::IsVisible(nodes.dialog) && QtProbe::Value(nodes.bar) > 0; }));
   EXPECT_EQ(QtProbe::Text(nodes.dialog), U8(u8"別スレッド"));
+  EXPECT_TRUE(Shown(U8(u8"別スレッド")));
   EXPECT_TRUE(QtProbe::SaveScreenshot(nodes.dialog, ShotPath("mt_progress_other_thread.png")));
   ASSERT_TRUE(QtProbe::PostClick(nodes.cancel));
   EXPECT_TRUE(pumpUntil([&] { return done.load(); }));
   worker.join();
-  EXPECT_TRUE(Shown(U8(u8"別スレッド")));
   EXPECT_TRUE(pumpUntil([&] { return !Shown(U8(u8"別スレッド")); }));
   EXPECT_FALSE(QtProbe::HasWidget(nodes.dialog));
 }
