@@ -1,6 +1,7 @@
 #include "platform/ui/Wnd.h"
 
 #include <algorithm>
+#include <future>
 #include <mutex>
 #include <new>
 #include <unordered_set>
@@ -762,7 +763,26 @@ BOOL CWnd::OnEraseBkgnd(CDC* dc) {
 void CWnd::OnPaint(CDC* /*dc*/) {}
 void CWnd::OnDrawItem(UINT /*id*/, CDC* /*dc*/, const CRect& /*rect*/) {}
 
-LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); }
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  const std::shared_ptr<CUiThreadQueue> owner = UiCore::OwnerQueue(m_node);
+  if (!owner || owner->IsCurrent()) return WindowProc(message, wParam, lParam);
+  // A window of another thread: handled there while this thread waits.
+  auto result = std::make_shared<std::promise<LRESULT>>();
+  std::future<LRESULT> answer = result->get_future();
+  WndNode* node = m_node;
+  if (!owner->PostTask([node, result, message, wParam, lParam] {
+        LRESULT value = 0;
+        if (UiCore::IsLive(node)) value = node->wnd->WindowProc(message, wParam, lParam);
+        result->set_value(value);
+      })) {
+    return 0;
+  }
+  try {
+    return answer.get();
+  } catch (const std::future_error&) {
+    return 0;  // the thread ended first
+  }
+}
 
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return m_node ? ::PostMessage(m_node, message, wParam, lParam) : FALSE;

@@ -52,7 +52,10 @@ class CThreadDlg : public CDialog {
  public:
   CThreadDlg() : CDialog(kThreadDlg) { MapClicked(1001, &CThreadDlg::OnPress); }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_TEST_RECORD) g_seen->Add(g_seen->windowOn);
+    if (message == WM_TEST_RECORD) {
+      g_seen->Add(g_seen->windowOn);
+      return static_cast<LRESULT>(wParam) * 2;
+    }
     return CDialog::WindowProc(message, wParam, lParam);
   }
 
@@ -279,13 +282,16 @@ TEST_F(ThreadTest, AWindowsMessagesAndInputAreHandledOnItsThread) {
   EXPECT_EQ(std::count(mine.begin(), mine.end(), mainWindow.GetSafeHwnd()), 1);
   EXPECT_EQ(OnThread(*thread, [] { return UiCore::TopLevels(); }), std::vector<WndNode*>{dialog});
 
-  // A posted message and a click reported here reach the dialog on its thread.
+  // A posted message, a sent one (answered) and a click reported here reach
+  // the dialog on its thread.
   EXPECT_TRUE(::PostMessage(dialog, WM_TEST_RECORD, 0, 0));
+  EXPECT_EQ(thread->m_dlg.SendMessage(WM_TEST_RECORD, 21), 42);
   EXPECT_TRUE(UserInput::Click(button));
   EXPECT_EQ(QueuedMessageCount(), 0u);
-  OnThread(*thread, [] {});  // both were queued before this
-  ASSERT_EQ(m_seen.windowOn.size(), 1u);
+  OnThread(*thread, [] {});  // all were queued before this
+  ASSERT_EQ(m_seen.windowOn.size(), 2u);
   EXPECT_EQ(m_seen.windowOn[0], other);
+  EXPECT_EQ(m_seen.windowOn[1], other);
   ASSERT_EQ(m_seen.clickOn.size(), 1u);
   EXPECT_EQ(m_seen.clickOn[0], other);
 
