@@ -81,14 +81,6 @@ void CUiThreadQueue::MarkEnded() {
 
 void CUiThreadQueue::Wake() {
   if (!m_wakePending.exchange(true)) m_wake.release();
-  if (m_hasWaker.load()) {
-    std::shared_ptr<std::function<void()>> waker;
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      waker = m_waker;
-    }
-    if (waker && *waker) (*waker)();
-  }
 }
 
 bool CUiThreadQueue::Post(const MSG& msg) {
@@ -166,6 +158,13 @@ void CUiThreadQueue::RequestBarSync(WndNode* bar) {
   if (bar->barSyncPending.exchange(true)) return;
   m_barsDirty.store(true);
   Wake();
+  if (!m_hasWaker.load()) return;
+  std::shared_ptr<std::function<void()>> waker;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    waker = m_waker;
+  }
+  if (waker && *waker) (*waker)();
 }
 
 void CUiThreadQueue::SetWaker(std::function<void()> waker) {

@@ -71,8 +71,9 @@ class PX_DLL_EXPORT CUiThreadQueue {
   // repaints it soon (at most about every 15 ms). Takes no lock and never
   // waits; a request already pending costs one atomic operation.
   void RequestBarSync(WndNode* bar);
-  // Called from any thread whenever something new arrives, for a thread
-  // whose loop belongs to a toolkit (which then lets the owner look).
+  // Called from the moving thread whenever a bar asks for a repaint, for a
+  // thread whose loop belongs to a toolkit (which then lets the owner
+  // repaint: SyncBars).
   void SetWaker(std::function<void()> waker);
 
   // ---- the owner thread ---------------------------------------------------------
