@@ -94,6 +94,7 @@ void CPxPictCoder::ReadInfo(const CString& path, int* bitCount, CSize* size) {
   m_infoRefusal.Empty();
   m_bitCountTarget = bitCount;
   m_sizeTarget = size;
+  m_readWorkingBytes = 0;
 }
 
 void CPxPictCoder::Write(const CString& path, CPxPict* pict) {

@@ -52,6 +52,12 @@ class PIXORA_API CPxPictCoder {
   // Takes over only file name and comment, for the coder of a copied image.
   void CopyNamesFrom(const CPxPictCoder& other);
 
+  // After ReadInfo: the memory a Read of the same file holds beside its
+  // picture, known from the header alone (a progressive JPEG's
+  // coefficients, the raster of a TIFF read through the RGBA interface);
+  // 0 where the read holds no more than a few rows.
+  unsigned long long GetReadWorkingBytes() const { return m_readWorkingBytes; }
+
  protected:
   virtual void Decode();
   virtual void DecodeInfo();
@@ -65,6 +71,7 @@ class PIXORA_API CPxPictCoder {
   CPxPict* m_pict = nullptr;
   int* m_bitCountTarget = nullptr;
   CSize* m_sizeTarget = nullptr;
+  unsigned long long m_readWorkingBytes = 0;  // set by DecodeInfo
   CString m_infoRefusal;
 };
 

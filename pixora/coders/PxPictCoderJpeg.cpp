@@ -121,6 +121,24 @@ struct JpegWriteParams {
 
 enum JpegStageResult { kStageDone, kStageLibraryError, kStageMismatch };
 
+// A file of several scans (progressive, or sequential with its components
+// in scans of their own) is decoded through a buffer of every block's
+// coefficients: per component its blocks, padded to whole sampling units,
+// 64 coefficients each. One scan needs a few block rows only.
+unsigned long long CoefficientBufferBytes(const jpeg_decompress_struct& cinfo) {
+  if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&cinfo))) return 0;
+  unsigned long long bytes = 0;
+  for (int c = 0; c < cinfo.num_components; ++c) {
+    const jpeg_component_info& component = cinfo.comp_info[c];
+    auto padded = [](unsigned long long blocks, int factor) {
+      return factor > 0 ? (blocks + factor - 1) / factor * factor : blocks;
+    };
+    bytes += padded(component.width_in_blocks, component.h_samp_factor) *
+             padded(component.height_in_blocks, component.v_samp_factor) * sizeof(JBLOCK);
+  }
+  return bytes;
+}
+
 // The stages below run libjpeg under a setjmp and own no C++ objects: a
 // library error comes back to the setjmp by longjmp and the stage reports it.
 
@@ -281,6 +299,7 @@ void CPxPictCoderJpeg::Decode() {
 void CPxPictCoderJpeg::DecodeInfo() {
   JpegDecompressor jpeg;
   if (!ReadHeaderStage(&jpeg.m_info, &jpeg.m_error, m_file)) jpeg.ThrowFailure();
+  m_readWorkingBytes = CoefficientBufferBytes(jpeg.m_info);
   // The file's own bits: 8 for each component.
   if (m_bitCountTarget) *m_bitCountTarget = 8 * jpeg.m_info.num_components;
   if (m_sizeTarget) {

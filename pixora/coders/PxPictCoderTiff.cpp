@@ -571,7 +571,18 @@ void CPxPictCoderTiff::DecodeInfo() {
   const uint16_t samplesPerPixel = GetTagOrDefault<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL);
   if (m_bitCountTarget) *m_bitCountTarget = samplesPerPixel * bitsPerSample;
   if (m_sizeTarget) *m_sizeTarget = CSize(ToInt(width), ToInt(length));
-  NoteInfoRefusal([&] { CheckLayout(tif, ReadLayout(tif)); });
+  NoteInfoRefusal([&] {
+    const TiffLayout layout = ReadLayout(tif);
+    CheckLayout(tif, layout);
+    // Through the RGBA interface the read fills a raster of the whole image
+    // first: four bytes a pixel, held at the largest value rather than
+    // wrapped. A file the read refuses by its tags (one without its
+    // photometric tag among them) makes no raster.
+    if (ChooseRoad(layout) == TiffRoad::RgbaInterface) {
+      const unsigned long long pixels = static_cast<unsigned long long>(width) * length;
+      m_readWorkingBytes = pixels > ~0ull / sizeof(uint32_t) ? ~0ull : pixels * sizeof(uint32_t);
+    }
+  });
 }
 
 void CPxPictCoderTiff::Encode() {
