@@ -574,10 +574,8 @@ void CPxPictCoderTiff::DecodeInfo() {
   NoteInfoRefusal([&] {
     const TiffLayout layout = ReadLayout(tif);
     CheckLayout(tif, layout);
-    // Through the RGBA interface the read fills a raster of the whole image
-    // first: four bytes a pixel, held at the largest value rather than
-    // wrapped. A file the read refuses by its tags (one without its
-    // photometric tag among them) makes no raster.
+    // The RGBA interface fills a raster of the whole image, four bytes a
+    // pixel, held at the largest value rather than wrapped.
     if (ChooseRoad(layout) == TiffRoad::RgbaInterface) {
       const unsigned long long pixels = static_cast<unsigned long long>(width) * length;
       m_readWorkingBytes = pixels > ~0ull / sizeof(uint32_t) ? ~0ull : pixels * sizeof(uint32_t);
