@@ -27,7 +27,6 @@
 namespace {
 const char kNoPictures[] = "処理する画像がありません。";
 const char kNoFolder[] = "保存するディレクトリが指定されていません。";
-const char kConvertStopped[] = "フォーマット変換が中止されました。";
 const char kNoMemory[] = "メモリが足りません。";
 
 // The options both commands take: the list, where the results go, the
@@ -45,14 +44,14 @@ struct BatchArguments {
   bool yes = false;
   bool no = false;
   bool quiet = false;
+  int jobs = 1;
+  std::string memory;
 };
 
 struct ReduceArguments : BatchArguments {
   std::string size;
   std::string ratio;
   bool keepAspect = false;
-  int jobs = 1;
-  std::string memory;
 };
 
 struct ConvertArguments : BatchArguments {
@@ -77,6 +76,9 @@ void AddBatchOptions(CLI::App* command, BatchArguments& a, const char* affixDefa
   CLI::Option* no = command->add_flag("-n,--no", a.no, "Answer every question No (the default off a terminal)");
   yes->excludes(no);
   command->add_flag("-q,--quiet", a.quiet, "No progress line");
+  command->add_option("-j,--jobs", a.jobs, "Pictures made at once (default: the number of cores)")
+      ->check(CLI::Range(1, 1024));
+  AddMemoryOption(command, a.memory);
 }
 
 // The options on top of the settings; false after saying why.
@@ -183,32 +185,26 @@ int RunConvert(const ConvertArguments& a, CHeadlessHost& host) {
   CImageFileList list;
   bool allAdded = true;
   if (!BuildList(a, list, allAdded)) return kExitStopped;
-  CProgressLine progress(!a.quiet && ::isatty(STDERR_FILENO));
-  ShowBoxesOnStandardError(host, &progress);
+  CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.memory, a.quiet, a.yes);
+  // A row fails when it writes nothing or shows any box (a crop or palette
+  // refusal, a source that could not be deleted).
+  options.run.boxFailsRow = true;
   int failed = 0;
-  {
-    CMakeThumbnail output;
+  CMakeThumbnail output;
+  try {
     SetUpBatchConvert(output, s, &list);
-    CPxImage image;
+    CConvertRows rows(output, s, list);
     StopRunOnInterrupt();
-    const int count = list.GetEntryCount();
-    for (int row = 0; row < count; ++row) {
-      const CImageFile& entry = *list.GetEntry(row);
-      progress.Show(row + 1, count, entry.fileName);
-      if (RunInterrupted()) {
-        AfxMessageBox(kConvertStopped, MB_OK | MB_ICONEXCLAMATION);
-        return kExitStopped;
-      }
-      // A row fails when it writes nothing or shows any box (a crop or
-      // palette refusal, a source that could not be deleted).
-      const size_t shown = host.Boxes().size();
-      const bool written = ConvertEntry(image, output, s, entry);
-      if (!written || host.Boxes().size() != shown) ++failed;
-      if (written) {
-        progress.Clear();
-        PrintLine(stdout, output.ThumbnailPath(entry));
-      }
+    failed = RunCommandLineRows(rows, list, host, options);
+    for (int row = 0; row < list.GetEntryCount(); ++row) {
+      if (rows.Written(row)) PrintLine(stdout, output.ThumbnailPath(*list.GetEntry(row)));
     }
+  } catch (const CString& text) {
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return kExitStopped;
+  } catch (const std::bad_alloc&) {
+    AfxMessageBox(kNoMemory, MB_OK | MB_ICONEXCLAMATION);
+    return kExitStopped;
   }
   return failed == 0 && allAdded ? kExitDone : kExitSomeFailed;
 }
@@ -251,9 +247,6 @@ void RegisterReduceCommand(CLI::App& app, CliContext& context) {
       reduce->add_option("--ratio", a->ratio, "Resize by the ratio N/D (default 1/5)")->check(RatioValidator());
   size->excludes(ratio);
   reduce->add_flag("--keep-aspect", a->keepAspect, "Keep the proportions in the box (--size)");
-  reduce->add_option("-j,--jobs", a->jobs, "Pictures made at once (default: the number of cores)")
-      ->check(CLI::Range(1, 1024));
-  AddMemoryOption(reduce, a->memory);
   reduce->callback([a, &context] { context.exitStatus = RunReduce(*a, context.host); });
 }
 
@@ -261,6 +254,7 @@ void RegisterConvertCommand(CLI::App& app, CliContext& context) {
   CLI::App* convert =
       app.add_subcommand("convert", "Convert pictures to BMP, PNG or JPEG, optionally cropped and with fewer colours");
   auto a = std::make_shared<ConvertArguments>();
+  a->jobs = DefaultJobs();
   AddBatchOptions(convert, *a, "start");
   convert->add_flag("--index8", a->index8, "BMP and PNG: try an 8-bit palette");
   convert->add_flag("--index4", a->index4, "BMP and PNG: try a 4-bit palette (after --index8)");

@@ -58,6 +58,11 @@ int MakeCatalogThumbnails(CMakeThumbnail& maker, CImageFileList& list, CHeadless
   return MakeThumbnails(maker, list, observer, options.run);
 }
 
+int RunCommandLineRows(CRunRows& rows, CImageFileList& list, CHeadlessHost& host, const CatalogRunOptions& options) {
+  CTerminalRunObserver observer(host, options.showProgress);
+  return RunRows(rows, list, observer, options.run);
+}
+
 void StopRunOnInterrupt() { std::signal(SIGINT, OnInterrupt); }
 
 bool RunInterrupted() { return g_interrupted; }

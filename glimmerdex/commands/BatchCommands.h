@@ -7,6 +7,8 @@
 //   void CGxFileListView::OnBatchReduce() { RunBatchReduceCommand(this, this); }
 #pragma once
 
+#include "glimmerdex/engine/RunRows.h"
+
 #include "glimmerdex/engine/BatchSettings.h"
 
 class CWnd;
@@ -63,3 +65,28 @@ void SetUpBatchConvert(CMakeThumbnail& output, const ConvertSettings& settings, 
 // Converts one entry: read, crop, palette, write, delete. False when no
 // result was written; every failure, also of the deletion, has been shown.
 bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& settings, const CImageFile& entry);
+
+// The rows of a batch conversion for the engine's run (several at once):
+// each made as ConvertEntry makes it up to the written result, on a worker;
+// the result then recorded and the source deleted as asked, on the run's
+// thread in list order. output is set up by SetUpBatchConvert.
+class CConvertRows : public CRunRows {
+ public:
+  CConvertRows(CMakeThumbnail& output, const ConvertSettings& settings, CImageFileSource& list);
+
+  void BeginRun() override {}
+  std::vector<CString> FilesOf(int row) const override;
+  unsigned long long MemoryNeed(int row) const override;
+  bool MakeRow(CPxImage& image, int row, const std::function<void()>& betweenSteps) const override;
+  void FinishRow(int row) override;
+  CString StoppedText() const override;
+
+  // True once the row's result was written and finished.
+  bool Written(int row) const { return m_written[static_cast<size_t>(row)]; }
+
+ private:
+  CMakeThumbnail& m_output;
+  const ConvertSettings& m_settings;
+  CImageFileSource& m_list;
+  std::vector<bool> m_written;
+};

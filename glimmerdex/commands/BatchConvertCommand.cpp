@@ -42,9 +42,9 @@ void Crop(CPxImage& image, const ConvertSettings& s) {
   delete part;
 }
 
-}  // namespace
-
-bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry) {
+// Read, crop, palette, write: false when no result was written.
+bool ConvertAndWrite(CPxImage& image, const CMakeThumbnail& output, const ConvertSettings& s,
+                     const CImageFile& entry) {
   if (!output.ReadSource(image, entry, kIcon)) return false;
   if (s.format == 2) image.SetQuality(s.quality);
   if (s.crop != 0) Crop(image, s);
@@ -52,14 +52,47 @@ bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings
     if (s.tryIndex8 != 0) image.Effect(CPxImage::EffectToIndex8);
     if (s.tryIndex4 != 0) image.Effect(CPxImage::EffectToIndex4);
   }
-  const CString path = output.ThumbnailPath(entry);
-  if (!output.WriteResult(image, entry, path, kIcon)) return false;
-  // A result that replaced its source under the source's name is the
-  // result: it is not deleted as the source.
-  output.RememberWritten(path);
+  return output.WriteResult(image, entry, output.ThumbnailPath(entry), kIcon);
+}
+
+// After the result was written: a result that replaced its source under
+// the source's name is the result, not deleted as the source.
+void FinishConverted(CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry) {
+  output.RememberWritten(output.ThumbnailPath(entry));
   if (s.deleteSource == 1) output.DeleteSourceFile(entry, kIcon);
+}
+
+}  // namespace
+
+bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry) {
+  if (!ConvertAndWrite(image, output, s, entry)) return false;
+  FinishConverted(output, s, entry);
   return true;
 }
+
+CConvertRows::CConvertRows(CMakeThumbnail& output, const ConvertSettings& settings, CImageFileSource& list)
+    : m_output(output), m_settings(settings), m_list(list), m_written(static_cast<size_t>(list.GetEntryCount())) {}
+
+std::vector<CString> CConvertRows::FilesOf(int row) const {
+  const CImageFile& entry = *m_list.GetEntry(row);
+  return {entry.path, m_output.ThumbnailPath(entry)};
+}
+
+unsigned long long CConvertRows::MemoryNeed(int row) const {
+  return m_output.ConversionMemoryNeed(*m_list.GetEntry(row));
+}
+
+bool CConvertRows::MakeRow(CPxImage& image, int row, const std::function<void()>& betweenSteps) const {
+  betweenSteps();
+  return ConvertAndWrite(image, m_output, m_settings, *m_list.GetEntry(row));
+}
+
+void CConvertRows::FinishRow(int row) {
+  FinishConverted(m_output, m_settings, *m_list.GetEntry(row));
+  m_written[static_cast<size_t>(row)] = true;
+}
+
+CString CConvertRows::StoppedText() const { return kCancelled; }
 
 void SetUpBatchConvert(CMakeThumbnail& output, const ConvertSettings& s, const CImageFileSource* list) {
   output.SetFormat(s.format);

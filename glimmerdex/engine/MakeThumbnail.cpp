@@ -126,36 +126,70 @@ void CMakeThumbnail::Make(CImageFileSource* list) {
   }
 }
 
-unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
+namespace {
+// What a file's header says of the memory its read takes; size 0 x 0 when
+// it cannot be read (neither can the picture, which fails at once).
+struct HeaderNeed {
+  CSize size;
+  int delivered = 0;                // bits per pixel of the picture as read
+  unsigned long long working = 0;  // what the reader holds beside its rows
+  bool rowsInOrder = false;
+};
+
+HeaderNeed ReadHeaderNeed(const CImageFile& entry) {
+  HeaderNeed need;
   try {
     std::unique_ptr<CPxPictCoder> coder(NewCoderFor(CPxImage::FindFormat(entry.path)));
-    if (!coder) return 0;
+    if (!coder) return need;
     int bitCount = 0;
     CSize size;
     coder->ReadInfo(entry.path, &bitCount, &size);
+    need.size = size;
     // Deeper files are delivered as 24 or 32 bits per pixel.
-    const int delivered = bitCount <= 8 ? bitCount : bitCount <= 24 ? 24 : 32;
-    const unsigned long long working = coder->GetReadWorkingBytes();
-    CPxPictEffectZoom::ZoomOutPlan plan;
-    if (CPxPictEffectZoom::PlanZoomOut(size, zoom, plan)) {
-      // Reduced while it is read: the target, a few rows and the reader's
-      // own memory, and the whole picture as delivered only where the
-      // reader writes its rows in another order.
-      unsigned long long need = AddNeeds(PictureBytes(plan.target.cx, plan.target.cy, 24), working);
-      need = AddNeeds(need, kRowsHeld * PictureBytes(size.cx, 1, 32));
-      if (!coder->ReadsRowsInOrder()) need = AddNeeds(need, PictureBytes(size.cx, size.cy, delivered));
-      return need;
-    }
-    const CSize reduced = ReducedSize(zoom, size);
-    unsigned long long need = AddNeeds(PictureBytes(size.cx, size.cy, delivered), working);
-    need = AddNeeds(need, PictureBytes(reduced.cx, reduced.cy, 24));
-    if (delivered != 24) need = AddNeeds(need, PictureBytes(size.cx, size.cy, 24));
-    return need;
+    need.delivered = bitCount <= 8 ? bitCount : bitCount <= 24 ? 24 : 32;
+    need.working = coder->GetReadWorkingBytes();
+    need.rowsInOrder = coder->ReadsRowsInOrder();
   } catch (...) {
-    // The header cannot be read: neither can the picture, which fails at
-    // once.
-    return 0;
+    need = HeaderNeed{};
   }
+  return need;
+}
+
+// The picture read whole, what its reader holds, and one more picture of
+// its size at 24 bits (a conversion, a cut).
+unsigned long long WholePictureNeed(const HeaderNeed& header) {
+  const CSize size = header.size;
+  unsigned long long need = AddNeeds(PictureBytes(size.cx, size.cy, header.delivered), header.working);
+  return AddNeeds(need, PictureBytes(size.cx, size.cy, 24));
+}
+}  // namespace
+
+unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
+  const HeaderNeed header = ReadHeaderNeed(entry);
+  const CSize size = header.size;
+  if (size.cx <= 0 || size.cy <= 0) return 0;
+  CPxPictEffectZoom::ZoomOutPlan plan;
+  if (CPxPictEffectZoom::PlanZoomOut(size, zoom, plan)) {
+    // Reduced while it is read: the target, a few rows and the reader's own
+    // memory, and the whole picture as delivered only where the reader
+    // writes its rows in another order.
+    unsigned long long need = AddNeeds(PictureBytes(plan.target.cx, plan.target.cy, 24), header.working);
+    need = AddNeeds(need, kRowsHeld * PictureBytes(size.cx, 1, 32));
+    if (!header.rowsInOrder) need = AddNeeds(need, PictureBytes(size.cx, size.cy, header.delivered));
+    return need;
+  }
+  // Read whole, converted (unless it is 24 bits already) and reduced.
+  const CSize reduced = ReducedSize(zoom, size);
+  unsigned long long need = header.delivered == 24
+                                ? AddNeeds(PictureBytes(size.cx, size.cy, 24), header.working)
+                                : WholePictureNeed(header);
+  return AddNeeds(need, PictureBytes(reduced.cx, reduced.cy, 24));
+}
+
+unsigned long long CMakeThumbnail::ConversionMemoryNeed(const CImageFile& entry) const {
+  const HeaderNeed header = ReadHeaderNeed(entry);
+  if (header.size.cx <= 0 || header.size.cy <= 0) return 0;
+  return WholePictureNeed(header);
 }
 
 void CMakeThumbnail::BeginRun(const CImageFileSource* list) {

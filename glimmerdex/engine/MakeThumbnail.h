@@ -63,20 +63,28 @@ class CMakeThumbnail {
   // Folder + title and added text + extension.
   CString ThumbnailPath(const CImageFile& entry) const;
   // Reads the entry's file into image, converts and reduces it and writes
-  // it to path; betweenSteps runs after the conversion and after the
-  // reduction (where a run notices a cancel; what it throws ends the call).
+  // it to path. Area averaging reduces the picture while it is read, other
+  // methods after the conversion of the whole picture. betweenSteps runs
+  // after the conversion of a whole picture and after the reduction (where
+  // a run notices a cancel; what it throws ends the call).
   // A file that cannot be read, converted, reduced or written is shown in a
   // box; false then.
   bool ReduceAndWrite(CPxImage& image, const CImageFile& entry, const CString& path,
                       const std::function<void()>& betweenSteps) const;
   // The memory ReduceAndWrite takes for the entry, from the file's header
-  // before anything is decoded: the picture as its coder delivers it, what
-  // the coder holds beside it while reading (a progressive JPEG's
-  // coefficients, a TIFF's RGBA raster), the 24-bit copy the reduction
-  // works on for a picture of another depth, and the reduced picture. 0
-  // when the header cannot be read (the read then fails at once). The
-  // coder's boxes, if any, are shown as reading shows them.
+  // before anything is decoded: what the coder holds while reading (a
+  // progressive JPEG's coefficients, a TIFF's RGBA raster), the reduced
+  // picture, and, for area averaging while the rows are read, a few rows,
+  // or the picture as delivered where the coder cannot give its rows in
+  // order; for a picture read whole, the picture, its 24-bit copy when it
+  // has another depth and the reduced picture. 0 when the header cannot be
+  // read (the read then fails at once). The coder's boxes, if any, are
+  // shown as reading shows them.
   unsigned long long MemoryNeed(const CImageFile& entry) const;
+  // The same for batch conversion: the picture read whole, what the coder
+  // holds beside it, and one more picture of its size at 24 bits (the cut,
+  // the palette conversion or the writer's own conversion).
+  unsigned long long ConversionMemoryNeed(const CImageFile& entry) const;
   // After ReduceAndWrite wrote path: records the thumbnail in the entry,
   // then copies and deletes the source as asked.
   void Finish(CImageFile& entry, const CString& path);

@@ -17,6 +17,7 @@
 #include "glimmerdex/engine/ImageFileSource.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
 #include "glimmerdex/engine/MemoryBudget.h"
+#include "glimmerdex/engine/RunRows.h"
 #include "pixora/image/PxImage.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ui/UiHost.h"
@@ -152,17 +153,44 @@ class CRowChains {
   std::vector<int> m_parent;
 };
 
-std::vector<int> ChainPredecessors(const CMakeThumbnail& maker, const CImageFileSource& list,
-                                   const std::vector<CString>& thumbs) {
-  CRowChains chains(list.GetEntryCount());
-  for (int row = 0; row < list.GetEntryCount(); ++row) {
-    const CImageFile& entry = *list.GetEntry(row);
-    chains.Claim(entry.path, row);
-    chains.Claim(thumbs[static_cast<size_t>(row)], row);
-    if (maker.copySource == 1) chains.Claim(maker.TargetFolder(entry) + entry.fileName, row);
+std::vector<int> ChainPredecessors(const CRunRows& rows, int count) {
+  CRowChains chains(count);
+  for (int row = 0; row < count; ++row) {
+    for (const CString& file : rows.FilesOf(row)) chains.Claim(file, row);
   }
   return chains.Predecessors();
 }
+
+// ---- the thumbnail maker's rows ---------------------------------------------------
+
+// Each row's thumbnail, named once when the run is set up.
+class CThumbnailRows : public CRunRows {
+ public:
+  CThumbnailRows(CMakeThumbnail& maker, CImageFileSource& list) : m_maker(maker), m_list(list) {
+    for (int row = 0; row < m_list.GetEntryCount(); ++row) m_thumbs.push_back(m_maker.ThumbnailPath(Entry(row)));
+  }
+
+  void BeginRun() override { m_maker.BeginRun(&m_list); }
+  std::vector<CString> FilesOf(int row) const override {
+    std::vector<CString> files = {Entry(row).path, Thumb(row)};
+    if (m_maker.copySource == 1) files.push_back(m_maker.TargetFolder(Entry(row)) + Entry(row).fileName);
+    return files;
+  }
+  unsigned long long MemoryNeed(int row) const override { return m_maker.MemoryNeed(Entry(row)); }
+  bool MakeRow(CPxImage& image, int row, const std::function<void()>& betweenSteps) const override {
+    return m_maker.ReduceAndWrite(image, Entry(row), Thumb(row), betweenSteps);
+  }
+  void FinishRow(int row) override { m_maker.Finish(Entry(row), Thumb(row)); }
+  CString StoppedText() const override { return kStopped; }
+
+ private:
+  CImageFile& Entry(int row) const { return *m_list.GetEntry(row); }
+  const CString& Thumb(int row) const { return m_thumbs[static_cast<size_t>(row)]; }
+
+  CMakeThumbnail& m_maker;
+  CImageFileSource& m_list;
+  std::vector<CString> m_thumbs;
+};
 
 // ---- the run --------------------------------------------------------------------
 
@@ -173,18 +201,15 @@ struct RowOutcome {
   std::exception_ptr stop;
 };
 
-class CThumbnailRun {
+class CRowRun {
  public:
-  CThumbnailRun(CMakeThumbnail& maker, CImageFileSource& list, CThumbnailRunObserver& observer,
-                const ThumbnailRunOptions& options)
-      : m_maker(maker), m_list(list), m_observer(observer), m_options(options), m_boxes(options.workerAnswer) {
-    for (int row = 0; row < m_list.GetEntryCount(); ++row) m_thumbs.push_back(m_maker.ThumbnailPath(Entry(row)));
-  }
-  CThumbnailRun(const CThumbnailRun&) = delete;
-  CThumbnailRun& operator=(const CThumbnailRun&) = delete;
+  CRowRun(CRunRows& rows, CImageFileSource& list, CThumbnailRunObserver& observer, const ThumbnailRunOptions& options)
+      : m_rows(rows), m_list(list), m_observer(observer), m_options(options), m_boxes(options.workerAnswer) {}
+  CRowRun(const CRowRun&) = delete;
+  CRowRun& operator=(const CRowRun&) = delete;
 
   int Run() {
-    m_maker.BeginRun(&m_list);
+    m_rows.BeginRun();
     const int count = m_list.GetEntryCount();
     const int jobs = std::min(m_options.jobs, count);
     if (jobs > 1) return RunParallel(jobs);
@@ -193,7 +218,7 @@ class CThumbnailRun {
 
  private:
   CImageFile& Entry(int row) const { return *m_list.GetEntry(row); }
-  const CString& Thumb(int row) const { return m_thumbs[static_cast<size_t>(row)]; }
+  [[noreturn]] void ThrowStopped() const { throw m_rows.StoppedText(); }
 
   // On the run's thread: asks the observer, and once it said stop, every
   // worker stops at its next check.
@@ -209,16 +234,17 @@ class CThumbnailRun {
     CPxImage image;
     const int count = m_list.GetEntryCount();
     auto checkStop = [this] {
-      if (StopNow()) throw CString(kStopped);
+      if (StopNow()) ThrowStopped();
     };
     for (int row = 0; row < count; ++row) {
       m_observer.RowStarted(row, count, Entry(row).fileName);
       checkStop();
-      if (!m_maker.ReduceAndWrite(image, Entry(row), Thumb(row), checkStop)) {
+      const size_t shown = m_boxes.ShownCount();
+      if (!m_rows.MakeRow(image, row, checkStop)) {
         ++m_failed;
         continue;
       }
-      Finish(row);
+      Finish(row, m_boxes.ShownCount() != shown);
     }
     return m_failed;
   }
@@ -234,12 +260,12 @@ class CThumbnailRun {
       m_observer.RowStarted(row, count, Entry(row).fileName);
       // A row the workers made ahead is not finished once the user asked
       // to stop: the run ends where the stop came, as with one worker.
-      if (StopNow()) throw CString(kStopped);
+      if (StopNow()) ThrowStopped();
       RowOutcome outcome = WaitFor(row);
       for (const WorkerBox& box : outcome.boxes) m_observer.ShowWorkerBox(box);
       if (outcome.stop) std::rethrow_exception(outcome.stop);
       if (outcome.written) {
-        Finish(row);
+        Finish(row, !outcome.boxes.empty());
       } else {
         ++m_failed;
       }
@@ -257,7 +283,7 @@ class CThumbnailRun {
     const int count = m_list.GetEntryCount();
     m_rank.assign(static_cast<size_t>(count), 0);
     for (int rank = 0; rank < count; ++rank) m_rank[static_cast<size_t>(order[static_cast<size_t>(rank)])] = rank;
-    const std::vector<int> previous = ChainPredecessors(m_maker, m_list, m_thumbs);
+    const std::vector<int> previous = ChainPredecessors(m_rows, count);
     m_next.assign(static_cast<size_t>(count), -1);
     for (int row = 0; row < count; ++row) {
       const int before = previous[static_cast<size_t>(row)];
@@ -295,7 +321,7 @@ class CThumbnailRun {
   // lets the rows being made end and joins them.
   class CWorkers {
    public:
-    CWorkers(CThumbnailRun& run, int jobs) : m_run(run) {
+    CWorkers(CRowRun& run, int jobs) : m_run(run) {
       for (int i = 0; i < jobs; ++i) m_threads.emplace_back([this, i] { m_run.Work(i); });
     }
     ~CWorkers() {
@@ -311,7 +337,7 @@ class CThumbnailRun {
     CWorkers& operator=(const CWorkers&) = delete;
 
    private:
-    CThumbnailRun& m_run;
+    CRowRun& m_run;
     std::vector<std::thread> m_threads;
   };
 
@@ -335,12 +361,12 @@ class CThumbnailRun {
       RowOutcome outcome;
       if (row < m_stopRow) {
         t_rowBoxes = &dropped;
-        const unsigned long long need = m_maker.MemoryNeed(Entry(row));
+        const unsigned long long need = m_rows.MemoryNeed(row);
         t_rowBoxes = nullptr;
         dropped.clear();
         if (!m_budget->Admit(worker, need, giveUp)) {
           if (m_leaving) break;
-          outcome.stop = std::make_exception_ptr(CString(kStopped));
+          outcome.stop = std::make_exception_ptr(m_rows.StoppedText());
         } else {
           if (row < m_stopRow) MakeRow(image, row, outcome);
           // What the worker keeps until its next row is the picture memory
@@ -363,11 +389,11 @@ class CThumbnailRun {
   void MakeRow(CPxImage& image, int row, RowOutcome& outcome) {
     t_rowBoxes = &outcome.boxes;
     auto checkStop = [this] {
-      if (m_stop) throw CString(kStopped);
+      if (m_stop) ThrowStopped();
     };
     try {
       checkStop();
-      outcome.written = m_maker.ReduceAndWrite(image, Entry(row), Thumb(row), checkStop);
+      outcome.written = m_rows.MakeRow(image, row, checkStop);
     } catch (...) {
       outcome.stop = std::current_exception();
       LowerStopRow(row);
@@ -402,19 +428,19 @@ class CThumbnailRun {
     return std::move(outcome);
   }
 
-  // A row whose copy or deletion shows a message failed.
-  void Finish(int row) {
+  // A row whose copy or deletion shows a message failed, and with
+  // boxFailsRow one that showed any while it was made.
+  void Finish(int row, bool boxesWhileMade) {
     const size_t shown = m_boxes.ShownCount();
-    m_maker.Finish(Entry(row), Thumb(row));
-    if (m_boxes.ShownCount() != shown) ++m_failed;
+    m_rows.FinishRow(row);
+    if (m_boxes.ShownCount() != shown || (boxesWhileMade && m_options.boxFailsRow)) ++m_failed;
   }
 
-  CMakeThumbnail& m_maker;
+  CRunRows& m_rows;
   CImageFileSource& m_list;
   CThumbnailRunObserver& m_observer;
   const ThumbnailRunOptions& m_options;
   CRunBoxHost m_boxes;
-  std::vector<CString> m_thumbs;
   int m_failed = 0;
 
   std::vector<RowOutcome> m_outcomes;
@@ -432,8 +458,14 @@ class CThumbnailRun {
 };
 }  // namespace
 
+int RunRows(CRunRows& rows, CImageFileSource& list, CThumbnailRunObserver& observer,
+            const ThumbnailRunOptions& options) {
+  CRowRun run(rows, list, observer, options);
+  return run.Run();
+}
+
 int MakeThumbnails(CMakeThumbnail& maker, CImageFileSource& list, CThumbnailRunObserver& observer,
                    const ThumbnailRunOptions& options) {
-  CThumbnailRun run(maker, list, observer, options);
-  return run.Run();
+  CThumbnailRows rows(maker, list);
+  return RunRows(rows, list, observer, options);
 }

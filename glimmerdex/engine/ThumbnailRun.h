@@ -1,5 +1,6 @@
-// The thumbnails of a list made by the thumbnail maker, several rows at
-// once when asked. Each worker reads, reduces and writes with its own
+// The thumbnails of a list made by the thumbnail maker (or any other work
+// on its rows: RunRows), several rows at once when asked. Each worker
+// reads, reduces and writes with its own
 // image; the rows are then finished (thumbnail entry, copy, deletion) and
 // their boxes shown in list order, so the files and the messages are those
 // of a run with one worker. The run knows nothing of how it is shown: its
@@ -19,6 +20,7 @@
 
 class CMakeThumbnail;
 class CImageFileSource;
+class CRunRows;
 
 // A box a worker showed while it made a row, with the answer it was given
 // there: no one can be asked inside a worker.
@@ -47,6 +49,9 @@ class CThumbnailRunObserver {
 };
 
 struct ThumbnailRunOptions {
+  // A row that shows any box while it is made counts as failed, not only
+  // one that writes nothing (batch conversion's rule).
+  bool boxFailsRow = false;
   int jobs = 1;
   // The memory the workers share: a row is made when its need, estimated
   // from its header, fits beside the rows being made; a row that needs more
@@ -65,3 +70,7 @@ struct ThumbnailRunOptions {
 // other rows at once.
 int MakeThumbnails(CMakeThumbnail& maker, CImageFileSource& list, CThumbnailRunObserver& observer,
                    const ThumbnailRunOptions& options);
+// The same run for any work on the rows of list (batch conversion's); its
+// stop throws rows.StoppedText().
+int RunRows(CRunRows& rows, CImageFileSource& list, CThumbnailRunObserver& observer,
+            const ThumbnailRunOptions& options);

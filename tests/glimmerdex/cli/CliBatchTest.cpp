@@ -128,6 +128,41 @@ TEST_F(CliBatchTest, ConvertWritesWhatTheListViewWrites) {
   EXPECT_EQ(back.GetPict()->GetSize(), CSize(22, 15));
 }
 
+// Several conversions at once write, print and say what one at a time
+// does, in list order: a source listed twice (deleted by its first row, so
+// the second cannot read it) and palettes the pictures cannot all take.
+TEST_F(CliBatchTest, ConvertWithJobsDoesWhatOneJobDoes) {
+  CliResult results[2];
+  std::map<std::string, std::string> files[2];
+  const char* jobs[2] = {"1", "4"};
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(jobs[run]);
+    const std::string src = Folder(("src" + std::to_string(run)).c_str());
+    const std::string out = Folder(("out" + std::to_string(run)).c_str());
+    std::vector<std::string> sources = MakeSources(src, 9, false);
+    sources.insert(sources.begin() + 1, sources[0]);
+    std::vector<std::string> args = {"convert", "-o", out, "--format", "png", "--index8", "--delete-sources",
+                                     "--jobs", jobs[run]};
+    args.insert(args.end(), sources.begin(), sources.end());
+    results[run] = RunCli(args, m_scratch.Path());
+    files[run] = FolderContents(out);
+    for (std::string* text : {&results[run].out, &results[run].err}) {
+      for (const std::string& folder : {src, out}) {
+        for (size_t at = text->find(folder); at != std::string::npos; at = text->find(folder)) {
+          text->replace(at, folder.size(), "FOLDER");
+        }
+      }
+    }
+  }
+  EXPECT_EQ(results[0].status, 1);
+  EXPECT_FALSE(results[0].err.empty());
+  EXPECT_EQ(files[0].size(), 9u);
+  EXPECT_EQ(results[1].status, results[0].status);
+  EXPECT_EQ(results[1].out, results[0].out);
+  EXPECT_EQ(results[1].err, results[0].err);
+  EXPECT_TRUE(files[1] == files[0]);
+}
+
 TEST_F(CliBatchTest, ExitStatusSaysWhetherEveryFileWasDone) {
   const std::vector<std::string> sources = MakeSources(Folder("src"), 4, true);  // one broken file
   const std::string out = m_scratch.Path() + "/new";
