@@ -1,5 +1,7 @@
 #include "glimmerdex/engine/ThumbnailRun.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -94,6 +96,25 @@ class CRunBoxHost : public CUiHost {
   CUiHost* m_previous = nullptr;
   size_t m_shownCount = 0;
 };
+
+// ---- the memory between rows ------------------------------------------------------
+
+// What reading a picture takes (a progressive JPEG's coefficients are tens
+// of megabytes) goes back to the system once 32 MiB of it lie free at the
+// top of the heap, and blocks below that size come from the heap. The
+// allocator would otherwise raise both limits to the largest block freed so
+// far, and a run of photographs of many sizes would keep a heap grown by
+// each of them in turn instead of about the largest one's need. Set for the
+// whole process, once.
+void KeepFreedMemoryShort() {
+  static const bool set = [] {
+    constexpr int kLimit = 32 << 20;
+    mallopt(M_MMAP_THRESHOLD, kLimit);
+    mallopt(M_TRIM_THRESHOLD, kLimit);
+    return true;
+  }();
+  static_cast<void>(set);
+}
 
 // ---- which rows may run at once ---------------------------------------------------
 
@@ -460,6 +481,7 @@ class CRowRun {
 
 int RunRows(CRunRows& rows, CImageFileSource& list, CThumbnailRunObserver& observer,
             const ThumbnailRunOptions& options) {
+  KeepFreedMemoryShort();
   CRowRun run(rows, list, observer, options);
   return run.Run();
 }

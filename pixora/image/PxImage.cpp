@@ -95,6 +95,9 @@ int CPxImage::ReadFile(const CString& path) {
 }
 
 CPxImage::ReadResult CPxImage::ReadFileZoomedOut(const CString& path, const PxZoomRequest& request) {
+  // The earlier picture is given up first, as ReadFile gives it up, so
+  // that its memory can serve the new one.
+  if (m_pict) m_pict->Initialize();
   CPxZoomOutRows rows(request);
   std::unique_ptr<CPxPict> pict;
   const int read = RunFileOperation(path, [&] {
