@@ -2,8 +2,9 @@
 // run. Every iteration first decodes each photo of a set with libjpeg-turbo
 // alone, as djpeg does (the file through stdio, RGB rows into one row
 // buffer, nothing kept), then makes the same photos' thumbnails as the
-// catalog run makes them with its default settings (area averaging to one
-// fifth while the rows are decoded, JPEG of quality 90). The counters are
+// catalog run makes them with its default settings and its run of one
+// worker (area averaging to one fifth while the rows are decoded, JPEG of
+// quality 90). The counters are
 // the fastest of ten rounds of each (decode_ms, road_ms) and
 // road_over_decode, the second over the first.
 //
@@ -19,14 +20,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "bench/BenchCorpus.h"
 #include "glimmerdex/engine/CatalogSettings.h"
 #include "glimmerdex/engine/ImageFile.h"
+#include "glimmerdex/engine/ImageFileList.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
+#include "glimmerdex/engine/ThumbnailRun.h"
 #include "pixora/image/PxImage.h"
 #include "platform/files/NativeName.h"
 #include "platform/headless/HeadlessHost.h"
@@ -72,6 +74,14 @@ std::vector<std::string> LargePhoto(const char* name) {
   return {path};
 }
 
+// The run's view of a benchmark: nothing shown, never stopped.
+class CQuietObserver : public CThumbnailRunObserver {
+ public:
+  void RowStarted(int, int, const CString&) override {}
+  void ShowWorkerBox(const WorkerBox&) override {}
+  bool StopRequested() override { return false; }
+};
+
 void RunSideBySide(benchmark::State& state, const std::vector<std::string>& photos, const char* missing) {
   if (photos.empty()) {
     state.SkipWithError(missing);
@@ -83,18 +93,20 @@ void RunSideBySide(benchmark::State& state, const std::vector<std::string>& phot
     state.SkipWithError("no scratch folder");
     return;
   }
+  // The catalog's thumbnails with its default settings, made by the run the
+  // catalog command uses, with one worker.
   CMakeThumbnail maker;
   const CatalogSettings defaults;
   maker.zoom = ZoomRequestOf(defaults);
   maker.SetFormat(defaults.thumbFormat);
   maker.quality = static_cast<int>(defaults.quality);
   maker.outputDirectory = folder;
-  maker.BeginRun();
-  std::vector<std::unique_ptr<CImageFile>> entries;
-  for (const std::string& photo : photos) entries.push_back(std::make_unique<CImageFile>(CString(photo.c_str())));
-  CPxImage image;  // one image for the run, as the catalog keeps one per worker
+  CImageFileList list;
+  for (const std::string& photo : photos) list.AddFile(FromNativeName(photo));
+  CQuietObserver observer;
+  ThumbnailRunOptions options;
+  options.jobs = 1;
   std::vector<unsigned char> row;
-  std::set<std::string> written;
   // The machines are shared: each iteration alternates the two several
   // times and keeps the fastest of each, which other work only slows.
   double bestDecode = 1e30;
@@ -109,20 +121,16 @@ void RunSideBySide(benchmark::State& state, const std::vector<std::string>& phot
         }
       }
       const double decoded = Now();
-      for (const auto& entry : entries) {
-        const CString path = maker.ThumbnailPath(*entry);
-        if (!maker.ReduceAndWrite(image, *entry, path, [] {})) {
-          state.SkipWithError(("thumbnail failed: " + ToNativeName(entry->path)).c_str());
-          return;
-        }
-        written.insert(ToNativeName(path));
+      if (MakeThumbnails(maker, list, observer, options) != 0) {
+        state.SkipWithError("a thumbnail failed");
+        return;
       }
       const double made = Now();
       bestDecode = std::min(bestDecode, decoded - start);
       bestRoad = std::min(bestRoad, made - decoded);
     }
   }
-  for (const std::string& file : written) unlink(file.c_str());
+  for (int i = 0; i < list.GetEntryCount(); ++i) unlink(ToNativeName(maker.ThumbnailPath(*list.GetEntry(i))).c_str());
   rmdir(folder);
   state.counters["decode_ms"] = bestDecode * 1e3;
   state.counters["road_ms"] = bestRoad * 1e3;

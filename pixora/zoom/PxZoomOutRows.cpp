@@ -23,8 +23,10 @@ CPxRowSink& CPxZoomOutRows::InAnyOrder() {
 bool CPxZoomOutRows::StartReduction(CSize size, const CPxPict& layout) {
   CPxPictEffectZoom::ZoomOutPlan plan;
   if (!CPxPictEffectZoom::PlanZoomOut(size, m_request, plan)) return false;
+  // The reduction stores every row of the target, so it is not cleared
+  // first.
   m_target = std::make_unique<CPxPict>();
-  m_target->Create(plan.target.cx, plan.target.cy, 24, PictTypeRgb);
+  m_target->Create(plan.target.cx, plan.target.cy, 24, PictTypeRgb, nullptr, nullptr, PixelsToBeWritten);
   m_reduction = std::make_unique<pxzoom::CAreaReduction>(size, *m_target, plan.nx, plan.mx, plan.ny, plan.my);
   m_toBgr.emplace(layout);
   m_bgr.assign(3 * static_cast<size_t>(size.cx), 0);
