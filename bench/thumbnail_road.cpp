@@ -1,7 +1,7 @@
 // The whole road of one thumbnail, as the catalog run takes it: read the
-// JPEG, convert to RGB 24 (effect 3), reduce to one fifth by area
-// averaging (method 16 by ratio), write a JPEG of quality 90. On the
-// corpus's largest photo and over the whole corpus (GX_BENCH_CORPUS_DIR).
+// JPEG while reducing its rows to one fifth by area averaging (converted to
+// RGB 24 as they come), write a JPEG of quality 90. On the corpus's largest
+// photo and over the whole corpus (GX_BENCH_CORPUS_DIR).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <jpeglib.h>
@@ -45,8 +45,7 @@ class CScratchFolder {
 
 // Seconds spent in each step of the road, summed over the thumbnails.
 struct RoadTimes {
-  double read = 0;  // JPEG decoding and the file
-  double reduce = 0;  // conversion and area averaging
+  double read = 0;   // JPEG decoding and the file, with the reduction of the rows
   double write = 0;  // JPEG encoding and the file
 };
 
@@ -61,19 +60,15 @@ double Now() {
 // One thumbnail; false when a step failed (its box is in the host).
 bool MakeThumbnail(CPxImage& image, const std::string& source, const std::string& target, RoadTimes& times) {
   const auto start = Now();
-  if (!image.ReadFile(source.c_str())) return false;
-  const auto read = Now();
-  image.Effect(CPxImage::EffectToRgb24);
   PxZoomRequest fifth;
   fifth.denominator = 5;
-  if (!image.EffectZoom(fifth)) return false;
-  const auto reduced = Now();
+  if (image.ReadFileZoomedOut(source.c_str(), fifth) != CPxImage::ReadReduced) return false;
+  const auto read = Now();
   image.SetQuality(90);
   const bool written = image.WriteFile(target.c_str()) == 1;
   const auto end = Now();
   times.read += read - start;
-  times.reduce += reduced - read;
-  times.write += end - reduced;
+  times.write += end - read;
   return written;
 }
 
@@ -100,10 +95,9 @@ void RunRoad(benchmark::State& state, const std::vector<std::string>& photos) {
                          benchmark::Counter::kIsRate);
   // The shares of the road's time: reading and writing are libjpeg-turbo's
   // decoding and encoding with the file around them.
-  const double total = times.read + times.reduce + times.write;
+  const double total = times.read + times.write;
   if (total > 0) {
     state.counters["read_share"] = times.read / total;
-    state.counters["reduce_share"] = times.reduce / total;
     state.counters["write_share"] = times.write / total;
   }
 }

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -129,6 +130,20 @@ bool ParseCrop(const std::string& text, ConvertSettings& s) {
   return true;
 }
 
+// Runs the rows with Ctrl+C as the user's stop; the number of rows that
+// failed, or -1 after showing what ended the run (the stop, memory).
+int RunShowingItsEnd(const std::function<int()>& run) {
+  try {
+    StopRunOnInterrupt();
+    return run();
+  } catch (const CString& text) {
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  } catch (const std::bad_alloc&) {
+    AfxMessageBox(kNoMemory, MB_OK | MB_ICONEXCLAMATION);
+  }
+  return -1;
+}
+
 int RunReduce(const ReduceArguments& a, CHeadlessHost& host) {
   SetAnswers(host, a.yes, a.no);
   ReduceSettings s;
@@ -152,19 +167,12 @@ int RunReduce(const ReduceArguments& a, CHeadlessHost& host) {
   bool allAdded = true;
   if (!BuildList(a, list, allAdded)) return kExitStopped;
   const CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.memory, a.quiet, a.yes);
-  int failed = 0;
-  try {
+  const int failed = RunShowingItsEnd([&] {
     CMakeThumbnail maker;
     SetUpBatchReduce(maker, s);
-    StopRunOnInterrupt();
-    failed = MakeCatalogThumbnails(maker, list, host, options);
-  } catch (const CString& text) {
-    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-    return kExitStopped;
-  } catch (const std::bad_alloc&) {
-    AfxMessageBox(kNoMemory, MB_OK | MB_ICONEXCLAMATION);
-    return kExitStopped;
-  }
+    return MakeCatalogThumbnails(maker, list, host, options);
+  });
+  if (failed < 0) return kExitStopped;
   for (int row = 0; row < list.GetEntryCount(); ++row) {
     if (const CImageFile* made = list.GetEntry(row)->thumbnail) PrintLine(stdout, made->path);
   }
@@ -189,22 +197,13 @@ int RunConvert(const ConvertArguments& a, CHeadlessHost& host) {
   // A row fails when it writes nothing or shows any box (a crop or palette
   // refusal, a source that could not be deleted).
   options.run.boxFailsRow = true;
-  int failed = 0;
   CMakeThumbnail output;
-  try {
-    SetUpBatchConvert(output, s, &list);
-    CConvertRows rows(output, s, list);
-    StopRunOnInterrupt();
-    failed = RunCommandLineRows(rows, list, host, options);
-    for (int row = 0; row < list.GetEntryCount(); ++row) {
-      if (rows.Written(row)) PrintLine(stdout, output.ThumbnailPath(*list.GetEntry(row)));
-    }
-  } catch (const CString& text) {
-    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-    return kExitStopped;
-  } catch (const std::bad_alloc&) {
-    AfxMessageBox(kNoMemory, MB_OK | MB_ICONEXCLAMATION);
-    return kExitStopped;
+  SetUpBatchConvert(output, s, &list);
+  CConvertRows rows(output, s, list);
+  const int failed = RunShowingItsEnd([&] { return RunCommandLineRows(rows, list, host, options); });
+  if (failed < 0) return kExitStopped;
+  for (int row = 0; row < list.GetEntryCount(); ++row) {
+    if (rows.Written(row)) PrintLine(stdout, output.ThumbnailPath(*list.GetEntry(row)));
   }
   return failed == 0 && allAdded ? kExitDone : kExitSomeFailed;
 }

@@ -187,3 +187,19 @@ Bytes HeaderOnlyJpeg(int components) {
                            0xFF, 0xD9});      // EOI
   return file;
 }
+
+PxZoomRequest ByRatio(int numerator, int denominator) {
+  PxZoomRequest request;
+  request.numerator = numerator;
+  request.denominator = denominator;
+  return request;
+}
+
+PxZoomRequest ByBox(int width, int height, bool keepAspect) {
+  PxZoomRequest request;
+  request.bySize = true;
+  request.width = width;
+  request.height = height;
+  request.keepAspect = keepAspect;
+  return request;
+}

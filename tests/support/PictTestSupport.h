@@ -10,6 +10,7 @@
 
 #include "pixora/coders/PxPictCoder.h"
 #include "pixora/core/PxPict.h"
+#include "pixora/zoom/PxZoomRequest.h"
 #include "platform/base/CString.h"
 #include "platform/headless/HeadlessHost.h"
 #include "tests/support/TestSupport.h"
@@ -40,6 +41,11 @@ Bytes PaletteOf(const CPxPict& pict, int count);
 // 16- and 32-bit pictures get the standard masks.
 std::unique_ptr<CPxPict> MakePict(int width, int height, int bitCount, EPictType type,
                                   const std::function<DWORD(int, int)>& value, const RGBQUAD* palette = nullptr);
+
+// Area averaging by the ratio numerator / denominator, and to a box of
+// width x height (its proportions fitted to the picture's when asked).
+PxZoomRequest ByRatio(int numerator, int denominator);
+PxZoomRequest ByBox(int width, int height, bool keepAspect);
 
 // Reads truncations of file and copies with single bytes changed through
 // makeCoder's coder; any ending but a crash is accepted. The fixture's name

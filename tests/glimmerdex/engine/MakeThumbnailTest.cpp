@@ -16,28 +16,13 @@
 #include "platform/files/NativeName.h"
 #include "platform/ui/UserInput.h"
 #include "tests/support/JpegFixture.h"
+#include "tests/support/PictTestSupport.h"
 #include "tests/support/RunFixture.h"
 
 namespace {
 const char kReadFailed[] = "画像の読み出しに失敗しました。\nこのファイルの処理を中止します。";
 const char kWriteFailed[] = "画像の書き込みに失敗しました。\nこのファイルの処理を中止します。";
 const char kCancelled[] = "縮小画像の作成が中止されました。";
-
-PxZoomRequest ByRatio(int numerator, int denominator) {
-  PxZoomRequest request;
-  request.numerator = numerator;
-  request.denominator = denominator;
-  return request;
-}
-
-PxZoomRequest ByBox(int width, int height, bool keepAspect) {
-  PxZoomRequest request;
-  request.bySize = true;
-  request.width = width;
-  request.height = height;
-  request.keepAspect = keepAspect;
-  return request;
-}
 
 class MakeThumbnailTest : public RunTest {
  protected:

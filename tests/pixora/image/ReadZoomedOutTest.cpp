@@ -1,10 +1,9 @@
 // Reading with the reduction: ReadFileZoomedOut against today's road
 // (ReadFile, the conversion to RGB 24, EffectZoom with area averaging) over
-// generated photographs, cut and damaged copies of them, and every file of
+// generated JPEG files, cut and damaged copies of them, and every file of
 // the public suites. Both roads must give the same pixels, the same boxes
 // and the same failures.
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include "pixora/image/PxImage.h"
 #include "pixora/zoom/PxZoomRequest.h"
 #include "platform/headless/HeadlessHost.h"
+#include "tests/support/JpegFixture.h"
 #include "tests/support/PictTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -22,29 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ZoomValues {
-  int width, height, numerator, denominator, bySize, keepAspect;
-
-  PxZoomRequest Request() const {
-    PxZoomRequest request;
-    request.bySize = bySize == 1;
-    request.width = width;
-    request.height = height;
-    request.numerator = numerator;
-    request.denominator = denominator;
-    request.keepAspect = keepAspect != 0;
-    return request;
-  }
-};
-
-// The catalog's ratio, a ratio whose outputs share rows, a box with the
-// proportions kept, and a box wider than most pictures.
-const ZoomValues kValues[] = {
-    {0, 0, 1, 5, 0, 0},
-    {0, 0, 2, 3, 0, 0},
-    {160, 120, 1, 1, 1, 1},
-    {300, 20, 1, 1, 1, 0},
-};
+const PxZoomRequest kRequests[] = {ByRatio(1, 5), ByRatio(2, 3), ByBox(160, 120, true), ByBox(300, 20, false)};
 
 // What one road made of a file: its result, the boxes it showed, a text it
 // threw and the pixels.
@@ -70,28 +48,28 @@ Outcome Finish(CHeadlessHost& host, CPxImage& image, int result, const CString& 
   return outcome;
 }
 
-Outcome FullRoad(CHeadlessHost& host, const CString& path, const ZoomValues& v) {
+Outcome FullRoad(CHeadlessHost& host, const CString& path, const PxZoomRequest& v) {
   CPxImage image;
   int result = 0;
   const CString thrown = ThrownText([&] {
     result = image.ReadFile(path);
     if (!result) return;
     image.Effect(CPxImage::EffectToRgb24);
-    image.EffectZoom(v.Request());
+    image.EffectZoom(v);
   });
   return Finish(host, image, result, thrown);
 }
 
-Outcome RowRoad(CHeadlessHost& host, const CString& path, const ZoomValues& v) {
+Outcome RowRoad(CHeadlessHost& host, const CString& path, const PxZoomRequest& v) {
   CPxImage image;
   int result = 0;
   const CString thrown = ThrownText([&] {
     // As the thumbnail maker takes it.
-    const CPxImage::ReadResult read = image.ReadFileZoomedOut(path, v.Request());
+    const CPxImage::ReadResult read = image.ReadFileZoomedOut(path, v);
     result = read == CPxImage::ReadFailed ? 0 : 1;
     if (read == CPxImage::ReadWhole) {
       image.Effect(CPxImage::EffectToRgb24);
-      image.EffectZoom(v.Request());
+      image.EffectZoom(v);
     }
   });
   return Finish(host, image, result, thrown);
@@ -101,9 +79,9 @@ Outcome RowRoad(CHeadlessHost& host, const CString& path, const ZoomValues& v) {
 // first.
 Outcome ExpectSameRoads(CHeadlessHost& host, const CString& path) {
   Outcome first;
-  for (const ZoomValues& v : kValues) {
+  for (const PxZoomRequest& v : kRequests) {
     SCOPED_TRACE(testing::Message() << ToUtf8ForTest(path) << " with " << v.width << "x" << v.height << " "
-                                    << v.numerator << "/" << v.denominator << " bySize " << v.bySize);
+                                    << v.numerator << "/" << v.denominator << " by size " << v.bySize);
     const Outcome full = FullRoad(host, path, v);
     const Outcome rows = RowRoad(host, path, v);
     EXPECT_EQ(rows.result, full.result);
@@ -111,79 +89,33 @@ Outcome ExpectSameRoads(CHeadlessHost& host, const CString& path) {
     EXPECT_EQ(rows.thrown, full.thrown);
     EXPECT_EQ(rows.size, full.size);
     EXPECT_TRUE(rows.rgb == full.rgb) << "the pixels differ";
-    if (&v == &kValues[0]) first = full;
+    if (&v == &kRequests[0]) first = full;
   }
   return first;
 }
 
-// A photograph-like JPEG file written with libjpeg: smooth gradients with
-// noise and hard edges, so that every output pixel has its own value.
-struct JpegForm {
-  int width, height;
-  int components;  // 1 or 3
-  int hSampling, vSampling;  // of the first component
-  bool progressive;
-};
-
-Bytes MakeJpeg(const JpegForm& form) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr error{};
-  info.err = jpeg_std_error(&error);
-  jpeg_create_compress(&info);
-  unsigned char* memory = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &memory, &size);
-  info.image_width = static_cast<JDIMENSION>(form.width);
-  info.image_height = static_cast<JDIMENSION>(form.height);
-  info.input_components = form.components;
-  info.in_color_space = form.components == 3 ? JCS_RGB : JCS_GRAYSCALE;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 85, TRUE);
-  info.comp_info[0].h_samp_factor = form.hSampling;
-  info.comp_info[0].v_samp_factor = form.vSampling;
-  if (form.progressive) jpeg_simple_progression(&info);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<unsigned char> row(static_cast<size_t>(form.width) * form.components);
-  unsigned state = 12345;
-  while (info.next_scanline < info.image_height) {
-    const int y = static_cast<int>(info.next_scanline);
-    for (int x = 0; x < form.width; ++x) {
-      for (int c = 0; c < form.components; ++c) {
-        state = state * 1664525u + 1013904223u;
-        const int edge = ((x / 37 + y / 23) % 3 == 0) ? 90 : 0;
-        const int value = (x * (c + 1) * 255 / form.width + y * 255 / form.height) / 2 + edge +
-                          static_cast<int>(state >> 28);
-        row[static_cast<size_t>(x) * form.components + c] = static_cast<unsigned char>(std::clamp(value, 0, 255));
-      }
-    }
-    JSAMPROW pointer = row.data();
-    jpeg_write_scanlines(&info, &pointer, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  Bytes bytes(memory, memory + size);
-  std::free(memory);
-  return bytes;
-}
-
 TEST(ReadZoomedOut, GeneratedPhotosGiveTodaysThumbnails) {
-  const JpegForm forms[] = {
-      {1, 1, 3, 2, 2, false},     {17, 9, 3, 2, 2, false},    {640, 481, 3, 2, 2, false},
-      {641, 479, 3, 2, 1, true},  {333, 517, 3, 1, 1, false}, {1201, 803, 3, 2, 2, true},
-      {250, 171, 1, 1, 1, false}, {251, 170, 1, 1, 1, true},
+  const JpegFixture forms[] = {
+      {1, 1, 3, false, true},     {17, 9, 3, false, true},     {640, 481, 3, false, true},
+      {641, 479, 3, true, false}, {333, 517, 3, false, false}, {1201, 803, 3, true, true},
+      {250, 171, 1, false},       {251, 170, 1, true},
+      // A header that claims more than the scans hold: the data ends early.
+      {64, 48, 3, true, false, 600, 400},
   };
   ScratchDir dir;
   CHeadlessHost host;
-  for (const JpegForm& form : forms) {
+  for (const JpegFixture& form : forms) {
     const Bytes file = MakeJpeg(form);
     const std::string name = std::to_string(form.width) + "x" + std::to_string(form.height) + "-" +
-                             std::to_string(form.components) + (form.progressive ? "p" : "b");
+                             std::to_string(form.components) + (form.progressive ? "p" : "b") +
+                             std::to_string(form.claimedWidth);
     ExpectSameRoads(host, WriteFixture(dir, (name + ".jpg").c_str(), file));
-    // Cut short: the library warns, fills the rest of the picture and the
-    // reading goes on; a damaged scan ends it with an error.
+    // Cut short: for a baseline file the library warns, fills the rest of
+    // the picture and the reading goes on; a damaged scan ends it with an
+    // error.
     const Bytes cut(file.begin(), file.begin() + static_cast<long>(file.size() * 3 / 5));
     const Outcome cutOutcome = ExpectSameRoads(host, WriteFixture(dir, (name + "-cut.jpg").c_str(), cut));
-    if (form.width > 100) {
+    if (!form.progressive && form.width > 100) {
       EXPECT_EQ(cutOutcome.result, 1) << name;
       EXPECT_FALSE(cutOutcome.boxes.empty()) << name;
     }

@@ -16,29 +16,13 @@
 
 namespace {
 
-// A request of area averaging.
-struct ZoomValues {
-  int width, height, numerator, denominator, bySize, keepAspect;
-
-  PxZoomRequest Request() const {
-    PxZoomRequest request;
-    request.bySize = bySize == 1;
-    request.width = width;
-    request.height = height;
-    request.numerator = numerator;
-    request.denominator = denominator;
-    request.keepAspect = keepAspect != 0;
-    return request;
-  }
-};
-
-const ZoomValues kValues[] = {
-    {0, 0, 1, 5, 0, 0},    // the catalog's default ratio
-    {0, 0, 2, 3, 0, 0},    // rows shared by two outputs
-    {0, 0, 6, 4, 0, 0},    // an enlargement, reduced to 3 / 2
-    {7, 5, 1, 1, 1, 0},    // to a box
-    {20, 6, 1, 1, 1, 1},   // to a box with the proportions kept
-    {40, 30, 1, 1, 1, 0},  // to a box larger than the picture
+const PxZoomRequest kRequests[] = {
+    ByRatio(1, 5),            // the catalog's default ratio
+    ByRatio(2, 3),            // rows shared by two outputs
+    ByRatio(6, 4),            // an enlargement, reduced to 3 / 2
+    ByBox(7, 5, false),       // to a box
+    ByBox(20, 6, true),       // to a box with the proportions kept
+    ByBox(40, 30, false),     // to a box larger than the picture
 };
 
 // A layout a reader begins, with the picture a reader of it delivers.
@@ -93,7 +77,7 @@ std::vector<int> AllRows(int height) {
 }
 
 // Today's road: the whole picture, converted, then Zoom with method 16.
-std::unique_ptr<CPxPict> FullRoad(const std::function<void(CPxRowSink&)>& read, const ZoomValues& v) {
+std::unique_ptr<CPxPict> FullRoad(const std::function<void(CPxRowSink&)>& read, const PxZoomRequest& v) {
   CPxPict pict;
   CPxPictRowSink sink(pict);
   read(sink);
@@ -101,12 +85,12 @@ std::unique_ptr<CPxPict> FullRoad(const std::function<void(CPxRowSink&)>& read, 
   CPxPictEffectFormat format;
   format.ToRgb24(&pict);
   CPxPictEffectZoom zoom;
-  return std::unique_ptr<CPxPict>(zoom.Zoom(&pict, v.Request()));
+  return std::unique_ptr<CPxPict>(zoom.Zoom(&pict, v));
 }
 
 // The sink's road; the picture must have been reduced while read.
-std::unique_ptr<CPxPict> RowRoad(const std::function<void(CPxRowSink&)>& read, const ZoomValues& v) {
-  CPxZoomOutRows sink(v.Request());
+std::unique_ptr<CPxPict> RowRoad(const std::function<void(CPxRowSink&)>& read, const PxZoomRequest& v) {
+  CPxZoomOutRows sink(v);
   read(sink);
   sink.End();
   EXPECT_TRUE(sink.IsReduced());
@@ -114,9 +98,9 @@ std::unique_ptr<CPxPict> RowRoad(const std::function<void(CPxRowSink&)>& read, c
 }
 
 void ExpectSameRoads(const std::function<void(CPxRowSink&)>& read) {
-  for (const ZoomValues& v : kValues) {
+  for (const PxZoomRequest& v : kRequests) {
     SCOPED_TRACE(testing::Message() << "values " << v.width << "x" << v.height << " " << v.numerator << "/"
-                                    << v.denominator << " bySize " << v.bySize << " keep " << v.keepAspect);
+                                    << v.denominator << " by size " << v.bySize << " keep " << v.keepAspect);
     const std::unique_ptr<CPxPict> expected = FullRoad(read, v);
     const std::unique_ptr<CPxPict> actual = RowRoad(read, v);
     ASSERT_TRUE(expected && actual);
@@ -172,7 +156,7 @@ TEST(ZoomOutRows, RowsInAnyOrderAreReducedAtTheEnd) {
 }
 
 TEST(ZoomOutRows, ARowAskedForOutOfOrderIsRefused) {
-  CPxZoomOutRows sink(ZoomValues{0, 0, 1, 5, 0, 0}.Request());
+  CPxZoomOutRows sink(ByRatio(1, 5));
   sink.Begin(10, 10, 24, PictTypeRgb);
   sink.Row(3);
   EXPECT_EQ(sink.Row(3), sink.Row(3));
@@ -184,16 +168,16 @@ TEST(ZoomOutRows, ARowAskedForOutOfOrderIsRefused) {
 // picture as the reader wrote it, and a layout no picture can take is
 // refused as the full picture refuses it.
 TEST(ZoomOutRows, ValuesForZoomsOwnPathKeepTheWholePicture) {
-  const ZoomValues kept[] = {
-      {0, 0, 0, 5, 0, 0},   // zero numerator
-      {0, 0, 1, 0, 0, 0},   // zero denominator
-      {0, 0, -1, 5, 0, 0},  // negative ratio
-      {0, 0, 1, 50, 0, 0},  // a target of no rows
-      {0, 7, 1, 1, 1, 0},   // a box of no width
+  const PxZoomRequest kept[] = {
+      ByRatio(0, 5),     // zero numerator
+      ByRatio(1, 0),     // zero denominator
+      ByRatio(-1, 5),    // negative ratio
+      ByRatio(1, 50),    // a target of no rows
+      ByBox(0, 7, false),  // a box of no width
   };
-  for (const ZoomValues& v : kept) {
+  for (const PxZoomRequest& v : kept) {
     SCOPED_TRACE(testing::Message() << v.numerator << "/" << v.denominator << " box " << v.width << "x" << v.height);
-    CPxZoomOutRows sink(v.Request());
+    CPxZoomOutRows sink(v);
     ReadInto(sink, kLayouts[2], 23, 17, AllRows(17));
     sink.End();
     ASSERT_FALSE(sink.IsReduced());
@@ -205,7 +189,7 @@ TEST(ZoomOutRows, ValuesForZoomsOwnPathKeepTheWholePicture) {
     EXPECT_EQ(IndexesOf(*whole), IndexesOf(expected));
     EXPECT_EQ(PaletteOf(*whole, 256), PaletteOf(expected, 256));
   }
-  CPxZoomOutRows sink(ZoomValues{0, 0, 1, 5, 0, 0}.Request());
+  CPxZoomOutRows sink(ByRatio(1, 5));
   CPxPict pict;
   EXPECT_EQ(ThrownText([&] { sink.Begin(70000, 10, 24, PictTypeRgb); }),
             ThrownText([&] { pict.Create(70000, 10, 24, PictTypeRgb); }));
