@@ -53,6 +53,7 @@ struct CatalogArguments {
   std::string design;
   std::string pager;
   bool copySources = false;
+  bool autoOrient = false;
   bool yes = false;
   bool no = false;
   bool quiet = false;
@@ -89,6 +90,7 @@ bool ApplyOptions(const CatalogArguments& a, CatalogSettings& s) {
   if (a.Given("--design")) s.designType = IndexOf(a.design, {"simple", "table", "modern"});
   if (a.Given("--pager")) s.pagerKind = IndexOf(a.pager, {"text", "images", "numbers"});
   if (a.Given("--copy-sources")) s.copySource = a.copySources ? 1 : 0;
+  if (a.Given("--auto-orient")) s.autoOrient = a.autoOrient ? 1 : 0;
   return true;
 }
 
@@ -202,6 +204,10 @@ void RegisterCatalogCommand(CLI::App& app, CliContext& context) {
                          ->check(CLI::IsMember({"text", "images", "numbers"}));
   given["--copy-sources"] = catalog->add_flag("--copy-sources,!--no-copy-sources", a->copySources,
                                               "Copy every picture into the save folder, so its link works there");
+  given["--auto-orient"] =
+      catalog->add_flag("--auto-orient,!--no-auto-orient", a->autoOrient,
+                        "Turn each picture to the orientation its file stores (JPEG EXIF, TIFF) before its thumbnail "
+                        "is made");
   CLI::Option* yes = catalog->add_flag("-y,--yes", a->yes, "Answer every question Yes");
   CLI::Option* no = catalog->add_flag("-n,--no", a->no, "Answer every question No (the default off a terminal)");
   yes->excludes(no);

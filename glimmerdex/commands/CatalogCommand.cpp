@@ -21,6 +21,7 @@ void PrepareCatalogRun(CatalogSettings& s, CMakeThumbnail& maker, CMakeHtml& htm
   maker.outputDirectory = s.saveDirectory;
   maker.copySource = s.copySource;
   maker.deleteSource = s.deleteSource;
+  maker.autoOrient = s.autoOrient;
 }
 
 CCatalogCommand::CCatalogCommand() = default;

@@ -125,6 +125,7 @@ bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, co
 }
 
 bool CMakeThumbnail::ReadSource(CPxImage& image, const CImageFile& entry, UINT boxFlags) const {
+  image.SetAutoOrient(autoOrient != 0);
   if (image.ReadFile(entry.path)) return true;
   AfxMessageBox(kReadFailed, MB_OK | boxFlags);
   return false;

@@ -77,7 +77,8 @@ class CMakeThumbnail {
   // Its rows are read, written, timed and deleted by the same rules;
   // boxFlags are those of the boxes these steps show (0: an OK button).
 
-  // Reads the entry's file into image; a failure is shown, false then.
+  // Reads the entry's file into image (turned to its stored orientation
+  // when autoOrient is set); a failure is shown, false then.
   bool ReadSource(CPxImage& image, const CImageFile& entry, UINT boxFlags = 0) const;
   // Writes image to path (with the source's modification time when
   // keepTimestamp is exactly 1); a failure, or a path that is another
@@ -98,6 +99,9 @@ class CMakeThumbnail {
   int keepTimestamp = 0;
   int deleteSource = 0;
   int copySource = 0;
+  // Nonzero: every picture read is turned to the orientation its file
+  // stores before it is reduced or converted.
+  int autoOrient = 0;
   PxZoomRequest zoom;  // how every picture is resampled
 
  private:

@@ -205,12 +205,18 @@ void ReadScanlines(TIFF* tif, CPxPict* pict) {
   }
 }
 
-void ReadRgba(TIFF* tif, CPxPict* pict) {
+// storedLayout: the rows as the file stores them. Otherwise the library
+// flips them for the orientations it knows how to (it never turns a
+// picture on its side), as the coder has always read them.
+void ReadRgba(TIFF* tif, CPxPict* pict, bool storedLayout) {
   RgbaImage rgba;
   const bool begun = rgba.Begin(tif);
   ThrowIfLibraryError();
   if (!begun) throw CString("TIFF:この画像には対応していません。");
   TIFFRGBAImage& image = rgba.Image();
+  // Asked for the file's own orientation, the library flips nothing, and
+  // the raster's first row is the file's first row.
+  if (storedLayout) image.req_orientation = image.orientation;
   pict->Create(ToInt(image.width), ToInt(image.height), 24, PictTypeRgb);
 
   // The picture exists, so width × height is within the buffer limit.
@@ -221,11 +227,11 @@ void ReadRgba(TIFF* tif, CPxPict* pict) {
   ThrowIfLibraryError();
   if (!ok) throw CString("TIFF:画像の展開に失敗しました。");
 
-  // The raster's first row is the bottom of the image.
+  // Otherwise the raster's first row is the bottom of the image.
   unsigned char** lines = pict->GetLineArray();
   for (size_t i = 0; i < height; ++i) {
     const uint32_t* source = raster.get() + i * width;
-    unsigned char* row = lines[height - 1 - i];
+    unsigned char* row = lines[storedLayout ? i : height - 1 - i];
     for (size_t x = 0; x < width; ++x) {
       row[3 * x] = static_cast<unsigned char>(TIFFGetB(source[x]));
       row[3 * x + 1] = static_cast<unsigned char>(TIFFGetG(source[x]));
@@ -338,7 +344,7 @@ void CPxPictCoderTiff::Decode() {
   if (samplesPerPixel == 1 && bitsPerSample <= 8 && !TIFFIsTiled(tif) && grayOrPalette) {
     ReadScanlines(tif, m_pict);
   } else {
-    ReadRgba(tif, m_pict);
+    ReadRgba(tif, m_pict, m_storedLayout);
   }
 }
 
