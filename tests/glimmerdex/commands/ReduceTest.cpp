@@ -13,6 +13,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UserInput.h"
 #include "tests/glimmerdex/commands/BatchFixture.h"
+#include "tests/support/OrientationFixture.h"
 
 namespace {
 using Dlg = CMagnifyDlg;
@@ -392,5 +393,26 @@ TEST_F(ReduceTest, CommandRunsWithTheDialogsValues) {
   m_host.QueueDialog([](CWindowDriver& d) { d.Cancel(); });
   m_command.Run(nullptr, &m_list);
   EXPECT_EQ(ListFolder(CString(out.c_str())).size(), 1u);
+}
+// The box turns each picture to its stored orientation before it is
+// reduced; clear, the file's rows are taken as they are.
+TEST_F(ReduceTest, OrientationBoxTurnsEachPictureFirst) {
+  const std::string src = Folder("src");
+  const std::string out = Folder("out");
+  const CString photo = AddPicture(src, "phone.jpg", 40, 20);
+  WriteFixture(m_scratch, "src/phone.jpg", WithExifOrientation(ReadFixture(photo), 6));
+  S().folder = CString(out.c_str());
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    m_host.QueueDialog([on](CWindowDriver& d) {
+      EXPECT_EQ(d.Check(Dlg::kIdAutoOrient), on ? BST_UNCHECKED : BST_CHECKED);
+      d.Click(Dlg::kIdAutoOrient);
+      d.Ok();
+    });
+    m_command.Run(nullptr, &m_list);
+    EXPECT_EQ(S().autoOrient, on ? 1 : 0);
+    EXPECT_EQ(ReadInfo(Path(out, "phone.jpeg")).size, on ? CSize(4, 8) : CSize(8, 4));
+    EXPECT_TRUE(m_host.Boxes().empty());
+  }
 }
 }  // namespace
