@@ -302,19 +302,25 @@ TEST_F(ReduceTest, MissingFolderIsOfferedForCreationEvenBesideTheSources) {
 TEST_F(ReduceTest, RefusedOrFailedFolderEndsTheRunWithAWarning) {
   const std::string src = Folder("src");
   AddPicture(src, "cat.bmp", 50, 50);
+  WriteBytes(m_scratch.Path() + "/notes.txt", {'n'});
+  const CString scratch(m_scratch.Path().c_str());
   const struct {
     const char* folder;
-    const char* message;
-  } cases[] = {{"/refused", "処理を中止します。"}, {"/no/parent", "ディレクトリの作成に失敗しました。"}};
+    bool asked;
+    CString message;
+  } cases[] = {{"/refused", true, "処理を中止します。"},
+               {"/notes.txt/sub", false,
+                "保存するディレクトリに指定されていた " + scratch + "/notes.txt/sub は作成できません。\n" + scratch +
+                    "/notes.txt はファイルで、ディレクトリではありません。"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.message);
+    SCOPED_TRACE(c.folder);
     m_host.ClearBoxes();
-    S().folder = CString(m_scratch.Path().c_str()) + c.folder;
-    m_host.QueueAnswer(std::string(c.folder) == "/refused" ? IDNO : IDYES);
+    S().folder = scratch + c.folder;
+    if (c.asked) m_host.QueueAnswer(IDNO);
     m_command.Reduce(&m_list);
-    ASSERT_EQ(m_host.Boxes().size(), 2u);
-    EXPECT_EQ(m_host.Boxes()[1].text, c.message);
-    EXPECT_EQ(m_host.Boxes()[1].flags & MB_ICONMASK, MB_ICONEXCLAMATION);
+    ASSERT_EQ(m_host.Boxes().size(), c.asked ? 2u : 1u);
+    EXPECT_EQ(m_host.Boxes().back().text, c.message);
+    EXPECT_EQ(m_host.Boxes().back().flags & MB_ICONMASK, MB_ICONEXCLAMATION);
     EXPECT_FALSE(IsDirectory(S().folder));
     EXPECT_EQ(m_list.GetEntry(0)->thumbnail, nullptr);
     EXPECT_FALSE(m_host.IsBusy());

@@ -510,15 +510,12 @@ TEST_F(MakeHtmlTest, PrepareAsksToCreateAMissingFolder) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "/new"));
   EXPECT_EQ(settings.saveDirectory, missing + "/");
 
-  // One level only: a folder whose parent is missing is not made.
+  // The whole path, after the one question.
   settings.saveDirectory = CString(dir.Path().c_str()) + "/no/such";
   host.QueueAnswer(IDYES);
-  try {
-    html.Prepare(&settings);
-    FAIL() << "no failure";
-  } catch (const CString& message) {
-    EXPECT_EQ(message, CString("ディレクトリの作成に失敗しました。"));
-  }
+  html.Prepare(&settings);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "/no/such"));
+  EXPECT_EQ(host.Boxes().size(), 3u);
 }
 }  // namespace
 
