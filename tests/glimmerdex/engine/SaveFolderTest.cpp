@@ -94,7 +94,9 @@ TEST_F(SaveFolderTest, FolderThatCannotBeMadeIsNamedWithTheReason) {
   m_host.QueueAnswer(IDYES);
   EXPECT_EQ(Failure(tooLong + "/below"), "ディレクトリの作成に失敗しました。\n" + tooLong + " :\nファイルのパスが不正です。");
   EXPECT_TRUE(IsDirectory(In("made")));
+}
 
+TEST_F(SaveFolderTest, FolderInAFolderWithoutWritePermissionIsNamedWithTheReason) {
   if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write into any folder";
   const CString locked = In("locked");
   ASSERT_EQ(::mkdir((m_scratch.Path() + "/locked").c_str(), 0555), 0);
