@@ -134,7 +134,9 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
   if (!BuildSettings(a, settings)) return kExitStopped;
 
   CImageFileList list;
-  const bool allAdded = AddArgumentsToList(list, a.paths);
+  // A save folder below a folder of the list holds the catalog, none of
+  // its pictures.
+  const bool allAdded = AddArgumentsToList(list, a.paths, settings.saveDirectory);
   if (list.GetEntryCount() == 0) {
     AfxMessageBox(kNoPictures, MB_OK);
     return kExitStopped;
