@@ -91,6 +91,14 @@ CString ThumbnailLink(const CImageFile& entry, const CString& sourceUrl) {
 }
 
 void Write(CFile& out, const CString& text) { out.Write(text.GetString(), static_cast<UINT>(text.GetLength())); }
+
+// path from the top of the file system: a relative one is taken from the
+// working folder, as the system takes it. Empty when that is not known.
+CString AbsolutePath(const CString& path) {
+  if (!path.IsEmpty() && path[0] == kPathSeparator) return path;
+  const CString current = CurrentFolder();
+  return current.IsEmpty() ? CString() : current + kPathSeparator + path;
+}
 }  // namespace
 
 CMakeHtml::~CMakeHtml() = default;
@@ -156,7 +164,14 @@ CString CMakeHtml::PageMark(int page, int pages) {
   return " (" + Number(page) + "/" + Number(pages) + ")";
 }
 
-CString CMakeHtml::SourceUrl(const CImageFile& entry) const { return UrlPath(entry.fileName); }
+CString CMakeHtml::SourceUrl(const CImageFile& entry) const {
+  // The copy lies in the save folder under the source's own name.
+  if (settings->copySource == 1) return UrlPath(entry.fileName);
+  const CString folder = AbsolutePath(settings->saveDirectory);
+  const CString source = AbsolutePath(entry.path);
+  if (folder.IsEmpty() || source.IsEmpty()) return UrlPath(entry.fileName);
+  return RelativeUrlPath(folder, source);
+}
 
 CString CMakeHtml::PageName(int page, int pages) const {
   CString number;

@@ -40,7 +40,9 @@ class CMakeHtml {
   // the digits of n, ".html".
   CString PageName(int page, int pages) const;
   // The link from the save directory to an entry's full picture, as a URL
-  // path (still to be written as HTML text).
+  // path (still to be written as HTML text): the copy's name where the
+  // sources are copied, else the source's path from the save directory
+  // (its bare name when it lies there).
   CString SourceUrl(const CImageFile& entry) const;
   // " (p/n)" after the title of page p of n; empty for a single page.
   static CString PageMark(int page, int pages);
