@@ -22,6 +22,7 @@ void PrepareCatalogRun(CatalogSettings& s, CMakeThumbnail& maker, CMakeHtml& htm
   maker.copySource = s.copySource;
   maker.deleteSource = s.deleteSource;
   maker.autoOrient = s.autoOrient;
+  maker.manifest = html.Manifest();
 }
 
 CCatalogCommand::CCatalogCommand() = default;

@@ -96,14 +96,15 @@ const char CCatalogManifest::kStyleFile[] = "style";
 CCatalogManifest::CCatalogManifest(const CString& saveFolder)
     : m_folder(WithSeparator(saveFolder)), m_earlier(ReadLines(saveFolder)) {}
 
+CString CCatalogManifest::Relative(const CString& path) const {
+  if (path.Find(m_folder) == 0) return path.Mid(m_folder.GetLength());
+  // A path already taken from the save folder is not absolute.
+  if (path.IsEmpty() || path[0] == kPathSeparator) return CString();
+  return path;
+}
+
 void CCatalogManifest::Add(const char* kind, const CString& path) {
-  if (path.IsEmpty()) return;
-  CString relative = path;
-  if (path.Find(m_folder) == 0) {
-    relative = path.Mid(m_folder.GetLength());
-  } else if (!path.IsEmpty() && path[0] == kPathSeparator) {
-    return;  // outside the save folder
-  }
+  const CString relative = Relative(path);
   if (!IsPlainPath(relative.Str()) || relative == kFileName) return;
   for (const Line& line : m_lines) {
     if (line.path == relative) return;
@@ -111,9 +112,21 @@ void CCatalogManifest::Add(const char* kind, const CString& path) {
   m_lines.push_back(Line{relative, std::string(kind) + "\t" + EncodedPath(relative)});
 }
 
+void CCatalogManifest::Remove(const CString& path) {
+  const CString relative = Relative(path);
+  m_removed.push_back(relative);
+  for (auto it = m_lines.begin(); it != m_lines.end(); ++it) {
+    if (it->path == relative) {
+      m_lines.erase(it);
+      return;
+    }
+  }
+}
+
 std::string CCatalogManifest::Text() const {
   std::string text = std::string(kHeader) + kEol + kVersion + kEol;
   std::set<std::string> written;
+  for (const CString& path : m_removed) written.insert(path.Str());
   for (const Line& line : m_lines) {
     text += line.text + kEol;
     written.insert(line.path.Str());

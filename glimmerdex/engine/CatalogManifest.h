@@ -52,6 +52,10 @@ class CCatalogManifest {
   // from the save folder). A file outside the save folder is passed over,
   // and a path noted twice keeps its first kind.
   void Add(const char* kind, const CString& path);
+  // Forgets a file noted before, and any earlier line of it: a copy that
+  // became the only file of its picture when the source was deleted is the
+  // user's picture now.
+  void Remove(const CString& path);
   // Writes the manifest: the run's files, then the earlier lines kept.
   // Throws the message text when it cannot be written.
   void Write() const;
@@ -69,8 +73,11 @@ class CCatalogManifest {
     std::string text;  // the whole line, without its end
   };
   static std::vector<Line> ReadLines(const CString& folder);
+  // path from the save folder, or empty when it lies outside.
+  CString Relative(const CString& path) const;
 
   CString m_folder;  // with its separator
   std::vector<Line> m_lines;
   std::vector<Line> m_earlier;
+  std::vector<CString> m_removed;  // kept out of the earlier lines too
 };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "glimmerdex/engine/CatalogManifest.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
 #include "glimmerdex/engine/SaveFolder.h"
@@ -150,6 +151,18 @@ void CMakeThumbnail::BeginRun(const CImageFileSource* list) {
     ULONGLONG inode = 0;
     if (GetFileIdentity(list->GetEntry(row)->path, device, inode)) m_sources.emplace(device, inode);
   }
+  NoteInManifest(*list);
+}
+
+void CMakeThumbnail::NoteInManifest(const CImageFileSource& list) const {
+  if (!manifest || list.GetEntryCount() == 0) return;
+  for (int row = 0; row < list.GetEntryCount(); ++row) {
+    const CImageFile& entry = *list.GetEntry(row);
+    manifest->Add(CCatalogManifest::kThumbnail, ThumbnailPath(entry));
+    const CString copy = TargetFolder(entry) + entry.fileName;
+    if (copySource == 1 && !IsSameFile(entry.path, copy)) manifest->Add(CCatalogManifest::kCopy, copy);
+  }
+  manifest->Write();
 }
 
 CString CMakeThumbnail::TargetFolder(const CImageFile& entry) const {

@@ -22,6 +22,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
+class CCatalogManifest;
 class CImageFile;
 class CImageFileSource;
 class CPxImage;
@@ -111,12 +112,17 @@ class CMakeThumbnail {
   // stores before it is reduced or converted.
   int autoOrient = 0;
   PxZoomRequest zoom;  // how every picture is resampled
+  // A catalog's manifest (not owned; null for batch runs): BeginRun notes
+  // the thumbnail and copy of every row in it and writes it before the
+  // first row, so that a run cut short leaves its files known.
+  CCatalogManifest* manifest = nullptr;
 
  private:
   // Copies the source into the thumbnail's folder; true when a copy of it
   // now exists there as a file other than the source itself.
   bool CopySourceFile(const CImageFile& entry);
   bool WasWrittenThisRun(const CString& path) const;
+  void NoteInManifest(const CImageFileSource& list) const;
   // True when path is a listed source other than the entry's own.
   bool IsAnotherSource(const CString& path, const CImageFile& entry) const;
 
