@@ -148,6 +148,7 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
     CMakeThumbnail maker;
     CMakeHtml html;
     PrepareCatalogRun(settings, maker, html);
+    if (!a.saveStyle.empty()) PathFromArgument(a.saveStyle, html.styleFile);
     StopRunOnInterrupt();
     failed = MakeCatalogThumbnails(maker, list, host, options);
     html.Make(&list);

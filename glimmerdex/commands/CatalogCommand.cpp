@@ -39,6 +39,7 @@ void CCatalogCommand::Run(CWnd* parent, CImageFileSource* list) {
     CMakeThumbnail maker;
     CMakeHtml html;
     PrepareCatalogRun(*m_settings, maker, html);
+    html.styleFile = sheet.StyleFile().SavedPath();
     maker.Make(list);
     html.Make(list);
   } catch (const CString& text) {

@@ -477,6 +477,7 @@ void CGxStyleFile::SaveTo(const CString& path) {
   } catch (const CFileException&) {
     throw path + kCannotCreate;
   }
+  m_savedPath = path;
 }
 
 void CGxStyleFile::LoadFrom(const CString& path) {

@@ -193,7 +193,12 @@ void CMakeHtml::WriteManifest(int pages) {
                    CString(CModernPages::kViewerFolder) + kPathSeparator + CModernPages::ViewerName(entry));
     }
   }
-  manifest.Add(CCatalogManifest::kStyleFile, styleFile);
+  if (!styleFile.IsEmpty()) {
+    // Spelled as the user gave it; the folder decides.
+    const CPxFileNameSplit split(styleFile);
+    const CString styleFolder = split.GetDir().IsEmpty() ? CString(".") : split.GetDir();
+    if (IsSameFile(styleFolder, folder)) manifest.Add(CCatalogManifest::kStyleFile, folder + split.GetFileName());
+  }
   manifest.Write();
 }
 

@@ -1,6 +1,7 @@
 // Output folders on the command line: a missing path is made whole after
 // the one question, the answer given for the user follows the question,
-// and a path that names a file is refused as one without a question.
+// a path that names a file is refused as one without a question, and the
+// catalog's manifest lists what the catalog wrote there.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -54,6 +55,40 @@ TEST_F(CliSaveFolderTest, FileNamedAsTheFolderIsRefusedWithoutAQuestion) {
                          Utf8(u8" はファイルで、ディレクトリではありません。\n"));
     EXPECT_EQ(ReadBytes(notes), std::vector<unsigned char>{'x'});
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The manifest of a catalog lists every file the catalog wrote into its
+// save folder, and nothing of the user's.
+TEST_F(CliSaveFolderTest, ManifestListsEveryFileTheCatalogWrote) {
+  const std::string src = Folder("src");
+  MakePicture(src, "a.png", 40, 30);
+  MakePicture(src, "b.jpg", 50, 20);
+  const std::string out = Folder("out");
+  MakePicture(out, "own.png", 10, 10);  // the user's, already there
+  const std::string background = MakePicture(Folder("art"), "bg.png", 8, 8);
+  const std::string style = m_scratch.Path() + "/look.gxs";
+  const std::string styleText = std::string(CString("Glimmerdex Style File\r\nVersion=0.92\r\n[BODY]\r\n背景画像=").Str()) +
+                                background + "\r\n\r\n";
+  WriteBytes(style, {styleText.begin(), styleText.end()});
+  const CliResult r = RunCli({"catalog", "--quiet", "--design", "modern", "--copy-sources", "--style", style,
+                              "--save-style", out + "/look.gxs", "-o", out, src + "/a.png", src + "/b.jpg",
+                              out + "/own.png"},
+                             m_scratch.Path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFileText(out + "/glimmerdex-catalog.txt"),
+            "Glimmerdex Catalog Files\r\nVersion=1\r\n"
+            "thumbnail\ta@.jpeg\r\ncopy\ta.png\r\n"
+            "thumbnail\tb@.jpeg\r\ncopy\tb.jpg\r\n"
+            "thumbnail\town@.jpeg\r\n"
+            "picture\tbg.png\r\n"
+            "page\tindex1.html\r\n"
+            "stylesheet\tindex.css\r\n"
+            "viewer\tview/a@.jpeg.html\r\nviewer\tview/b@.jpeg.html\r\nviewer\tview/own@.jpeg.html\r\n"
+            "style\tlook.gxs\r\n");
 }
 
 }  // namespace
