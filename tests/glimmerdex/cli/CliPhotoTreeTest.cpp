@@ -81,30 +81,6 @@ std::vector<Photo> TreePhotos() {
   return photos;
 }
 
-std::string HtmlUnescape(std::string text) {
-  const std::pair<const char*, const char*> references[] = {
-      {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&#39;", "'"}, {"&amp;", "&"}};
-  for (const auto& [reference, character] : references) {
-    for (size_t at = text.find(reference); at != std::string::npos; at = text.find(reference, at + 1)) {
-      text.replace(at, std::string(reference).size(), character);
-    }
-  }
-  return text;
-}
-
-std::string PercentDecode(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 // The name a link of a Shift-JIS page gives the file system, as a browser
 // reaches it: references undone, then the percent-encoding, then the
 // Shift-JIS text as the system's UTF-8.
@@ -311,14 +287,6 @@ TEST_F(CliPhotoTreeTest, EveryLinkReachesItsPictureAndASecondRunChangesNothing) 
     }
     for (const auto& [name, bytes] : afterSecond) EXPECT_EQ(afterFirst.count(name), 1u) << name << " is new";
   }
-}
-
-std::string Chromium() {
-  if (const char* path = std::getenv("GX_CHROMIUM")) return path;
-  for (const char* name : {"chromium", "chromium-browser"}) {
-    if (std::string path = FindOnPath(name); !path.empty()) return path;
-  }
-  return std::string();
 }
 
 // A browser opens the pages of a catalog made with the defaults inside the
