@@ -124,12 +124,12 @@ class CRowFiles {
   std::map<std::string, int> m_owner;
 };
 
-bool RowsAreIndependent(const CMakeThumbnail& maker, const CImageFileList& list, const std::vector<CString>& thumbs) {
+bool RowsAreIndependent(const CImageFileList& list, const std::vector<RunRowNames>& names) {
   CRowFiles files;
   for (int row = 0; row < list.GetEntryCount(); ++row) {
-    const CImageFile& entry = *list.GetEntry(row);
-    if (!files.Claim(entry.path, row) || !files.Claim(thumbs[static_cast<size_t>(row)], row)) return false;
-    if (maker.copySource == 1 && !files.Claim(maker.TargetFolder(entry) + entry.fileName, row)) return false;
+    const RunRowNames& own = names[static_cast<size_t>(row)];
+    if (!files.Claim(list.GetEntry(row)->path, row) || !files.Claim(own.result, row)) return false;
+    if (!own.copy.IsEmpty() && !files.Claim(own.copy, row)) return false;
   }
   return true;
 }
@@ -148,7 +148,6 @@ class CThumbnailRun {
   CThumbnailRun(CMakeThumbnail& maker, CImageFileList& list, CHeadlessHost& host, const CatalogRunOptions& options)
       : m_maker(maker), m_list(list), m_host(host), m_options(options), m_progress(options.showProgress) {
     ShowBoxesOnStandardError(m_host, &m_progress);
-    for (int row = 0; row < m_list.GetEntryCount(); ++row) m_thumbs.push_back(m_maker.ThumbnailPath(Entry(row)));
   }
   ~CThumbnailRun() { ShowBoxesOnStandardError(m_host); }
   CThumbnailRun(const CThumbnailRun&) = delete;
@@ -158,12 +157,14 @@ class CThumbnailRun {
     m_maker.BeginRun(&m_list);
     const int count = m_list.GetEntryCount();
     const int jobs = std::min(m_options.jobs, count);
-    if (jobs > 1 && RowsAreIndependent(m_maker, m_list, m_thumbs)) return RunParallel(jobs);
+    if (jobs > 1 && RowsAreIndependent(m_list, m_maker.Names())) return RunParallel(jobs);
     return RunSequential();
   }
 
  private:
   CImageFile& Entry(int row) const { return *m_list.GetEntry(row); }
+  // The names BeginRun settled for the row.
+  const RunRowNames& Names(int row) const { return m_maker.Names()[static_cast<size_t>(row)]; }
 
   int RunSequential() {
     CPxImage image;
@@ -171,7 +172,7 @@ class CThumbnailRun {
     for (int row = 0; row < count; ++row) {
       m_progress.Show(row + 1, count, Entry(row).fileName);
       CheckInterrupt();
-      if (!m_maker.ReduceAndWrite(image, Entry(row), m_thumbs[static_cast<size_t>(row)], CheckInterrupt)) {
+      if (!m_maker.ReduceAndWrite(image, Entry(row), Names(row).result, CheckInterrupt)) {
         ++m_failed;
         continue;
       }
@@ -251,7 +252,7 @@ class CThumbnailRun {
     t_rowBoxes = &outcome.boxes;
     try {
       CheckInterrupt();
-      outcome.written = m_maker.ReduceAndWrite(image, Entry(row), m_thumbs[static_cast<size_t>(row)], CheckInterrupt);
+      outcome.written = m_maker.ReduceAndWrite(image, Entry(row), Names(row).result, CheckInterrupt);
     } catch (...) {
       outcome.stop = std::current_exception();
       LowerStopRow(row);
@@ -281,11 +282,11 @@ class CThumbnailRun {
     return std::move(outcome);
   }
 
-  // A row whose copy or deletion shows a message failed.
+  // A row whose copy or deletion shows a failure failed.
   void Finish(int row) {
-    const size_t shown = m_host.Boxes().size();
-    m_maker.Finish(Entry(row), m_thumbs[static_cast<size_t>(row)]);
-    if (m_host.Boxes().size() != shown) ++m_failed;
+    const size_t shown = FailuresShown(m_host);
+    m_maker.Finish(Entry(row), Names(row));
+    if (FailuresShown(m_host) != shown) ++m_failed;
   }
 
   CMakeThumbnail& m_maker;
@@ -293,7 +294,6 @@ class CThumbnailRun {
   CHeadlessHost& m_host;
   const CatalogRunOptions& m_options;
   CProgressLine m_progress;
-  std::vector<CString> m_thumbs;
   int m_failed = 0;
 
   std::vector<RowOutcome> m_outcomes;

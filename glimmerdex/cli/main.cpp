@@ -1,8 +1,8 @@
 // glimmerdex-cli: the engine without a window. Boxes go to standard error;
-// exit status 0 when everything was done, 1 after a failure, 2 for bad
-// usage.
+// the exit statuses are those of kExitStatusHelp.
 #include <CLI/CLI.hpp>
 
+#include "glimmerdex/cli/CliOptions.h"
 #include "glimmerdex/cli/Commands.h"
 #include "glimmerdex/cli/Terminal.h"
 #include "platform/headless/HeadlessHost.h"
@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
 
   CLI::App app{"Glimmerdex on the command line: catalogs, batch reduction and conversion, picture information and sample pictures."};
   app.require_subcommand(1);
+  app.footer(kExitStatusHelp);
   CliContext context{host};
   RegisterInfoCommand(app, context);
   RegisterSamplesCommand(app, context);

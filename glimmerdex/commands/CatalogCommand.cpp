@@ -22,6 +22,8 @@ void SetUpThumbnailMaker(CMakeThumbnail& maker, const CatalogSettings& s) {
   maker.SetOutputDirectory(s.saveDirectory);
   maker.copySource = s.copySource;
   maker.deleteSource = s.deleteSource;
+  // The pages link the sources (or their copies): no thumbnail replaces one.
+  maker.resultMayReplaceSource = false;
 }
 
 CCatalogCommand::CCatalogCommand() = default;
@@ -40,7 +42,7 @@ void CCatalogCommand::Run(CWnd* parent, CImageFileSource* list) {
     CMakeHtml html;
     html.Prepare(m_settings.get());
     maker.Make(list);
-    html.Make(list);
+    html.Make(list, &maker.Names());
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK);
   } catch (...) {

@@ -38,6 +38,7 @@ void RunMakeCatalogCommand(CWnd* parent, CImageFileSource* list);
 
 // Sets the thumbnail maker up from the record as the command does (area
 // averaging, format, quality, added text and its place, output folder,
-// copy and delete). The output folder may be asked about; throws the
-// message text when it is refused or cannot be made.
+// copy and delete; no thumbnail replaces a source). The output folder may be
+// asked about; throws the message text when it is refused or cannot be
+// made.
 void SetUpThumbnailMaker(CMakeThumbnail& maker, const CatalogSettings& settings);

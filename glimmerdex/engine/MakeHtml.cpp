@@ -2,10 +2,16 @@
 
 #include <cassert>
 #include <cstdint>
+#include <exception>
+#include <string>
 
 #include "glimmerdex/engine/CatalogSettings.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
+#include "glimmerdex/engine/RunNames.h"
+#include "pixora/coders/PxPictCoder.h"
+#include "pixora/image/PxFailureBox.h"
+#include "pixora/image/PxImage.h"
 #include "platform/base/Mbcs.h"
 #include "platform/base/Path.h"
 #include "platform/files/File.h"
@@ -26,6 +32,12 @@ const char kCancelled[] = "処理を中止します。";
 const char kCreateFailed[] = "ディレクトリの作成に失敗しました。";
 const char kAskOverwrite[] = " : を上書きしてもよろしいですか？";
 const char kCannotCreate[] = "ファイルを作成できませんでした。";
+const char kCopyFailed[] = "\nこの画像をコピーできませんでした。";
+const char kPictureLeftOut[] = "\nこの画像はカタログに使いません。";
+const char kNotRegularFile[] = "通常のファイルではありません。";
+const char kHeaderless[] = "ヘッダーのない RAW 画像は、背景やページ切り替えには使えません。";
+const char kReadableFormats[] = "読める形式は BMP, PNG, JPEG, GIF, PNM (PBM, PGM, PPM), PCX, TIFF です。";
+const char kUnreadFormat[] = "この形式の画像は読めません。";
 const char kUnknownDesign[] = "知らないデザインタイプです。";
 const char kDefaultHtmlFileTitle[] = "Glimmerdex";
 const char kGenerator[] = "\t<META NAME=\"GENERATOR\" CONTENT=\"Glimmerdex - Web Image Catalog Maker\">\r\n";
@@ -137,11 +149,12 @@ CString PageMark(int page, int pages) {
   return " (" + Number(page) + "/" + Number(pages) + ")";
 }
 
-// The thumbnail linked to its source: "<A HREF=...><IMG ... ALT=\"name",
-// left open for the design to close. An entry without a thumbnail (its
-// file was never read or written) shows its file name as the link instead.
-CString ThumbnailLink(const CImageFile& entry) {
-  CString link = "<A HREF=\"" + LinkName(entry.fileName) + "\">";
+// The thumbnail linked to its picture (linked, a bare name in the save
+// folder): "<A HREF=...><IMG ... ALT=\"name", left open for the design to
+// close. An entry without a thumbnail (its file was never read or written)
+// shows its file name as the link instead.
+CString ThumbnailLink(const CImageFile& entry, const CString& linked) {
+  CString link = "<A HREF=\"" + LinkName(linked) + "\">";
   const CImageFile* thumb = entry.thumbnail;
   if (!thumb) return link;
   return link + "<IMG SRC=\"" + LinkName(thumb->fileName) + "\" WIDTH=" + Number(thumb->size.cx) +
@@ -149,6 +162,62 @@ CString ThumbnailLink(const CImageFile& entry) {
 }
 
 void Write(CFile& out, const CString& text) { out.Write(text.GetString(), static_cast<UINT>(text.GetLength())); }
+
+// The name of a picture format the library does not read, known by its
+// extension or by its first bytes; empty for any other file.
+CString ForeignFormatName(const CString& path) {
+  CString extension = CPxFileNameSplit(path).GetExt();
+  extension.MakeLower();
+  if (extension == "webp") return "WebP";
+  if (extension == "svg" || extension == "svgz") return "SVG";
+  char head[64] = {};
+  UINT got = 0;
+  try {
+    CFile file(path, CFile::modeRead | CFile::typeBinary);
+    got = file.Read(head, sizeof head);
+  } catch (const CFileException&) {
+    return CString();
+  }
+  const std::string start(head, got);
+  if (got >= 12 && start.compare(0, 4, "RIFF") == 0 && start.compare(8, 4, "WEBP") == 0) return "WebP";
+  const size_t text = start.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+  if (text != std::string::npos && (start.compare(text, 5, "<?xml") == 0 || start.compare(text, 4, "<svg") == 0)) {
+    return "SVG";
+  }
+  return CString();
+}
+
+// Why path cannot be a picture of the pages, or empty when it can: it is a
+// regular file whose format the library knows and whose header it reads.
+// The header is read without the library's own box, so that one message
+// says it all.
+CString WhyNotAPicture(const CString& path) {
+  if (!PathExists(path)) return PxFileErrorText(CFileException::fileNotFound);
+  if (!IsRegularFile(path)) return kNotRegularFile;
+  const EPictFormat format = CPxImage::FindFormat(path);
+  if (format == PictFormatRaw) return kHeaderless;
+  const CString foreign = ForeignFormatName(path);
+  if (format == PictFormatUnknown || !foreign.IsEmpty()) {
+    const CString what = foreign.IsEmpty() ? CString(kUnreadFormat) : foreign + " 形式の画像は読めません。";
+    return what + kReadableFormats;
+  }
+  int bitCount = 0;
+  CSize size;
+  try {
+    CPxImage image;
+    image.GetCoder(path)->ReadInfo(path, &bitCount, &size);
+  } catch (const CString& text) {
+    return text;
+  } catch (const CFileException& e) {
+    return PxFileErrorText(e.m_cause);
+  } catch (const CException& e) {
+    return e.GetMessageText();
+  } catch (const std::exception& e) {
+    return CString(e.what());
+  }
+  if (size.cx <= 0 || size.cy <= 0) return kUnreadFormat;
+  return CString();
+}
 }  // namespace
 
 CMakeHtml::~CMakeHtml() = default;
@@ -184,10 +253,13 @@ void CMakeHtml::Prepare(CatalogSettings* record) {
   settings = record;
 }
 
-void CMakeHtml::Make(CImageFileSource* source) {
+void CMakeHtml::Make(CImageFileSource* source, const std::vector<RunRowNames>* names) {
   assert(settings && "Make needs Prepare first");
   if (settings->columnsPerPage == 0 || settings->rowsPerPage == 0) throw CString(kNoPageLayout);
   view = source;
+  assert((!names || static_cast<int>(names->size()) == source->GetEntryCount()) && "one name set per row");
+  m_names = names;
+  m_failedCopies = 0;
 
   backgroundName = CopyToDirectory(settings->backgroundImage);
   if (settings->pagerKind == kPagerImage) {
@@ -218,23 +290,29 @@ CString CMakeHtml::PageName(int page, int pages) const {
 
 CString CMakeHtml::PagePath(int page, int pages) const { return settings->saveDirectory + PageName(page, pages); }
 
+// The name the pages use for the picture, or empty when they go without
+// it: a file that is not a picture, or a copy that failed.
 CString CMakeHtml::CopyToDirectory(const CString& source) {
   if (source.IsEmpty()) return CString();
+  if (const CString why = WhyNotAPicture(source); !why.IsEmpty()) {
+    AfxMessageBox(source + " :\n" + why + kPictureLeftOut, MB_OK);
+    ++m_failedCopies;
+    return CString();
+  }
   const CString name = CPxFileNameSplit(source).GetFileName();
   const CString target = settings->saveDirectory + name;
   // An image that already lies in the save directory is its own target:
   // there is nothing to copy and nothing to ask.
   if (IsSameFile(source, target)) return name;
+  // Another file of that name is replaced only after a Yes; after a No the
+  // pages show the file that is there.
+  if (PathExists(target) && AfxMessageBox(target + kAskOverwrite, MB_YESNO) != IDYES) return name;
   try {
-    CopyFileTo(source, target, true);
-  } catch (const CFileException&) {
-    if (AfxMessageBox(target + kAskOverwrite, MB_YESNO) == IDYES) {
-      try {
-        CopyFileTo(source, target, false);
-      } catch (const CFileException&) {
-        // The page refers to the bare name either way.
-      }
-    }
+    CopyFileTo(source, target, false);
+  } catch (const CFileException& e) {
+    AfxMessageBox(target + " :\n" + PxFileErrorText(e.m_cause) + kCopyFailed, MB_OK);
+    ++m_failedCopies;
+    return CString();
   }
   return name;
 }
@@ -347,7 +425,7 @@ CString CMakeHtml::NumberPagerItems(int page, int pages) const {
 void CMakeHtml::WriteCatalog(CFile& out, int first, int last) const {
   Write(out, "<P CLASS=\"Catalog\">\r\n");
   if (settings->designType == kDesignSimple) {
-    for (int row = first; row <= last; ++row) Write(out, SimpleItem(*view->GetEntry(row)));
+    for (int row = first; row <= last; ++row) Write(out, SimpleItem(row));
   } else if (settings->designType == kDesignTable) {
     WriteTable(out, first, last);
   } else {
@@ -368,20 +446,30 @@ void CMakeHtml::WriteTable(CFile& out, int first, int last) const {
   for (unsigned int tableRow = 0; tableRow < settings->rowsPerPage && row <= last; ++tableRow) {
     Write(out, "<TR ALIGN=\"center\">\r\n");
     for (unsigned int column = 0; column < settings->columnsPerPage && row <= last; ++column, ++row) {
-      Write(out, TableCell(*view->GetEntry(row)));
+      Write(out, TableCell(row));
     }
     Write(out, "</TR>\r\n");
   }
   Write(out, "</TABLE>\r\n");
 }
 
-CString CMakeHtml::SimpleItem(const CImageFile& entry) const {
-  if (!entry.thumbnail) return ThumbnailLink(entry) + HtmlName(entry.fileName) + "</A>\r\n";
-  return ThumbnailLink(entry) + "\"" + "></A>\r\n";
+CString CMakeHtml::LinkedName(int row) const {
+  if (m_names) {
+    const CString& copy = (*m_names)[static_cast<size_t>(row)].copy;
+    if (!copy.IsEmpty()) return CPxFileNameSplit(copy).GetFileName();
+  }
+  return view->GetEntry(row)->fileName;
 }
 
-CString CMakeHtml::TableCell(const CImageFile& entry) const {
-  CString cell = "\t<TD>" + ThumbnailLink(entry);
+CString CMakeHtml::SimpleItem(int row) const {
+  const CImageFile& entry = *view->GetEntry(row);
+  if (!entry.thumbnail) return ThumbnailLink(entry, LinkedName(row)) + HtmlName(entry.fileName) + "</A>\r\n";
+  return ThumbnailLink(entry, LinkedName(row)) + "\"" + "></A>\r\n";
+}
+
+CString CMakeHtml::TableCell(int row) const {
+  const CImageFile& entry = *view->GetEntry(row);
+  CString cell = "\t<TD>" + ThumbnailLink(entry, LinkedName(row));
   if (entry.thumbnail) {
     cell += "\">";
     if (settings->captionFileName != 0) cell += "<BR>" + HtmlName(entry.fileName);

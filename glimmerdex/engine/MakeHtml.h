@@ -10,11 +10,19 @@
 // its file and no name can change the page. Texts the user typed into the
 // record (title, head text, colours, pager texts) are the user's own HTML
 // and are written as they stand.
+//
+// A background or pager picture goes into the save folder (the folder meant
+// for a web server) only when it is a regular file whose header the library
+// reads; any other file is refused with a message and the pages go on
+// without it.
 #pragma once
+
+#include <vector>
 
 #include "platform/base/CString.h"
 
 struct CatalogSettings;
+struct RunRowNames;
 class CImageFile;
 class CImageFileSource;
 class CFile;
@@ -31,9 +39,16 @@ class CMakeHtml {
   // page base name, both in the record; then keeps the record. Throws the
   // message text on refusal or failure; nothing is written before.
   void Prepare(CatalogSettings* settings);
-  // Copies the images and writes every page. Throws the message text when
-  // a page cannot be written; the pages before it stay.
-  void Make(CImageFileSource* source);
+  // Copies the images and writes every page. names are the files the
+  // thumbnail run wrote for each row (CMakeThumbnail::Names): a row that has
+  // a copy links its copy's name. Without names every row links its
+  // source's name. Throws the message text when a page cannot be written;
+  // the pages before it stay.
+  void Make(CImageFileSource* source, const std::vector<RunRowNames>* names = nullptr);
+  // The background and pager pictures of the last Make that were asked for
+  // but are not in the save folder (refused, or their copy failed); each
+  // has been shown with its cause.
+  int FailedCopies() const { return m_failedCopies; }
 
   // The name of page p of n: the base name, p right-aligned with spaces to
   // the digits of n, ".html".
@@ -65,6 +80,11 @@ class CMakeHtml {
   CString PageLink(int page, int pages) const;
   void WriteCatalog(CFile& out, int first, int last) const;
   void WriteTable(CFile& out, int first, int last) const;
-  CString TableCell(const CImageFile& entry) const;
-  CString SimpleItem(const CImageFile& entry) const;
+  // The name a row's thumbnail links: its copy's, else its source's.
+  CString LinkedName(int row) const;
+  CString TableCell(int row) const;
+  CString SimpleItem(int row) const;
+
+  const std::vector<RunRowNames>* m_names = nullptr;
+  int m_failedCopies = 0;
 };

@@ -11,6 +11,7 @@
 #include "glimmerdex/engine/ImageFileList.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
+#include "tests/support/RunFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -41,7 +42,11 @@ const char kEnd[] = "</BODY>\r\n</HTML>\r\n";
 
 class MakeHtmlTest : public ::testing::Test {
  protected:
-  void SetUp() override { settings.saveDirectory = CString(dir.Path().c_str()) + "/"; }
+  void SetUp() override {
+    settings.saveDirectory = CString(dir.Path().c_str()) + "/";
+    // The GIF writer's option dialog takes its settings as they come.
+    host.OnDialog(5010, [](CWindowDriver& dialog) { dialog.Ok(); });
+  }
 
   void Add(const std::string& name, int width, int height, const std::string& thumb, int tw, int th) {
     list.Append(MakeEntry(name, width, height, thumb, tw, th));
@@ -191,7 +196,7 @@ TEST_F(MakeHtmlTest, TextPagerOnEveryPageOfThree) {
 TEST_F(MakeHtmlTest, ImagePagerCopiesItsImagesAndSkipsMissingOnes) {
   ScratchDir images;
   for (const char* name : {"top.gif", "next.gif", "prev.gif", "next-off.gif", "prev-off.gif"}) {
-    WriteBytes(images.Path() + "/" + name, {'G', 'I', 'F'});
+    WriteTestPicture(images.Path(), name, 16, 8);
   }
   AddNumbered(3);
   settings.columnsPerPage = 1;
@@ -240,7 +245,7 @@ TEST_F(MakeHtmlTest, UnknownPagerKindWritesAnEmptyPager) {
 
 TEST_F(MakeHtmlTest, SimpleDesignWithColoursBackgroundAndPagerBelow) {
   ScratchDir images;
-  WriteBytes(images.Path() + "/back.png", {'P', 'N', 'G'});
+  WriteTestPicture(images.Path(), "back.png", 8, 8);
   Add("a.jpg", 640, 480, "a@.jpeg", 128, 96);
   Add("b.png", 100, 50, "b@.jpeg", 20, 10);
   Add("c.bmp", 10, 5, "c@.jpeg", 2, 1);
@@ -332,7 +337,7 @@ TEST_F(MakeHtmlTest, NamesFromTheDiskAreEscapedAndTypedTextsAreNot) {
   // at a fragment or a query.
   Add("a&b\"<c>%#?.jpg", 4, 3, "t'<x>#.jpeg", 2, 1);
   ScratchDir images;
-  WriteBytes(images.Path() + "/bg#1&.png", {'P'});
+  WriteTestPicture(images.Path(), "bg#1&.png", 8, 8);
   settings.backgroundImage = images.File("bg#1&.png");
   settings.pageTitle = "<B>A&amp;B</B>";
   settings.textColor = "\"red\" onload";
@@ -358,8 +363,10 @@ TEST_F(MakeHtmlTest, ShiftJisNamesPassUnchanged) {
 }
 
 TEST_F(MakeHtmlTest, ImagesAlreadyInTheSaveFolderAreNeitherCopiedNorAsked) {
-  WriteBytes(dir.Path() + "/back.png", {'B', 'G'});
-  WriteBytes(dir.Path() + "/next.gif", {'N', 'X'});
+  WriteTestPicture(dir.Path(), "back.png", 8, 8);
+  WriteTestPicture(dir.Path(), "next.gif", 8, 8);
+  const std::vector<unsigned char> back = ReadBytes(dir.Path() + "/back.png");
+  const std::vector<unsigned char> next = ReadBytes(dir.Path() + "/next.gif");
   AddNumbered(2);
   settings.columnsPerPage = 1;
   settings.rowsPerPage = 1;
@@ -371,28 +378,37 @@ TEST_F(MakeHtmlTest, ImagesAlreadyInTheSaveFolderAreNeitherCopiedNorAsked) {
   settings.nextLinked = CString(dir.Path().c_str()) + "//next.gif";
   Run();
   EXPECT_TRUE(host.Boxes().empty());
-  EXPECT_EQ(ReadBytes(dir.Path() + "/back.png"), (std::vector<unsigned char>{'B', 'G'}));
-  EXPECT_EQ(ReadBytes(dir.Path() + "/next.gif"), (std::vector<unsigned char>{'N', 'X'}));
+  EXPECT_EQ(ReadBytes(dir.Path() + "/back.png"), back);
+  EXPECT_EQ(ReadBytes(dir.Path() + "/next.gif"), next);
   EXPECT_NE(Page("index1.html").find("BACKGROUND=\"back.png\""), std::string::npos);
 }
 
+// The question is asked only when a file of that name is really there.
 TEST_F(MakeHtmlTest, AnotherImageOfTheSameNameIsReplacedOnlyAfterYes) {
   ScratchDir images;
-  WriteBytes(images.Path() + "/back.png", {'N', 'E', 'W'});
-  WriteBytes(dir.Path() + "/back.png", {'O', 'L', 'D'});
+  const std::string save = dir.Path() + "/back.png";
+  WriteTestPicture(images.Path(), "back.png", 8, 8);
+  const std::vector<unsigned char> fresh = ReadBytes(images.Path() + "/back.png");
   Add("a.jpg", 4, 3, "a@.jpeg", 2, 1);
   settings.backgroundImage = images.File("back.png");
 
+  Run();  // nothing of that name yet: copied without a question
+  EXPECT_TRUE(host.Boxes().empty());
+  EXPECT_EQ(ReadBytes(save), fresh);
+
+  WriteTestPicture(dir.Path(), "back.png", 4, 4);
+  const std::vector<unsigned char> old = ReadBytes(save);
   host.QueueAnswer(IDNO);
   Run();
   ASSERT_EQ(host.Boxes().size(), 1u);
-  EXPECT_EQ(host.Boxes()[0].text, CString(dir.Path().c_str()) + "/back.png : を上書きしてもよろしいですか？");
+  EXPECT_EQ(host.Boxes()[0].text, CString(save.c_str()) + " : を上書きしてもよろしいですか？");
   EXPECT_EQ(host.Boxes()[0].flags & MB_TYPEMASK, MB_YESNO);
-  EXPECT_EQ(ReadBytes(dir.Path() + "/back.png"), (std::vector<unsigned char>{'O', 'L', 'D'}));
+  EXPECT_EQ(ReadBytes(save), old);
+  EXPECT_NE(Page("index1.html").find("BACKGROUND=\"back.png\""), std::string::npos);
 
   host.QueueAnswer(IDYES);
   Run();
-  EXPECT_EQ(ReadBytes(dir.Path() + "/back.png"), (std::vector<unsigned char>{'N', 'E', 'W'}));
+  EXPECT_EQ(ReadBytes(save), fresh);
 }
 
 TEST_F(MakeHtmlTest, PageThatCannotBeWrittenStopsTheRunAndKeepsEarlierPages) {
