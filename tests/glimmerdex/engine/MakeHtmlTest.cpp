@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include "glimmerdex/engine/ImageFileList.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
+#include "tests/support/PictTestSupport.h"
 #include "tests/support/RunFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -58,10 +61,12 @@ class MakeHtmlTest : public ::testing::Test {
       Add(stem + ".jpg", 50, 40, stem + "@.jpeg", 10, 8);
     }
   }
-  void Run() {
+  // Returns the pictures that were asked for but left out.
+  int Run() {
     CMakeHtml html;
     html.Prepare(&settings);
     html.Make(&list);
+    return html.FailedCopies();
   }
   std::string Page(const std::string& name) const {
     const std::string path = dir.Path() + "/" + name;
@@ -409,6 +414,103 @@ TEST_F(MakeHtmlTest, AnotherImageOfTheSameNameIsReplacedOnlyAfterYes) {
   host.QueueAnswer(IDYES);
   Run();
   EXPECT_EQ(ReadBytes(save), fresh);
+}
+
+// Only a regular file whose header the library reads goes into the save
+// folder, which is meant for a web server; anything else is refused with
+// one message and the pages go on without it.
+TEST_F(MakeHtmlTest, BackgroundAndPagerPicturesAreCopiedOnlyWhenTheyArePictures) {
+  ScratchDir images;
+  const std::string from = images.Path() + "/";
+  WriteBytes(from + "key.png", BytesOf("-----BEGIN OPENSSH PRIVATE KEY-----\n"));
+  WriteBytes(from + "id_rsa", BytesOf("-----BEGIN OPENSSH PRIVATE KEY-----\n"));
+  WriteBytes(from + "bg.webp", BytesOf(std::string("RIFF\x1A\0\0\0WEBPVP8L\x0D\0\0\0", 20)));
+  WriteBytes(from + "webp.png", BytesOf(std::string("RIFF\x1A\0\0\0WEBPVP8L\x0D\0\0\0", 20)));
+  WriteBytes(from + "bg.svg", BytesOf("<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\"/>"));
+  WriteBytes(from + "layout.raw", std::vector<unsigned char>(48, 7));
+  std::filesystem::create_directory(from + "folder.png");
+  ASSERT_EQ(::mkfifo((from + "pipe.gif").c_str(), 0600), 0);
+  const char* kLeftOut = "\nこの画像はカタログに使いません。";
+  const char* kReadable = "読める形式は BMP, PNG, JPEG, GIF, PNM (PBM, PGM, PPM), PCX, TIFF です。";
+  struct Case {
+    std::string path;
+    CString cause;  // empty: the coder's own text, not checked here
+  };
+  const Case cases[] = {
+      {from + "key.png", CString()},
+      {from + "id_rsa", CString("この形式の画像は読めません。") + kReadable},
+      {from + "bg.webp", CString("WebP 形式の画像は読めません。") + kReadable},
+      {from + "webp.png", CString("WebP 形式の画像は読めません。") + kReadable},
+      {from + "bg.svg", CString("SVG 形式の画像は読めません。") + kReadable},
+      {from + "layout.raw", "ヘッダーのない RAW 画像は、背景やページ切り替えには使えません。"},
+      {from + "folder.png", "通常のファイルではありません。"},
+      {from + "pipe.gif", "通常のファイルではありません。"},
+      {"/dev/zero", "通常のファイルではありません。"},
+      {from + "gone.png", "ファイルが見つかりません"},
+  };
+  AddNumbered(2);
+  settings.columnsPerPage = 1;
+  settings.rowsPerPage = 1;
+  for (CString* item : {&settings.firstLinked, &settings.firstUnlinked, &settings.nextLinked, &settings.nextUnlinked,
+                        &settings.prevLinked, &settings.prevUnlinked}) {
+    item->Empty();
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    host.ClearBoxes();
+    const CString path(c.path.c_str());
+    settings.backgroundImage = path;
+    settings.pagerKind = 0;
+    EXPECT_EQ(Run(), 1);
+    ASSERT_EQ(host.Boxes().size(), 1u);
+    const CString& text = host.Boxes()[0].text;
+    EXPECT_EQ(host.Boxes()[0].flags & MB_TYPEMASK, MB_OK);
+    if (c.cause.IsEmpty()) {
+      EXPECT_TRUE(StartsWith(text, (path + " :\n").GetString())) << ToUtf8ForTest(text);
+      EXPECT_EQ(text.Right(static_cast<int>(std::strlen(kLeftOut))), kLeftOut);
+    } else {
+      EXPECT_EQ(text, path + " :\n" + c.cause + kLeftOut);
+    }
+    EXPECT_EQ(Page("index1.html").find("BACKGROUND"), std::string::npos);
+    int copied = 0;
+    for (const auto& item : std::filesystem::directory_iterator(dir.Path())) {
+      copied += item.path().extension() != ".html" ? 1 : 0;
+    }
+    EXPECT_EQ(copied, 0);
+
+    // The same file as an image of the pager.
+    host.ClearBoxes();
+    settings.backgroundImage.Empty();
+    settings.pagerKind = 1;
+    settings.nextLinked = path;
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(host.Boxes().size(), 1u);
+    EXPECT_EQ(Pager(Page("index1.html")), "<P CLASS=\"Pager\" ALIGN=\"center\">\r\n\r\n</P>\r\n");
+    settings.nextLinked.Empty();
+  }
+}
+
+// A copy that does not fit (the disk is full) is shown with its cause,
+// asks nothing, and the pages are written without the picture.
+TEST_F(MakeHtmlTest, FailedCopyIsShownWithItsCauseAndThePagesGoOnWithoutIt) {
+  ScratchDir images;
+  WriteTestPicture(images.Path(), "back.bmp", 200, 100);  // 60 KB
+  settings.backgroundImage = images.File("back.bmp");
+  Add("a.jpg", 4, 3, "a@.jpeg", 2, 1);
+  int failed = 0;
+  {
+    const ScopedFileSizeLimit full(16 * 1024);
+    failed = Run();
+  }
+  EXPECT_EQ(failed, 1);
+  ASSERT_EQ(host.Boxes().size(), 1u);
+  EXPECT_EQ(host.Boxes()[0].text,
+            CString(dir.Path().c_str()) + "/back.bmp :\nディスクが一杯です。\nこの画像をコピーできませんでした。");
+  EXPECT_EQ(Page("index1.html").find("BACKGROUND"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/back.bmp"));
+  int files = 0;
+  for (const auto& item : std::filesystem::directory_iterator(dir.Path())) files += item.is_regular_file();
+  EXPECT_EQ(files, 1);  // the page, and no temporary file
 }
 
 TEST_F(MakeHtmlTest, PageThatCannotBeWrittenStopsTheRunAndKeepsEarlierPages) {

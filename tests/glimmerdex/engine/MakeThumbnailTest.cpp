@@ -319,6 +319,28 @@ TEST_F(MakeThumbnailTest, CopyAndDeleteNeverLoseTheSource) {
   }
 }
 
+// A copy that does not fit (the disk is full) is shown with its cause; the
+// source it was to replace is kept, and the thumbnail stays.
+TEST_F(MakeThumbnailTest, FailedCopyIsShownWithItsCauseAndKeepsTheSource) {
+  const std::string src = Folder("src");
+  const std::string out = Folder("out");
+  Add(MakePicture(src, "big.bmp", 200, 100));  // 60 KB
+  const std::vector<unsigned char> original = ReadBytes(ToUtf8ForTest(m_list.GetEntry(0)->path));
+  SetUpLikeTheCatalog(out);
+  m_maker.copySource = 1;
+  m_maker.deleteSource = 1;
+  {
+    const ScopedFileSizeLimit full(16 * 1024);
+    m_maker.Make(&m_list);
+  }
+  ASSERT_EQ(m_host.Boxes().size(), 1u);
+  EXPECT_EQ(m_host.Boxes()[0].text,
+            CString(out.c_str()) + "/big.bmp :\nディスクが一杯です。\n元ファイルをコピーできませんでした。");
+  EXPECT_EQ(ReadBytes(ToUtf8ForTest(m_list.GetEntry(0)->path)), original);
+  ASSERT_NE(m_list.GetEntry(0)->thumbnail, nullptr);
+  EXPECT_EQ(ListFolder(CString(out.c_str())).size(), 1u);  // the thumbnail, and no temporary file
+}
+
 // A thumbnail written under the source's own name replaces the source;
 // deleting "the source" then would delete the thumbnail just written.
 TEST_F(MakeThumbnailTest, ThumbnailThatReplacedItsSourceIsNotDeleted) {
