@@ -91,7 +91,7 @@ bool ApplyOptions(const CatalogArguments& a, CatalogSettings& s) {
   if (a.Given("--added-text-at")) s.addedTextAtEnd = a.addedTextAt == "end" ? 1 : 0;
   if (a.Given("--title") && !TextFromArgument(a.title, s.pageTitle)) return false;
   if (a.Given("--page-name") && !TextFromArgument(a.pageName, s.htmlFileTitle)) return false;
-  if (a.Given("--design")) s.designType = IndexOf(a.design, {"simple", "table"});
+  if (a.Given("--design")) s.designType = IndexOf(a.design, {"simple", "table", "modern"});
   if (a.Given("--pager")) s.pagerKind = IndexOf(a.pager, {"text", "images", "numbers"});
   if (a.Given("--copy-sources")) s.copySource = a.copySources ? 1 : 0;
   // Sources are deleted only when the command line says so; a style file
@@ -220,7 +220,9 @@ void RegisterCatalogCommand(CLI::App& app, CliContext& context) {
   given["--title"] = catalog->add_option("--title", a->title, "Page title");
   given["--page-name"] = catalog->add_option("--page-name", a->pageName, "Base name of the pages (default index)");
   given["--design"] =
-      catalog->add_option("--design", a->design, "Thumbnail area")->check(CLI::IsMember({"table", "simple"}));
+      catalog->add_option("--design", a->design,
+                             "Page design: table, simple (HTML 3.2, Shift-JIS) or modern (HTML5, UTF-8, viewer pages)")
+          ->check(CLI::IsMember({"table", "simple", "modern"}));
   given["--pager"] = catalog->add_option("--pager", a->pager, "Pager between the pages")
                          ->check(CLI::IsMember({"text", "images", "numbers"}));
   given["--copy-sources"] = catalog->add_flag("--copy-sources,!--no-copy-sources", a->copySources,

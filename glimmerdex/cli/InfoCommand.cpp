@@ -3,8 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include "glimmerdex/cli/Commands.h"
-#include "glimmerdex/cli/PictureFormats.h"
 #include "glimmerdex/cli/Terminal.h"
+#include "pixora/coders/PxFormatTable.h"
 #include "pixora/image/PxImage.h"
 
 namespace {
@@ -17,9 +17,9 @@ bool PrintInfo(const std::string& argument) {
   int bitCount = 0;
   CSize size;
   if (!image.ReadFileInfo(path, &bitCount, &size)) return false;
+  const PxFormatRow* row = PxFormatRowOf(CPxImage::FindFormat(path));
   CString line;
-  line.Format("%s: %s %d × %d, %d bpp", path.GetString(), FormatName(CPxImage::FindFormat(path)), size.cx, size.cy,
-              bitCount);
+  line.Format("%s: %s %d × %d, %d bpp", path.GetString(), row ? row->name : "unknown", size.cx, size.cy, bitCount);
   PrintLine(stdout, line);
   return true;
 }

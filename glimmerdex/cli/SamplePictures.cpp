@@ -90,9 +90,9 @@ std::unique_ptr<CPxPict> CheckerMono1() {
 
 const std::vector<SamplePicture>& SamplePictures() {
   static const std::vector<SamplePicture> samples = {
-      {"gradient-rgb24", kLayoutRgb24, GradientRgb24}, {"gradient-rgb16", kLayoutRgb16, GradientRgb16},
-      {"bars-index8", kLayoutIndex8, BarsIndex8},       {"ramp-gray8", kLayoutGray8, RampGray8},
-      {"stripes-index4", kLayoutIndex4, StripesIndex4}, {"checker-mono1", kLayoutMono1, CheckerMono1},
+      {"gradient-rgb24", PictLayoutRgb24, GradientRgb24}, {"gradient-rgb16", PictLayoutRgb16, GradientRgb16},
+      {"bars-index8", PictLayoutIndex8, BarsIndex8},       {"ramp-gray8", PictLayoutGray8, RampGray8},
+      {"stripes-index4", PictLayoutIndex4, StripesIndex4}, {"checker-mono1", PictLayoutMono1, CheckerMono1},
   };
   return samples;
 }

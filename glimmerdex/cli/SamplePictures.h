@@ -5,19 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "pixora/coders/PxFormatTable.h"
 #include "pixora/core/PxPict.h"
-
-// Pixel layouts, as bits of a set.
-constexpr unsigned kLayoutRgb24 = 1u << 0;
-constexpr unsigned kLayoutRgb16 = 1u << 1;
-constexpr unsigned kLayoutIndex8 = 1u << 2;
-constexpr unsigned kLayoutGray8 = 1u << 3;
-constexpr unsigned kLayoutIndex4 = 1u << 4;
-constexpr unsigned kLayoutMono1 = 1u << 5;
 
 struct SamplePicture {
   const char* stem;  // file name without the extension
-  unsigned layout;
+  EPictLayout layout;
   std::unique_ptr<CPxPict> (*make)();
 };
 

@@ -6,11 +6,9 @@
 #include <memory>
 
 #include "glimmerdex/cli/Commands.h"
-#include "glimmerdex/cli/PictureFormats.h"
 #include "glimmerdex/cli/SamplePictures.h"
 #include "glimmerdex/cli/Terminal.h"
-#include "pixora/coders/PxCoderTable.h"
-#include "pixora/coders/PxPictCoder.h"
+#include "pixora/coders/PxFormatTable.h"
 #include "pixora/image/PxImage.h"
 #include "platform/base/Path.h"
 #include "platform/files/FileSystem.h"
@@ -32,8 +30,6 @@ bool MakeFolders(const CString& folder) {
   return true;
 }
 
-bool HasCoder(EPictFormat format) { return std::unique_ptr<CPxPictCoder>(NewCoderFor(format)) != nullptr; }
-
 // The writers' option dialogs (templates 5000 to 5010) are taken with their
 // settings as they come.
 void AcceptOptionDialogs(CHeadlessHost& host) {
@@ -44,12 +40,13 @@ int WriteSamples(const std::string& argument) {
   CString folder;
   if (!PathFromArgument(argument, folder) || !MakeFolders(folder)) return 1;
   int status = 0;
-  for (int value = PictFormatBmp; value <= PictFormatPcx; ++value) {
-    const EPictFormat format = static_cast<EPictFormat>(value);
-    const char* ext = SampleExtension(format);
-    if (!ext || !HasCoder(format)) continue;
+  for (const PxFormatRow& row : PxFormatRows()) {
+    // A headerless file could not be inspected, nor listed in a catalog.
+    if (row.headerless) continue;
+    const char* ext = row.extensions[0];
     for (const SamplePicture& sample : SamplePictures()) {
-      if ((SampleLayouts(format) & sample.layout) == 0) continue;
+      // Each format gets the layouts its writer stores as they are.
+      if ((row.writtenLayouts & sample.layout) == 0) continue;
       CPxImage image;
       image.SetPict(sample.make().release());
       // The extension is part of the title too, so that every sample keeps its

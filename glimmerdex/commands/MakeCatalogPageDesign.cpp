@@ -6,6 +6,7 @@ namespace {
 using Page = CMakeCatalogPageDesign;
 constexpr int kSimple = 0;
 constexpr int kTable = 1;
+constexpr int kModern = 2;
 
 const DialogTemplate kDesignPage = {
     Page::IDD,
@@ -16,7 +17,7 @@ const DialogTemplate kDesignPage = {
     9,
     {
         {IDC_STATIC, WndKind::Static, "デザインのタイプ(&T)：", 7, 9, 80, 8, 0},
-        {Page::kIdDesignType, WndKind::ListBox, "", 90, 7, 80, 24, WS_TABSTOP | WS_VSCROLL},
+        {Page::kIdDesignType, WndKind::ListBox, "", 90, 7, 80, 28, WS_TABSTOP | WS_VSCROLL},
         {Page::kIdTableGroup, WndKind::GroupBox, "<TABLE>", 7, 38, 246, 156, 0},
         {Page::kIdBorderLabel, WndKind::Static, "外枠の太さ(&O)：", 16, 54, 70, 8, 0},
         {Page::kIdBorder, WndKind::Edit, "", 90, 52, 40, 12, WS_TABSTOP | ES_AUTOHSCROLL},
@@ -53,7 +54,7 @@ void CMakeCatalogPageDesign::DoDataExchange(CDataExchange* dx) {
 }
 
 void CMakeCatalogPageDesign::FillChoiceLists() {
-  FillList(kIdDesignType, {"Simple", "Table"});
+  FillList(kIdDesignType, {"Simple", "Table", "Modern"});
   FillList(kIdTableAlign, {"左寄せ", "中寄せ", "右寄せ"});
 }
 
@@ -65,9 +66,10 @@ void CMakeCatalogPageDesign::WriteChoiceLists() {
 // Follows the design list; a list without a selection changes nothing.
 void CMakeCatalogPageDesign::UpdateEnabling() {
   const int design = Selection(kIdDesignType);
-  if (design != kSimple && design != kTable) return;
+  if (design != kSimple && design != kTable && design != kModern) return;
   EnableControls({kIdTableGroup, kIdBorder, kIdCellSpacing, kIdCellPadding, kIdTableColour, kIdTableAlign,
-                  kIdCaptionFileName, kIdCaptionImageSize, kIdBorderLabel, kIdCellSpacingLabel, kIdCellPaddingLabel,
-                  kIdTableColourLabel, kIdTableAlignLabel, kIdCaptionLabel},
+                  kIdBorderLabel, kIdCellSpacingLabel, kIdCellPaddingLabel, kIdTableColourLabel, kIdTableAlignLabel},
                  design == kTable);
+  // The modern design's grid cells take the same captions as the table's.
+  EnableControls({kIdCaptionFileName, kIdCaptionImageSize, kIdCaptionLabel}, design != kSimple);
 }

@@ -33,7 +33,7 @@ struct CatalogSettings {
   CString prevUnlinked;
   unsigned int pagerImageBorder = 0;
 
-  int designType = 1;  // 0 simple sequence, 1 table
+  int designType = 1;  // 0 simple sequence, 1 table, 2 modern (HTML5 grid)
   unsigned int tableBorder = 0;
   unsigned int tableCellSpacing = 0;
   unsigned int tableCellPadding = 0;

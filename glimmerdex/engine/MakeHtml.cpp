@@ -6,8 +6,10 @@
 #include <string>
 
 #include "glimmerdex/engine/CatalogSettings.h"
+#include "glimmerdex/engine/HtmlText.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
+#include "glimmerdex/engine/MakeModernHtml.h"
 #include "glimmerdex/engine/RunNames.h"
 #include "pixora/coders/PxPictCoder.h"
 #include "pixora/image/PxFailureBox.h"
@@ -44,6 +46,7 @@ const char kGenerator[] = "\t<META NAME=\"GENERATOR\" CONTENT=\"Glimmerdex - Web
 
 const int kDesignSimple = 0;
 const int kDesignTable = 1;
+const int kDesignModern = 2;
 const int kPagerText = 0;
 const int kPagerImage = 1;
 const int kPagerNumber = 2;
@@ -58,55 +61,6 @@ CString Unsigned(unsigned int value) {
   CString text;
   text.Format("%u", value);
   return text;
-}
-
-// A file name as HTML text: & < > " as character references.
-CString HtmlName(const CString& name) {
-  CString text;
-  const int n = name.GetLength();
-  for (int i = 0; i < n;) {
-    const int length = MbcsCharLength(name.GetString(), i, n);
-    const char c = name[i];
-    if (length == 2) {
-      text += name.Mid(i, 2);
-    } else if (c == '&') {
-      text += "&amp;";
-    } else if (c == '<') {
-      text += "&lt;";
-    } else if (c == '>') {
-      text += "&gt;";
-    } else if (c == '"') {
-      text += "&quot;";
-    } else {
-      text += c;
-    }
-    i += length;
-  }
-  return text;
-}
-
-// A file name as a relative link in an attribute: % # ? percent-encoded
-// (they would end or change the path), then written as HTML text.
-CString LinkName(const CString& name) {
-  CString url;
-  const int n = name.GetLength();
-  for (int i = 0; i < n;) {
-    const int length = MbcsCharLength(name.GetString(), i, n);
-    const char c = name[i];
-    if (length == 2) {
-      url += name.Mid(i, 2);
-    } else if (c == '%') {
-      url += "%25";
-    } else if (c == '#') {
-      url += "%23";
-    } else if (c == '?') {
-      url += "%3F";
-    } else {
-      url += c;
-    }
-    i += length;
-  }
-  return HtmlName(url);
 }
 
 CString Align(int value) {
@@ -144,17 +98,11 @@ int DecimalDigits(int value) {
   return digits;
 }
 
-CString PageMark(int page, int pages) {
-  if (pages == 1) return CString();
-  return " (" + Number(page) + "/" + Number(pages) + ")";
-}
-
-// The thumbnail linked to its picture (linked, a bare name in the save
-// folder): "<A HREF=...><IMG ... ALT=\"name", left open for the design to
-// close. An entry without a thumbnail (its file was never read or written)
-// shows its file name as the link instead.
-CString ThumbnailLink(const CImageFile& entry, const CString& linked) {
-  CString link = "<A HREF=\"" + LinkName(linked) + "\">";
+// The thumbnail linked to its source: "<A HREF=...><IMG ... ALT=\"name",
+// left open for the design to close. An entry without a thumbnail (its
+// file was never read or written) shows its file name as the link instead.
+CString ThumbnailLink(const CImageFile& entry, const CString& sourceUrl) {
+  CString link = "<A HREF=\"" + HtmlName(sourceUrl) + "\">";
   const CImageFile* thumb = entry.thumbnail;
   if (!thumb) return link;
   return link + "<IMG SRC=\"" + LinkName(thumb->fileName) + "\" WIDTH=" + Number(thumb->size.cx) +
@@ -275,11 +223,28 @@ void CMakeHtml::Make(CImageFileSource* source, const std::vector<RunRowNames>* n
   // 64 bits: columns x rows may pass the range of 32.
   const std::uint64_t perPage = std::uint64_t{settings->columnsPerPage} * settings->rowsPerPage;
   const int pages = static_cast<int>((static_cast<std::uint64_t>(count) + perPage - 1) / perPage);
+  if (settings->designType == kDesignModern) {
+    CModernPages(*this).Write(perPage, pages);
+    return;
+  }
   for (int page = 1; page <= pages; ++page) {
     const long long first = static_cast<long long>(perPage * static_cast<std::uint64_t>(page - 1));
     const long long last = page == pages ? count - 1 : first + static_cast<long long>(perPage) - 1;
     WritePage(page, pages, static_cast<int>(first), static_cast<int>(last));
   }
+}
+
+CString CMakeHtml::PageMark(int page, int pages) {
+  if (pages == 1) return CString();
+  return " (" + Number(page) + "/" + Number(pages) + ")";
+}
+
+CString CMakeHtml::SourceUrl(int row) const {
+  if (m_names) {
+    const CString& copy = (*m_names)[static_cast<size_t>(row)].copy;
+    if (!copy.IsEmpty()) return UrlPath(CPxFileNameSplit(copy).GetFileName());
+  }
+  return UrlPath(view->GetEntry(row)->fileName);
 }
 
 CString CMakeHtml::PageName(int page, int pages) const {
@@ -374,13 +339,17 @@ CString CMakeHtml::PageLink(int page, int pages) const {
   return "<A HREF=\"" + LinkName(PageName(page, pages)) + "\">";
 }
 
+CString CMakeHtml::PagerItems(int page, int pages) const {
+  if (pages == 1) return CString();
+  if (settings->pagerKind == kPagerText) return TextPagerItems(page, pages);
+  if (settings->pagerKind == kPagerImage) return ImagePagerItems(page, pages);
+  if (settings->pagerKind == kPagerNumber) return NumberPagerItems(page, pages);
+  return CString();
+}
+
 CString CMakeHtml::Pager(int page, int pages) const {
   if (pages == 1) return CString();
-  CString items;
-  if (settings->pagerKind == kPagerText) items = TextPagerItems(page, pages);
-  if (settings->pagerKind == kPagerImage) items = ImagePagerItems(page, pages);
-  if (settings->pagerKind == kPagerNumber) items = NumberPagerItems(page, pages);
-  return "<P CLASS=\"Pager\"" + Align(settings->pagerAlign) + ">\r\n" + items + "\r\n</P>\r\n\r\n";
+  return "<P CLASS=\"Pager\"" + Align(settings->pagerAlign) + ">\r\n" + PagerItems(page, pages) + "\r\n</P>\r\n\r\n";
 }
 
 // First, next and previous; the items that lead nowhere are plain text.
@@ -453,23 +422,15 @@ void CMakeHtml::WriteTable(CFile& out, int first, int last) const {
   Write(out, "</TABLE>\r\n");
 }
 
-CString CMakeHtml::LinkedName(int row) const {
-  if (m_names) {
-    const CString& copy = (*m_names)[static_cast<size_t>(row)].copy;
-    if (!copy.IsEmpty()) return CPxFileNameSplit(copy).GetFileName();
-  }
-  return view->GetEntry(row)->fileName;
-}
-
 CString CMakeHtml::SimpleItem(int row) const {
   const CImageFile& entry = *view->GetEntry(row);
-  if (!entry.thumbnail) return ThumbnailLink(entry, LinkedName(row)) + HtmlName(entry.fileName) + "</A>\r\n";
-  return ThumbnailLink(entry, LinkedName(row)) + "\"" + "></A>\r\n";
+  if (!entry.thumbnail) return ThumbnailLink(entry, SourceUrl(row)) + HtmlName(entry.fileName) + "</A>\r\n";
+  return ThumbnailLink(entry, SourceUrl(row)) + "\"" + "></A>\r\n";
 }
 
 CString CMakeHtml::TableCell(int row) const {
   const CImageFile& entry = *view->GetEntry(row);
-  CString cell = "\t<TD>" + ThumbnailLink(entry, LinkedName(row));
+  CString cell = "\t<TD>" + ThumbnailLink(entry, SourceUrl(row));
   if (entry.thumbnail) {
     cell += "\">";
     if (settings->captionFileName != 0) cell += "<BR>" + HtmlName(entry.fileName);

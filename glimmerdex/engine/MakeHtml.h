@@ -2,7 +2,8 @@
 // directory, each showing up to columns x rows thumbnails of the list in
 // list order (in a table or as a plain sequence of linked images), with a
 // title heading and, when there is more than one page, a pager. Also copies
-// the background and pager images into the save directory.
+// the background and pager images into the save directory. The modern
+// design writes HTML5 pages instead (see MakeModernHtml.h).
 //
 // File names taken from the disk are written as HTML text (& < > " as
 // character references), and where they form a link (HREF, SRC,
@@ -53,6 +54,15 @@ class CMakeHtml {
   // The name of page p of n: the base name, p right-aligned with spaces to
   // the digits of n, ".html".
   CString PageName(int page, int pages) const;
+  // The link from the save directory to a row's full picture, as a URL
+  // path (still to be written as HTML text): its copy's name where the run
+  // copied it, else its source's name.
+  CString SourceUrl(int row) const;
+  // " (p/n)" after the title of page p of n; empty for a single page.
+  static CString PageMark(int page, int pages);
+  // The pager's items for page p of n, without the paragraph around them;
+  // empty for a single page.
+  CString PagerItems(int page, int pages) const;
 
   CatalogSettings* settings = nullptr;  // not owned
   CImageFileSource* view = nullptr;     // not owned; set by Make
@@ -80,8 +90,6 @@ class CMakeHtml {
   CString PageLink(int page, int pages) const;
   void WriteCatalog(CFile& out, int first, int last) const;
   void WriteTable(CFile& out, int first, int last) const;
-  // The name a row's thumbnail links: its copy's, else its source's.
-  CString LinkedName(int row) const;
   CString TableCell(int row) const;
   CString SimpleItem(int row) const;
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "pixora/image/PxImage.h"
+#include "pixora/coders/PxFormatTable.h"
 #include "pixora/coders/PxPnmSaveDlg.h"
 #include "pixora/format/PxPictEffectFormat.h"
 #include "platform/ui/MessageBox.h"
@@ -146,7 +146,7 @@ int CPxPictCoderPnm::ReadMaxval(bool binary, bool gray) {
 // Reading
 
 void CPxPictCoderPnm::Decode() {
-  m_format = CPxImage::FindFormat(m_fileName);
+  m_format = PxFormatOfPath(m_fileName);
   m_position = 0;
   m_collectComments = true;
   if (GetByte() != 'P') throw CString("シグネクチャがPNM,PBM,PGM,PPMの物ではありません。");
@@ -294,7 +294,7 @@ void CPxPictCoderPnm::ReadBinarySamples(bool color, int maxval) {
 }
 
 void CPxPictCoderPnm::DecodeInfo() {
-  m_format = CPxImage::FindFormat(m_fileName);
+  m_format = PxFormatOfPath(m_fileName);
   m_position = 0;
   // An information read does not clear the comment; collecting here would
   // pile up copies of it.
@@ -316,7 +316,7 @@ void CPxPictCoderPnm::DecodeInfo() {
 // Writing
 
 void CPxPictCoderPnm::Encode() {
-  m_format = CPxImage::FindFormat(m_fileName);
+  m_format = PxFormatOfPath(m_fileName);
   if (m_format < PictFormatPnm || m_format > PictFormatPpm) throw CString("PNM:保存する拡張子が異常です。");
 
   CPxPictCoderPnmSaveDlg dialog;

@@ -13,16 +13,28 @@
 // thrown texts; the operations return 1.
 //
 // The one-argument forms are the interactive ones: they ask for the second
-// image (the library's open dialog) and the values (the input dialogs),
-// then run the operation; they return 0 when the user cancelled.
+// image (through the picture source the effect was made with) and the
+// values (the input dialogs), then run the operation; they return 0 when
+// the user cancelled.
 #pragma once
+
+#include <functional>
+#include <memory>
 
 #include "pixora/core/PixoraApi.h"
 #include "pixora/core/PxPictEffect.h"
 
+// Where the interactive forms get their second picture: the one the user
+// chose, or null when they cancelled or it could not be read (the source
+// has said why).
+using PxPictSource = std::function<std::unique_ptr<CPxPict>()>;
+
 class PIXORA_API CPxPictEffectEbgfx : public CPxPictEffect {
  public:
+  // Made without a picture source, the interactive forms that take a
+  // second picture end as if the user had cancelled.
   CPxPictEffectEbgfx() = default;
+  explicit CPxPictEffectEbgfx(PxPictSource pictSource);
   CPxPictEffectEbgfx(const CPxPictEffectEbgfx&) = default;
   CPxPictEffectEbgfx& operator=(const CPxPictEffectEbgfx&) = default;
   ~CPxPictEffectEbgfx() override;
@@ -97,4 +109,8 @@ class PIXORA_API CPxPictEffectEbgfx : public CPxPictEffect {
   int CombineAsked(CPxPict* pict, EMode mode, bool askA, bool askPoint);
   // Checks both pictures, pict first.
   void CheckPair(CPxPict* pict, CPxPict* src);
+  // The second picture of an interactive form; null: end without a change.
+  std::unique_ptr<CPxPict> AskPict() const;
+
+  PxPictSource m_pictSource;
 };

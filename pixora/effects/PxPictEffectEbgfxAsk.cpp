@@ -1,14 +1,11 @@
 // The interactive forms of the drawing effects: the second image comes
-// from the library's open dialog, the values from the input dialogs. A
-// cancelled dialog, or an image that could not be read (the reader has
-// shown why), ends the effect without a change.
-#include "pixora/image/PxImage.h"
+// from the effect's picture source, the values from the input dialogs. A
+// cancelled dialog, or no picture from the source, ends the effect without
+// a change.
 #include "pixora/effects/PxInputDlg.h"
 #include "pixora/effects/PxPictEffectEbgfx.h"
 
 namespace {
-
-bool AskImage(CPxImage& image) { return image.ReadFile() != 0; }
 
 bool AskPoint(const char* prompt, int& x, int& y) {
   CPxInputPointDlg dialog;
@@ -57,10 +54,14 @@ bool AskRgba(Colour& colour) {
 
 }  // namespace
 
+CPxPictEffectEbgfx::CPxPictEffectEbgfx(PxPictSource pictSource) : m_pictSource(std::move(pictSource)) {}
+
+std::unique_ptr<CPxPict> CPxPictEffectEbgfx::AskPict() const { return m_pictSource ? m_pictSource() : nullptr; }
+
 int CPxPictEffectEbgfx::Copy(CPxPict* pict) {
-  CPxImage image;
-  if (!AskImage(image)) return 0;
-  return Copy(pict, image.GetPict());
+  const std::unique_ptr<CPxPict> src = AskPict();
+  if (!src) return 0;
+  return Copy(pict, src.get());
 }
 
 int CPxPictEffectEbgfx::Fill(CPxPict* pict) {
@@ -78,10 +79,10 @@ int CPxPictEffectEbgfx::FillStippledGlass(CPxPict* pict) {
 }
 
 int CPxPictEffectEbgfx::Paste(CPxPict* pict) {
-  CPxImage image;
+  const std::unique_ptr<CPxPict> src = AskPict();
   int x = 0, y = 0;
-  if (!AskImage(image) || !AskPoint(nullptr, x, y)) return 0;
-  return Paste(pict, image.GetPict(), x, y);
+  if (!src || !AskPoint(nullptr, x, y)) return 0;
+  return Paste(pict, src.get(), x, y);
 }
 
 int CPxPictEffectEbgfx::FillRect(CPxPict* pict) {
@@ -108,12 +109,12 @@ int CPxPictEffectEbgfx::FillStippledGlassRect(CPxPict* pict) {
 }
 
 int CPxPictEffectEbgfx::CombineAsked(CPxPict* pict, EMode mode, bool askA, bool askPoint) {
-  CPxImage image;
+  const std::unique_ptr<CPxPict> src = AskPict();
   int a = 0, x = 0, y = 0;
-  if (!AskImage(image)) return 0;
+  if (!src) return 0;
   if (askA && !AskA(a)) return 0;
   if (askPoint && !AskPoint(nullptr, x, y)) return 0;
-  return Combine(pict, image.GetPict(), mode, a, x, y);
+  return Combine(pict, src.get(), mode, a, x, y);
 }
 
 int CPxPictEffectEbgfx::Blend(CPxPict* pict) { return CombineAsked(pict, ModeBlend, true, false); }

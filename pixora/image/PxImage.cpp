@@ -3,27 +3,14 @@
 #include <cstring>
 #include <memory>
 
-#include "pixora/coders/PxCoderTable.h"
+#include "pixora/coders/PxFormatTable.h"
 #include "pixora/coders/PxPictCoder.h"
 #include "pixora/image/PxFailureBox.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ui/MessageBox.h"
 #include "utilora/PxFileDlg.h"
-#include "utilora/PxFileNameSplit.h"
 
 namespace {
-struct FormatExtension {
-  const char* ext;  // lower case, without the dot
-  EPictFormat format;
-};
-
-const FormatExtension kExtensions[] = {
-    {"bmp", PictFormatBmp},  {"dib", PictFormatBmp},  {"png", PictFormatPng},  {"jpg", PictFormatJpeg},
-    {"jpeg", PictFormatJpeg}, {"jif", PictFormatJpeg}, {"gif", PictFormatGif},  {"pnm", PictFormatPnm},
-    {"pbm", PictFormatPbm},  {"pgm", PictFormatPgm},  {"ppm", PictFormatPpm},  {"tif", PictFormatTiff},
-    {"raw", PictFormatRaw},  {"pcx", PictFormatPcx},
-};
-
 constexpr int kDefaultQuality = 100;
 
 // Runs a file operation on path, showing any failure with the path in front.
@@ -72,14 +59,7 @@ void CPxImage::Empty() {
 // ---------------------------------------------------------------------------
 // Formats and coders
 
-EPictFormat CPxImage::FindFormat(const CString& path) {
-  CString ext = CPxFileNameSplit(path).GetExt();
-  ext.MakeLower();
-  for (const FormatExtension& entry : kExtensions) {
-    if (ext == entry.ext) return entry.format;
-  }
-  return PictFormatUnknown;
-}
+EPictFormat CPxImage::FindFormat(const CString& path) { return PxFormatOfPath(path); }
 
 int CPxImage::CanRead(const CString& path) {
   return (FindFormat(path) != PictFormatUnknown && IsRegularFile(path)) ? 1 : 0;

@@ -13,6 +13,16 @@
 
 namespace {
 
+// The second picture of the drawing operations: read from the file the user
+// picks in the library's open dialog, a failure shown by the reader.
+std::unique_ptr<CPxPict> ReadChosenPict() {
+  CPxImage image;
+  if (!image.ReadFile()) return nullptr;
+  auto pict = std::make_unique<CPxPict>();
+  if (!image.IsEmpty()) pict->MoveFrom(image.GetPict());
+  return pict;
+}
+
 // Runs the operation of type on pict. Returns the new picture of the types
 // that make one; a type outside 1 to 50 changes nothing. The drawing
 // operations ask for their values; a cancel changes nothing.
@@ -21,7 +31,7 @@ CPxPict* RunEffect(CPxImage::EffectType type, CPxPict* pict) {
   CPxPictEffectPd pd;
   CPxPictEffectZoom zoom;
   CPxPictEffectFormat format;
-  CPxPictEffectEbgfx draw;
+  CPxPictEffectEbgfx draw(ReadChosenPict);
   switch (type) {
     case CPxImage::EffectNegate:
       gray.Negate(pict);

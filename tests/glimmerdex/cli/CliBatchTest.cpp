@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,13 +31,6 @@ class CliBatchTest : public CliTest {
     for (const std::string& path : sources) list.AddFile(FromNativeName(path));
     run(&list);
     AfxSetMainWnd(nullptr);
-  }
-
-  std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
   }
 };
 

@@ -36,7 +36,7 @@ std::string ReadFileText(const std::string& path) {
   return text.str();
 }
 
-CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch) {
+CliResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch) {
   const std::string out = scratch + "/cli.out";
   const std::string err = scratch + "/cli.err";
   posix_spawn_file_actions_t actions;
@@ -44,7 +44,6 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& scratc
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const std::string program = CliPath();
   std::vector<std::string> all = {program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -52,7 +51,7 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& scratc
   argv.push_back(nullptr);
   CliResult result;
   pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -61,6 +60,27 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& scratc
   result.out = ReadFileText(out);
   result.err = ReadFileText(err);
   return result;
+}
+
+CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch) {
+  return RunProgram(CliPath(), args, scratch);
+}
+
+std::string FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path ? path : "");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    const fs::path candidate = fs::path(folder.empty() ? "." : folder) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return std::string();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 std::map<std::string, std::string> FolderContents(const std::string& folder) {

@@ -26,6 +26,13 @@ std::string ReadFileText(const std::string& path);
 // Runs the program with standard input from /dev/null (no terminal, so
 // questions are answered No unless --yes); scratch holds its output.
 CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch);
+// The lines of a program's output, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
+// Runs another program the same way (found on PATH when program has no
+// slash); status -1 when it could not be started.
+CliResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch);
+// The full path of an executable found on PATH, or "".
+std::string FindOnPath(const std::string& name);
 // Every file of a folder with its bytes.
 std::map<std::string, std::string> FolderContents(const std::string& folder);
 

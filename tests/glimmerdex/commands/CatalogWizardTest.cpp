@@ -147,13 +147,21 @@ TEST_F(CatalogWizardTest, SimpleDesignDisablesTheWholeTableGroup) {
   RunSheet(
       [&](CWindowDriver& sheet) {
         CWindowDriver page = sheet.Page();
-        EXPECT_EQ(page.Items(Design::kIdDesignType), (std::vector<CString>{"Simple", "Table"}));
+        EXPECT_EQ(page.Items(Design::kIdDesignType), (std::vector<CString>{"Simple", "Table", "Modern"}));
         EXPECT_EQ(page.Selection(Design::kIdDesignType), 1);
         EXPECT_EQ(page.Check(Design::kIdCaptionFileName), BST_CHECKED);
         page.Select(Design::kIdDesignType, 0);
         for (UINT id : group) EXPECT_FALSE(page.IsEnabled(id)) << id;
         page.Select(Design::kIdDesignType, 1);
         for (UINT id : group) EXPECT_TRUE(page.IsEnabled(id)) << id;
+        // The modern grid takes the captions alone.
+        page.Select(Design::kIdDesignType, 2);
+        for (UINT id : group) {
+          const bool caption = id == Design::kIdCaptionFileName || id == Design::kIdCaptionImageSize ||
+                               id == Design::kIdCaptionLabel;
+          EXPECT_EQ(page.IsEnabled(id), caption) << id;
+        }
+        page.Select(Design::kIdDesignType, 1);
         page.Type(Design::kIdBorder, "4000000000");  // any unsigned number
         page.Type(Design::kIdTableColour, "#FF0000");
         page.Select(Design::kIdTableAlign, 0);

@@ -113,27 +113,30 @@ TEST_F(ListViewTest, UnusableChosenFilesAreRefusedOneByOne) {
   const CString good = m_dir.File("ok.bmp");
   WritePicture(m_host, good, 2, 2);
   const CString gif = m_dir.File("anim.gif");
-  WritePicture(m_host, gif, 2, 2);  // the library reads it, the list does not take it
+  WritePicture(m_host, gif, 2, 2);
   const CString tiff = m_dir.File("scan.tiff");
-  WritePicture(m_host, m_dir.File("scan.tif"), 2, 2);
-  std::filesystem::rename(m_dir.Path() + "/scan.tif", m_dir.Path() + "/scan.tiff");
+  WritePicture(m_host, tiff, 2, 2);
+  const CString raw = m_dir.File("camera.raw");  // holds no header: never opened
+  std::filesystem::copy_file(m_dir.Path() + "/ok.bmp", m_dir.Path() + "/camera.raw");
   const CString noExtension = m_dir.File("picture");
   std::filesystem::copy_file(m_dir.Path() + "/ok.bmp", m_dir.Path() + "/picture");
   const CString fake = m_dir.File("fake.png");
   WriteText(fake, "not a picture");
   const CString missing = m_dir.File("missing.bmp");
   m_host.ClearBoxes();
+  const size_t dialogsBefore = m_host.Dialogs().size();
 
-  m_host.QueueFiles({gif, tiff, good, noExtension, fake, missing});
+  m_host.QueueFiles({gif, tiff, raw, good, noExtension, fake, missing});
   ASSERT_TRUE(m_host.SendCommand(*m_frame, kAddFiles));
 
-  EXPECT_EQ(Names(), std::vector<CString>{"ok.bmp"});
-  EXPECT_EQ(ProgramBoxes(), (std::vector<CString>{gif + kNotAnImage, tiff + kNotAnImage, noExtension + kNotAnImage,
-                                                  fake + kNotAnImage, missing + kNotAnImage}));
+  EXPECT_EQ(Names(), (std::vector<CString>{"anim.gif", "scan.tiff", "ok.bmp"}));
+  EXPECT_EQ(ProgramBoxes(), (std::vector<CString>{raw + kNotAnImage, noExtension + kNotAnImage, fake + kNotAnImage,
+                                                  missing + kNotAnImage}));
   // Files that were opened and could not be read also had the library's box.
   int libraryBoxes = 0;
   for (const RecordedBox& box : m_host.Boxes()) libraryBoxes += box.caption == "Pixora Error";
   EXPECT_EQ(libraryBoxes, 2);
+  EXPECT_EQ(m_host.Dialogs().size(), dialogsBefore);  // the raw reader's dialog never came
 }
 
 TEST_F(ListViewTest, SameFileTwiceGivesTwoRowsAndCancelAddsNothing) {
@@ -182,7 +185,8 @@ TEST_F(ListViewTest, FolderScanTakesEveryImageOnceInNameOrder) {
   WritePicture(m_host, root + "/B.tif", 2, 2);
   WritePicture(m_host, root + "/sub/b.png", 2, 2);
   WritePicture(m_host, root + "/sub/deeper/c.pgm", 2, 2);
-  WritePicture(m_host, root + "/sub/deeper/d.gif", 2, 2);  // not taken
+  WritePicture(m_host, root + "/sub/deeper/d.gif", 2, 2);
+  WriteText(root + "/sub/deeper/e.raw", "pixels only: not taken");
   WriteText(root + "/notes.txt", "text");
   // Links back up the tree: followed, they would never end.
   std::filesystem::create_directory_symlink(ToNativeName(root), ToNativeName(root + "/loop"));
@@ -195,8 +199,9 @@ TEST_F(ListViewTest, FolderScanTakesEveryImageOnceInNameOrder) {
 
   // Names in order without regard to case, each sub-folder's images where
   // the sub-folder stands, the looping links not followed.
-  const std::vector<CString> expected = {root + "/a.bmp", root + "/B.tif", root + "/sub/b.png",
-                                         root + "/sub/deeper/c.pgm", root + "/z.jpg"};
+  const std::vector<CString> expected = {root + "/a.bmp",          root + "/B.tif",
+                                         root + "/sub/b.png",      root + "/sub/deeper/c.pgm",
+                                         root + "/sub/deeper/d.gif", root + "/z.jpg"};
   EXPECT_EQ(EntryPaths(*m_view), expected);
   EXPECT_TRUE(m_host.Boxes().empty());
   // Adding a folder keeps the sort states.

@@ -59,6 +59,11 @@ TEST_F(ImageFileTest, EntriesOfReadableImagesCarryTheirHeader) {
       {"tiff-libtiff-tests/minisblack-1c-8b.pgm", "grey.pgm", 7, "PGM", 157, 151},
       {"tiff-libtiff-tests/rgb-3c-8b.ppm", "rgb.ppm", 8, "PPM", 157, 151},
       {"tiff-libtiff-tests/miniswhite-1c-1b.pbm", "mono.pbm", 6, "PBM", 157, 151},
+      {"giflib-pics/porsche.gif", "car.gif", 4, "GIF", 320, 200},
+      {"tiff-libtiff-tests/rgb-3c-8b.ppm", "rgb.pnm", 5, "PNM", 157, 151},
+      {"bmpsuite/g/rgb24.bmp", "photo.DIB", 1, "BMP", 127, 64},
+      {"bmpsuite/html/rgb24.jpg", "cat.jif", 3, "JPEG", 127, 64},
+      {"tiff-libtiff-tests/rgb-3c-8b.tiff", "rgb.tiff", 9, "TIFF", 157, 151},
   };
   for (const auto& c : cases) {
     const CString path = Copy(c.suiteFile, c.name);
@@ -93,7 +98,8 @@ TEST_F(ImageFileTest, OnePixelPictureOfEightBits) {
 
 TEST_F(ImageFileTest, OtherExtensionsAreRefusedWithoutOpeningTheFile) {
   // None of these files exists: opening one would show the library's box.
-  for (const char* name : {"a.tiff", "a.gif", "a.pnm", "a.raw", "a.jif", "a.dib", "README", "a."}) {
+  // A raw file holds no header: its reader would ask for the layout.
+  for (const char* name : {"a.raw", "a.RAW", "a.txt", "a.tif.txt", "README", "a."}) {
     const CImageFile entry(dir.File(name));
     EXPECT_EQ(entry.format, 0) << name;
     EXPECT_EQ(entry.propertiesText, CString("?")) << name;
@@ -135,7 +141,7 @@ TEST_F(ImageFileTest, ListKeepsOnlyUsableEntriesInOrder) {
   WriteBytes(dir.Path() + "/b.bmp", kOnePixelBmp);
   CImageFileList list;
   EXPECT_TRUE(list.AddFile(dir.File("a.bmp")));
-  EXPECT_FALSE(list.AddFile(dir.File("a.gif")));
+  EXPECT_FALSE(list.AddFile(dir.File("a.raw")));
   EXPECT_TRUE(list.AddFile(dir.File("b.bmp"), 0));
   EXPECT_TRUE(list.AddFile(dir.File("a.bmp")));  // the same file twice gives two rows
   ASSERT_EQ(list.GetEntryCount(), 3);

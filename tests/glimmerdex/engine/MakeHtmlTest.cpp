@@ -319,7 +319,7 @@ TEST_F(MakeHtmlTest, UnknownDesignTypeLeavesTheCatalogEmptyAndTellsOnEveryPage) 
   AddNumbered(2);
   settings.columnsPerPage = 1;
   settings.rowsPerPage = 1;
-  settings.designType = 2;
+  settings.designType = 3;  // 0 simple, 1 table, 2 modern
   Run();
   EXPECT_NE(Page("index2.html").find("<P CLASS=\"Catalog\">\r\n</P>\r\n"), std::string::npos);
   ASSERT_EQ(host.Boxes().size(), 2u);
@@ -639,3 +639,99 @@ TEST_F(MakeHtmlTest, PrepareAsksToCreateAMissingFolder) {
   }
 }
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The modern design: HTML5 pages in UTF-8 with a grid and viewer pages.
+
+namespace {
+std::string Utf8Of(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+// The href of the element with the given id on a viewer page, or "" when
+// the page has no such link.
+std::string LinkWithId(const std::string& page, const std::string& id) {
+  const size_t at = page.find("<a id=\"" + id + "\"");
+  if (at == std::string::npos) return std::string();
+  const size_t href = page.find("href=\"", at);
+  return page.substr(href + 6, page.find('"', href + 6) - href - 6);
+}
+}  // namespace
+
+TEST_F(MakeHtmlTest, ModernDesignWritesHtml5PagesInUtf8WithAGridAndAViewerPerPicture) {
+  AddNumbered(6);
+  for (int i = 0; i < 6; ++i) list.GetEntry(i)->format = 3;  // JPEG files, which browsers show
+  settings.designType = 2;
+  settings.columnsPerPage = 2;
+  settings.rowsPerPage = 2;
+  settings.pageTitle = "猫の写真";
+  settings.captionImageSize = 1;
+  Run();
+
+  const std::string first = Page("index1.html");
+  EXPECT_EQ(first.rfind("<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n", 0), 0u);
+  EXPECT_NE(first.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"), std::string::npos);
+  EXPECT_NE(first.find("<link rel=\"stylesheet\" href=\"index.css\">"), std::string::npos);
+  // The Shift-JIS title as UTF-8; the default head text's charset
+  // declaration is left out, the pages declare their own.
+  EXPECT_NE(first.find("<title>" + Utf8Of(u8"猫の写真") + " (1/2)</title>"), std::string::npos);
+  EXPECT_EQ(first.find("x-sjis"), std::string::npos);
+  EXPECT_NE(first.find("<main class=\"catalog\" style=\"--columns: 2\">"), std::string::npos);
+  EXPECT_NE(first.find("<figure class=\"cell\" id=\"p1\"><a href=\"view/p0@.jpeg.html\"><img src=\"p0@.jpeg\" "
+                       "width=\"10\" height=\"8\" alt=\"p0.jpg\" loading=\"lazy\"></a>"
+                       "<figcaption>p0.jpg<br>50x40</figcaption></figure>\n"),
+            std::string::npos);
+  EXPECT_NE(first.find("id=\"p4\""), std::string::npos);
+  EXPECT_EQ(first.find("id=\"p5\""), std::string::npos);
+  EXPECT_NE(first.find("<nav class=\"pager\""), std::string::npos);
+  EXPECT_NE(Page("index2.html").find("id=\"p5\""), std::string::npos);
+  EXPECT_NE(Page("index.css").find("grid-template-columns"), std::string::npos);
+
+  // Previous and next run across the pages; the way back leads to the
+  // picture's own page and cell.
+  const std::string fourth = Page("view/p3@.jpeg.html");
+  EXPECT_EQ(LinkWithId(fourth, "prev"), "p2@.jpeg.html");
+  EXPECT_EQ(LinkWithId(fourth, "next"), "p4@.jpeg.html");
+  EXPECT_EQ(LinkWithId(fourth, "up"), "../index1.html#p4");
+  EXPECT_EQ(LinkWithId(Page("view/p4@.jpeg.html"), "up"), "../index2.html#p5");
+  EXPECT_NE(fourth.find("<link rel=\"stylesheet\" href=\"../index.css\">"), std::string::npos);
+  EXPECT_NE(fourth.find("<a href=\"../p3.jpg\"><img src=\"../p3.jpg\" width=\"50\" height=\"40\""), std::string::npos);
+  EXPECT_NE(fourth.find("addEventListener(\"keydown\""), std::string::npos);
+  EXPECT_EQ(LinkWithId(Page("view/p0@.jpeg.html"), "prev"), "");
+  EXPECT_EQ(LinkWithId(Page("view/p5@.jpeg.html"), "next"), "");
+  EXPECT_TRUE(host.Boxes().empty());
+}
+
+TEST_F(MakeHtmlTest, ModernDesignEscapesNamesAndKeepsOtherHeadTexts) {
+  Add("a&b \"c\" #1 %.jpg", 30, 20, "a&b \"c\" #1 %@.jpeg", 6, 4);
+  Add("broken.png", 0, 0, "", 0, 0);
+  Add("scan (1).pcx", 300, 200, "scan (1)@.jpeg", 60, 40);
+  settings.designType = 2;
+  settings.textColor = "#102030";
+  settings.backgroundImage = CString((dir.Path() + "/bg 'x'.png").c_str());
+  WriteTestPicture(dir.Path(), "bg 'x'.png", 8, 8);
+  settings.headText = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">\r\n"
+                      "<META NAME=\"author\" CONTENT=\"me\">";
+  Run();
+
+  const std::string page = Page("index1.html");
+  EXPECT_NE(page.find("<a href=\"view/a&amp;b &quot;c&quot; %231 %25@.jpeg.html\"><img src=\"a&amp;b &quot;c&quot; "
+                      "%231 %25@.jpeg\" width=\"6\" height=\"4\" alt=\"a&amp;b &quot;c&quot; #1 %.jpg\""),
+            std::string::npos);
+  // No thumbnail: the name links the picture, and there is no viewer.
+  EXPECT_NE(page.find("<figure class=\"cell\" id=\"p2\"><a href=\"broken.png\">broken.png</a></figure>"),
+            std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/view/.html"));
+  // In a stylesheet character references mean nothing: quotes and
+  // parentheses are percent-encoded instead.
+  EXPECT_NE(page.find("body { color: #102030; background-image: url(\"bg%20%27x%27.png\"); }"), std::string::npos);
+  EXPECT_EQ(page.find("Shift_JIS"), std::string::npos);
+  EXPECT_NE(page.find("<META NAME=\"author\" CONTENT=\"me\">\n</head>"), std::string::npos);
+
+  // A picture that browsers cannot show is stood in for by its thumbnail
+  // at the picture's size; the link still leads to the file.
+  const std::string viewer = Page("view/scan (1)@.jpeg.html");
+  EXPECT_NE(viewer.find("<a href=\"../scan (1).pcx\"><img src=\"../scan (1)@.jpeg\" class=\"stand-in\" "
+                        "style=\"width: min(100%, 300px)\" width=\"300\" height=\"200\""),
+            std::string::npos);
+  EXPECT_EQ(LinkWithId(viewer, "prev"), "a&amp;b &quot;c&quot; %231 %25@.jpeg.html");
+  EXPECT_NE(viewer.find("url(\"../bg%20%27x%27.png\")"), std::string::npos);
+}

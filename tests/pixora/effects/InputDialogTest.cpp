@@ -4,7 +4,9 @@
 // interactive drawing effects that ask through them.
 #include <gtest/gtest.h>
 
-#include "pixora/image/PxImage.h"
+#include <deque>
+#include <memory>
+
 #include "pixora/effects/PxInputDlg.h"
 #include "pixora/effects/PxPictEffectEbgfx.h"
 #include "platform/headless/HeadlessHost.h"
@@ -285,16 +287,6 @@ void Solid(CPxPict& pict, int width, int height, BYTE blue, BYTE green, BYTE red
   }
 }
 
-CString WriteSolid(const ScratchDir& dir, const char* name, int width, int height, BYTE b, BYTE g, BYTE r) {
-  auto* pict = new CPxPict;
-  Solid(*pict, width, height, b, g, r);
-  CPxImage image;
-  image.SetPict(pict);
-  const CString path = dir.File(name);
-  EXPECT_EQ(image.WriteFile(path), 1);
-  return path;
-}
-
 std::vector<int> Pixel(const CPxPict& pict, int x, int y) {
   const BYTE* p = pict.GetLineArray()[y] + 3 * x;
   return {p[0], p[1], p[2]};
@@ -324,8 +316,26 @@ CHeadlessHost::DialogScript Colour(const char* r, const char* g, const char* b, 
 
 class InteractiveEffect : public InputDialog {
  protected:
-  CPxPictEffectEbgfx m_fx;
-  ScratchDir m_dir;
+  // Gives the effect's source a solid picture for its next request.
+  void QueueSolid(int width, int height, BYTE blue, BYTE green, BYTE red) {
+    auto pict = std::make_unique<CPxPict>();
+    Solid(*pict, width, height, blue, green, red);
+    m_pictures.push_back(std::move(pict));
+  }
+
+  // The source hands out the queued pictures in turn; with none queued it
+  // answers as a cancelled choice does.
+  std::deque<std::unique_ptr<CPxPict>> m_pictures;
+  int m_requests = 0;
+  CPxPictEffectEbgfx m_fx{[this] {
+    ++m_requests;
+    std::unique_ptr<CPxPict> next;
+    if (!m_pictures.empty()) {
+      next = std::move(m_pictures.front());
+      m_pictures.pop_front();
+    }
+    return next;
+  }};
 };
 
 TEST_F(InteractiveEffect, FillRectAsksStartSizeAndColourInThatOrder) {
@@ -375,19 +385,18 @@ TEST_F(InteractiveEffect, LineAndGlassRectAskWithTheirPrompts) {
   EXPECT_EQ(Pixel(glass, 3, 3), (std::vector<int>{0, 0, 0}));
 }
 
-TEST_F(InteractiveEffect, ImagesComeFromTheOpenDialog) {
-  const CString small = WriteSolid(m_dir, "small.bmp", 2, 2, 200, 100, 50);
+TEST_F(InteractiveEffect, ImagesComeFromThePictureSource) {
   CPxPict pict;
   Solid(pict, 4, 3, 0, 0, 0);
 
-  m_host.QueueFiles({small});
+  QueueSolid(2, 2, 200, 100, 50);
   m_host.QueueDialog(Point("3", "2"));
   EXPECT_EQ(m_fx.Paste(&pict), 1);
-  ASSERT_EQ(m_host.FileRequests().size(), 1u);
+  EXPECT_EQ(m_requests, 1);
   EXPECT_EQ(Pixel(pict, 3, 2), (std::vector<int>{200, 100, 50}));
   EXPECT_EQ(Pixel(pict, 2, 2), (std::vector<int>{0, 0, 0}));
 
-  m_host.QueueFiles({small});
+  QueueSolid(2, 2, 200, 100, 50);
   m_host.QueueDialog([](CWindowDriver& d) {
     d.Type(ADlg::kIdEditA, "128");
     EXPECT_TRUE(d.Ok());
@@ -397,19 +406,24 @@ TEST_F(InteractiveEffect, ImagesComeFromTheOpenDialog) {
   EXPECT_EQ(Pixel(pict, 0, 0), (std::vector<int>{100, 50, 25}));
   EXPECT_EQ(Pixel(pict, 1, 0), (std::vector<int>{0, 0, 0}));
 
-  m_host.QueueFiles({small});
+  QueueSolid(2, 2, 200, 100, 50);
   EXPECT_EQ(m_fx.Lighten(&pict), 1);
   EXPECT_EQ(Pixel(pict, 1, 1), (std::vector<int>{200, 100, 50}));
   EXPECT_EQ(Pixel(pict, 2, 2), (std::vector<int>{0, 0, 0}));
 
-  m_host.QueueFiles({small});
+  QueueSolid(2, 2, 200, 100, 50);
   EXPECT_EQ(m_fx.Copy(&pict), 1);
   EXPECT_EQ(pict.GetSize(), CSize(2, 2));
   EXPECT_EQ(m_host.Dialogs().size(), 3u);
+  EXPECT_EQ(m_requests, 4);
+
+  // An effect made without a source ends as a cancel does.
+  CPxPictEffectEbgfx sourceless;
+  EXPECT_EQ(sourceless.Darken(&pict), 0);
+  EXPECT_EQ(m_host.Dialogs().size(), 3u);
 }
 
-TEST_F(InteractiveEffect, CancelOrAFailedReadEndsWithoutAChange) {
-  const CString small = WriteSolid(m_dir, "small.bmp", 2, 2, 200, 100, 50);
+TEST_F(InteractiveEffect, CancelOrNoPictureEndsWithoutAChange) {
   CPxPict pict;
   Solid(pict, 3, 3, 7, 7, 7);
   auto unchanged = [&] {
@@ -422,12 +436,11 @@ TEST_F(InteractiveEffect, CancelOrAFailedReadEndsWithoutAChange) {
   };
   auto cancel = [](CWindowDriver& d) { d.Cancel(); };
 
-  m_host.QueueFiles({});  // the open dialog cancelled
-  EXPECT_EQ(m_fx.Darken(&pict), 0);
-  m_host.QueueFiles({small});
+  EXPECT_EQ(m_fx.Darken(&pict), 0);  // no picture: the choice was cancelled
+  QueueSolid(2, 2, 200, 100, 50);
   m_host.QueueDialog(cancel);  // A
   EXPECT_EQ(m_fx.Blend(&pict), 0);
-  m_host.QueueFiles({small});
+  QueueSolid(2, 2, 200, 100, 50);
   m_host.QueueDialog(cancel);  // the point
   EXPECT_EQ(m_fx.ScreenAt(&pict), 0);
   m_host.QueueDialog(cancel);
@@ -438,13 +451,7 @@ TEST_F(InteractiveEffect, CancelOrAFailedReadEndsWithoutAChange) {
   EXPECT_EQ(m_fx.FillRect(&pict), 0);
   EXPECT_TRUE(unchanged());
   EXPECT_TRUE(m_host.Boxes().empty());
-
-  // A file that cannot be read: the reader's own box, then nothing.
-  m_host.QueueFiles({m_dir.File("missing.bmp")});
-  EXPECT_EQ(m_fx.Multiply(&pict), 0);
-  ASSERT_EQ(m_host.Boxes().size(), 1u);
-  EXPECT_EQ(m_host.Boxes()[0].caption, "Pixora Error");
-  EXPECT_TRUE(unchanged());
+  EXPECT_TRUE(m_pictures.empty());
 }
 
 TEST_F(InteractiveEffect, GlassChecksThePictureBeforeAskingForTheColour) {

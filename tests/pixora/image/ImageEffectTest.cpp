@@ -123,6 +123,38 @@ TEST_F(ImageEffect, EveryRowReachesItsOperation) {
   EXPECT_EQ(pict->GetLineArray()[2][3], 255 - (20 * 3 + 7 * 2));
 }
 
+// The drawing rows take their second picture from the file the user picks
+// in the library's open dialog; a cancel or a file that cannot be read (the
+// reader's own box) ends the row without a change.
+TEST_F(ImageEffect, DrawingRowsReadTheSecondPictureFromTheOpenDialog) {
+  ScratchDir dir;
+  CPxImage source;
+  source.SetPict(NewPict(2, 2, 24, PictTypeRgb));
+  for (int y = 0; y < 2; ++y) std::fill_n(source.GetPict()->GetLineArray()[y], 6, BYTE{90});
+  const CString path = dir.File("second.bmp");
+  ASSERT_EQ(source.WriteFile(path), 1);
+
+  m_image.SetPict(NewPict(3, 3, 24, PictTypeRgb));
+  CPxPict* pict = m_image.GetPict();
+  m_host.QueueFiles({path});
+  EXPECT_EQ(m_image.Effect(CPxImage::EffectLightenImage), nullptr);
+  ASSERT_EQ(m_host.FileRequests().size(), 1u);
+  EXPECT_EQ(m_image.GetPict(), pict);
+  EXPECT_EQ(pict->GetLineArray()[1][3], 90);  // column 1 of the row from the file
+  EXPECT_EQ(pict->GetLineArray()[2][6], 0);   // outside the pasted two by two
+
+  m_host.QueueFiles({});
+  EXPECT_EQ(m_image.Effect(CPxImage::EffectCopyImage), nullptr);
+  EXPECT_EQ(pict->GetSize(), CSize(3, 3));
+  EXPECT_TRUE(m_host.Boxes().empty());
+
+  m_host.QueueFiles({dir.File("missing.bmp")});
+  EXPECT_EQ(m_image.Effect(CPxImage::EffectCopyImage), nullptr);
+  EXPECT_EQ(pict->GetSize(), CSize(3, 3));
+  ASSERT_EQ(m_host.Boxes().size(), 1u);
+  EXPECT_EQ(m_host.Boxes()[0].caption, CString("Pixora Error"));
+}
+
 TEST_F(ImageEffect, AFailureIsShownWithTheFileNameOfTheCoder) {
   m_image.SetPict(NewPict(4, 3, 8, PictTypeGray));
   EXPECT_EQ(m_image.Effect(CPxImage::EffectTransformBiLinear), nullptr);

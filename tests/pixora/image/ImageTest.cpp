@@ -32,7 +32,7 @@ TEST(ImageFormats, FindFormatByLowerCasedExtension) {
     EPictFormat format;
   } cases[] = {
       {"a/b.JPG", PictFormatJpeg},  {"x.jpeg", PictFormatJpeg}, {"x.Jif", PictFormatJpeg},
-      {"x.tiff", PictFormatUnknown}, {"x.tif", PictFormatTiff},  {"readme", PictFormatUnknown},
+      {"x.TIFF", PictFormatTiff},    {"x.tif", PictFormatTiff},  {"readme", PictFormatUnknown},
       {"x.pgm", PictFormatPgm},     {"x.BMP", PictFormatBmp},    {"x.dib", PictFormatBmp},
       {"x.png", PictFormatPng},     {"x.gif", PictFormatGif},    {"x.pnm", PictFormatPnm},
       {"x.pbm", PictFormatPbm},     {"x.ppm", PictFormatPpm},    {"x.raw", PictFormatRaw},

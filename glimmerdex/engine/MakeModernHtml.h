@@ -1,0 +1,43 @@
+// The modern page design: HTML5 pages in UTF-8 that fit any screen. Each
+// catalog page shows its thumbnails in a CSS grid of the record's columns
+// that narrows to fewer on a small screen (cells of at least 160 CSS
+// pixels), with the record's colours, background picture, title, head
+// text, captions and pager. Every picture gets a viewer page of its own in
+// the folder view/ of the save directory: the picture fitted to the window,
+// its caption, previous and next across the catalog's pages, a link back,
+// and the arrow keys. One small stylesheet beside the pages serves them
+// all; nothing is fetched from elsewhere.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/CString.h"
+
+class CMakeHtml;
+class CImageFile;
+
+class CModernPages {
+ public:
+  explicit CModernPages(const CMakeHtml& html) : m_html(html) {}
+
+  // Writes the stylesheet, the pages pages of perPage thumbnails each and a
+  // viewer page for every entry with a thumbnail. Throws the message text
+  // when a file cannot be written.
+  void Write(std::uint64_t perPage, int pages);
+
+  // The stylesheet's name in the save directory.
+  CString StylesheetName() const;
+  // The name of an entry's viewer page in view/: its thumbnail's name
+  // followed by ".html", as unique as the thumbnails' names are.
+  static CString ViewerName(const CImageFile& entry);
+  static const char kViewerFolder[];
+
+ private:
+  CString Head(const CString& title, const CString& up) const;
+  CString Colours(const CString& up) const;
+  CString CatalogPage(int page, int pages, long long first, long long last) const;
+  CString Cell(long long row) const;
+  CString ViewerPage(long long row, long long previous, long long next, std::uint64_t perPage, int pages) const;
+
+  const CMakeHtml& m_html;
+};

@@ -1,0 +1,53 @@
+// The one table of the file formats: for each, its name, the extensions
+// that select it, whether its files describe themselves, the pixel layouts
+// its writer stores as they are, and the coder that reads and writes it.
+// The image facade, the coders and the programs built on the library all
+// take their formats from here.
+#pragma once
+
+#include <span>
+
+#include "pixora/core/PixoraApi.h"
+#include "pixora/core/PxPictFormat.h"
+#include "platform/base/CString.h"
+
+class CPxPictCoder;
+
+// Pixel layouts, as bits of a set.
+enum EPictLayout : unsigned {
+  PictLayoutRgb24 = 1u << 0,
+  PictLayoutRgb16 = 1u << 1,
+  PictLayoutIndex8 = 1u << 2,
+  PictLayoutGray8 = 1u << 3,
+  PictLayoutIndex4 = 1u << 4,
+  PictLayoutMono1 = 1u << 5,
+};
+
+struct PxFormatRow {
+  EPictFormat format;
+  const char* name;  // "BMP", "PNG", ...
+  // Lower case, without the dot; the first is the one the format's files
+  // are usually written under. Unused places are null.
+  const char* extensions[3];
+  // The file holds pixels only: its reader asks the user for the size and
+  // layout, so a file of the format cannot be read or inspected unattended.
+  bool headerless;
+  // The layouts (EPictLayout bits) the writer stores without converting.
+  unsigned writtenLayouts;
+  CPxPictCoder* (*newCoder)();  // a new coder, owned by the caller
+};
+
+// Every format, in the order of EPictFormat; PictFormatUnknown has no row.
+PIXORA_API std::span<const PxFormatRow> PxFormatRows();
+
+// The row of format; null for PictFormatUnknown and any value without one.
+PIXORA_API const PxFormatRow* PxFormatRowOf(EPictFormat format);
+
+// The format the extension of path selects, compared in lower case
+// (the part after the last dot, as CPxFileNameSplit gives it);
+// PictFormatUnknown for any other extension and for none.
+PIXORA_API EPictFormat PxFormatOfPath(const CString& path);
+
+// A new coder for format (owned by the caller), or null when the format has
+// no row.
+PIXORA_API CPxPictCoder* NewCoderFor(EPictFormat format);

@@ -1,0 +1,149 @@
+#include "pixora/coders/PxStoredOrientation.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/files/File.h"
+
+namespace {
+
+constexpr std::uint16_t kOrientationTag = 274;
+constexpr std::uint16_t kTypeShort = 3;
+constexpr std::uint16_t kTypeLong = 4;
+
+// Reads fields of the structure in its own byte order.
+class TiffFields {
+ public:
+  explicit TiffFields(const std::function<bool(std::uint64_t, void*, std::size_t)>& readAt) : m_readAt(readAt) {}
+
+  bool Header(std::uint64_t& firstDirectory, bool& big) {
+    unsigned char head[16];
+    if (!m_readAt(0, head, 8)) return false;
+    if (head[0] == 'I' && head[1] == 'I') {
+      m_littleEndian = true;
+    } else if (head[0] == 'M' && head[1] == 'M') {
+      m_littleEndian = false;
+    } else {
+      return false;
+    }
+    const std::uint16_t magic = Value(head + 2, 2);
+    if (magic == 42) {
+      big = false;
+      firstDirectory = Value(head + 4, 4);
+      return true;
+    }
+    // BigTIFF: offsets of 8 bytes, announced as such.
+    if (magic != 43 || Value(head + 4, 2) != 8 || !m_readAt(8, head + 8, 8)) return false;
+    big = true;
+    firstDirectory = Value(head + 8, 8);
+    return true;
+  }
+
+  bool Read(std::uint64_t offset, void* into, std::size_t count) { return m_readAt(offset, into, count); }
+
+  std::uint64_t Value(const unsigned char* bytes, int count) const {
+    std::uint64_t value = 0;
+    for (int i = 0; i < count; ++i) {
+      const int shift = 8 * (m_littleEndian ? i : count - 1 - i);
+      value |= static_cast<std::uint64_t>(bytes[i]) << shift;
+    }
+    return value;
+  }
+
+ private:
+  const std::function<bool(std::uint64_t, void*, std::size_t)>& m_readAt;
+  bool m_littleEndian = true;
+};
+
+}  // namespace
+
+int OrientationOfTiffStructure(const std::function<bool(std::uint64_t offset, void* into, std::size_t count)>& readAt) {
+  TiffFields fields(readAt);
+  std::uint64_t directory = 0;
+  bool big = false;
+  if (!fields.Header(directory, big)) return 0;
+  const int countSize = big ? 8 : 2;
+  const int entrySize = big ? 20 : 12;
+  const int lengthSize = big ? 8 : 4;
+  unsigned char bytes[20];
+  if (!fields.Read(directory, bytes, static_cast<std::size_t>(countSize))) return 0;
+  const std::uint64_t entries = fields.Value(bytes, countSize);
+  // Each entry is read on its own, so a count larger than the data only
+  // ends the search where the data ends.
+  for (std::uint64_t i = 0; i < entries && i < 0x10000; ++i) {
+    const std::uint64_t at = directory + static_cast<std::uint64_t>(countSize) + i * static_cast<std::uint64_t>(entrySize);
+    if (!fields.Read(at, bytes, static_cast<std::size_t>(entrySize))) return 0;
+    const auto tag = static_cast<std::uint16_t>(fields.Value(bytes, 2));
+    if (tag != kOrientationTag) continue;
+    const auto type = static_cast<std::uint16_t>(fields.Value(bytes + 2, 2));
+    const std::uint64_t count = fields.Value(bytes + 4, lengthSize);
+    const unsigned char* value = bytes + 4 + lengthSize;
+    if (count != 1) return 0;
+    const std::uint64_t orientation =
+        type == kTypeShort ? fields.Value(value, 2) : type == kTypeLong ? fields.Value(value, 4) : 0;
+    return orientation >= 1 && orientation <= 8 ? static_cast<int>(orientation) : 0;
+  }
+  return 0;
+}
+
+namespace {
+
+// The EXIF segment of a JPEG file (APP1 starting "Exif\0\0"), searched
+// among the segments before the first scan.
+int OrientationOfJpeg(CFile& file, ULONGLONG length) {
+  ULONGLONG pos = 2;
+  unsigned char head[4];
+  while (pos + 4 <= length) {
+    file.Seek(static_cast<LONGLONG>(pos), CFile::begin);
+    if (file.Read(head, 2) != 2 || head[0] != 0xFF) return 0;
+    const unsigned char marker = head[1];
+    if (marker == 0xFF) {  // a fill byte before the marker
+      pos += 1;
+      continue;
+    }
+    if (marker == 0xD9 || marker == 0xDA) return 0;  // end of image, start of scan
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length follows
+      pos += 2;
+      continue;
+    }
+    if (file.Read(head + 2, 2) != 2) return 0;
+    const unsigned segment = (static_cast<unsigned>(head[2]) << 8) | head[3];
+    if (segment < 2) return 0;
+    if (marker == 0xE1 && segment >= 2 + 6 + 8) {
+      std::vector<unsigned char> data(segment - 2);
+      if (file.Read(data.data(), static_cast<UINT>(data.size())) != data.size()) return 0;
+      static const unsigned char kExif[6] = {'E', 'x', 'i', 'f', 0, 0};
+      if (std::equal(kExif, kExif + 6, data.begin())) {
+        const std::size_t base = 6;
+        return OrientationOfTiffStructure([&](std::uint64_t offset, void* into, std::size_t count) {
+          const std::size_t available = data.size() - base;
+          if (offset > available || count > available - offset) return false;
+          std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(base + offset), count, static_cast<unsigned char*>(into));
+          return true;
+        });
+      }
+    }
+    pos += 2 + segment;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int ReadStoredOrientation(const CString& path) {
+  CFile file(path, CFile::modeRead | CFile::shareDenyWrite);
+  const ULONGLONG length = file.GetLength();
+  unsigned char magic[4] = {};
+  if (length < 4 || file.Read(magic, 4) != 4) return 1;
+  int orientation = 0;
+  if (magic[0] == 0xFF && magic[1] == 0xD8) {
+    orientation = OrientationOfJpeg(file, length);
+  } else if ((magic[0] == 'I' && magic[1] == 'I') || (magic[0] == 'M' && magic[1] == 'M')) {
+    orientation = OrientationOfTiffStructure([&](std::uint64_t offset, void* into, std::size_t count) {
+      if (offset > length || count > length - offset) return false;
+      file.Seek(static_cast<LONGLONG>(offset), CFile::begin);
+      return file.Read(into, static_cast<UINT>(count)) == count;
+    });
+  }
+  return orientation == 0 ? 1 : orientation;
+}

@@ -1,0 +1,24 @@
+// The orientation a JPEG (its EXIF block) or TIFF file stores for its
+// picture: the value of the Orientation tag (274) of the first image
+// directory, 1 to 8 (see pixora/format/PxOrientation.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "pixora/core/PixoraApi.h"
+#include "platform/base/CString.h"
+
+// The stored orientation of the file at path; 1 when it is neither a JPEG
+// nor a TIFF file, stores none, or stores a value outside 1..8. A damaged
+// block is read as far as it holds together and never reaches outside the
+// file. Throws the file layer's exception when the file cannot be opened.
+PIXORA_API int ReadStoredOrientation(const CString& path);
+
+// The Orientation tag of the first directory of a TIFF structure (a TIFF
+// file or the block inside a JPEG's EXIF segment), reached through readAt,
+// which copies count bytes from offset and says whether they were there.
+// 0 when there is no valid tag.
+PIXORA_API int OrientationOfTiffStructure(
+    const std::function<bool(std::uint64_t offset, void* into, std::size_t count)>& readAt);
