@@ -14,8 +14,9 @@ class CImageFileList;
 // Adds path (a file or a folder) at the end of list. False, after saying
 // why on standard error, when something named could not be added: a
 // missing path, a named file that is no usable picture, a folder that
-// cannot be read or holds a name Shift-JIS cannot hold. Files in folders
-// that are no pictures are skipped quietly.
+// cannot be read, holds a name Shift-JIS cannot hold or a picture that
+// cannot be read. Files in folders of types the list does not take are
+// skipped quietly.
 bool AddPathToList(CImageFileList& list, CString path);
 
 // Adds every path given on the command line, in order. False when one of

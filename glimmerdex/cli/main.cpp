@@ -2,6 +2,8 @@
 // the exit statuses are those of kExitStatusHelp.
 #include <CLI/CLI.hpp>
 
+#include <string>
+
 #include "glimmerdex/cli/CliOptions.h"
 #include "glimmerdex/cli/Commands.h"
 #include "glimmerdex/cli/Terminal.h"
@@ -15,13 +17,14 @@ int main(int argc, char** argv) {
 
   CLI::App app{"Glimmerdex on the command line: catalogs, batch reduction and conversion, picture information and sample pictures."};
   app.require_subcommand(1);
-  app.footer(kExitStatusHelp);
   CliContext context{host};
   RegisterInfoCommand(app, context);
   RegisterSamplesCommand(app, context);
   RegisterCatalogCommand(app, context);
   RegisterReduceCommand(app, context);
   RegisterConvertCommand(app, context);
+  // Set after the commands, which would take it over.
+  app.footer(std::string("Exit status of catalog, reduce and convert:\n") + kExitStatusLines);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "glimmerdex/engine/CatalogSettings.h"
@@ -11,9 +12,9 @@
 #include "glimmerdex/engine/ImageFileSource.h"
 #include "glimmerdex/engine/MakeModernHtml.h"
 #include "glimmerdex/engine/RunNames.h"
+#include "pixora/coders/PxFormatTable.h"
 #include "pixora/coders/PxPictCoder.h"
 #include "pixora/image/PxFailureBox.h"
-#include "pixora/image/PxImage.h"
 #include "platform/base/Mbcs.h"
 #include "platform/base/Path.h"
 #include "platform/files/File.h"
@@ -37,9 +38,11 @@ const char kCannotCreate[] = "ファイルを作成できませんでした。";
 const char kCopyFailed[] = "\nこの画像をコピーできませんでした。";
 const char kPictureLeftOut[] = "\nこの画像はカタログに使いません。";
 const char kNotRegularFile[] = "通常のファイルではありません。";
-const char kHeaderless[] = "ヘッダーのない RAW 画像は、背景やページ切り替えには使えません。";
-const char kReadableFormats[] = "読める形式は BMP, PNG, JPEG, GIF, PNM (PBM, PGM, PPM), PCX, TIFF です。";
+const char kHeaderless[] = " の画像はヘッダーを持たないため、背景やページ切り替えには使えません。";
 const char kUnreadFormat[] = "この形式の画像は読めません。";
+const char kForeignFormat[] = " 形式の画像は読めません。";
+const char kReadableBefore[] = "読める形式は ";
+const char kReadableAfter[] = " です。";
 const char kUnknownDesign[] = "知らないデザインタイプです。";
 const char kDefaultHtmlFileTitle[] = "Glimmerdex";
 const char kGenerator[] = "\t<META NAME=\"GENERATOR\" CONTENT=\"Glimmerdex - Web Image Catalog Maker\">\r\n";
@@ -135,6 +138,17 @@ CString ForeignFormatName(const CString& path) {
   return CString();
 }
 
+// "BMP, PNG, ...": the formats whose files the library reads unattended.
+CString ReadableFormats() {
+  CString names;
+  for (const PxFormatRow& row : PxFormatRows()) {
+    if (row.headerless) continue;
+    if (!names.IsEmpty()) names += ", ";
+    names += row.name;
+  }
+  return names;
+}
+
 // Why path cannot be a picture of the pages, or empty when it can: it is a
 // regular file whose format the library knows and whose header it reads.
 // The header is read without the library's own box, so that one message
@@ -142,18 +156,18 @@ CString ForeignFormatName(const CString& path) {
 CString WhyNotAPicture(const CString& path) {
   if (!PathExists(path)) return PxFileErrorText(CFileException::fileNotFound);
   if (!IsRegularFile(path)) return kNotRegularFile;
-  const EPictFormat format = CPxImage::FindFormat(path);
-  if (format == PictFormatRaw) return kHeaderless;
+  const PxFormatRow* row = PxFormatRowOf(PxFormatOfPath(path));
+  if (row && row->headerless) return CString(row->name) + kHeaderless;
   const CString foreign = ForeignFormatName(path);
-  if (format == PictFormatUnknown || !foreign.IsEmpty()) {
-    const CString what = foreign.IsEmpty() ? CString(kUnreadFormat) : foreign + " 形式の画像は読めません。";
-    return what + kReadableFormats;
+  if (!row || !foreign.IsEmpty()) {
+    const CString what = foreign.IsEmpty() ? CString(kUnreadFormat) : foreign + kForeignFormat;
+    return what + kReadableBefore + ReadableFormats() + kReadableAfter;
   }
   int bitCount = 0;
   CSize size;
   try {
-    CPxImage image;
-    image.GetCoder(path)->ReadInfo(path, &bitCount, &size);
+    const std::unique_ptr<CPxPictCoder> coder(NewCoderFor(row->format));
+    coder->ReadInfo(path, &bitCount, &size);
   } catch (const CString& text) {
     return text;
   } catch (const CFileException& e) {

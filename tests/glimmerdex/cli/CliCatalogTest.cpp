@@ -141,6 +141,26 @@ TEST_F(CliCatalogTest, ExitStatusSaysWhetherEveryFileWasWritten) {
   EXPECT_NE(r.err.find("broken.png"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, out + "/index1.html\n");
 
+  // In a folder: a picture that cannot be read is a failure, a file of
+  // another type is passed over.
+  const std::string folder = Folder("folder");
+  MakePicture(folder, "a.bmp", 20, 20);
+  std::ofstream(folder + "/notes.txt") << "not listed";
+  r = RunCli({"catalog", "-o", out, folder}, m_scratch.Path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::ofstream(folder + "/broken.jpg", std::ios::binary) << "not a picture";
+  r = RunCli({"catalog", "-o", out, folder}, m_scratch.Path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("broken.jpg"), std::string::npos) << r.err;
+
+  // A style file of another program: 2, nothing made.
+  const std::string foreign = m_scratch.Path() + "/foreign.gxs";
+  std::ofstream(foreign) << "[Settings]\nkey=value\n";
+  const std::string none = m_scratch.Path() + "/none";
+  r = RunCli({"catalog", "-y", "--style", foreign, "-o", none, good[0]}, m_scratch.Path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_FALSE(fs::exists(none));
+
   // A missing save folder, refused (no terminal, no --yes): 2, nothing made.
   const std::string missing = m_scratch.Path() + "/missing";
   r = RunCli({"catalog", "-o", missing, good[0]}, m_scratch.Path());

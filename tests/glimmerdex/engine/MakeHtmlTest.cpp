@@ -431,7 +431,7 @@ TEST_F(MakeHtmlTest, BackgroundAndPagerPicturesAreCopiedOnlyWhenTheyArePictures)
   std::filesystem::create_directory(from + "folder.png");
   ASSERT_EQ(::mkfifo((from + "pipe.gif").c_str(), 0600), 0);
   const char* kLeftOut = "\nこの画像はカタログに使いません。";
-  const char* kReadable = "読める形式は BMP, PNG, JPEG, GIF, PNM (PBM, PGM, PPM), PCX, TIFF です。";
+  const char* kReadable = "読める形式は BMP, PNG, JPEG, GIF, PNM, PBM, PGM, PPM, TIFF, PCX です。";
   struct Case {
     std::string path;
     CString cause;  // empty: the coder's own text, not checked here
@@ -442,7 +442,7 @@ TEST_F(MakeHtmlTest, BackgroundAndPagerPicturesAreCopiedOnlyWhenTheyArePictures)
       {from + "bg.webp", CString("WebP 形式の画像は読めません。") + kReadable},
       {from + "webp.png", CString("WebP 形式の画像は読めません。") + kReadable},
       {from + "bg.svg", CString("SVG 形式の画像は読めません。") + kReadable},
-      {from + "layout.raw", "ヘッダーのない RAW 画像は、背景やページ切り替えには使えません。"},
+      {from + "layout.raw", "RAW の画像はヘッダーを持たないため、背景やページ切り替えには使えません。"},
       {from + "folder.png", "通常のファイルではありません。"},
       {from + "pipe.gif", "通常のファイルではありません。"},
       {"/dev/zero", "通常のファイルではありません。"},
