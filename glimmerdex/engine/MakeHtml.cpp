@@ -222,6 +222,15 @@ void CMakeHtml::Make(CImageFileSource* source, const std::vector<RunRowNames>* n
   assert((!names || static_cast<int>(names->size()) == source->GetEntryCount()) && "one name set per row");
   m_names = names;
   m_failedCopies = 0;
+  // The thumbnails and copies of a catalog all lie in the save directory.
+  m_writtenNames.clear();
+  if (names) {
+    for (const RunRowNames& row : *names) {
+      for (const CString* path : {&row.result, &row.copy}) {
+        if (!path->IsEmpty()) m_writtenNames.insert(CPxFileNameSplit(*path).GetFileName().Str());
+      }
+    }
+  }
 
   backgroundName = CopyToDirectory(settings->backgroundImage);
   if (settings->pagerKind == kPagerImage) {
@@ -278,11 +287,15 @@ CString CMakeHtml::CopyToDirectory(const CString& source) {
     ++m_failedCopies;
     return CString();
   }
-  const CString name = CPxFileNameSplit(source).GetFileName();
-  const CString target = settings->saveDirectory + name;
+  const CString own = CPxFileNameSplit(source).GetFileName();
   // An image that already lies in the save directory is its own target:
   // there is nothing to copy and nothing to ask.
-  if (IsSameFile(source, target)) return name;
+  if (IsSameFile(source, settings->saveDirectory + own)) return own;
+  // A file this run wrote (a row's thumbnail or copy, another picture of
+  // the pages) keeps its name; the picture takes the next free number.
+  CString name = own;
+  for (int number = 2; m_writtenNames.count(name.Str()) != 0; ++number) name = NumberedFileName(own, number);
+  const CString target = settings->saveDirectory + name;
   // Another file of that name is replaced only after a Yes; after a No the
   // pages show the file that is there.
   if (PathExists(target) && AfxMessageBox(target + kAskOverwrite, MB_YESNO) != IDYES) return name;
@@ -293,6 +306,7 @@ CString CMakeHtml::CopyToDirectory(const CString& source) {
     ++m_failedCopies;
     return CString();
   }
+  m_writtenNames.insert(name.Str());
   return name;
 }
 

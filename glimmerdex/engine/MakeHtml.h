@@ -15,9 +15,12 @@
 // A background or pager picture goes into the save folder (the folder meant
 // for a web server) only when it is a regular file whose header the library
 // reads; any other file is refused with a message and the pages go on
-// without it.
+// without it. Where a file of the run (a thumbnail, a copy, another such
+// picture) already has its name, it takes the next free "-2", "-3", ...
 #pragma once
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/base/CString.h"
@@ -95,4 +98,7 @@ class CMakeHtml {
 
   const std::vector<RunRowNames>* m_names = nullptr;
   int m_failedCopies = 0;
+  // The names in the save directory that this run wrote: the rows' files
+  // and the pictures copied so far.
+  std::set<std::string> m_writtenNames;
 };

@@ -8,6 +8,7 @@
 #include "glimmerdex/engine/ImageFileSource.h"
 #include "platform/base/Path.h"
 #include "platform/files/FileSystem.h"
+#include "utilora/PxFileNameSplit.h"
 
 namespace {
 // The separator is searched for character by character, so a folder whose
@@ -31,13 +32,6 @@ CString ResultName(const CImageFile& row, const RunNamingRules& rules, int numbe
   return title + rules.addedText + rules.extension;
 }
 
-// The source's own name, with the number before its extension.
-CString CopyName(const CImageFile& row, int number) {
-  if (number < 2) return row.fileName;
-  if (row.extension.IsEmpty()) return row.fileName + Numbered(number);
-  const int stem = row.fileName.GetLength() - row.extension.GetLength() - 1;
-  return row.fileName.Left(stem) + Numbered(number) + row.fileName.Mid(stem);
-}
 
 // Who holds a name: a row's source, or a file the row writes.
 enum class Role { kSource, kResult, kCopy };
@@ -115,13 +109,21 @@ struct Wanted {
 };
 
 CString NameFor(const CImageFile& row, const RunNamingRules& rules, Role role, int number) {
-  return role == Role::kCopy ? CopyName(row, number) : ResultName(row, rules, number);
+  return role == Role::kCopy ? NumberedFileName(row.fileName, number) : ResultName(row, rules, number);
 }
 
 CString FolderOf(const CImageFile& row, const RunNamingRules& rules) {
   return WithSeparator(rules.besideSource ? row.directory : rules.folder);
 }
 }  // namespace
+
+CString NumberedFileName(const CString& fileName, int number) {
+  if (number < 2) return fileName;
+  const CString extension = CPxFileNameSplit(fileName).GetExt();
+  if (extension.IsEmpty()) return fileName + Numbered(number);
+  const int stem = fileName.GetLength() - extension.GetLength() - 1;
+  return fileName.Left(stem) + Numbered(number) + fileName.Mid(stem);
+}
 
 CString RulePath(const CImageFile& row, const RunNamingRules& rules) {
   return FolderOf(row, rules) + ResultName(row, rules, 1);

@@ -52,5 +52,9 @@ struct RunRowNames {
 // added text and title + extension.
 CString RulePath(const CImageFile& row, const RunNamingRules& rules);
 
+// fileName with "-number" before its extension (a.png, a-2.png); number 1
+// leaves it as it is.
+CString NumberedFileName(const CString& fileName, int number);
+
 // The names of every row of rows, in row order.
 std::vector<RunRowNames> NameRunFiles(const CImageFileSource& rows, const RunNamingRules& rules);

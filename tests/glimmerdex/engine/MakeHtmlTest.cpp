@@ -11,6 +11,7 @@
 #include "glimmerdex/engine/CatalogSettings.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileList.h"
+#include "glimmerdex/engine/RunNames.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/support/PictTestSupport.h"
@@ -488,6 +489,50 @@ TEST_F(MakeHtmlTest, BackgroundAndPagerPicturesAreCopiedOnlyWhenTheyArePictures)
     EXPECT_EQ(Pager(Page("index1.html")), "<P CLASS=\"Pager\" ALIGN=\"center\">\r\n\r\n</P>\r\n");
     settings.nextLinked.Empty();
   }
+}
+
+// A row's copy, and two pager pictures of one name from different folders:
+// none replaces another, each link reaches its own file.
+TEST_F(MakeHtmlTest, PicturesOfThePagesNeverReplaceAFileOfTheRun) {
+  ScratchDir one;
+  ScratchDir two;
+  WriteTestPicture(one.Path(), "back.png", 8, 8);
+  WriteTestPicture(one.Path(), "arrow.gif", 8, 8);
+  WriteTestPicture(two.Path(), "arrow.gif", 16, 16);
+  const std::string save = dir.Path() + "/";
+  WriteTestPicture(dir.Path(), "back.png", 4, 4);  // the row's copy, written by the run
+  const std::vector<unsigned char> rowCopy = ReadBytes(save + "back.png");
+  Add("back.png", 4, 4, "back@.jpeg", 1, 1);
+  Add("b.png", 4, 4, "b@.jpeg", 1, 1);
+  settings.columnsPerPage = 1;
+  settings.rowsPerPage = 1;
+  settings.backgroundImage = one.File("back.png");
+  settings.pagerKind = 1;
+  for (CString* item : {&settings.firstLinked, &settings.firstUnlinked, &settings.nextUnlinked,
+                        &settings.prevUnlinked}) {
+    item->Empty();
+  }
+  settings.nextLinked = one.File("arrow.gif");
+  settings.prevLinked = two.File("arrow.gif");
+  const std::vector<RunRowNames> names = {
+      {CString(save.c_str()) + "back@.jpeg", CString(save.c_str()) + "back.png"},
+      {CString(save.c_str()) + "b@.jpeg", CString(save.c_str()) + "b.png"},
+  };
+  CMakeHtml html;
+  html.Prepare(&settings);
+  html.Make(&list, &names);
+  EXPECT_TRUE(host.Boxes().empty()) << ToUtf8ForTest(host.Boxes()[0].text);
+  EXPECT_EQ(html.backgroundName, "back-2.png");
+  EXPECT_EQ(html.nextLinkedName, "arrow.gif");
+  EXPECT_EQ(html.prevLinkedName, "arrow-2.gif");
+  EXPECT_EQ(ReadBytes(save + "back.png"), rowCopy);
+  EXPECT_EQ(ReadBytes(save + "back-2.png"), ReadBytes(one.Path() + "/back.png"));
+  EXPECT_EQ(ReadBytes(save + "arrow.gif"), ReadBytes(one.Path() + "/arrow.gif"));
+  EXPECT_EQ(ReadBytes(save + "arrow-2.gif"), ReadBytes(two.Path() + "/arrow.gif"));
+  const std::string page = Page("index2.html");
+  EXPECT_NE(page.find("BACKGROUND=\"back-2.png\""), std::string::npos);
+  EXPECT_NE(page.find("<A HREF=\"b.png\"><IMG SRC=\"b@.jpeg\""), std::string::npos);
+  EXPECT_NE(page.find("<IMG SRC=\"arrow-2.gif\""), std::string::npos);
 }
 
 // A copy that does not fit (the disk is full) is shown with its cause,
