@@ -345,6 +345,7 @@ TEST_F(CliCatalogTest, FailedOrRefusedCopiesMakeTheStatusOne) {
   const std::string src = Folder("src");
   const std::string big = MakePicture(src, "big.bmp", 200, 100);  // 60 KB
   const std::string small = MakePicture(src, "small.bmp", 20, 10);
+  const std::string back = MakePicture(Folder("images"), "back.bmp", 200, 100);
   const std::string key = src + "/key.png";
   std::ofstream(key, std::ios::binary) << "-----BEGIN OPENSSH PRIVATE KEY-----\n";
   struct Case {
@@ -354,9 +355,9 @@ TEST_F(CliCatalogTest, FailedOrRefusedCopiesMakeTheStatusOne) {
     std::vector<std::string> causes;
   };
   const Case cases[] = {
-      {"a full disk", big, 16 * 1024,
+      {"a full disk", back, 16 * 1024,
        {Utf8(u8"big.bmp :\nディスクが一杯です。\n元ファイルをコピーできませんでした。"),
-        Utf8(u8"big.bmp :\nディスクが一杯です。\nこの画像をコピーできませんでした。")}},
+        Utf8(u8"back.bmp :\nディスクが一杯です。\nこの画像をコピーできませんでした。")}},
       {"a background that is no picture", key, 0, {Utf8(u8"key.png :\n"), Utf8(u8"この画像はカタログに使いません。")}},
   };
   for (const Case& c : cases) {
