@@ -68,7 +68,8 @@ TEST_F(CliCatalogTest, HelpListsEveryOption) {
   EXPECT_EQ(r.status, 0);
   for (const char* option : {"--style", "--save-style", "--output", "--columns", "--rows", "--size", "--ratio",
                              "--keep-aspect", "--format", "--quality", "--added-text", "--added-text-at", "--title",
-                             "--design", "--pager", "--copy-sources", "--yes", "--no", "--quiet", "--jobs"}) {
+                             "--design", "--pager", "--copy-sources", "--delete-sources", "--yes", "--no", "--quiet",
+                             "--jobs"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }
