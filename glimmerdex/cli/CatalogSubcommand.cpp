@@ -159,8 +159,7 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
   // answered No, a folder that cannot be made, settings the pages cannot
   // take) makes nothing.
   try {
-    SetUpThumbnailMaker(maker, settings);
-    html.Prepare(&settings);
+    PrepareCatalogRun(settings, maker, html);
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK);
     return kExitStopped;

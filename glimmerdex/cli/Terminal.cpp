@@ -65,8 +65,7 @@ void CProgressLine::Clear() {
 size_t FailuresShown(const CHeadlessHost& host) {
   size_t failures = 0;
   for (const RecordedBox& box : host.Boxes()) {
-    const UINT type = box.flags & MB_TYPEMASK;
-    if (type != MB_YESNO && type != MB_YESNOCANCEL && type != MB_OKCANCEL) ++failures;
+    if ((box.flags & MB_TYPEMASK) == MB_OK) ++failures;
   }
   return failures;
 }

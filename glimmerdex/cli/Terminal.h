@@ -37,7 +37,7 @@ class CProgressLine {
 // above the progress line when one is given.
 void ShowBoxesOnStandardError(CHeadlessHost& host, CProgressLine* progress = nullptr);
 
-// The failures the host has shown so far: every box but a question. A
-// question answered Yes lets the work go on; what a No stops shows its own
-// failure or leaves its row unwritten.
+// The failures the host has shown so far: the boxes with an OK button
+// alone. A question answered Yes lets the work go on; what a No stops shows
+// its own failure or leaves its row unwritten.
 size_t FailuresShown(const CHeadlessHost& host);

@@ -26,9 +26,8 @@ const MenuTemplate kMenu = {
          0,
          {{"一括フォーマット変換(&F)\tCtrl+F", kBatchConvert},
           {"一括縮小(&M)\tCtrl+M", kBatchReduce},
-          // The key table binds Ctrl+C to this command; the text has always
-          // shown Ctrl+H, which no key sends.
-          {"カタログを作成(&C)\tCtrl+H", kMakeCatalog}}},
+          // The key table binds Ctrl+C to this command, and the text says so.
+          {"カタログを作成(&C)\tCtrl+C", kMakeCatalog}}},
         {"表示(&V)", 0, {{"ﾂｰﾙ ﾊﾞｰ(&T)", ID_VIEW_TOOLBAR}, {"ｽﾃｰﾀｽ ﾊﾞｰ(&S)", ID_VIEW_STATUS_BAR}}},
         {"ﾍﾙﾌﾟ(&H)",
          0,

@@ -11,7 +11,7 @@
 // Used by the catalog run and by batch reduction:
 //
 //   CMakeThumbnail maker;
-//   maker.SetZoom(130, 90, 1, 5, 16, 1, 0);
+//   maker.zoom = ZoomRequestOf(settings);
 //   maker.SetFormat(2);
 //   maker.SetOutputDirectory(folder);  // may ask to create it; throws
 //   maker.Make(list);                  // progress window; throws on cancel
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "glimmerdex/engine/RunNames.h"
+#include "pixora/zoom/PxZoomRequest.h"
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
@@ -37,8 +38,6 @@ class CMakeThumbnail {
   CMakeThumbnail& operator=(const CMakeThumbnail&) = delete;
   virtual ~CMakeThumbnail();
 
-  // The seven arguments of CPxImage::EffectZoom; byRatio 0 means by size.
-  void SetZoom(int width, int height, int numerator, int denominator, int method, int byRatio, int keepAspect);
   // 0 ".bmp", 1 ".png", 2 ".jpeg"; any other value changes nothing.
   void SetFormat(int format);
   // Checks dir (asking whether to create a missing one) and keeps it; an
@@ -48,9 +47,9 @@ class CMakeThumbnail {
   void SetAddedText(CString text);
 
   // Makes the thumbnails of every row of the list, in row order, with the
-  // progress window. A file that cannot be read or written is shown and
-  // skipped. Throws the message text when the user cancels or memory runs
-  // out; a text thrown by the resampling passes through unchanged.
+  // progress window. A file that cannot be read, reduced or written is
+  // shown and skipped. Throws the message text when the user cancels or
+  // memory for the run's image runs out.
   void Make(CImageFileSource* list);
 
   // ---- the steps of one row --------------------------------------------
@@ -73,7 +72,8 @@ class CMakeThumbnail {
   // Reads the entry's file into image, converts and reduces it and writes
   // it to path; betweenSteps runs after the conversion and after the
   // reduction (where a run notices a cancel; what it throws ends the call).
-  // A file that cannot be read or written is shown in a box; false then.
+  // A file that cannot be read, converted, reduced or written is shown in a
+  // box; false then.
   bool ReduceAndWrite(CPxImage& image, const CImageFile& entry, const CString& path,
                       const std::function<void()>& betweenSteps) const;
   // After ReduceAndWrite wrote the row's result: records the thumbnail in
@@ -110,13 +110,7 @@ class CMakeThumbnail {
   // A row's result may replace its own source (batch runs); the catalog
   // keeps the sources its pages link.
   bool resultMayReplaceSource = true;
-  int zoomWidth = 0;
-  int zoomHeight = 0;
-  int zoomNumerator = 0;
-  int zoomDenominator = 0;
-  int zoomMethod = 0;
-  int zoomBySize = 0;
-  int zoomKeepAspect = 0;
+  PxZoomRequest zoom;  // how every picture is resampled
 
  private:
   // Copies the source to target; true when a copy of it now exists there

@@ -1,10 +1,9 @@
 #include "pixora/core/PxPict.h"
 
-#include "pixora/core/PxPictBuffer.h"
-
-#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
 
 const DWORD StdRGB555Mask[3] = {0x7C00, 0x03E0, 0x001F};
 const DWORD StdRGB888Mask[3] = {0xFF0000, 0x00FF00, 0x0000FF};
@@ -55,12 +54,12 @@ CPxPict::CPxPict(CPxPict* src) {
   m_lineSize = src->m_lineSize;
   m_pictType = src->m_pictType;
   m_infoSize = src->m_infoSize;
-  m_info = static_cast<BITMAPINFO*>(std::malloc(m_infoSize));
-  if (!m_info) throw std::bad_alloc();
-  std::memcpy(m_info, src->m_info, m_infoSize);
-  if (src->m_bitMask) m_bitMask = new BmpBitMask(*src->m_bitMask);
+  m_info = std::make_unique<unsigned char[]>(m_infoSize);
+  std::memcpy(m_info.get(), src->m_info.get(), m_infoSize);
+  if (src->m_bitMask) m_bitMask = std::make_unique<BmpBitMask>(*src->m_bitMask);
   CreateBitsMem(PixelsToBeWritten);
-  std::memcpy(m_buffer, src->m_buffer, static_cast<size_t>(m_lineSize) * (static_cast<size_t>(m_height) + 8));
+  std::memcpy(m_buffer.Data(), src->m_buffer.Data(),
+              static_cast<size_t>(m_lineSize) * (static_cast<size_t>(m_height) + 8));
   CreatePalette();
   BuildLineTable();
 }
@@ -68,18 +67,13 @@ CPxPict::CPxPict(CPxPict* src) {
 CPxPict::~CPxPict() { CPxPict::Initialize(); }
 
 void CPxPict::Initialize() {
-  pxpict::GiveBackBuffer(m_buffer);
-  std::free(m_info);
-  delete[] m_lines;
-  delete m_bitMask;
+  m_buffer.Reset();
+  m_info.reset();
+  m_lines.reset();
+  m_bitMask.reset();
   if (m_palette) m_palette->DeleteObject();
-  delete m_palette;
-  m_buffer = nullptr;
+  m_palette.reset();
   m_bits = nullptr;
-  m_lines = nullptr;
-  m_info = nullptr;
-  m_palette = nullptr;
-  m_bitMask = nullptr;
   m_width = 0;
   m_height = 0;
   m_tableColors = 0;
@@ -102,7 +96,7 @@ DWORD CPxPict::GetLineSize() {
 
 RGBQUAD* CPxPict::GetRgbquad() const {
   if (!m_info) return nullptr;
-  return reinterpret_cast<RGBQUAD*>(reinterpret_cast<unsigned char*>(m_info) + sizeof(BITMAPINFOHEADER));
+  return reinterpret_cast<RGBQUAD*>(m_info.get() + sizeof(BITMAPINFOHEADER));
 }
 
 void CPxPict::MakeChannelMask(DWORD mask, BmpChannelMask& channel) {
@@ -149,9 +143,9 @@ void CPxPict::Create(int width, int height, int bitcount, EPictType type, const 
   GetLineSize();
 
   m_infoSize = sizeof(BITMAPINFOHEADER) + (masks ? 12 : 0) + 4 * static_cast<size_t>(m_tableColors);
-  m_info = static_cast<BITMAPINFO*>(std::calloc(1, m_infoSize));
+  m_info.reset(new (std::nothrow) unsigned char[m_infoSize]());
   if (!m_info) throw CString("画像のメモリを確保できませんでした。");
-  BITMAPINFOHEADER& header = m_info->bmiHeader;
+  BITMAPINFOHEADER& header = GetBmInfo()->bmiHeader;
   header.biSize = sizeof(BITMAPINFOHEADER);
   header.biWidth = m_width;
   header.biHeight = -m_height;
@@ -171,7 +165,7 @@ void CPxPict::Create(int width, int height, int bitcount, EPictType type, const 
   } else if (masks) {
     header.biCompression = BI_BITFIELDS;
     std::memcpy(colors, masks, 12);
-    m_bitMask = new BmpBitMask;
+    m_bitMask = std::make_unique<BmpBitMask>();
     MakeChannelMask(masks[0], m_bitMask->Red);
     MakeChannelMask(masks[1], m_bitMask->Green);
     MakeChannelMask(masks[2], m_bitMask->Blue);
@@ -180,7 +174,7 @@ void CPxPict::Create(int width, int height, int bitcount, EPictType type, const 
   }
   if (!m_bitMask && (m_bitCount == 16 || m_bitCount == 32)) {
     const DWORD* standard = m_bitCount == 16 ? StdRGB555Mask : StdRGB888Mask;
-    m_bitMask = new BmpBitMask;
+    m_bitMask = std::make_unique<BmpBitMask>();
     MakeChannelMask(standard[0], m_bitMask->Red);
     MakeChannelMask(standard[1], m_bitMask->Green);
     MakeChannelMask(standard[2], m_bitMask->Blue);
@@ -192,18 +186,18 @@ void CPxPict::Create(int width, int height, int bitcount, EPictType type, const 
 }
 
 void CPxPict::CreateBitsMem(EPixelStart start) {
-  const long long rows = m_info->bmiHeader.biHeight < 0 ? -static_cast<long long>(m_info->bmiHeader.biHeight)
-                                                         : m_info->bmiHeader.biHeight;
+  const LONG stored = GetBmInfo()->bmiHeader.biHeight;
+  const long long rows = stored < 0 ? -static_cast<long long>(stored) : stored;
   const size_t line = m_lineSize;
   const size_t total = (static_cast<size_t>(rows) + 8) * line;
   // Cleared, so that rows a reader never reaches hold no stale memory; a
   // reader that writes every row gets only the bytes it does not write
   // cleared: the spare rows, and each row's padding.
-  m_buffer = pxpict::TakeBuffer(total, start == PixelsCleared);
+  m_buffer = pxpict::PixelBuffer::Take(total, start == PixelsCleared);
   if (!m_buffer) throw CString("画像のメモリを確保できませんでした。");
-  m_bits = m_buffer + 4 * line;
+  m_bits = m_buffer.Data() + 4 * line;
   if (start == PixelsCleared) return;
-  std::memset(m_buffer, 0, 4 * line);
+  std::memset(m_buffer.Data(), 0, 4 * line);
   std::memset(m_bits + static_cast<size_t>(rows) * line, 0, 4 * line);
   const size_t used = (static_cast<size_t>(m_width) * static_cast<size_t>(m_bitCount) + 7) / 8;
   if (used == line) return;
@@ -219,8 +213,13 @@ void CPxPict::ClearRowsFrom(int first) {
 void CPxPict::CreatePalette() {
   if (!m_info || m_tableColors == 0) return;
   const size_t size = sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * static_cast<size_t>(m_tableColors);
-  LOGPALETTE* logPalette = static_cast<LOGPALETTE*>(std::malloc(size));
-  if (!logPalette) throw CString("パレットのメモリを確保できませんでした。");
+  std::vector<unsigned char> memory;
+  try {
+    memory.resize(size);
+  } catch (const std::bad_alloc&) {
+    throw CString("パレットのメモリを確保できませんでした。");
+  }
+  auto* logPalette = reinterpret_cast<LOGPALETTE*>(memory.data());
   logPalette->palVersion = 0x300;
   logPalette->palNumEntries = static_cast<WORD>(m_tableColors);
   const RGBQUAD* colors = GetRgbquad();
@@ -228,16 +227,13 @@ void CPxPict::CreatePalette() {
     logPalette->palPalEntry[i] = PALETTEENTRY{colors[i].rgbRed, colors[i].rgbGreen, colors[i].rgbBlue, 0};
   }
   if (m_palette) m_palette->DeleteObject();
-  delete m_palette;
-  m_palette = new CPalette;
-  const BOOL made = m_palette->CreatePalette(logPalette);
-  std::free(logPalette);
-  if (!made) throw CString("パレットの作成に失敗しました。");
+  m_palette = std::make_unique<CPalette>();
+  if (!m_palette->CreatePalette(logPalette)) throw CString("パレットの作成に失敗しました。");
 }
 
 void CPxPict::BuildLineTable() {
-  m_lines = new unsigned char*[static_cast<size_t>(m_height)];
-  const LONG stored = m_info->bmiHeader.biHeight;
+  m_lines = std::make_unique<unsigned char*[]>(static_cast<size_t>(m_height));
+  const LONG stored = GetBmInfo()->bmiHeader.biHeight;
   for (int y = 0; y < m_height; ++y) {
     const size_t row = stored <= 0 ? static_cast<size_t>(y) : static_cast<size_t>(stored - 1 - y);
     m_lines[y] = m_bits + row * m_lineSize;
@@ -253,19 +249,13 @@ void CPxPict::MoveFrom(CPxPict* src) {
   m_pictType = src->m_pictType;
   m_bitCount = src->m_bitCount;
   m_tableColors = src->m_tableColors;
-  m_bits = src->m_bits;
-  m_bitMask = src->m_bitMask;
-  m_info = src->m_info;
+  m_bits = std::exchange(src->m_bits, nullptr);
+  m_bitMask = std::move(src->m_bitMask);
+  m_info = std::move(src->m_info);
   m_infoSize = src->m_infoSize;
-  m_buffer = src->m_buffer;
-  m_lines = src->m_lines;
-  m_palette = src->m_palette;
-  src->m_bits = nullptr;
-  src->m_bitMask = nullptr;
-  src->m_info = nullptr;
-  src->m_buffer = nullptr;
-  src->m_lines = nullptr;
-  src->m_palette = nullptr;
+  m_buffer = std::move(src->m_buffer);
+  m_lines = std::move(src->m_lines);
+  m_palette = std::move(src->m_palette);
   src->Initialize();
 }
 

@@ -3,7 +3,10 @@
 // spare rows above and below, a table of row pointers and a palette object.
 #pragma once
 
+#include <memory>
+
 #include "pixora/core/PixoraApi.h"
+#include "pixora/core/PxPictBuffer.h"
 #include "platform/base/Bitmap.h"
 #include "platform/base/CString.h"
 #include "platform/base/Geometry.h"
@@ -83,12 +86,12 @@ class PIXORA_API CPxPict : public CObject {
   // Recomputes the row size from width and bit count, stores and returns it.
   DWORD GetLineSize();
   RGBQUAD* GetRgbquad() const;
-  BITMAPINFO* GetBmInfo() const { return m_info; }
-  CPalette* GetPalette() const { return m_palette; }
+  BITMAPINFO* GetBmInfo() const { return reinterpret_cast<BITMAPINFO*>(m_info.get()); }
+  CPalette* GetPalette() const { return m_palette.get(); }
   unsigned char* GetBits() const { return m_bits; }
-  unsigned char** GetLineArray() const { return m_lines; }
-  BmpBitMask* GetBitMask() const { return m_bitMask; }
-  int IsEmpty() const { return (m_info == nullptr || m_buffer == nullptr) ? 1 : 0; }
+  unsigned char** GetLineArray() const { return m_lines.get(); }
+  BmpBitMask* GetBitMask() const { return m_bitMask.get(); }
+  int IsEmpty() const { return (m_info == nullptr || !m_buffer) ? 1 : 0; }
   // Size in bytes of the info block (header plus masks plus palette).
   size_t GetInfoSize() const { return m_infoSize; }
 
@@ -109,17 +112,20 @@ class PIXORA_API CPxPict : public CObject {
   void BuildLineTable();
   static void MakeChannelMask(DWORD mask, BmpChannelMask& channel);
 
-  unsigned char* m_buffer = nullptr;
+  // The pixel rows with the spare rows around them; m_bits is the first
+  // row inside it and m_lines points at each row.
+  pxpict::PixelBuffer m_buffer;
   unsigned char* m_bits = nullptr;
-  unsigned char** m_lines = nullptr;
-  BITMAPINFO* m_info = nullptr;
-  CPalette* m_palette = nullptr;
+  std::unique_ptr<unsigned char*[]> m_lines;
+  // The info block: header, then masks or palette (GetInfoSize bytes).
+  std::unique_ptr<unsigned char[]> m_info;
+  std::unique_ptr<CPalette> m_palette;
   int m_width = 0;
   int m_height = 0;
   int m_tableColors = 0;
   int m_bitCount = 0;
   DWORD m_lineSize = 0;
   EPictType m_pictType = PictTypeNone;
-  BmpBitMask* m_bitMask = nullptr;
+  std::unique_ptr<BmpBitMask> m_bitMask;
   size_t m_infoSize = 0;
 };

@@ -1,63 +1,62 @@
 #include "pixora/core/PxPictBuffer.h"
 
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace pxpict {
-namespace {
 
-// Each buffer starts with a header holding its capacity; the caller's bytes
-// follow it, aligned as malloc aligns.
-constexpr std::size_t kHeader = 64;
-
-std::size_t CapacityOf(unsigned char* buffer) {
-  std::size_t capacity;
-  std::memcpy(&capacity, buffer - kHeader, sizeof capacity);
-  return capacity;
-}
-
+// The one buffer a thread keeps between pictures.
 struct KeptBuffer {
-  unsigned char* buffer = nullptr;
-  ~KeptBuffer() { Free(); }
+  PixelBuffer::Block block;
+  std::size_t capacity = 0;
+
+  // Takes a block given back when it is worth keeping; frees it otherwise.
+  void Offer(PixelBuffer::Block given, std::size_t givenCapacity) {
+    const bool keep = givenCapacity >= kSmallestKept && givenCapacity <= kLargestKept &&
+                      (!block || capacity < givenCapacity);
+    if (!keep) return;  // given frees its block as it goes
+    block = std::move(given);
+    capacity = givenCapacity;
+  }
+  PixelBuffer TakeIfFits(std::size_t bytes) {
+    if (!block || capacity < bytes) return PixelBuffer();
+    return PixelBuffer(std::move(block), std::exchange(capacity, 0));
+  }
   void Free() {
-    if (buffer) std::free(buffer - kHeader);
-    buffer = nullptr;
+    block.reset();
+    capacity = 0;
   }
 };
 
+namespace {
 thread_local KeptBuffer t_kept;
-
 }  // namespace
 
-unsigned char* TakeBuffer(std::size_t bytes, bool clear) {
-  if (t_kept.buffer && CapacityOf(t_kept.buffer) >= bytes) {
-    unsigned char* buffer = t_kept.buffer;
-    t_kept.buffer = nullptr;
-    if (clear) std::memset(buffer, 0, bytes);
-    return buffer;
+PixelBuffer PixelBuffer::Take(std::size_t bytes, bool clear) {
+  if (PixelBuffer kept = t_kept.TakeIfFits(bytes)) {
+    if (clear) std::memset(kept.Data(), 0, bytes);
+    return kept;
   }
-  if (bytes > SIZE_MAX - kHeader) return nullptr;
   // Fresh memory of this size comes from the system already zero, so
   // calloc clears it without touching it.
-  void* block = clear ? std::calloc(1, bytes + kHeader) : std::malloc(bytes + kHeader);
-  if (!block) return nullptr;
-  unsigned char* buffer = static_cast<unsigned char*>(block) + kHeader;
-  std::memcpy(buffer - kHeader, &bytes, sizeof bytes);
-  return buffer;
+  void* memory = clear ? std::calloc(1, bytes) : std::malloc(bytes);
+  if (!memory) return PixelBuffer();
+  return PixelBuffer(Block(static_cast<unsigned char*>(memory)), bytes);
 }
 
-void GiveBackBuffer(unsigned char* buffer) {
-  if (!buffer) return;
-  const std::size_t capacity = CapacityOf(buffer);
-  const bool keep = capacity >= kSmallestKept && capacity <= kLargestKept &&
-                    (!t_kept.buffer || CapacityOf(t_kept.buffer) < capacity);
-  if (!keep) {
-    std::free(buffer - kHeader);
-    return;
+PixelBuffer& PixelBuffer::operator=(PixelBuffer&& other) noexcept {
+  if (this != &other) {
+    Reset();
+    m_block = std::move(other.m_block);
+    m_capacity = std::exchange(other.m_capacity, 0);
   }
-  t_kept.Free();
-  t_kept.buffer = buffer;
+  return *this;
+}
+
+void PixelBuffer::Reset() {
+  if (m_block) t_kept.Offer(std::move(m_block), m_capacity);
+  m_block.reset();
+  m_capacity = 0;
 }
 
 void FreeKeptBuffer() { t_kept.Free(); }

@@ -6,16 +6,51 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+#include "pixora/core/PixoraApi.h"
 
 namespace pxpict {
 
-// A buffer of at least bytes bytes, or null when memory runs out. Cleared
-// when clear is true; otherwise its bytes are whatever memory held.
-unsigned char* TakeBuffer(std::size_t bytes, bool clear);
-// Gives back a buffer from TakeBuffer (null is allowed).
-void GiveBackBuffer(unsigned char* buffer);
+// A block of pixel memory with its capacity. Destroying or resetting it
+// gives the block back: the thread keeps it when it is the largest one of
+// a size worth keeping, and frees it otherwise.
+class PIXORA_API PixelBuffer {
+ public:
+  PixelBuffer() = default;
+  // At least bytes bytes, or an empty buffer when memory runs out. Cleared
+  // when clear is true; otherwise its bytes are whatever memory held.
+  static PixelBuffer Take(std::size_t bytes, bool clear);
+
+  PixelBuffer(PixelBuffer&& other) noexcept
+      : m_block(std::move(other.m_block)), m_capacity(std::exchange(other.m_capacity, 0)) {}
+  PixelBuffer& operator=(PixelBuffer&& other) noexcept;
+  PixelBuffer(const PixelBuffer&) = delete;
+  PixelBuffer& operator=(const PixelBuffer&) = delete;
+  ~PixelBuffer() { Reset(); }
+
+  unsigned char* Data() const { return m_block.get(); }
+  std::size_t Capacity() const { return m_capacity; }
+  explicit operator bool() const { return m_block != nullptr; }
+  // Gives the block back now; the buffer becomes empty.
+  void Reset();
+
+ private:
+  struct FreeBlock {
+    void operator()(unsigned char* block) const { std::free(block); }
+  };
+  using Block = std::unique_ptr<unsigned char, FreeBlock>;
+  PixelBuffer(Block block, std::size_t capacity) : m_block(std::move(block)), m_capacity(capacity) {}
+  friend struct KeptBuffer;
+
+  Block m_block;
+  std::size_t m_capacity = 0;
+};
+
 // Frees the buffer this thread keeps, for the end of a long run.
-void FreeKeptBuffer();
+PIXORA_API void FreeKeptBuffer();
 
 // Buffers smaller than this come and go through the allocator alone; those
 // larger than the second are never kept.

@@ -13,9 +13,9 @@ void CPxPict::Draw(HDC dc, int xDest, int yDest, int width, int height, int xSrc
   if (width <= 0 || height <= 0) return;
   // The palette goes in as a background palette and comes out again; the
   // colours themselves come from the picture's own table.
-  CPalette* previous = m_palette ? dc->SelectPalette(m_palette, TRUE) : nullptr;
+  CPalette* previous = m_palette ? dc->SelectPalette(m_palette.get(), TRUE) : nullptr;
   SetDIBitsToDevice(dc, xDest, yDest, static_cast<DWORD>(width), static_cast<DWORD>(height), xSrc, ySrc, 0,
-                    static_cast<UINT>(m_height), m_bits, m_info, DIB_RGB_COLORS);
+                    static_cast<UINT>(m_height), m_bits, GetBmInfo(), DIB_RGB_COLORS);
   if (m_palette) dc->SelectPalette(previous, TRUE);
 }
 
@@ -23,6 +23,6 @@ void CPxPict::StrechDraw(HDC dc, int xDest, int yDest, int destWidth, int destHe
   if (!dc || IsEmpty()) return;
   if (destWidth == -1) destWidth = m_width;
   if (destHeight == -1) destHeight = m_height;
-  StretchDIBits(dc, xDest, yDest, destWidth, destHeight, xSrc, ySrc, m_width, m_height, m_bits, m_info,
+  StretchDIBits(dc, xDest, yDest, destWidth, destHeight, xSrc, ySrc, m_width, m_height, m_bits, GetBmInfo(),
                 DIB_RGB_COLORS, SRCCOPY);
 }

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -33,6 +34,11 @@
 
 #include "platform/qt/QtHost.h"
 #include "platform/ui/UiHost.h"
+
+// Qt's own first step for a key from the keyboard: the focus may claim it
+// (ShortcutOverride), else the shortcuts are tried; true when one took it.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
 
 namespace {
 QWidget* WidgetOf(const WndNode* node) {
@@ -127,6 +133,11 @@ bool IsVisible(const WndNode* node) {
   return widget && widget->isVisible();
 }
 
+bool HasFocus(const WndNode* node) {
+  QWidget* widget = WidgetOf(node);
+  return widget && widget->hasFocus();
+}
+
 bool IsChecked(const WndNode* node) {
   auto* button = qobject_cast<QAbstractButton*>(WidgetOf(node));
   return button && button->isChecked();
@@ -168,7 +179,13 @@ void Key(const WndNode* node, UINT key, UINT modifiers) {
   if (modifiers & FCONTROL) qtModifiers |= Qt::ControlModifier;
   if (modifiers & FSHIFT) qtModifiers |= Qt::ShiftModifier;
   if (modifiers & FALT) qtModifiers |= Qt::AltModifier;
-  QKeyEvent press(QEvent::KeyPress, QtKey(key), qtModifiers);
+  const int qtKey = QtKey(key);
+  // As a key from the keyboard: the shortcuts may take it first.
+  const QString text = key >= 'A' && key <= 'Z' && !(modifiers & FSHIFT) ? QString(QChar(key - 'A' + 'a'))
+                       : key >= '0' && key <= '9'                          ? QString(QChar(key))
+                                                                           : QString();
+  if (qt_sendShortcutOverrideEvent(widget, 0, qtKey, qtModifiers, text, false, 1)) return;
+  QKeyEvent press(QEvent::KeyPress, qtKey, qtModifiers, text);
   QApplication::sendEvent(widget, &press);
 }
 
@@ -185,6 +202,16 @@ int AcceptOpenBoxes() {
     ++count;
   }
   return count;
+}
+
+std::vector<std::string> OpenBoxButtons() {
+  std::vector<std::string> texts;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(widget);
+    if (!box || !box->isVisible()) continue;
+    for (QAbstractButton* button : box->buttons()) texts.push_back(Utf8(button->text()));
+  }
+  return texts;
 }
 
 int RowCount(const WndNode* list) {
@@ -269,6 +296,20 @@ bool SelectInFileChooser(const std::string& path) {
     QApplication::processEvents(QEventLoop::AllEvents, 10);
   }
   return false;
+}
+
+std::vector<std::string> FileChooserFilters() {
+  std::vector<std::string> filters;
+  if (QFileDialog* chooser = ShowingFileChooser()) {
+    for (const QString& filter : chooser->nameFilters()) filters.push_back(Utf8(filter));
+  }
+  return filters;
+}
+
+bool CancelFileChooser() {
+  QFileDialog* chooser = ShowingFileChooser();
+  if (chooser) chooser->reject();
+  return chooser != nullptr;
 }
 
 bool SaveFileChooserScreenshot(const std::string& path) {

@@ -27,6 +27,8 @@ PX_DLL_EXPORT std::string Text(const WndNode* node);
 PX_DLL_EXPORT bool IsEnabled(const WndNode* node);
 PX_DLL_EXPORT bool IsVisible(const WndNode* node);
 PX_DLL_EXPORT bool IsChecked(const WndNode* node);
+// Whether the widget has the keyboard focus.
+PX_DLL_EXPORT bool HasFocus(const WndNode* node);
 // Progress bar or slider position.
 PX_DLL_EXPORT int Value(const WndNode* node);
 // The family of the font the widget is really drawn with.
@@ -43,6 +45,8 @@ PX_DLL_EXPORT void Resize(const WndNode* window, int width, int height);
 // Accepts every message box or dialog of Qt's own that is showing;
 // returns how many there were.
 PX_DLL_EXPORT int AcceptOpenBoxes();
+// The texts of the buttons of the message boxes that are showing.
+PX_DLL_EXPORT std::vector<std::string> OpenBoxButtons();
 
 // Report views.
 PX_DLL_EXPORT int RowCount(const WndNode* list);
@@ -72,6 +76,10 @@ PX_DLL_EXPORT DWORD PixelAt(const WndNode* node, int x, int y);
 // The file chooser that is showing: selects the file path (UTF-8) in its
 // list as a click would; false when no chooser shows or it cannot.
 PX_DLL_EXPORT bool SelectInFileChooser(const std::string& path);
+// The file type filters of the showing file chooser, as it lists them.
+PX_DLL_EXPORT std::vector<std::string> FileChooserFilters();
+// Cancels the showing file chooser; false when none shows.
+PX_DLL_EXPORT bool CancelFileChooser();
 // Saves a picture of the showing file chooser as PNG.
 PX_DLL_EXPORT bool SaveFileChooserScreenshot(const std::string& path);
 

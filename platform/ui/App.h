@@ -1,38 +1,19 @@
-// The application object, the per-user profile, and the process-wide
-// helpers of the window layer: busy cursor, opening a file with the
-// program the desktop associates with it, message pumping.
+// The application object and the process-wide helpers of the window
+// layer: busy cursor, opening a file with the program the desktop
+// associates with it. The profile (Profile.h) and the default shell open
+// (ShellOpen.h) come with it.
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include "platform/ui/AppTarget.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Profile.h"
+#include "platform/ui/ShellOpen.h"
 
-// The per-user profile: a small settings file
-// $XDG_CONFIG_HOME/<company>/<application>.conf (XDG_CONFIG_HOME defaults
-// to ~/.config) with [section] groups of key=value lines. Every write
-// replaces the file whole (temporary file, then rename).
-class PX_DLL_EXPORT CProfile {
- public:
-  CProfile(const CString& company, const CString& application);
-  // The file's path (Shift-JIS), or "" when no folder can be found.
-  CString GetPath() const;
-  UINT GetInt(const char* section, const char* entry, int defaultValue) const;
-  BOOL WriteInt(const char* section, const char* entry, int value);
-  CString GetString(const char* section, const char* entry, const char* defaultValue = "") const;
-  BOOL WriteString(const char* section, const char* entry, const char* value);
-
- private:
-  CString m_company;
-  CString m_application;
-};
-
-// The profile of the running program: the company set by SetRegistryKey
-// (default "Tessaly Soft") and the application title.
-PX_DLL_EXPORT CProfile AfxGetProfile();
-
-class PX_DLL_EXPORT CWinApp : public CCmdTarget {
+class PX_DLL_EXPORT CWinApp : public CAppTarget {
  public:
   explicit CWinApp(const char* appName = nullptr);
   ~CWinApp() override;
@@ -59,7 +40,6 @@ class PX_DLL_EXPORT CWinApp : public CCmdTarget {
   // The Exit command (ID_APP_EXIT): closes the main window.
   void OnAppExit();
 
-  CWnd* m_pMainWnd = nullptr;
   CString m_pszAppName;
   CString m_pszRegistryKey;
 
@@ -82,11 +62,7 @@ PX_DLL_EXPORT void AfxBeginWaitCursor();
 PX_DLL_EXPORT void AfxEndWaitCursor();
 PX_DLL_EXPORT int AfxWaitCursorDepth();
 
-// Opens path with the program the desktop associates with it: xdg-open
-// started with an argument list, never through a shell. True when it was
-// started (the host decides; tests record instead).
+// Opens path with the program the desktop associates with it, through the
+// host (by default SpawnShellOpen). True when it was started (the host
+// decides; tests record instead).
 PX_DLL_EXPORT BOOL AfxShellOpen(const CString& path);
-// The default way: posix_spawn of xdg-open (found through PATH) with path
-// as its one argument; a name starting with '-' is passed as "./name" so
-// that it is never read as an option. The child is reaped when it ends.
-PX_DLL_EXPORT BOOL SpawnShellOpen(const CString& path);

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "platform/base/Exception.h"
+#include "platform/ui/Mnemonics.h"
 #include "platform/ui/UiCore.h"
 #include "platform/ui/UiHost.h"
 
@@ -426,9 +427,10 @@ BOOL CDialog::OnCommand(UINT id, UINT code) {
   return FALSE;
 }
 
-BOOL CDialog::PreTranslateMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/) {
+BOOL CDialog::PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_KEYDOWN || !GetSafeHwnd()) return FALSE;
   const UINT key = static_cast<UINT>(wParam);
+  if (Mnemonics::HandleKey(GetSafeHwnd(), key, static_cast<UINT>(lParam))) return TRUE;
   if (key == VK_ESCAPE) {
     CWnd* cancel = GetDlgItem(IDCANCEL);
     if (!cancel || cancel->IsWindowEnabled()) OnCommand(IDCANCEL, BN_CLICKED);

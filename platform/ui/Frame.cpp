@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ui/App.h"
+#include "platform/ui/AppTarget.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/UiCore.h"
 #include "platform/ui/UiHost.h"
@@ -288,7 +288,7 @@ CFrameWnd::CFrameWnd() {
 
 CFrameWnd::~CFrameWnd() {
   if (AfxGetMainWnd() == this) AfxSetMainWnd(nullptr);
-  if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
+  if (CAppTarget* app = AfxGetAppTarget(); app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
 }
 
 BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent) {
@@ -334,21 +334,21 @@ const MenuEntry* CFrameWnd::FindMenuEntry(UINT id) const { return FindEntry(m_me
 BOOL CFrameWnd::OnCmdMsg(UINT id, UINT code) {
   if (m_activeView && m_activeView->OnCmdMsg(id, code)) return TRUE;
   if (CWnd::OnCmdMsg(id, code)) return TRUE;
-  CWinApp* app = AfxGetApp();
+  CAppTarget* app = AfxGetAppTarget();
   return app ? app->OnCmdMsg(id, code) : FALSE;
 }
 
 BOOL CFrameWnd::OnUpdateCmdMsg(CCmdUI* ui) {
   if (m_activeView && m_activeView->OnUpdateCmdMsg(ui)) return TRUE;
   if (CWnd::OnUpdateCmdMsg(ui)) return TRUE;
-  CWinApp* app = AfxGetApp();
+  CAppTarget* app = AfxGetAppTarget();
   return app ? app->OnUpdateCmdMsg(ui) : FALSE;
 }
 
 BOOL CFrameWnd::HasCommandHandler(UINT id) {
   if (m_activeView && m_activeView->HasCommandHandler(id)) return TRUE;
   if (CWnd::HasCommandHandler(id)) return TRUE;
-  CWinApp* app = AfxGetApp();
+  CAppTarget* app = AfxGetAppTarget();
   return app ? app->HasCommandHandler(id) : FALSE;
 }
 
@@ -552,7 +552,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const char* path) {
     return nullptr;
   }
   m_frame->SetActiveView(m_view.get());
-  if (CWinApp* app = AfxGetApp(); app && !app->m_pMainWnd) app->m_pMainWnd = m_frame.get();
+  if (CAppTarget* app = AfxGetAppTarget(); app && !app->m_pMainWnd) app->m_pMainWnd = m_frame.get();
   if (!m_document->OnNewDocument()) return nullptr;
   m_view->OnInitialUpdate();
   return m_document.get();

@@ -1,52 +1,16 @@
 #include "platform/ui/MessageBox.h"
 
-#include <cstdio>
-
-#include "platform/files/NativeName.h"
 #include "platform/ui/UiHost.h"
 
 namespace {
-CUiHost* g_host = nullptr;
 CString& AppTitle() {
   static CString title;
   return title;
 }
 }  // namespace
 
-CUiHost::~CUiHost() = default;
-
-CUiHost* SetUiHost(CUiHost* host) {
-  CUiHost* previous = g_host;
-  g_host = host;
-  return previous;
-}
-
-CUiHost* GetUiHost() { return g_host; }
-
-int DefaultBoxAnswer(UINT flags) {
-  switch (flags & MB_TYPEMASK) {
-    case MB_YESNO:
-    case MB_YESNOCANCEL:
-      return (flags & MB_DEFBUTTON2) ? IDNO : IDYES;
-    case MB_OKCANCEL:
-      return (flags & MB_DEFBUTTON2) ? IDCANCEL : IDOK;
-    case MB_RETRYCANCEL:
-      return (flags & MB_DEFBUTTON2) ? IDCANCEL : IDRETRY;
-    case MB_ABORTRETRYIGNORE:
-      return IDABORT;
-    default:
-      return IDOK;
-  }
-}
-
 int MessageBox(const CString& text, const CString& caption, UINT flags) {
-  if (g_host) return g_host->MessageBox(text, caption, flags);
-  std::string utf8Text;
-  std::string utf8Caption;
-  if (!Cp932ToUtf8(text.Str(), utf8Text)) utf8Text = text.Str();
-  if (!Cp932ToUtf8(caption.Str(), utf8Caption)) utf8Caption = caption.Str();
-  std::fprintf(stderr, "[%s] %s\n", utf8Caption.c_str(), utf8Text.c_str());
-  return DefaultBoxAnswer(flags);
+  return UiHost().MessageBox(text, caption, flags);
 }
 
 int AfxMessageBox(const CString& text, UINT flags, UINT /*helpId*/) { return MessageBox(text, AfxGetAppTitle(), flags); }

@@ -1,19 +1,9 @@
 #include "platform/ui/MessageLoop.h"
 
-#include <algorithm>
-#include <deque>
-
 #include "platform/ui/UiCore.h"
 #include "platform/ui/UiHost.h"
-#include "platform/ui/UserInput.h"
 
 namespace {
-std::deque<MSG>& Queue() {
-  static std::deque<MSG> queue;
-  return queue;
-}
-int g_pumpDepth = 0;
-
 bool IsKeyMessage(UINT message) { return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR; }
 
 // Offers a key to the window and its ancestors, innermost first, then the
@@ -28,22 +18,6 @@ bool PreTranslate(const MSG& msg) {
 }
 }  // namespace
 
-BOOL PostMessage(WndNode* window, UINT message, WPARAM wParam, LPARAM lParam, CPoint point) {
-  if (window && !UiCore::IsLive(window)) return FALSE;
-  Queue().push_back(MSG{window, message, wParam, lParam, point});
-  return TRUE;
-}
-
-BOOL PeekMessage(MSG* msg, UINT removeFlag) {
-  auto& queue = Queue();
-  if (queue.empty()) return FALSE;
-  *msg = queue.front();
-  if (removeFlag & PM_REMOVE) queue.pop_front();
-  return TRUE;
-}
-
-void PostQuitMessage(int exitCode) { Queue().push_back(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0, {}}); }
-
 void DispatchMessage(const MSG& msg) {
   if (!msg.hwnd || !UiCore::IsLive(msg.hwnd)) return;
   AfxCallGuarded([&msg] {
@@ -57,7 +31,7 @@ void DispatchMessage(const MSG& msg) {
     const WndKind kind = msg.hwnd->kind;
     if (msg.message == WM_LBUTTONUP &&
         (kind == WndKind::PushButton || kind == WndKind::CheckBox || kind == WndKind::RadioButton)) {
-      UserInput::Click(msg.hwnd);
+      UiCore::Click(msg.hwnd);
       return;
     }
     if (msg.message == WM_KEYDOWN &&
@@ -72,7 +46,8 @@ BOOL AfxPumpMessage() {
   MSG msg;
   if (!PeekMessage(&msg, PM_REMOVE)) return FALSE;
   if (msg.message == WM_QUIT) {
-    Queue().push_back(msg);
+    // Left for the loop that ends on it.
+    PostMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam, msg.pt);
     return FALSE;
   }
   DispatchMessage(msg);
@@ -85,22 +60,8 @@ void AfxPumpWaitingMessages() {
   AfxCollectEvents();
   // Messages posted while dispatching wait for the next pump, so a handler
   // that posts to itself cannot keep this loop going.
-  size_t budget = Queue().size();
+  size_t budget = QueuedMessageCount();
   while (budget-- > 0) {
     if (!AfxPumpMessage()) break;
   }
 }
-
-bool AfxIsPumping() { return g_pumpDepth > 0; }
-
-CPumpScope::CPumpScope() { ++g_pumpDepth; }
-CPumpScope::~CPumpScope() { --g_pumpDepth; }
-
-void PurgeMessages(WndNode* window) {
-  auto& queue = Queue();
-  queue.erase(std::remove_if(queue.begin(), queue.end(), [window](const MSG& m) { return m.hwnd == window; }),
-              queue.end());
-}
-
-size_t QueuedMessageCount() { return Queue().size(); }
-void ClearMessageQueue() { Queue().clear(); }

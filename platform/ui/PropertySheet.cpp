@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/Mnemonics.h"
 #include "platform/ui/UiCore.h"
 #include "platform/ui/UiHost.h"
 
@@ -318,9 +319,10 @@ BOOL CPropertySheet::OnNotify(UINT id, NMHDR* header, LRESULT* result) {
   return FALSE;
 }
 
-BOOL CPropertySheet::PreTranslateMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/) {
+BOOL CPropertySheet::PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (m_child || message != WM_KEYDOWN || !GetSafeHwnd()) return FALSE;
   const UINT key = static_cast<UINT>(wParam);
+  if (Mnemonics::HandleKey(GetSafeHwnd(), key, static_cast<UINT>(lParam))) return TRUE;
   if (key == VK_ESCAPE) {
     OnCommand(IDCANCEL, BN_CLICKED);
     return TRUE;

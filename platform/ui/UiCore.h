@@ -5,7 +5,13 @@
 
 #include <vector>
 
-#include "platform/ui/Wnd.h"
+#include "platform/base/CString.h"
+#include "platform/base/Geometry.h"
+#include "platform/ui/UiDefs.h"
+#include "platform/ui/WndNode.h"
+
+class CWnd;
+struct NMHDR;
 
 namespace UiCore {
 
@@ -46,6 +52,11 @@ PX_DLL_EXPORT CRect FrameFor(DWORD style, DWORD exStyle);
 PX_DLL_EXPORT bool ParseInt(const CString& text, long long& value);
 // Writes pos into an up-down control's buddy when it has UDS_SETBUDDYINT.
 PX_DLL_EXPORT void UpdateBuddy(WndNode* updown);
+
+// A click on a push button, check box or radio button: a check box
+// toggles, a radio button is checked (the others of its group cleared),
+// then BN_CLICKED goes to the parent; false when the button cannot take it.
+PX_DLL_EXPORT bool Click(WndNode* button);
 
 // The control's own handling of a key that nothing took before it (a list
 // control moves its focus, reports Return and other keys); true when done.

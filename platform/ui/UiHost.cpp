@@ -1,26 +1,61 @@
 #include "platform/ui/UiHost.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "platform/base/Mbcs.h"
-#include "platform/ui/App.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/files/NativeName.h"
+#include "platform/ui/ShellOpen.h"
 
 namespace {
+CUiHost* g_host = nullptr;
+
 // The host in effect when none is installed: boxes go to standard error,
 // nothing waits for a user, metrics are those of a plain desktop.
 class CFallbackHost : public CUiHost {
  public:
   int MessageBox(const CString& text, const CString& caption, UINT flags) override {
-    return ::MessageBox(text, caption, flags);
+    std::string utf8Text;
+    std::string utf8Caption;
+    if (!Cp932ToUtf8(text.Str(), utf8Text)) utf8Text = text.Str();
+    if (!Cp932ToUtf8(caption.Str(), utf8Caption)) utf8Caption = caption.Str();
+    std::fprintf(stderr, "[%s] %s\n", utf8Caption.c_str(), utf8Text.c_str());
+    return DefaultBoxAnswer(flags);
   }
 };
 }  // namespace
+
+CUiHost::~CUiHost() = default;
+
+CUiHost* SetUiHost(CUiHost* host) {
+  CUiHost* previous = g_host;
+  g_host = host;
+  return previous;
+}
+
+CUiHost* GetUiHost() { return g_host; }
 
 CUiHost& UiHost() {
   static CFallbackHost fallback;
   CUiHost* host = GetUiHost();
   return host ? *host : fallback;
+}
+
+int DefaultBoxAnswer(UINT flags) {
+  switch (flags & MB_TYPEMASK) {
+    case MB_YESNO:
+    case MB_YESNOCANCEL:
+      return (flags & MB_DEFBUTTON2) ? IDNO : IDYES;
+    case MB_OKCANCEL:
+      return (flags & MB_DEFBUTTON2) ? IDCANCEL : IDOK;
+    case MB_RETRYCANCEL:
+      return (flags & MB_DEFBUTTON2) ? IDCANCEL : IDRETRY;
+    case MB_ABORTRETRYIGNORE:
+      return IDABORT;
+    default:
+      return IDOK;
+  }
 }
 
 void CUiHost::NodeChanged(WndNode& /*node*/, UiChange /*change*/) {}

@@ -102,6 +102,21 @@ WndNode* DeepestChildAt(WndNode* node, CPoint screen) {
 
 namespace UiCore {
 
+bool Click(WndNode* button) {
+  if (!Usable(button)) return false;
+  const WndKind kind = button->kind;
+  if (kind != WndKind::PushButton && kind != WndKind::CheckBox && kind != WndKind::RadioButton) return false;
+  Focus(button);
+  return AfxCallGuarded([button, kind] {
+    if (kind == WndKind::CheckBox) {
+      button->check = button->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+      Changed(button, UiChange::Check);
+    }
+    if (kind == WndKind::RadioButton) CheckRadio(button);
+    SendCommand(button, BN_CLICKED);
+  });
+}
+
 bool DefaultKeyDown(WndNode* node, UINT key, UINT modifiers) {
   if (node->kind != WndKind::ListCtrl) return false;
   NMLVKEYDOWN info;
@@ -141,20 +156,7 @@ bool TypeText(WndNode* edit, const CString& text) {
   return AfxCallGuarded([&] { UiCore::SetText(edit, text); });
 }
 
-bool Click(WndNode* button) {
-  if (!Usable(button)) return false;
-  const WndKind kind = button->kind;
-  if (kind != WndKind::PushButton && kind != WndKind::CheckBox && kind != WndKind::RadioButton) return false;
-  Focus(button);
-  return AfxCallGuarded([button, kind] {
-    if (kind == WndKind::CheckBox) {
-      button->check = button->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
-      UiCore::Changed(button, UiChange::Check);
-    }
-    if (kind == WndKind::RadioButton) UiCore::CheckRadio(button);
-    UiCore::SendCommand(button, BN_CLICKED);
-  });
-}
+bool Click(WndNode* button) { return UiCore::Click(button); }
 
 bool Select(WndNode* control, int index) {
   if (!Usable(control) || index < 0 || index >= static_cast<int>(control->items.size())) return false;

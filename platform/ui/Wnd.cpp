@@ -4,11 +4,9 @@
 #include <new>
 
 #include "platform/files/FileException.h"
-#include "platform/ui/Controls.h"
 #include "platform/ui/Dc.h"
-#include "platform/ui/ListCtrl.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/UiCore.h"
 #include "platform/ui/UiHost.h"
 
@@ -361,42 +359,6 @@ CWnd::~CWnd() {
   auto& aliases = m_node->aliases;
   aliases.erase(std::remove(aliases.begin(), aliases.end(), this), aliases.end());
   m_node = nullptr;
-}
-
-std::unique_ptr<CWnd> CWnd::MakeWrapperForNode(WndKind kind) {
-  switch (kind) {
-    case WndKind::Static:
-    case WndKind::Picture:
-    case WndKind::OwnerDraw:
-      return std::make_unique<CStatic>();
-    case WndKind::Edit:
-      return std::make_unique<CEdit>();
-    case WndKind::PushButton:
-    case WndKind::CheckBox:
-    case WndKind::RadioButton:
-    case WndKind::GroupBox:
-      return std::make_unique<CButton>();
-    case WndKind::ComboBox:
-      return std::make_unique<CComboBox>();
-    case WndKind::ListBox:
-      return std::make_unique<CListBox>();
-    case WndKind::UpDown:
-      return std::make_unique<CSpinButtonCtrl>();
-    case WndKind::Slider:
-      return std::make_unique<CSliderCtrl>();
-    case WndKind::Progress:
-      return std::make_unique<CProgressCtrl>();
-    case WndKind::ListCtrl:
-      return std::make_unique<CListCtrl>();
-    case WndKind::TabCtrl:
-      return std::make_unique<CTabCtrl>();
-    case WndKind::Window:
-    case WndKind::Dialog:
-    case WndKind::ToolBar:
-    case WndKind::StatusBar:
-      break;
-  }
-  return std::make_unique<CWnd>();
 }
 
 WndNode* CWnd::CreateNode(WndKind kind, UINT id, DWORD style, DWORD exStyle, const CString& text,

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -60,19 +61,51 @@ void WriteBytes(const std::string& nativePath, const std::vector<unsigned char>&
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-ScopedFileSizeLimit::ScopedFileSizeLimit(unsigned long long bytes) {
-  m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+namespace {
+// Sets the limit of a file's size (within the hard limit) and returns the
+// one before.
+rlim_t ExchangeFileSizeLimit(rlim_t bytes) {
   struct rlimit limit {};
   ::getrlimit(RLIMIT_FSIZE, &limit);
-  m_previous = limit.rlim_cur;
-  limit.rlim_cur = static_cast<rlim_t>(bytes);
-  EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlim_t previous = limit.rlim_cur;
+  limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, bytes);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  return previous;
+}
+
+void OnHangAlarm(int) {
+  static const char kText[] = "\nHangGuard: the test did not finish in time\n";
+  (void)!::write(2, kText, sizeof kText - 1);
+  ::_exit(1);
+}
+
+void OnFileTooLarge(int) {
+  static const char kText[] = "\nHangGuard: a file grew beyond the limit\n";
+  (void)!::write(2, kText, sizeof kText - 1);
+  ::_exit(1);
+}
+}  // namespace
+
+ScopedFileSizeLimit::ScopedFileSizeLimit(unsigned long long bytes) {
+  m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  m_previous = ExchangeFileSizeLimit(static_cast<rlim_t>(bytes));
 }
 
 ScopedFileSizeLimit::~ScopedFileSizeLimit() {
-  struct rlimit limit {};
-  ::getrlimit(RLIMIT_FSIZE, &limit);
-  limit.rlim_cur = static_cast<rlim_t>(m_previous);
-  ::setrlimit(RLIMIT_FSIZE, &limit);
+  ExchangeFileSizeLimit(static_cast<rlim_t>(m_previous));
   std::signal(SIGXFSZ, m_previousHandler);
+}
+
+HangGuard::HangGuard(unsigned seconds, unsigned long long maxFileBytes) {
+  m_oldLimit = ExchangeFileSizeLimit(static_cast<rlim_t>(maxFileBytes));
+  m_oldXfsz = std::signal(SIGXFSZ, OnFileTooLarge);
+  m_oldAlarm = std::signal(SIGALRM, OnHangAlarm);
+  ::alarm(seconds);
+}
+
+HangGuard::~HangGuard() {
+  ::alarm(0);
+  std::signal(SIGALRM, m_oldAlarm);
+  std::signal(SIGXFSZ, m_oldXfsz);
+  ExchangeFileSizeLimit(static_cast<rlim_t>(m_oldLimit));
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "glimmerdex/engine/CatalogSettings.h"
@@ -367,3 +368,48 @@ TEST_F(CatalogWizardTest, CancelKeepsWhatLeavingAPageTookOver) {
   EXPECT_TRUE(m_settings.pageTitle.IsEmpty());
 }
 }  // namespace
+
+// The letters of each page with the sheet's own: a label's leads to its
+// field, a lone button's clicks it, a shared one (the sheet's 設定読込(&O)
+// and 設定保存(&S) count with the page) only moves the focus along them.
+TEST_F(CatalogWizardTest, LettersFollowTheDialogRulesOnEveryPage) {
+  using Sheet = CMakeCatalogSheet;
+  const struct {
+    int tab;
+    char letter;
+    std::set<UINT> focus;  // every control the letter's presses reach
+    size_t fileChoosers;
+    size_t folderChoosers;
+  } cases[] = {
+      {Sheet::TabFile, 'D', {File::kIdSaveDirectory}, 0, 0},
+      {Sheet::TabFile, 'F', {File::kIdHtmlFileTitle}, 0, 0},
+      {Sheet::TabFile, 'A', {File::kIdAtStart}, 0, 0},
+      {Sheet::TabFile, 'R', {File::kIdBrowse}, 0, 1},
+      {Sheet::TabFile, 'S', {File::kIdAtStart, Sheet::kIdSave}, 0, 0},
+      {Sheet::TabDesign, 'O', {Design::kIdBorder, Sheet::kIdLoad}, 0, 0},
+      {Sheet::TabDesign, 'S', {Design::kIdCaptionImageSize, Sheet::kIdSave}, 0, 0},
+      {Sheet::TabDesign, 'T', {Design::kIdDesignType, Design::kIdTableAlign}, 0, 0},
+      {Sheet::TabTitle, 'O', {Sheet::kIdLoad}, 1, 0},
+      {Sheet::TabTitle, 'I', {Title::kIdTitleAlign}, 0, 0},
+      {Sheet::TabMagnify, 'C', {Magnify::kIdRows, Magnify::kIdQuality}, 0, 0},
+      {Sheet::TabMagnify, 'B', {Magnify::kIdByRatio, Magnify::kIdBmp}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    m_host.ClearBoxes();
+    const size_t files = m_host.FileRequests().size();
+    const size_t folders = m_host.FolderRequests().size();
+    std::set<UINT> reached;
+    RunSheet(
+        [&](CWindowDriver& sheet) {
+          for (size_t press = 0; press < 2 * c.focus.size(); ++press) {
+            sheet.PressKey(static_cast<UINT>(c.letter), FALT);
+            reached.insert(sheet.FocusId());
+          }
+          sheet.Cancel();
+        },
+        c.tab);
+    EXPECT_EQ(reached, c.focus) << c.tab << " " << c.letter;
+    EXPECT_EQ(m_host.FileRequests().size() - files, c.fileChoosers * 2 * c.focus.size()) << c.tab << " " << c.letter;
+    EXPECT_EQ(m_host.FolderRequests().size() - folders, c.folderChoosers * 2 * c.focus.size()) << c.letter;
+  }
+}

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
 
 #include "glimmerdex/desktop/GxDoc.h"
@@ -77,8 +79,41 @@ TEST_F(ShellTest, MenuBarHoldsTheCommandsInOrder) {
     for (const MenuEntry& entry : bar[i].popup) ids.push_back(entry.separator ? 0 : entry.id);
     EXPECT_EQ(ids, menus[i].ids) << i;
   }
-  // The catalog's text names a key that is not bound.
-  EXPECT_EQ(m_frame->FindMenuEntry(kMakeCatalog)->text, "カタログを作成(&C)\tCtrl+H");
+  EXPECT_EQ(m_frame->FindMenuEntry(kMakeCatalog)->text, "カタログを作成(&C)\tCtrl+C");
+}
+
+// The key a menu entry shows after its tab is one its command is bound to.
+TEST_F(ShellTest, EveryMenuKeyTextIsTheCommandsAccelerator) {
+  const std::map<CString, UINT> keys = {{"Ins", VK_INSERT}, {"Del", VK_DELETE}, {"↑", VK_UP}, {"↓", VK_DOWN}};
+  auto parse = [&](CString text, UINT& key, UINT& modifiers) {
+    modifiers = 0;
+    if (text.Left(5) == "Ctrl+") {
+      modifiers = FCONTROL;
+      text = text.Mid(5);
+    }
+    auto named = keys.find(text);
+    key = named != keys.end() ? named->second : (text.GetLength() == 1 ? static_cast<UINT>(text[0]) : 0);
+    return key != 0;
+  };
+  int shown = 0;
+  std::function<void(const std::vector<MenuEntry>&)> check = [&](const std::vector<MenuEntry>& entries) {
+    for (const MenuEntry& entry : entries) {
+      check(entry.popup);
+      const int tab = entry.text.Find('\t');
+      if (tab < 0) continue;
+      ++shown;
+      UINT key = 0;
+      UINT modifiers = 0;
+      ASSERT_TRUE(parse(entry.text.Mid(tab + 1), key, modifiers)) << ToUtf8ForTest(entry.text);
+      const auto& table = m_frame->GetAccelerators();
+      const bool bound = std::any_of(table.begin(), table.end(), [&](const ACCEL& a) {
+        return a.cmd == entry.id && a.key == key && static_cast<UINT>(a.fVirt & (FCONTROL | FSHIFT | FALT)) == modifiers;
+      });
+      EXPECT_TRUE(bound) << ToUtf8ForTest(entry.text);
+    }
+  };
+  check(m_frame->GetMenuEntries());
+  EXPECT_EQ(shown, 9);
 }
 
 TEST_F(ShellTest, ToolbarButtonsHaveTheirOwnPicturesAndTips) {
@@ -149,7 +184,7 @@ TEST_F(ShellTest, KeysSendTheirCommands) {
   ASSERT_TRUE(m_host.PressKey(*m_frame, 'C', FCONTROL));
   ASSERT_EQ(m_host.Dialogs().size(), 1u);
   EXPECT_EQ(m_host.Dialogs()[0].caption, "カタログの作成");
-  // Ctrl+H, which the menu text shows, is bound to nothing.
+  // Ctrl+H is bound to nothing.
   m_host.PressKey(*m_frame, 'H', FCONTROL);
   EXPECT_EQ(m_host.Dialogs().size(), 1u);
 

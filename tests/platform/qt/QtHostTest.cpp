@@ -4,6 +4,7 @@
 // build tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtProbe.h"
 #include "platform/ui/App.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/PropertySheet.h"
 #include "tests/support/TestSupport.h"
@@ -342,6 +344,76 @@ TEST_F(QtTest, PropertySheetShowsTabsAndRefusesToLeaveABadPage) {
   EXPECT_EQ(sheet.DoModal(), IDOK);
   EXPECT_EQ(boxes, 1);
   EXPECT_EQ(a.m_columns, 6);
+}
+
+// The letters of labels and buttons follow the layer's rules under Qt too:
+// a letter a label and a button share moves the focus, and Qt's own
+// shortcut for the button's letter does not click it.
+const DialogTemplate kLetters = {
+    4401, "デザイン", 160, 60, "ＭＳ Ｐゴシック", 9,
+    {
+        {IDC_STATIC, WndKind::Static, "外枠の太さ(&O)：", 7, 9, 60, 8, 0},
+        {1060, WndKind::Edit, "", 70, 7, 40, 12},
+        {1061, WndKind::CheckBox, "表で配置(&K)", 7, 24, 80, 10},
+        {2000, WndKind::PushButton, "設定読込(&O)", 7, 40, 60, 14},
+        {IDCANCEL, WndKind::PushButton, "ｷｬﾝｾﾙ", 100, 40, 50, 14},
+    }};
+
+class CLettersDlg : public CDialog {
+ public:
+  CLettersDlg() : CDialog(kLetters) { MapClicked(2000, &CLettersDlg::OnLoad); }
+  int m_loads = 0;
+
+ private:
+  void OnLoad() { ++m_loads; }
+};
+
+TEST_F(QtTest, LettersMoveTheFocusOrClickAsTheLayerSays) {
+  CLettersDlg dlg;
+  QtProbe::Later([&] {
+    QtProbe::ProcessEvents();
+    WndNode* check = Node(dlg, 1061);
+    QtProbe::Key(check, 'K', FALT);
+    EXPECT_TRUE(QtProbe::IsChecked(check));
+    QtProbe::Key(check, 'O', FALT);
+    EXPECT_TRUE(QtProbe::HasFocus(Node(dlg, 2000)));
+    QtProbe::Key(Node(dlg, 2000), 'O', FALT);
+    EXPECT_TRUE(QtProbe::HasFocus(Node(dlg, 1060)));
+    EXPECT_EQ(dlg.m_loads, 0);
+    // The letter alone on a button (no typing there) is a letter too.
+    QtProbe::Key(Node(dlg, 1060), 'K', FALT);
+    QtProbe::Key(check, 'K');
+    EXPECT_TRUE(QtProbe::IsChecked(check));
+    EXPECT_TRUE(QtProbe::SaveScreenshot(dlg.GetSafeHwnd(), ShotPath("letters.png")));
+    QtProbe::Key(check, VK_ESCAPE);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(dlg.m_loads, 0);
+}
+
+// Qt's own windows speak Japanese (its translation is loaded with the
+// host), and a filter whose text already names its patterns names them once.
+TEST_F(QtTest, QtsOwnWindowsAreInJapaneseAndFiltersNameTheirPatternsOnce) {
+  std::vector<std::string> buttons;
+  QtProbe::Later([&] {
+    buttons = QtProbe::OpenBoxButtons();
+    QtProbe::AcceptOpenBoxes();
+  });
+  AfxMessageBox("続けますか？", MB_YESNO | MB_ICONQUESTION);
+  std::sort(buttons.begin(), buttons.end());
+  EXPECT_EQ(buttons, (std::vector<std::string>{U8(u8"いいえ(&N)"), U8(u8"はい(&Y)")}));
+
+  std::vector<std::string> filters;
+  std::vector<std::string> buttonTexts;
+  CFileDialog chooser(TRUE, "gxs", nullptr, OFN_HIDEREADONLY,
+                      "Glimmerdex Style Files(*.gxs)|*.gxs|JPEG (*.jpg,*.jpeg)|*.jpg;*.jpeg|All Files (*.*)|*.*||");
+  QtProbe::Later([&] {
+    filters = QtProbe::FileChooserFilters();
+    EXPECT_TRUE(QtProbe::SaveFileChooserScreenshot(ShotPath("file_chooser.png")));
+    QtProbe::CancelFileChooser();
+  });
+  EXPECT_EQ(chooser.DoModal(), IDCANCEL);
+  EXPECT_EQ(filters, (std::vector<std::string>{"Glimmerdex Style Files (*.gxs)", "JPEG (*.jpg *.jpeg)", "All Files (*)"}));
 }
 
 // Fontconfig keeps its caches until the process ends; they are not leaks
