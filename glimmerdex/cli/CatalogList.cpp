@@ -41,7 +41,8 @@ bool AddPathToList(CImageFileList& list, CString path) {
     return scan.readable && scan.badNames.empty() && allPictures;
   }
   if (list.AddFile(path)) return true;
-  AfxMessageBox(path + kNotAPicture, MB_OK);
+  // A picture that could not be read has had its message, with the cause.
+  if (!CImageFile::IsListedType(path)) AfxMessageBox(path + kNotAPicture, MB_OK);
   return false;
 }
 

@@ -141,11 +141,13 @@ TEST_F(CliBatchTest, ExitStatusSaysWhetherEveryFileWasDone) {
   EXPECT_FALSE(fs::exists(out));
 
   // With --yes it is made; the broken file, which cannot join the list,
-  // fails alone.
+  // fails alone, with one message naming it and the cause.
   args[3] = "--yes";
   r = RunCli(args, m_scratch.Path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(Utf8(u8"broken.png は対応画像ではなく、追加できません。")), std::string::npos);
+  const std::string broken = "Pixora Error: " + m_scratch.Path() + "/src/broken.png\n";
+  EXPECT_NE(r.err.find(broken), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("broken.png", r.err.find(broken) + broken.size()), std::string::npos) << r.err;
   EXPECT_EQ(Lines(r.out).size(), sources.size() - 1);
 
   // A palette the pictures cannot take is a failure, though the file is

@@ -1,9 +1,14 @@
 // One catalog run over a folder that holds every hard case at once: two
 // pictures of one name moved into the catalog, a picture that cannot be
-// read, a named pipe and a file of another type. The run ends with its
-// pages written, exit status 1, one message for each picture that failed,
-// and every source it did not move still there byte for byte.
+// read, one too small to be reduced, a small file whose header claims a
+// huge picture, a named pipe and a file of another type. The run ends with
+// its pages written, exit status 1, one message naming each picture that
+// failed, and every source it did not move still there byte for byte.
 #include <sys/stat.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -15,10 +20,51 @@
 
 #include "tests/glimmerdex/cli/CliTestSupport.h"
 
+// libjpeg's header needs size_t and FILE declared before it.
+#include <jpeglib.h>
+
 namespace {
 namespace fs = std::filesystem;
 
 class CliHardFolderTest : public CliTest {};
+
+// A progressive grey JPEG of 16 x 16 pixels whose frame header claims
+// width x height: a file of some hundred bytes that asks for a picture of
+// many megabytes.
+std::string HeaderBomb(int width, int height) {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr error{};
+  cinfo.err = jpeg_std_error(&error);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = 16;
+  cinfo.image_height = 16;
+  cinfo.input_components = 1;
+  cinfo.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&cinfo);
+  jpeg_simple_progression(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<JSAMPLE> row(16, 128);
+  while (cinfo.next_scanline < 16) {
+    JSAMPROW rows[] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  std::string file(reinterpret_cast<const char*>(buffer), size);
+  std::free(buffer);
+  jpeg_destroy_compress(&cinfo);
+  // The progressive frame header: marker, length, precision, height, width.
+  const size_t frame = file.find("\xFF\xC2");
+  EXPECT_NE(frame, std::string::npos);
+  if (frame == std::string::npos) return file;
+  file[frame + 5] = static_cast<char>(height >> 8);
+  file[frame + 6] = static_cast<char>(height & 0xFF);
+  file[frame + 7] = static_cast<char>(width >> 8);
+  file[frame + 8] = static_cast<char>(width & 0xFF);
+  return file;
+}
 
 size_t Occurrences(const std::string& text, const std::string& part) {
   size_t count = 0;
@@ -32,6 +78,8 @@ TEST_F(CliHardFolderTest, RunOverEveryCaseAtOnceEndsWithItsPages) {
   MakePicture(src, "g.png", 60, 30);
   MakePicture(src + "/sub", "g.png", 30, 60);
   std::ofstream(src + "/broken.jpg", std::ios::binary) << "\xFF\xD8 not a picture";
+  MakePicture(src, "tiny.png", 2, 2);  // below one fifth of a pixel
+  std::ofstream(src + "/bomb.jpg", std::ios::binary) << HeaderBomb(4000, 4000);
   ASSERT_EQ(::mkfifo((src + "/pipe.jpg").c_str(), 0600), 0);
   std::ofstream(src + "/notes.txt") << "not a picture either";
 
@@ -42,17 +90,21 @@ TEST_F(CliHardFolderTest, RunOverEveryCaseAtOnceEndsWithItsPages) {
     std::string movedTo;  // empty: stays, and fails with one message
   };
   const std::vector<Source> sources = {
-      {src + "/g.png", "g.png"},
-      {src + "/sub/g.png", "g-2.png"},
-      {src + "/broken.jpg", ""},
+      {src + "/g.png", "g.png"},         {src + "/sub/g.png", "g-2.png"}, {src + "/bomb.jpg", "bomb.jpg"},
+      {src + "/broken.jpg", ""},         {src + "/tiny.png", ""},
   };
   std::map<std::string, std::string> before;
   for (const Source& s : sources) before[s.path] = ReadFileText(s.path);
   const std::string notes = ReadFileText(src + "/notes.txt");
 
+  // The pipe is named once more on its own: refused, not waited on.
   const std::string out = Folder("out");
-  const CliResult r =
-      RunCli({"catalog", "-y", "--copy-sources", "--delete-sources", "-j", "4", "-o", out, src}, m_scratch.Path());
+  CliResult r;
+  {
+    const HangGuard guard(60);
+    r = RunCli({"catalog", "-y", "--copy-sources", "--delete-sources", "-j", "4", "-o", out, src, src + "/pipe.jpg"},
+               m_scratch.Path());
+  }
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out, out + "/index1.html\n");
   const std::string page = ReadFileText(out + "/index1.html");
@@ -69,6 +121,8 @@ TEST_F(CliHardFolderTest, RunOverEveryCaseAtOnceEndsWithItsPages) {
     }
   }
   EXPECT_EQ(Occurrences(r.err, "g.png"), 0u) << r.err;
+  EXPECT_EQ(Occurrences(r.err, "bomb.jpg"), 0u) << r.err;
+  EXPECT_EQ(Occurrences(r.err, "pipe.jpg"), 1u) << r.err;
   EXPECT_EQ(fs::status(src + "/pipe.jpg").type(), fs::file_type::fifo);
   EXPECT_EQ(ReadFileText(src + "/notes.txt"), notes);
 }
