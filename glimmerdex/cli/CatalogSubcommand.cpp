@@ -62,6 +62,7 @@ struct CatalogArguments {
   bool no = false;
   bool quiet = false;
   int jobs = 1;
+  std::string memory;
 
   // The options that were given, by name; only those change the record.
   std::map<std::string, CLI::Option*> given;
@@ -152,7 +153,7 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
     return kExitStopped;
   }
 
-  const CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.quiet, a.yes);
+  const CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.memory, a.quiet, a.yes);
   CMakeThumbnail maker;
   CMakeHtml html;
   // What is refused before the first row (the save folder's question
@@ -235,6 +236,7 @@ void RegisterCatalogCommand(CLI::App& app, CliContext& context) {
   catalog->add_flag("-q,--quiet", a->quiet, "No progress line");
   catalog->add_option("-j,--jobs", a->jobs, "Pictures made at once (default: the number of cores)")
       ->check(CLI::Range(1, 1024));
+  AddMemoryOption(catalog, a->memory);
   catalog->footer(kExitStatusHelp);
   catalog->callback([a, &context] { context.exitStatus = RunCatalog(*a, context.host); });
 }
