@@ -6,10 +6,6 @@
 // failed, and every source it did not move still there byte for byte.
 #include <sys/stat.h>
 
-#include <cstddef>
-#include <cstdio>
-#include <cstdlib>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,52 +15,12 @@
 #include <vector>
 
 #include "tests/glimmerdex/cli/CliTestSupport.h"
-
-// libjpeg's header needs size_t and FILE declared before it.
-#include <jpeglib.h>
+#include "tests/support/JpegFixture.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 class CliHardFolderTest : public CliTest {};
-
-// A progressive grey JPEG of 16 x 16 pixels whose frame header claims
-// width x height: a file of some hundred bytes that asks for a picture of
-// many megabytes.
-std::string HeaderBomb(int width, int height) {
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr error{};
-  cinfo.err = jpeg_std_error(&error);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = 16;
-  cinfo.image_height = 16;
-  cinfo.input_components = 1;
-  cinfo.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&cinfo);
-  jpeg_simple_progression(&cinfo);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> row(16, 128);
-  while (cinfo.next_scanline < 16) {
-    JSAMPROW rows[] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  std::string file(reinterpret_cast<const char*>(buffer), size);
-  std::free(buffer);
-  jpeg_destroy_compress(&cinfo);
-  // The progressive frame header: marker, length, precision, height, width.
-  const size_t frame = file.find("\xFF\xC2");
-  EXPECT_NE(frame, std::string::npos);
-  if (frame == std::string::npos) return file;
-  file[frame + 5] = static_cast<char>(height >> 8);
-  file[frame + 6] = static_cast<char>(height & 0xFF);
-  file[frame + 7] = static_cast<char>(width >> 8);
-  file[frame + 8] = static_cast<char>(width & 0xFF);
-  return file;
-}
 
 size_t Occurrences(const std::string& text, const std::string& part) {
   size_t count = 0;
@@ -79,7 +35,12 @@ TEST_F(CliHardFolderTest, RunOverEveryCaseAtOnceEndsWithItsPages) {
   MakePicture(src + "/sub", "g.png", 30, 60);
   std::ofstream(src + "/broken.jpg", std::ios::binary) << "\xFF\xD8 not a picture";
   MakePicture(src, "tiny.png", 2, 2);  // below one fifth of a pixel
-  std::ofstream(src + "/bomb.jpg", std::ios::binary) << HeaderBomb(4000, 4000);
+  JpegFixture bomb;
+  bomb.progressive = true;
+  bomb.claimedWidth = 4000;
+  bomb.claimedHeight = 4000;
+  const std::vector<unsigned char> bombBytes = MakeJpeg(bomb);
+  WriteBytes(src + "/bomb.jpg", bombBytes);
   ASSERT_EQ(::mkfifo((src + "/pipe.jpg").c_str(), 0600), 0);
   std::ofstream(src + "/notes.txt") << "not a picture either";
 
