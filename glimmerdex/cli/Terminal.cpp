@@ -4,6 +4,7 @@
 #include "platform/files/FileException.h"
 #include "platform/files/NativeName.h"
 #include "platform/headless/HeadlessHost.h"
+#include "platform/ui/MessageBox.h"
 
 std::string ToTerminal(const CString& text) {
   std::string utf8;
@@ -59,4 +60,12 @@ void CProgressLine::Clear() {
   std::fputs("\r\x1b[K", stderr);
   std::fflush(stderr);
   m_visible = false;
+}
+
+size_t FailuresShown(const CHeadlessHost& host) {
+  size_t failures = 0;
+  for (const RecordedBox& box : host.Boxes()) {
+    if ((box.flags & MB_TYPEMASK) == MB_OK) ++failures;
+  }
+  return failures;
 }

@@ -1,6 +1,7 @@
 // Text between the system's Shift-JIS strings and the terminal's UTF-8.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -35,3 +36,8 @@ class CProgressLine {
 // Prints every box the host shows to standard error, on a line of its own
 // above the progress line when one is given.
 void ShowBoxesOnStandardError(CHeadlessHost& host, CProgressLine* progress = nullptr);
+
+// The failures the host has shown so far: the boxes with an OK button
+// alone. A question answered Yes lets the work go on; what a No stops shows
+// its own failure or leaves its row unwritten.
+size_t FailuresShown(const CHeadlessHost& host);

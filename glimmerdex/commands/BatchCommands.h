@@ -59,8 +59,11 @@ void SetUpBatchOutput(CMakeThumbnail& maker, const BatchOutputSettings& settings
 // text when the run is not to go on.
 void SetUpBatchReduce(CMakeThumbnail& maker, const ReduceSettings& settings);
 // The maker that names, writes, times and deletes the results of a batch
-// conversion of list (the folder is taken as it is).
+// conversion of list (the folder is taken as it is); the rows' names are
+// settled here.
 void SetUpBatchConvert(CMakeThumbnail& output, const ConvertSettings& settings, const CImageFileSource* list);
-// Converts one entry: read, crop, palette, write, delete. False when no
-// result was written; every failure, also of the deletion, has been shown.
-bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& settings, const CImageFile& entry);
+// Converts one entry to path (its row's name, CMakeThumbnail::Names): read,
+// crop, palette, write, delete. False when no result was written; every
+// failure, also of the deletion, has been shown.
+bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& settings, const CImageFile& entry,
+                  const CString& path);

@@ -44,7 +44,8 @@ void Crop(CPxImage& image, const ConvertSettings& s) {
 
 }  // namespace
 
-bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry) {
+bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry,
+                  const CString& path) {
   if (!output.ReadSource(image, entry, kIcon)) return false;
   if (s.format == 2) image.SetQuality(s.quality);
   if (s.crop != 0) Crop(image, s);
@@ -52,12 +53,11 @@ bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings
     if (s.tryIndex8 != 0) image.Effect(CPxImage::EffectToIndex8);
     if (s.tryIndex4 != 0) image.Effect(CPxImage::EffectToIndex4);
   }
-  const CString path = output.ThumbnailPath(entry);
   if (!output.WriteResult(image, entry, path, kIcon)) return false;
   // A result that replaced its source under the source's name is the
   // result: it is not deleted as the source.
   output.RememberWritten(path);
-  if (s.deleteSource == 1) output.DeleteSourceFile(entry, kIcon);
+  if (s.deleteSource == 1) output.DeleteSourceFile(entry, path, kIcon);
   return true;
 }
 
@@ -109,7 +109,7 @@ void CBatchConvertCommand::Convert(CImageFileSource* list) {
         AfxMessageBox(kCancelled, MB_OK | kIcon);
         return;
       }
-      ConvertEntry(*image, output, s, entry);
+      ConvertEntry(*image, output, s, entry, output.Names()[static_cast<size_t>(row)].result);
     }
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK | kIcon);

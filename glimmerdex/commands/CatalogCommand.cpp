@@ -23,6 +23,8 @@ void PrepareCatalogRun(CatalogSettings& s, CMakeThumbnail& maker, CMakeHtml& htm
   maker.deleteSource = s.deleteSource;
   maker.autoOrient = s.autoOrient;
   maker.manifest = html.Manifest();
+  // The pages link the sources (or their copies): no thumbnail replaces one.
+  maker.resultMayReplaceSource = false;
 }
 
 CCatalogCommand::CCatalogCommand() = default;
@@ -41,7 +43,7 @@ void CCatalogCommand::Run(CWnd* parent, CImageFileSource* list) {
     PrepareCatalogRun(*m_settings, maker, html);
     html.styleFile = sheet.StyleFile().SavedPath();
     maker.Make(list);
-    html.Make(list);
+    html.Make(list, &maker.Names());
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK);
   } catch (...) {

@@ -46,12 +46,14 @@ class CRunBoxHost : public CUiHost {
   CRunBoxHost(const CRunBoxHost&) = delete;
   CRunBoxHost& operator=(const CRunBoxHost&) = delete;
 
-  // The boxes shown on the run's thread so far.
-  size_t ShownCount() const { return m_shownCount; }
+  // The failures shown on the run's thread so far: the boxes with an OK
+  // button alone. A question is no failure by itself: what a No stops
+  // shows its own failure or leaves its row unwritten.
+  size_t FailuresShown() const { return m_failuresShown; }
 
   int MessageBox(const CString& text, const CString& caption, UINT flags) override {
     if (!t_rowBoxes) {
-      ++m_shownCount;
+      if ((flags & MB_TYPEMASK) == MB_OK) ++m_failuresShown;
       return m_shown.MessageBox(text, caption, flags);
     }
     const UINT type = flags & MB_TYPEMASK;
@@ -89,7 +91,7 @@ class CRunBoxHost : public CUiHost {
   CUiHost& m_shown;
   int m_workerAnswer;
   CUiHost* m_previous = nullptr;
-  size_t m_shownCount = 0;
+  size_t m_failuresShown = 0;
 };
 
 // ---- which rows may run at once ---------------------------------------------------
@@ -123,13 +125,12 @@ class CRowFiles {
   std::map<std::string, int> m_owner;
 };
 
-bool RowsAreIndependent(const CMakeThumbnail& maker, const CImageFileSource& list,
-                        const std::vector<CString>& thumbs) {
+bool RowsAreIndependent(const CImageFileSource& list, const std::vector<RunRowNames>& names) {
   CRowFiles files;
   for (int row = 0; row < list.GetEntryCount(); ++row) {
-    const CImageFile& entry = *list.GetEntry(row);
-    if (!files.Claim(entry.path, row) || !files.Claim(thumbs[static_cast<size_t>(row)], row)) return false;
-    if (maker.copySource == 1 && !files.Claim(maker.TargetFolder(entry) + entry.fileName, row)) return false;
+    const RunRowNames& own = names[static_cast<size_t>(row)];
+    if (!files.Claim(list.GetEntry(row)->path, row) || !files.Claim(own.result, row)) return false;
+    if (!own.copy.IsEmpty() && !files.Claim(own.copy, row)) return false;
   }
   return true;
 }
@@ -147,9 +148,7 @@ class CThumbnailRun {
  public:
   CThumbnailRun(CMakeThumbnail& maker, CImageFileSource& list, CThumbnailRunObserver& observer,
                 const ThumbnailRunOptions& options)
-      : m_maker(maker), m_list(list), m_observer(observer), m_options(options), m_boxes(options.workerAnswer) {
-    for (int row = 0; row < m_list.GetEntryCount(); ++row) m_thumbs.push_back(m_maker.ThumbnailPath(Entry(row)));
-  }
+      : m_maker(maker), m_list(list), m_observer(observer), m_options(options), m_boxes(options.workerAnswer) {}
   CThumbnailRun(const CThumbnailRun&) = delete;
   CThumbnailRun& operator=(const CThumbnailRun&) = delete;
 
@@ -157,13 +156,14 @@ class CThumbnailRun {
     m_maker.BeginRun(&m_list);
     const int count = m_list.GetEntryCount();
     const int jobs = std::min(m_options.jobs, count);
-    if (jobs > 1 && RowsAreIndependent(m_maker, m_list, m_thumbs)) return RunParallel(jobs);
+    if (jobs > 1 && RowsAreIndependent(m_list, m_maker.Names())) return RunParallel(jobs);
     return RunSequential();
   }
 
  private:
   CImageFile& Entry(int row) const { return *m_list.GetEntry(row); }
-  const CString& Thumb(int row) const { return m_thumbs[static_cast<size_t>(row)]; }
+  // The names BeginRun settled for the row.
+  const RunRowNames& Names(int row) const { return m_maker.Names()[static_cast<size_t>(row)]; }
 
   // On the run's thread: asks the observer, and once it said stop, every
   // worker stops at its next check.
@@ -184,7 +184,7 @@ class CThumbnailRun {
     for (int row = 0; row < count; ++row) {
       m_observer.RowStarted(row, count, Entry(row).fileName);
       checkStop();
-      if (!m_maker.ReduceAndWrite(image, Entry(row), Thumb(row), checkStop)) {
+      if (!m_maker.ReduceAndWrite(image, Entry(row), Names(row).result, checkStop)) {
         ++m_failed;
         continue;
       }
@@ -291,7 +291,7 @@ class CThumbnailRun {
     };
     try {
       checkStop();
-      outcome.written = m_maker.ReduceAndWrite(image, Entry(row), Thumb(row), checkStop);
+      outcome.written = m_maker.ReduceAndWrite(image, Entry(row), Names(row).result, checkStop);
     } catch (...) {
       outcome.stop = std::current_exception();
       LowerStopRow(row);
@@ -326,11 +326,11 @@ class CThumbnailRun {
     return std::move(outcome);
   }
 
-  // A row whose copy or deletion shows a message failed.
+  // A row whose copy or deletion shows a failure failed.
   void Finish(int row) {
-    const size_t shown = m_boxes.ShownCount();
-    m_maker.Finish(Entry(row), Thumb(row));
-    if (m_boxes.ShownCount() != shown) ++m_failed;
+    const size_t shown = m_boxes.FailuresShown();
+    m_maker.Finish(Entry(row), Names(row));
+    if (m_boxes.FailuresShown() != shown) ++m_failed;
   }
 
   CMakeThumbnail& m_maker;
@@ -338,7 +338,6 @@ class CThumbnailRun {
   CThumbnailRunObserver& m_observer;
   const ThumbnailRunOptions& m_options;
   CRunBoxHost m_boxes;
-  std::vector<CString> m_thumbs;
   int m_failed = 0;
 
   std::vector<RowOutcome> m_outcomes;

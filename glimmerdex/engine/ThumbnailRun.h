@@ -57,7 +57,7 @@ struct ThumbnailRunOptions {
 };
 
 // Makes the thumbnails of every row of list; returns the number of rows
-// that failed (not read, not written, or a box shown while finishing).
+// that failed (not read, not written, or a failure shown while finishing).
 // Throws the message text when the user stops the run (the text of a
 // cancelled thumbnail run). Rows are made at once only when no file is
 // read or written by two of them; otherwise one after the other.

@@ -273,6 +273,29 @@ TEST_F(CatalogCommandTest, FilesAlreadyInTheSaveFolderStayIntact) {
   ExpectEveryLinkReachesAFile(CString(out.c_str()) + "/", 1);
 }
 
+// Two pictures of one name from different folders, copied: each cell shows
+// its own thumbnail and links its own copy.
+TEST_F(CatalogCommandTest, PicturesOfOneNameFromTwoFoldersKeepTheirOwnCells) {
+  const CString first = MakePicture(Folder("sub1"), "same.jpg", 80, 40);
+  const CString second = MakePicture(Folder("sub2"), "same.jpg", 40, 80);
+  ASSERT_TRUE(m_list.AddFile(first));
+  ASSERT_TRUE(m_list.AddFile(second));
+  const std::string out = Folder("out");
+  Run([&](CWindowDriver& sheet) {
+    sheet.SelectTab(Sheet::TabFile);
+    sheet.Page().Type(File::kIdSaveDirectory, out.c_str());
+    sheet.Page().Click(File::kIdCopySource);
+    sheet.Ok();
+  });
+  EXPECT_TRUE(m_host.Boxes().empty()) << ToUtf8ForTest(m_host.Boxes()[0].text);
+  const CString save = CString(out.c_str()) + "/";
+  const std::string page = ReadText(save + "index1.html");
+  EXPECT_NE(page.find("<A HREF=\"same.jpg\"><IMG SRC=\"same@.jpeg\" WIDTH=16 HEIGHT=8"), std::string::npos) << page;
+  EXPECT_NE(page.find("<A HREF=\"same-2.jpg\"><IMG SRC=\"same-2@.jpeg\" WIDTH=8 HEIGHT=16"), std::string::npos);
+  EXPECT_EQ(ReadBytes(ToUtf8ForTest(save + "same.jpg")), ReadBytes(ToUtf8ForTest(first)));
+  EXPECT_EQ(ReadBytes(ToUtf8ForTest(save + "same-2.jpg")), ReadBytes(ToUtf8ForTest(second)));
+}
+
 TEST_F(CatalogCommandTest, ProgramWideCommandKeepsOneRecord) {
   MakeSources(Folder("src"), 1);
   const std::string out = Folder("out");

@@ -284,20 +284,26 @@ TEST_F(ConvertTest, ResultUnderTheSourcesOwnNameIsKept) {
   EXPECT_EQ(ListFolder(CString(src.c_str())).size(), 1u);
 }
 
-// a.png converted to JPEG beside itself would land on the listed a.jpeg:
-// that picture is the user's, so a.png's result is refused and a.jpeg is
-// converted in place from its own pixels.
-TEST_F(ConvertTest, ResultOnAnotherListedPictureIsRefused) {
+// a.png converted to JPEG beside itself would land on the listed a.jpeg,
+// and a.bmp from another folder into the same name: a.jpeg is converted in
+// place, the others get numbered names, and every source is deleted only
+// after its own result was written.
+TEST_F(ConvertTest, ClashingResultsGetNumberedNamesAndEachSourceItsOwnResult) {
   const std::string src = Folder("src");
+  const std::string other = Folder("other");
   AddPicture(src, "a.png", 30, 20);
   const CString jpeg = AddPicture(src, "a.jpeg", 50, 10);
-  S().sameFolder = 1;
-  ConvertInto("", 2);
-  ASSERT_EQ(m_host.Boxes().size(), 1u);
-  EXPECT_EQ(m_host.Boxes()[0].text,
-            jpeg + "\nは一覧にある別の画像なので、上書きしません。\nこのファイルの処理を中止します。");
+  AddPicture(other, "a.bmp", 40, 40);
+  S().folder = CString(src.c_str());
+  S().deleteSource = 1;
+  ConvertInto(src, 2);
+  EXPECT_TRUE(m_host.Boxes().empty()) << ToUtf8ForTest(BoxTexts()[0]);
   EXPECT_EQ(ReadInfo(jpeg).size, CSize(50, 10));
-  EXPECT_TRUE(FileExists(Path(src, "a.png")));
+  EXPECT_EQ(ReadInfo(Path(src, "a-2.jpeg")).size, CSize(30, 20));
+  EXPECT_EQ(ReadInfo(Path(src, "a-3.jpeg")).size, CSize(40, 40));
+  EXPECT_FALSE(FileExists(Path(src, "a.png")));
+  EXPECT_FALSE(FileExists(Path(other, "a.bmp")));
+  EXPECT_EQ(ListFolder(CString(src.c_str())).size(), 3u);
 }
 
 TEST_F(ConvertTest, KeepsTheTimeToTheSecondAndDeletesTheSource) {
