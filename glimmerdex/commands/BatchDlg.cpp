@@ -114,10 +114,11 @@ bool CBatchDlg::TakeOverPages() {
   return true;
 }
 
-// The other values typed so far are taken over, so that showing the
-// chosen folder keeps them.
+// The chooser opens at the folder typed so far. The other values typed so
+// far are taken over, so that showing the chosen folder keeps them.
 void CBatchDlg::OnBrowse() {
   CPxDirDlg chooser;
+  chooser.m_strFolder = GetDlgItemText(m_controls.folder);
   if (chooser.DoBrowse() != 1) return;
   UpdateData(TRUE);
   m_settings.folder = chooser.m_strFolder;

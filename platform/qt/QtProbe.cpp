@@ -23,12 +23,14 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSlider>
 #include <QTabBar>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <cstdlib>
 
@@ -310,6 +312,76 @@ bool CancelFileChooser() {
   QFileDialog* chooser = ShowingFileChooser();
   if (chooser) chooser->reject();
   return chooser != nullptr;
+}
+
+namespace {
+QDialog* ShowingFolderChooser() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QDialog*>(widget);
+    if (dialog && dialog->isVisible() && dialog->objectName() == QStringLiteral("gxFolderChooser")) return dialog;
+  }
+  return nullptr;
+}
+
+// Lets the background reading of the folders catch up.
+void LetFoldersLoad() {
+  for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+}  // namespace
+
+FolderChooserLook LookAtFolderChooser() {
+  FolderChooserLook look;
+  QDialog* chooser = ShowingFolderChooser();
+  if (!chooser) return look;
+  LetFoldersLoad();
+  look.caption = Utf8(chooser->windowTitle());
+  if (auto* field = chooser->findChild<QLineEdit*>(QStringLiteral("path"))) look.field = Utf8(field->text());
+  if (auto* tree = chooser->findChild<QTreeView*>()) {
+    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    if (model && tree->currentIndex().isValid()) look.selected = Utf8(model->filePath(tree->currentIndex()));
+  }
+  look.home = chooser->findChild<QPushButton*>(QStringLiteral("home")) != nullptr;
+  return look;
+}
+
+bool TypeInFolderChooser(const std::string& text) {
+  QDialog* chooser = ShowingFolderChooser();
+  auto* field = chooser ? chooser->findChild<QLineEdit*>(QStringLiteral("path")) : nullptr;
+  if (!field) return false;
+  field->setFocus();
+  field->selectAll();
+  field->insert(FromUtf8(text));
+  LetFoldersLoad();
+  return true;
+}
+
+bool KeyInFolderChooser(UINT key) {
+  QDialog* chooser = ShowingFolderChooser();
+  if (!chooser) return false;
+  QWidget* target = chooser->focusWidget() ? chooser->focusWidget() : chooser;
+  const int qtKey = QtKey(key);
+  if (qt_sendShortcutOverrideEvent(target, 0, qtKey, Qt::NoModifier, QString(), false, 1)) return true;
+  QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+  return true;
+}
+
+bool ClickFolderChooserHome() {
+  QDialog* chooser = ShowingFolderChooser();
+  auto* home = chooser ? chooser->findChild<QPushButton*>(QStringLiteral("home")) : nullptr;
+  if (!home) return false;
+  home->click();
+  LetFoldersLoad();
+  return true;
+}
+
+bool SaveFolderChooserScreenshot(const std::string& path) {
+  QDialog* chooser = ShowingFolderChooser();
+  if (!chooser) return false;
+  LetFoldersLoad();
+  const QString file = FromUtf8(path);
+  QDir().mkpath(QFileInfo(file).absolutePath());
+  return chooser->grab().save(file, "PNG");
 }
 
 bool SaveFileChooserScreenshot(const std::string& path) {

@@ -83,6 +83,23 @@ PX_DLL_EXPORT bool CancelFileChooser();
 // Saves a picture of the showing file chooser as PNG.
 PX_DLL_EXPORT bool SaveFileChooserScreenshot(const std::string& path);
 
+// The folder chooser that is showing: its caption, the path in its field,
+// the folder selected in its tree and whether it offers the home folder
+// (all empty when none shows).
+struct FolderChooserLook {
+  std::string caption;
+  std::string field;
+  std::string selected;
+  bool home = false;
+};
+PX_DLL_EXPORT FolderChooserLook LookAtFolderChooser();
+// Replaces the text of its path field as typing does.
+PX_DLL_EXPORT bool TypeInFolderChooser(const std::string& text);
+// A key pressed where its focus is (Return is OK, Escape cancels).
+PX_DLL_EXPORT bool KeyInFolderChooser(UINT key);
+PX_DLL_EXPORT bool ClickFolderChooserHome();
+PX_DLL_EXPORT bool SaveFolderChooserScreenshot(const std::string& path);
+
 // Saves a picture of the window as PNG; false when it cannot.
 PX_DLL_EXPORT bool SaveScreenshot(const WndNode* window, const std::string& path);
 

@@ -97,6 +97,21 @@ TEST_F(ConvertTest, DialogShowsTheDefaultsAndFollowsItsButtons) {
   EXPECT_EQ(result, IDCANCEL);
 }
 
+// The folder chooser opens at the folder typed so far; OK there without a
+// choice keeps it.
+TEST_F(ConvertTest, BrowseOpensAtTheTypedFolder) {
+  const CString typed(Folder("typed").c_str());
+  m_host.QueueFolderOk();
+  RunDialog([&](CWindowDriver& d) {
+    d.Type(Dlg::kIdFolder, typed);
+    d.Click(Dlg::kIdBrowse);
+    EXPECT_EQ(d.Text(Dlg::kIdFolder), typed);
+    d.Cancel();
+  });
+  ASSERT_EQ(m_host.FolderRequests().size(), 1u);
+  EXPECT_EQ(m_host.FolderRequests()[0].start, typed);
+}
+
 // Only a format click (its page) and the browse button (the dialog) take
 // values over; the same-folder and cropping boxes only enable.
 TEST_F(ConvertTest, CancelKeepsWhatTheClicksTookOver) {

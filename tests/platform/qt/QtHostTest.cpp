@@ -18,6 +18,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/PropertySheet.h"
 #include "tests/support/TestSupport.h"
+#include "utilora/PxDirDlg.h"
 
 namespace {
 // Widget texts are UTF-8 whatever the execution character set.
@@ -414,6 +415,44 @@ TEST_F(QtTest, QtsOwnWindowsAreInJapaneseAndFiltersNameTheirPatternsOnce) {
   });
   EXPECT_EQ(chooser.DoModal(), IDCANCEL);
   EXPECT_EQ(filters, (std::vector<std::string>{"Glimmerdex Style Files (*.gxs)", "JPEG (*.jpg *.jpeg)", "All Files (*)"}));
+}
+
+// The folder chooser opens at the folder it is given, expanded to it and
+// selected, under the caption it is given; Return (OK) with no choice
+// gives that folder; the path field takes a typed folder, not a file.
+TEST_F(QtTest, FolderChooserOpensAtItsFolderAndOkGivesIt) {
+  ScratchDir dir;
+  const std::string deep = dir.Path() + "/a/b";
+  ASSERT_EQ(std::system(("mkdir -p " + deep).c_str()), 0);
+  WriteBytes(dir.Path() + "/a/file.txt", {'x'});
+  QtProbe::FolderChooserLook opened;
+  QtProbe::Later([&] {
+    opened = QtProbe::LookAtFolderChooser();
+    EXPECT_TRUE(QtProbe::SaveFolderChooserScreenshot(ShotPath("folder_chooser.png")));
+    QtProbe::KeyInFolderChooser(VK_RETURN);
+  });
+  CPxDirDlg dlg;
+  dlg.m_strFolder = CString(deep.c_str());
+  ASSERT_EQ(dlg.DoBrowse(), 1);
+  EXPECT_EQ(dlg.m_strFolder, CString(deep.c_str()));
+  EXPECT_EQ(opened.caption, U8(u8"フォルダを選択してください"));
+  EXPECT_EQ(opened.field, deep);
+  EXPECT_EQ(opened.selected, deep);
+  EXPECT_TRUE(opened.home);
+
+  // Typed: a file is refused (the chooser stays), a folder is taken.
+  bool stayedOpen = false;
+  QtProbe::Later([&] {
+    QtProbe::TypeInFolderChooser(dir.Path() + "/a/file.txt");
+    QtProbe::KeyInFolderChooser(VK_RETURN);
+    stayedOpen = !QtProbe::LookAtFolderChooser().caption.empty();
+    QtProbe::TypeInFolderChooser(dir.Path() + "/a");
+    EXPECT_EQ(QtProbe::LookAtFolderChooser().selected, dir.Path() + "/a");
+    QtProbe::KeyInFolderChooser(VK_RETURN);
+  });
+  ASSERT_EQ(dlg.DoBrowse(), 1);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(dlg.m_strFolder, CString((dir.Path() + "/a").c_str()));
 }
 
 // Fontconfig keeps its caches until the process ends; they are not leaks
