@@ -33,8 +33,10 @@ const struct {
     {"Properties", 100},
     {"Format", 50},
 };
-// The path column never gets narrower than this when the window is small.
+// The path column never gets narrower than this when the window is small,
+// nor the name column than the second.
 constexpr int kMinPathColumnWidth = 100;
+constexpr int kMinNameColumnWidth = 60;
 
 // The four texts a row shows for its entry, by column.
 CString ColumnText(const CImageFile& entry, int column) {
@@ -184,6 +186,20 @@ void CGxFileListView::OnInitialUpdate() {
     list.InsertColumn(column, kColumns[column].heading, LVCFMT_LEFT, width);
   }
   ResetSortStates();
+}
+
+void CGxFileListView::OnSize(UINT type, int cx, int cy) {
+  CListView::OnSize(type, cx, cy);
+  CListCtrl& list = GetListCtrl();
+  if (list.GetColumnCount() != kColumnCount) return;
+  // The room inside the list's edges, less a vertical scroll bar, so that
+  // no horizontal one is needed.
+  const int room = cx - 2 * GetSystemMetrics(SM_CXEDGE) - GetSystemMetrics(SM_CXVSCROLL);
+  const int fixed = list.GetColumnWidth(2) + list.GetColumnWidth(3);
+  const int name = std::clamp(room - fixed - kMinPathColumnWidth, kMinNameColumnWidth, kColumns[0].width);
+  const int path = std::max(kMinPathColumnWidth, room - fixed - name);
+  if (name != list.GetColumnWidth(0)) list.SetColumnWidth(0, name);
+  if (path != list.GetColumnWidth(1)) list.SetColumnWidth(1, path);
 }
 
 void CGxFileListView::OnDestroy() {

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QLibraryInfo>
 #include <QScreen>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QTranslator>
@@ -218,6 +219,8 @@ int CQtHost::SystemMetric(int index) {
       return screen.width();
     case SM_CYSCREEN:
       return screen.height();
+    case SM_CXVSCROLL:
+      return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     // The toolkit draws window frames outside the client area.
     case SM_CYCAPTION:
     case SM_CXDLGFRAME:

@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
 #include <QTimer>
@@ -214,6 +215,11 @@ std::vector<std::string> OpenBoxButtons() {
     for (QAbstractButton* button : box->buttons()) texts.push_back(Utf8(button->text()));
   }
   return texts;
+}
+
+bool ShowsHorizontalScrollBar(const WndNode* list) {
+  QTreeWidget* tree = Tree(list);
+  return tree && tree->horizontalScrollBar()->isVisible();
 }
 
 int RowCount(const WndNode* list) {

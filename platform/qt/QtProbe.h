@@ -53,6 +53,8 @@ PX_DLL_EXPORT int RowCount(const WndNode* list);
 PX_DLL_EXPORT std::string Cell(const WndNode* list, int row, int column);
 PX_DLL_EXPORT std::string Heading(const WndNode* list, int column);
 PX_DLL_EXPORT void SelectRow(const WndNode* list, int row);
+// Whether the report view shows its horizontal scroll bar.
+PX_DLL_EXPORT bool ShowsHorizontalScrollBar(const WndNode* list);
 // Tab strips.
 PX_DLL_EXPORT int TabCount(const WndNode* tabs);
 PX_DLL_EXPORT int CurrentTab(const WndNode* tabs);

@@ -126,6 +126,8 @@ int CUiHost::SystemMetric(int index) {
     case SM_CXEDGE:
     case SM_CYEDGE:
       return 2;
+    case SM_CXVSCROLL:
+      return 17;
     default:
       return 0;
   }

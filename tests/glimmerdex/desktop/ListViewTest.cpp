@@ -66,6 +66,29 @@ TEST_F(ListViewTest, ColumnsAndStyleOfTheList) {
   EXPECT_EQ(m_view->GetEntryCount(), 1);
 }
 
+// A narrower window narrows the path column, then the name column, so that
+// the properties and the format stay in sight and no horizontal scroll bar
+// is needed; a wider one gives the room back.
+TEST_F(ListViewTest, ColumnsGiveWayWhenTheWindowNarrows) {
+  const int margin = 2 * GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXVSCROLL);
+  const struct {
+    int width;
+    int name, path;
+  } cases[] = {
+      {1000, 150, 1000 - margin - 300},
+      {400, 400 - margin - 250, 100},
+      {250, 60, 100},
+      {800, 150, 800 - margin - 300},
+  };
+  for (const auto& c : cases) {
+    m_view->MoveWindow(0, 0, c.width, 300);
+    EXPECT_EQ(List().GetColumnWidth(0), c.name) << c.width;
+    EXPECT_EQ(List().GetColumnWidth(1), c.path) << c.width;
+    EXPECT_EQ(List().GetColumnWidth(2), 100);
+    EXPECT_EQ(List().GetColumnWidth(3), 50);
+  }
+}
+
 // ---- adding files --------------------------------------------------------------------------
 
 TEST_F(ListViewTest, EveryAcceptedFormatGetsItsRowTexts) {

@@ -1,6 +1,6 @@
 // The two batch dialogs under the Qt host (offscreen): both tabs of each,
 // saved as screenshots in tests/screenshots of the build tree, with the
-// narrowed sheet inside the dialog and its frame.
+// narrowed sheet and both its pages inside the frame that marks its area.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -45,11 +45,16 @@ class BatchDialogShot : public ::testing::Test {
       sheet.GetWindowRect(&sheetRect);
       dialog.GetWindowRect(&client);
       EXPECT_EQ(sheetRect.TopLeft(), frame.TopLeft());
+      EXPECT_LE(sheetRect.right, frame.right);
       EXPECT_LE(sheetRect.right, client.right);
       for (int tab = 0; tab < 2; ++tab) {
         QtProbe::SelectTab(tabs, tab);
         QtProbe::ProcessEvents();
         EXPECT_EQ(sheet.GetActiveIndex(), tab);
+        // Each page, the second made only now, lies inside the frame.
+        CRect pageRect;
+        sheet.GetActivePage()->GetWindowRect(&pageRect);
+        EXPECT_LE(pageRect.right, frame.right) << tab;
         const std::string file = std::string(name) + "_" + std::to_string(tab) + ".png";
         shots += QtProbe::SaveScreenshot(dialog.GetSafeHwnd(), ShotPath(file.c_str())) ? 1 : 0;
       }

@@ -330,7 +330,11 @@ TEST_F(QtTest, PropertySheetShowsTabsAndRefusesToLeaveABadPage) {
     EXPECT_EQ(QtProbe::TabCount(tabs), 2);
     EXPECT_TRUE(QtProbe::SaveScreenshot(sheet.GetSafeHwnd(), ShotPath("sheet.png")));
     QtProbe::Type(a.GetDlgItem(1019)->GetSafeHwnd(), "0");
-    QtProbe::Later([&] { boxes += QtProbe::AcceptOpenBoxes(); });
+    // While the range message is up, the strip still marks the page left.
+    QtProbe::Later([&] {
+      EXPECT_EQ(QtProbe::CurrentTab(tabs), 0);
+      boxes += QtProbe::AcceptOpenBoxes();
+    });
     QtProbe::SelectTab(tabs, 1);
     QtProbe::ProcessEvents();
     EXPECT_EQ(sheet.GetActiveIndex(), 0);
