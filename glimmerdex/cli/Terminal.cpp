@@ -7,7 +7,7 @@
 
 std::string ToTerminal(const CString& text) {
   std::string utf8;
-  if (Cp932ToUtf8(text.Str(), utf8)) return utf8;
+  if (DisplayTextToUtf8(text, utf8)) return utf8;
   // Convert character by character so that one bad byte spoils no more.
   utf8.clear();
   const int n = text.GetLength();

@@ -24,7 +24,8 @@
 
 QString CQtHost::ToQt(const CString& text) {
   std::string utf8;
-  if (Cp932ToUtf8(text.Str(), utf8)) return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  // Names Shift-JIS cannot hold come marked in the text (NativeName.h).
+  if (DisplayTextToUtf8(text, utf8)) return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
   return QString::fromLatin1(text.GetString());
 }
 

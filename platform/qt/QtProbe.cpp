@@ -222,6 +222,15 @@ bool ShowsHorizontalScrollBar(const WndNode* list) {
   return tree && tree->horizontalScrollBar()->isVisible();
 }
 
+std::vector<std::string> OpenBoxTexts() {
+  std::vector<std::string> texts;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(widget);
+    if (box && box->isVisible()) texts.push_back(Utf8(box->text()));
+  }
+  return texts;
+}
+
 int RowCount(const WndNode* list) {
   QTreeWidget* tree = Tree(list);
   return tree ? tree->topLevelItemCount() : 0;

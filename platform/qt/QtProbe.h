@@ -47,6 +47,8 @@ PX_DLL_EXPORT void Resize(const WndNode* window, int width, int height);
 PX_DLL_EXPORT int AcceptOpenBoxes();
 // The texts of the buttons of the message boxes that are showing.
 PX_DLL_EXPORT std::vector<std::string> OpenBoxButtons();
+// The texts of the message boxes that are showing.
+PX_DLL_EXPORT std::vector<std::string> OpenBoxTexts();
 
 // Report views.
 PX_DLL_EXPORT int RowCount(const WndNode* list);

@@ -11,6 +11,7 @@
 
 #include "glimmerdex/common/ProgressWnd.h"
 #include "platform/base/StringTable.h"
+#include "platform/files/NativeName.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtProbe.h"
 #include "platform/ui/App.h"
@@ -457,6 +458,18 @@ TEST_F(QtTest, FolderChooserOpensAtItsFolderAndOkGivesIt) {
   ASSERT_EQ(dlg.DoBrowse(), 1);
   EXPECT_TRUE(stayedOpen);
   EXPECT_EQ(dlg.m_strFolder, CString((dir.Path() + "/a").c_str()));
+}
+
+// A name Shift-JIS cannot hold, carried in its native form, shows in a box
+// as it is named.
+TEST_F(QtTest, BoxesShowNamesShiftJisCannotHoldAsNamed) {
+  std::vector<std::string> texts;
+  QtProbe::Later([&] {
+    texts = QtProbe::OpenBoxTexts();
+    QtProbe::AcceptOpenBoxes();
+  });
+  AfxMessageBox(NativeNameForDisplay("\xED\x95\x9C.jpg") + " を追加できません。");
+  EXPECT_EQ(texts, std::vector<std::string>{"\xED\x95\x9C.jpg " + U8(u8"を追加できません。")});
 }
 
 // Fontconfig keeps its caches until the process ends; they are not leaks
