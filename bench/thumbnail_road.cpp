@@ -16,6 +16,7 @@
 
 #include "bench/BenchCorpus.h"
 #include "pixora/image/PxImage.h"
+#include "pixora/zoom/PxZoomRequest.h"
 #include "platform/headless/HeadlessHost.h"
 
 namespace {
@@ -63,7 +64,9 @@ bool MakeThumbnail(CPxImage& image, const std::string& source, const std::string
   if (!image.ReadFile(source.c_str())) return false;
   const auto read = Now();
   image.Effect(CPxImage::EffectToRgb24);
-  if (!image.EffectZoom(0, 0, 1, 5, 16, 0, 0)) return false;
+  PxZoomRequest fifth;
+  fifth.denominator = 5;
+  if (!image.EffectZoom(fifth)) return false;
   const auto reduced = Now();
   image.SetQuality(90);
   const bool written = image.WriteFile(target.c_str()) == 1;

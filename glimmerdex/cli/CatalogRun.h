@@ -1,22 +1,18 @@
-// The thumbnails of a catalog made on the command line: every row of the
-// list through the desktop program's thumbnail maker, several rows at once
-// when asked. Each worker reads, reduces and writes with its own image;
-// the rows are then finished (thumbnail entry, copy, deletion) and their
-// messages shown in list order, so the files and the messages are those of
-// a run with one worker.
+// The thumbnail run of the command line: the engine's run with its
+// progress on a line of standard error, the workers' boxes printed in list
+// order with the rest, and Ctrl+C as the user's stop.
 #pragma once
+
+#include "glimmerdex/engine/ThumbnailRun.h"
 
 class CMakeThumbnail;
 class CImageFileList;
 class CHeadlessHost;
 
 struct CatalogRunOptions {
-  int jobs = 1;
+  ThumbnailRunOptions run;
   // A one-line display of the count and the current file on standard error.
   bool showProgress = false;
-  // The answer to a Yes/No question asked inside a worker, where nobody can
-  // be asked (IDYES or IDNO).
-  int workerAnswer = 0;
 };
 
 // The options of a run on the command line: the progress line unless

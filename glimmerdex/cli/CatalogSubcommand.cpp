@@ -141,9 +141,8 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
   int failed = 0;
   try {
     CMakeThumbnail maker;
-    SetUpThumbnailMaker(maker, settings);
     CMakeHtml html;
-    html.Prepare(&settings);
+    PrepareCatalogRun(settings, maker, html);
     StopRunOnInterrupt();
     failed = MakeCatalogThumbnails(maker, list, host, options);
     html.Make(&list);

@@ -5,10 +5,6 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Wnd.h"
 
-namespace {
-constexpr int kAreaAveraging = 16;
-}  // namespace
-
 void SetUpBatchOutput(CMakeThumbnail& maker, const BatchOutputSettings& s) {
   maker.outputDirectory = s.folder;
   maker.sameDirectory = s.sameFolder;
@@ -21,9 +17,9 @@ void SetUpBatchOutput(CMakeThumbnail& maker, const BatchOutputSettings& s) {
 void SetUpBatchReduce(CMakeThumbnail& maker, const ReduceSettings& s) {
   maker.SetFormat(s.format);
   maker.quality = s.quality;
-  maker.SetZoom(s.width, s.height, s.numerator, s.denominator, kAreaAveraging, s.sizeMode, s.keepAspect);
-  maker.SetOutputDirectory(s.folder);
+  maker.zoom = ZoomRequestOf(s);
   SetUpBatchOutput(maker, s);
+  maker.SetOutputDirectory(s.folder);
 }
 
 void CBatchReduceCommand::Run(CWnd* parent, CImageFileSource* list) {

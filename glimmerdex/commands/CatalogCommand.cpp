@@ -9,17 +9,16 @@
 
 namespace {
 const char kSheetCaption[] = "カタログの作成";
-constexpr int kAreaAveraging = 16;
 }  // namespace
 
-void SetUpThumbnailMaker(CMakeThumbnail& maker, const CatalogSettings& s) {
-  maker.SetZoom(static_cast<int>(s.thumbWidth), static_cast<int>(s.thumbHeight), static_cast<int>(s.ratioNumerator),
-                static_cast<int>(s.ratioDenominator), kAreaAveraging, s.sizeMode, s.keepAspect);
+void PrepareCatalogRun(CatalogSettings& s, CMakeThumbnail& maker, CMakeHtml& html) {
+  html.Prepare(&s);
+  maker.zoom = ZoomRequestOf(s);
   maker.SetFormat(s.thumbFormat);
   maker.quality = static_cast<int>(s.quality);
   maker.addAtStart = s.addedTextAtEnd == 0 ? 1 : 0;
   maker.SetAddedText(s.addedText);
-  maker.SetOutputDirectory(s.saveDirectory);
+  maker.outputDirectory = s.saveDirectory;
   maker.copySource = s.copySource;
   maker.deleteSource = s.deleteSource;
 }
@@ -36,9 +35,8 @@ void CCatalogCommand::Run(CWnd* parent, CImageFileSource* list) {
   // Thumbnails and pages written before a failure stay on disk.
   try {
     CMakeThumbnail maker;
-    SetUpThumbnailMaker(maker, *m_settings);
     CMakeHtml html;
-    html.Prepare(m_settings.get());
+    PrepareCatalogRun(*m_settings, maker, html);
     maker.Make(list);
     html.Make(list);
   } catch (const CString& text) {

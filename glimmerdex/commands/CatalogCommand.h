@@ -11,6 +11,7 @@
 class CWnd;
 class CImageFileSource;
 class CMakeThumbnail;
+class CMakeHtml;
 struct CatalogSettings;
 
 class CCatalogCommand {
@@ -36,8 +37,10 @@ class CCatalogCommand {
 // program. Called by the list view's make-catalog command.
 void RunMakeCatalogCommand(CWnd* parent, CImageFileSource* list);
 
-// Sets the thumbnail maker up from the record as the command does (area
-// averaging, format, quality, added text and its place, output folder,
-// copy and delete). The output folder may be asked about; throws the
-// message text when it is refused or cannot be made.
-void SetUpThumbnailMaker(CMakeThumbnail& maker, const CatalogSettings& settings);
+// Readies a catalog run of the record as the command does: the page
+// writer checks the record (page layout, names) and then the save folder,
+// which may be asked about and created; nothing is made before the record
+// passes. Then the thumbnail maker is set up from the record (area
+// averaging, format, quality, added text and its place, the save folder,
+// copy and delete). Throws the message text when the run is not to go on.
+void PrepareCatalogRun(CatalogSettings& settings, CMakeThumbnail& maker, CMakeHtml& html);

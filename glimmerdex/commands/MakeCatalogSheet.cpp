@@ -1,5 +1,7 @@
 #include "glimmerdex/commands/MakeCatalogSheet.h"
 
+#include "glimmerdex/commands/StyleFileChooser.h"
+
 namespace {
 const char kLoadText[] = "設定読込(&O)";
 const char kSaveText[] = "設定保存(&S)";
@@ -77,7 +79,7 @@ void CMakeCatalogSheet::PlaceButtons() {
 // the values read before the failure stay in it.
 void CMakeCatalogSheet::OnLoad() {
   try {
-    m_styleFile.Load();
+    LoadChosenStyleFile(m_styleFile);
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK);
   }
@@ -93,7 +95,7 @@ void CMakeCatalogSheet::OnSave() {
     page->TakeOver();
   }
   try {
-    m_styleFile.Save();
+    SaveChosenStyleFile(m_styleFile);
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK);
   }

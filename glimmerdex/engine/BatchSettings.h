@@ -3,6 +3,7 @@
 // defaults; nothing is stored on disk.
 #pragma once
 
+#include "pixora/zoom/PxZoomRequest.h"
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
@@ -32,6 +33,10 @@ struct ReduceSettings : BatchOutputSettings {
   int numerator = 1;
   int denominator = 5;
 };
+
+// The results' resampling: area averaging to the box or by the ratio, as
+// sizeMode says.
+PxZoomRequest ZoomRequestOf(const ReduceSettings& settings);
 
 // Batch format conversion.
 struct ConvertSettings : BatchOutputSettings {

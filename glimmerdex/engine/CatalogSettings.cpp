@@ -80,6 +80,17 @@ CString GetUserDocumentsFolder() {
   }
 }
 
+PxZoomRequest ZoomRequestOf(const CatalogSettings& s) {
+  PxZoomRequest request;
+  request.bySize = s.sizeMode == 0;
+  request.width = static_cast<int>(s.thumbWidth);
+  request.height = static_cast<int>(s.thumbHeight);
+  request.numerator = static_cast<int>(s.ratioNumerator);
+  request.denominator = static_cast<int>(s.ratioDenominator);
+  request.keepAspect = s.keepAspect != 0;
+  return request;
+}
+
 CatalogSettings::CatalogSettings()
     : firstLinked(kDefaultFirstLinked),
       nextLinked(kDefaultNextLinked),

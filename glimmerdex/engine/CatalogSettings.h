@@ -6,6 +6,7 @@
 // hold anything); each reader says what such a value means.
 #pragma once
 
+#include "pixora/zoom/PxZoomRequest.h"
 #include "platform/base/CString.h"
 
 struct CatalogSettings {
@@ -64,6 +65,10 @@ struct CatalogSettings {
   int titleAlign = 1;
   CString headText;  // put into HEAD as it stands
 };
+
+// The thumbnails' resampling: area averaging to the box or by the ratio,
+// as sizeMode says.
+PxZoomRequest ZoomRequestOf(const CatalogSettings& settings);
 
 // The user's documents folder with a trailing separator: XDG_DOCUMENTS_DIR
 // of the user-dirs.dirs file, else "Documents" in the home folder. Empty

@@ -12,7 +12,6 @@
 #include "platform/files/FileException.h"
 #include "platform/files/ReplaceFile.h"
 #include "platform/ui/MessageBox.h"
-#include "utilora/PxFileDlg.h"
 
 namespace {
 const char kHeader[] = "Glimmerdex Style File";
@@ -21,8 +20,6 @@ const char kVersionText[] = "0.92";
 const char kHeadSection[] = "HEAD";
 const char kHeadEnd[] = "[/HEAD]";
 const char kEol[] = "\r\n";
-const char kDefaultExtension[] = "gxs";
-const char kFilter[] = "Glimmerdex Style Files(*.gxs)|*.gxs||";
 // What the reader cuts from lines and names.
 const char kBlanks[] = " \t\r\n";
 
@@ -443,19 +440,6 @@ void AppendHeadText(CString& text, const CString& headText) {
 
 CGxStyleFile::~CGxStyleFile() = default;
 
-void CGxStyleFile::Save() {
-  CPxFileDlg dialog(FALSE, kDefaultExtension, nullptr, 0, kFilter);
-  if (dialog.DoModal() != IDOK) return;
-  SaveTo(dialog.GetPathName());
-}
-
-void CGxStyleFile::Load() {
-  CPxFileDlg dialog(TRUE, kDefaultExtension, nullptr, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
-                    kFilter);
-  if (dialog.DoModal() != IDOK) return;
-  LoadFrom(dialog.GetPathName());
-}
-
 CString CGxStyleFile::FormatText() const {
   CString text = CString(kHeader) + kEol + kVersionKey + "=" + kVersionText + kEol;
   for (const char* section : kSections) {
@@ -491,7 +475,12 @@ void CGxStyleFile::SaveTo(const CString& path) {
 
 void CGxStyleFile::LoadFrom(const CString& path) {
   CFile in;
-  if (!in.Open(path, CFile::modeRead | CFile::typeBinary)) throw path + kCannotOpen;
+  CFileException error;
+  if (!in.Open(path, CFile::modeRead | CFile::typeBinary, &error)) {
+    // A pipe or a device is refused before anything is read from it.
+    if (error.IsNotRegularFile()) throw error.GetMessageText();
+    throw path + kCannotOpen;
+  }
   CStreamStyleInput input(in.m_pStream);
   CStyleReader(input, *m_settings).Read();
 }

@@ -22,14 +22,6 @@ class CGxStyleFile {
   // The record to read into and write from (not owned).
   void SetSettings(CatalogSettings* settings) { m_settings = settings; }
 
-  // Asks for a file name (an existing file is replaced without a question)
-  // and writes the record; nothing happens when the user cancels. Throws
-  // the message text on failure.
-  void Save();
-  // Asks for an existing file and reads it into the record; nothing
-  // happens when the user cancels. Throws as LoadFrom does.
-  void Load();
-
   // Writes the record to path, replacing any file of that name only once
   // the new one is complete. Removes every CR from the record's head text.
   // Throws the message text on failure.

@@ -8,6 +8,7 @@
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
 #include "glimmerdex/engine/MakeModernHtml.h"
+#include "glimmerdex/engine/SaveFolder.h"
 #include "platform/base/Mbcs.h"
 #include "platform/base/Path.h"
 #include "platform/files/File.h"
@@ -22,10 +23,6 @@ const char kNoSaveDirectory[] = "保存するディレクトリが設定され�
 const char kSeparatorInPageName[] = "HTMLファイル名のタイトルにフォルダの区切り文字は使えません。";
 const char kSeparatorInAddedText[] = "ファイル名に追加する文字列にフォルダの区切り文字は使えません。";
 const char kNoPageLayout[] = "1ページ当たりの数（横・縦）に 0 が指定されているため、カタログを作成できません。";
-const char kAskCreateBefore[] = "保存するディレクトリに指定されていたディレクトリは存在しません。\n";
-const char kAskCreateAfter[] = " を作成しますか？";
-const char kCancelled[] = "処理を中止します。";
-const char kCreateFailed[] = "ディレクトリの作成に失敗しました。";
 const char kAskOverwrite[] = " : を上書きしてもよろしいですか？";
 const char kCannotCreate[] = "ファイルを作成できませんでした。";
 const char kUnknownDesign[] = "知らないデザインタイプです。";
@@ -76,10 +73,6 @@ CString WithPageLineEnds(const CString& text) {
   return result;
 }
 
-bool EndsWithSeparator(const CString& path) {
-  return !path.IsEmpty() && path.ReverseFind(kPathSeparator) == path.GetLength() - 1;
-}
-
 int DecimalDigits(int value) {
   int digits = 1;
   for (; value >= 10; value /= 10) ++digits;
@@ -114,12 +107,7 @@ void CMakeHtml::Prepare(CatalogSettings* record) {
   if (record->htmlFileTitle.Find(kPathSeparator) >= 0) throw CString(kSeparatorInPageName);
   if (record->addedText.Find(kPathSeparator) >= 0) throw CString(kSeparatorInAddedText);
 
-  if (!IsDirectory(record->saveDirectory)) {
-    const CString question = kAskCreateBefore + record->saveDirectory + kAskCreateAfter;
-    if (AfxMessageBox(question, MB_YESNO) != IDYES) throw CString(kCancelled);
-    if (CreateFolder(record->saveDirectory) != 0) throw CString(kCreateFailed);
-  }
-  if (!EndsWithSeparator(record->saveDirectory)) record->saveDirectory += kPathSeparator;
+  record->saveDirectory = CheckSaveFolder(record->saveDirectory);
 
   CString& title = record->htmlFileTitle;
   if (title.IsEmpty()) title = kDefaultHtmlFileTitle;

@@ -6,9 +6,10 @@
 
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
+#include "glimmerdex/engine/SaveFolder.h"
 #include "glimmerdex/common/ProgressWnd.h"
+#include "pixora/image/PxFailureBox.h"
 #include "pixora/image/PxImage.h"
-#include "platform/base/Path.h"
 #include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ui/MessageBox.h"
@@ -16,30 +17,15 @@
 
 namespace {
 const char kNoMemory[] = "メモリが足りません。";
-const char kAskCreateBefore[] = "保存するディレクトリに指定されていたディレクトリは存在しません。\n";
-const char kAskCreateAfter[] = " を作成しますか？";
-const char kStopped[] = "処理を中止します。";
-const char kCreateFailed[] = "ディレクトリの作成に失敗しました。";
 const char kProgressTitle[] = "縮小画像を作成中...";
 const char kCancelled[] = "縮小画像の作成が中止されました。";
 const char kReadFailed[] = "画像の読み出しに失敗しました。\nこのファイルの処理を中止します。";
+const char kReduceFailed[] = "画像の縮小に失敗しました。\nこのファイルの処理を中止します。";
 const char kWriteFailed[] = "画像の書き込みに失敗しました。\nこのファイルの処理を中止します。";
 const char kAnotherSource[] = "\nは一覧にある別の画像なので、上書きしません。\nこのファイルの処理を中止します。";
 const char kDeleteReadOnly[] = ";\n元ファイルが読みとり専用で削除できませんでした。";
 const char kDeleteNotFound[] = ";\n元ファイルが見つからず削除できませんでした。";
 const char kDeleteFailed[] = ";\n元ファイルが削除できませんでした。";
-
-// The separator is searched for character by character, so a folder whose
-// name ends in a double-byte character is never taken for one that ends
-// in a separator.
-bool EndsWithSeparator(const CString& path) {
-  return !path.IsEmpty() && path.ReverseFind(kPathSeparator) == path.GetLength() - 1;
-}
-
-CString WithSeparator(const CString& folder) {
-  if (folder.IsEmpty() || EndsWithSeparator(folder)) return folder;
-  return folder + kPathSeparator;
-}
 
 const char* DeleteFailureText(int error) {
   if (error == EACCES) return kDeleteReadOnly;
@@ -51,17 +37,6 @@ const char* DeleteFailureText(int error) {
 CMakeThumbnail::CMakeThumbnail() = default;
 CMakeThumbnail::~CMakeThumbnail() = default;
 
-void CMakeThumbnail::SetZoom(int width, int height, int numerator, int denominator, int method, int byRatio,
-                             int keepAspect) {
-  zoomWidth = width;
-  zoomHeight = height;
-  zoomNumerator = numerator;
-  zoomDenominator = denominator;
-  zoomMethod = method;
-  zoomBySize = byRatio == 0 ? 1 : 0;
-  zoomKeepAspect = keepAspect;
-}
-
 void CMakeThumbnail::SetFormat(int format) {
   if (format == 0) extension = ".bmp";
   if (format == 1) extension = ".png";
@@ -70,10 +45,7 @@ void CMakeThumbnail::SetFormat(int format) {
 
 void CMakeThumbnail::SetOutputDirectory(CString dir) {
   if (dir.IsEmpty()) return;
-  if (!IsDirectory(dir)) {
-    if (AfxMessageBox(kAskCreateBefore + dir + kAskCreateAfter, MB_YESNO) != IDYES) throw CString(kStopped);
-    if (CreateFolder(dir) != 0) throw CString(kCreateFailed);
-  }
+  CheckSaveFolder(dir);
   outputDirectory = dir;
 }
 
@@ -135,9 +107,19 @@ bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, co
                                     const std::function<void()>& betweenSteps) const {
   if (!ReadSource(image, entry)) return false;
   image.SetQuality(quality);
+  // A picture that cannot be converted (the conversion has shown why) or
+  // resampled (too small for the ratio, say) fails its row as an unreadable
+  // one does: the library's box names the file and the cause, then the
+  // row's own box.
   image.Effect(CPxImage::EffectToRgb24);
   betweenSteps();
-  image.EffectZoom(zoomWidth, zoomHeight, zoomNumerator, zoomDenominator, zoomMethod, zoomBySize, zoomKeepAspect);
+  const CPxPict* pict = image.GetPict();
+  const bool converted = pict && pict->GetPictType() == PictTypeRgb && pict->GetBitCount() == 24;
+  const CString prefix = entry.path + "\n";
+  if (!converted || !PxRunShowingFailures(prefix, prefix, prefix, [&] { image.EffectZoom(zoom); })) {
+    AfxMessageBox(kReduceFailed, MB_OK);
+    return false;
+  }
   betweenSteps();
   return WriteResult(image, entry, path);
 }

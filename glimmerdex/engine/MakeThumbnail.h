@@ -8,7 +8,7 @@
 // Used by the catalog run and by batch reduction:
 //
 //   CMakeThumbnail maker;
-//   maker.SetZoom(130, 90, 1, 5, 16, 1, 0);
+//   maker.zoom = ZoomRequestOf(settings);
 //   maker.SetFormat(2);
 //   maker.SetOutputDirectory(folder);  // may ask to create it; throws
 //   maker.Make(list);                  // progress window; throws on cancel
@@ -18,6 +18,7 @@
 #include <set>
 #include <utility>
 
+#include "pixora/zoom/PxZoomRequest.h"
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
@@ -32,8 +33,6 @@ class CMakeThumbnail {
   CMakeThumbnail& operator=(const CMakeThumbnail&) = delete;
   virtual ~CMakeThumbnail();
 
-  // The seven arguments of CPxImage::EffectZoom; byRatio 0 means by size.
-  void SetZoom(int width, int height, int numerator, int denominator, int method, int byRatio, int keepAspect);
   // 0 ".bmp", 1 ".png", 2 ".jpeg"; any other value changes nothing.
   void SetFormat(int format);
   // Checks dir (asking whether to create a missing one) and keeps it; an
@@ -43,9 +42,9 @@ class CMakeThumbnail {
   void SetAddedText(CString text);
 
   // Makes the thumbnails of every row of the list, in row order, with the
-  // progress window. A file that cannot be read or written is shown and
-  // skipped. Throws the message text when the user cancels or memory runs
-  // out; a text thrown by the resampling passes through unchanged.
+  // progress window. A file that cannot be read, reduced or written is
+  // shown and skipped. Throws the message text when the user cancels or
+  // memory for the run's image runs out.
   void Make(CImageFileSource* list);
 
   // ---- the steps of one row --------------------------------------------
@@ -66,7 +65,8 @@ class CMakeThumbnail {
   // Reads the entry's file into image, converts and reduces it and writes
   // it to path; betweenSteps runs after the conversion and after the
   // reduction (where a run notices a cancel; what it throws ends the call).
-  // A file that cannot be read or written is shown in a box; false then.
+  // A file that cannot be read, converted, reduced or written is shown in a
+  // box; false then.
   bool ReduceAndWrite(CPxImage& image, const CImageFile& entry, const CString& path,
                       const std::function<void()>& betweenSteps) const;
   // After ReduceAndWrite wrote path: records the thumbnail in the entry,
@@ -98,13 +98,7 @@ class CMakeThumbnail {
   int keepTimestamp = 0;
   int deleteSource = 0;
   int copySource = 0;
-  int zoomWidth = 0;
-  int zoomHeight = 0;
-  int zoomNumerator = 0;
-  int zoomDenominator = 0;
-  int zoomMethod = 0;
-  int zoomBySize = 0;
-  int zoomKeepAspect = 0;
+  PxZoomRequest zoom;  // how every picture is resampled
 
  private:
   // Copies the source into the thumbnail's folder; true when a copy of it

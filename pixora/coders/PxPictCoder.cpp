@@ -1,10 +1,13 @@
 #include "pixora/coders/PxPictCoder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "platform/files/File.h"
 #include "platform/files/FileException.h"
-#include "platform/files/NativeName.h"
+#include "platform/files/RegularFile.h"
 #include "platform/files/ReplaceFile.h"
 
 namespace {
@@ -30,15 +33,19 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
-// The native form of a name for the standard library's own opening; a name
-// the file system cannot hold fails as any other open failure.
-bool NativeNameFor(const CString& name, std::string& native) {
-  try {
-    native = ToNativeName(name);
-    return true;
-  } catch (const CFileException&) {
-    return false;
-  }
+// Ends a call whose file could not be opened: a name that is not a regular
+// file with the library's own text, any other failure with text or, without
+// one, as the file exception it is.
+[[noreturn]] void ThrowOpenFailure(const CFileException& error, const char* text) {
+  if (error.IsNotRegularFile()) throw CString(CFileException::kNotRegularFileText);
+  if (text) throw CString(text);
+  throw error;
+}
+
+// Opens a CFile or CStdioFile of the access classes.
+void OpenFile(CFile& file, const CString& path, UINT flags) {
+  CFileException error;
+  if (!file.Open(path, flags, &error)) ThrowOpenFailure(error, nullptr);
 }
 
 // The temporary file for writing path, or the given text when the folder
@@ -114,7 +121,8 @@ void CPxPictCoder::Encode() {}
 
 void CPxPictCoderCFile::Read(const CString& path, CPxPict* pict) {
   CPxPictCoder::Read(path, pict);
-  CFile file(path, kReadFlags);
+  CFile file;
+  OpenFile(file, path, kReadFlags);
   OpenFileSlot<CFile> slot(m_file, &file);
   Decode();
   file.Close();
@@ -128,7 +136,8 @@ void CPxPictCoderCFile::ReadOpenFile(CFile& file, CPxPict* pict) {
 
 void CPxPictCoderCFile::ReadInfo(const CString& path, int* bitCount, CSize* size) {
   CPxPictCoder::ReadInfo(path, bitCount, size);
-  CFile file(path, kReadFlags);
+  CFile file;
+  OpenFile(file, path, kReadFlags);
   OpenFileSlot<CFile> slot(m_file, &file);
   DecodeInfo();
   file.Close();
@@ -138,7 +147,8 @@ void CPxPictCoderCFile::Write(const CString& path, CPxPict* pict) {
   CPxPictCoder::Write(path, pict);
   CReplaceFile replace(path);
   {
-    CFile file(replace.TempPath(), kWriteFlags);
+    CFile file;
+    OpenFile(file, replace.TempPath(), kWriteFlags);
     OpenFileSlot<CFile> slot(m_file, &file);
     Encode();
     file.Close();
@@ -151,7 +161,8 @@ void CPxPictCoderCFile::Write(const CString& path, CPxPict* pict) {
 
 void CPxPictCoderCStdioFile::Read(const CString& path, CPxPict* pict) {
   CPxPictCoder::Read(path, pict);
-  CStdioFile file(path, kReadFlags | CFile::typeBinary);
+  CStdioFile file;
+  OpenFile(file, path, kReadFlags | CFile::typeBinary);
   OpenFileSlot<CStdioFile> slot(m_file, &file);
   Decode();
   file.Close();
@@ -159,7 +170,8 @@ void CPxPictCoderCStdioFile::Read(const CString& path, CPxPict* pict) {
 
 void CPxPictCoderCStdioFile::ReadInfo(const CString& path, int* bitCount, CSize* size) {
   CPxPictCoder::ReadInfo(path, bitCount, size);
-  CStdioFile file(path, kReadFlags | CFile::typeBinary);
+  CStdioFile file;
+  OpenFile(file, path, kReadFlags | CFile::typeBinary);
   OpenFileSlot<CStdioFile> slot(m_file, &file);
   DecodeInfo();
   file.Close();
@@ -169,7 +181,8 @@ void CPxPictCoderCStdioFile::Write(const CString& path, CPxPict* pict) {
   CPxPictCoder::Write(path, pict);
   CReplaceFile replace(path);
   {
-    CStdioFile file(replace.TempPath(), kWriteFlags | CFile::typeBinary);
+    CStdioFile file;
+    OpenFile(file, replace.TempPath(), kWriteFlags | CFile::typeBinary);
     OpenFileSlot<CStdioFile> slot(m_file, &file);
     Encode();
     file.Close();
@@ -181,24 +194,24 @@ void CPxPictCoderCStdioFile::Write(const CString& path, CPxPict* pict) {
 // FILE
 
 namespace {
-FilePtr OpenForReading(const CString& path) {
-  std::string native;
-  FILE* file = NativeNameFor(path, native) ? std::fopen(native.c_str(), "rb") : nullptr;
-  if (!file) throw CString(kCannotOpenText);
+FilePtr OpenFileStream(const CString& path, int flags, const char* failureText) {
+  CFileException error;
+  FILE* file = OpenRegularStream(path, flags, error);
+  if (!file) ThrowOpenFailure(error, failureText);
   return FilePtr(file);
 }
 }  // namespace
 
 void CPxPictCoderFILE::Read(const CString& path, CPxPict* pict) {
   CPxPictCoder::Read(path, pict);
-  FilePtr file = OpenForReading(path);
+  FilePtr file = OpenFileStream(path, O_RDONLY, kCannotOpenText);
   OpenFileSlot<FILE> slot(m_file, file.get());
   Decode();
 }
 
 void CPxPictCoderFILE::ReadInfo(const CString& path, int* bitCount, CSize* size) {
   CPxPictCoder::ReadInfo(path, bitCount, size);
-  FilePtr file = OpenForReading(path);
+  FilePtr file = OpenFileStream(path, O_RDONLY, kCannotOpenText);
   OpenFileSlot<FILE> slot(m_file, file.get());
   DecodeInfo();
 }
@@ -207,10 +220,7 @@ void CPxPictCoderFILE::Write(const CString& path, CPxPict* pict) {
   CPxPictCoder::Write(path, pict);
   std::unique_ptr<CReplaceFile> replace = ReplaceFileOrThrow(path, kCannotCreateText);
   {
-    std::string native;
-    FILE* opened = NativeNameFor(replace->TempPath(), native) ? std::fopen(native.c_str(), "wb") : nullptr;
-    if (!opened) throw CString(kCannotCreateText);
-    FilePtr file(opened);
+    FilePtr file = OpenFileStream(replace->TempPath(), O_WRONLY | O_CREAT | O_TRUNC, kCannotCreateText);
     OpenFileSlot<FILE> slot(m_file, file.get());
     Encode();
     // A write that failed only at the final flush must not count as done.
@@ -222,66 +232,71 @@ void CPxPictCoderFILE::Write(const CString& path, CPxPict* pict) {
 }
 
 // ---------------------------------------------------------------------------
-// fstream
+// Stream
 
 namespace {
-// Closes the coder's stream and clears its state when a call ends, however
-// it ends.
-class StreamCloser {
+// Binds the coder's stream to an open file for one call and, when the call
+// ends however it ends, closes the file and leaves the stream unbound.
+class StreamBinding {
  public:
-  explicit StreamCloser(std::fstream& stream) : m_stream(stream) {}
-  StreamCloser(const StreamCloser&) = delete;
-  StreamCloser& operator=(const StreamCloser&) = delete;
-  ~StreamCloser() {
-    if (m_stream.is_open()) m_stream.close();
-    m_stream.clear();
+  StreamBinding(std::iostream& stream, std::unique_ptr<__gnu_cxx::stdio_filebuf<char>>& buffer)
+      : m_stream(stream), m_buffer(buffer) {}
+  StreamBinding(const StreamBinding&) = delete;
+  StreamBinding& operator=(const StreamBinding&) = delete;
+  ~StreamBinding() {
+    m_stream.rdbuf(nullptr);
+    m_buffer.reset();
+  }
+
+  void Open(const CString& path, int flags, std::ios::openmode mode, size_t bufferSize) {
+    CFileException error;
+    const int fd = OpenRegularFile(path, flags, error);
+    if (fd < 0) ThrowOpenFailure(error, kCannotOpenText);
+    m_buffer = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(fd, mode | std::ios::binary, bufferSize);
+    if (!m_buffer->is_open()) {
+      ::close(fd);
+      throw CString(kCannotOpenText);
+    }
+    m_stream.rdbuf(m_buffer.get());
+  }
+  // Writes out what the stream holds and closes the file; false when
+  // anything of it failed.
+  bool Close() {
+    m_stream.flush();
+    const bool failed = m_stream.fail();
+    return m_buffer->close() != nullptr && !failed;
   }
 
  private:
-  std::fstream& m_stream;
+  std::iostream& m_stream;
+  std::unique_ptr<__gnu_cxx::stdio_filebuf<char>>& m_buffer;
 };
-
-void OpenStream(std::fstream& stream, char* buffer, size_t bufferSize, const CString& path,
-                std::ios::openmode mode) {
-  stream.clear();
-  stream.rdbuf()->pubsetbuf(buffer, static_cast<std::streamsize>(bufferSize));
-  std::string native;
-  if (!NativeNameFor(path, native)) throw CString(kCannotOpenText);
-  stream.open(native, mode);
-  if (!stream.is_open() || stream.fail() || stream.bad()) throw CString(kCannotOpenText);
-}
 }  // namespace
 
 void CPxPictCoderStream::Read(const CString& path, CPxPict* pict) {
   CPxPictCoder::Read(path, pict);
-  if (!m_streamBuffer) m_streamBuffer = std::make_unique<char[]>(kReadBufferSize);
-  StreamCloser closer(m_stream);
-  OpenStream(m_stream, m_streamBuffer.get(), kReadBufferSize, path, std::ios::in | std::ios::binary);
+  StreamBinding binding(m_stream, m_fileBuffer);
+  binding.Open(path, O_RDONLY, std::ios::in, kReadBufferSize);
   Decode();
 }
 
 void CPxPictCoderStream::ReadInfo(const CString& path, int* bitCount, CSize* size) {
   CPxPictCoder::ReadInfo(path, bitCount, size);
-  if (!m_streamBuffer) m_streamBuffer = std::make_unique<char[]>(kReadBufferSize);
-  StreamCloser closer(m_stream);
-  OpenStream(m_stream, m_streamBuffer.get(), kReadBufferSize, path, std::ios::in | std::ios::binary);
+  StreamBinding binding(m_stream, m_fileBuffer);
+  binding.Open(path, O_RDONLY, std::ios::in, kReadBufferSize);
   DecodeInfo();
 }
 
 void CPxPictCoderStream::Write(const CString& path, CPxPict* pict) {
   CPxPictCoder::Write(path, pict);
-  if (!m_streamBuffer) m_streamBuffer = std::make_unique<char[]>(kReadBufferSize);
   std::unique_ptr<CReplaceFile> replace = ReplaceFileOrThrow(path, kCannotOpenText);
   {
-    StreamCloser closer(m_stream);
-    OpenStream(m_stream, m_streamBuffer.get(), kReadBufferSize, replace->TempPath(),
-               std::ios::out | std::ios::binary | std::ios::trunc);
+    StreamBinding binding(m_stream, m_fileBuffer);
+    binding.Open(replace->TempPath(), O_WRONLY | O_CREAT | O_TRUNC, std::ios::out | std::ios::trunc,
+                 kReadBufferSize);
     Encode();
     errno = 0;
-    m_stream.flush();
-    const bool failed = m_stream.fail();
-    m_stream.close();
-    if (failed || m_stream.fail()) ThrowWriteError(path);
+    if (!binding.Close()) ThrowWriteError(path);
   }
   replace->Commit();
 }

@@ -10,7 +10,8 @@
 #pragma once
 
 #include <cstdio>
-#include <fstream>
+#include <ext/stdio_filebuf.h>
+#include <iostream>
 #include <memory>
 
 #include "pixora/core/PixoraApi.h"
@@ -94,7 +95,8 @@ class PIXORA_API CPxPictCoderFILE : public CPxPictCoder {
   FILE* m_file = nullptr;  // set only while a call runs
 };
 
-// Through a binary fstream that lives as long as the coder.
+// Through a binary file stream that lives as long as the coder; it is bound
+// to the open file only while a call runs.
 class PIXORA_API CPxPictCoderStream : public CPxPictCoder {
  public:
   void Read(const CString& path, CPxPict* pict) override;
@@ -103,10 +105,10 @@ class PIXORA_API CPxPictCoderStream : public CPxPictCoder {
 
  protected:
   static constexpr size_t kReadBufferSize = 10240;
-  // The stream's buffer. Declared first so that it outlives the stream,
-  // which keeps pointing at it after being closed.
-  std::unique_ptr<char[]> m_streamBuffer;
-  std::fstream m_stream;
+  // The stream's buffer over the open file, made for each call. Declared
+  // first so that it outlives the stream, which points at it.
+  std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> m_fileBuffer;
+  std::iostream m_stream{nullptr};
 };
 
 // No file access of its own: the hooks open the file by name through the

@@ -1,6 +1,8 @@
 #include "pixora/coders/PxPictCoderTiff.h"
 
+#include <fcntl.h>
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "platform/files/NativeName.h"
+#include "platform/files/RegularFile.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
@@ -61,10 +64,23 @@ void ThrowIfLibraryError() {
 }
 
 // Closes the file on every path; a close that reports an error (the final
-// write of a new file) fails the call when it comes from Close().
+// write of a new file) fails the call when it comes from Close(). The file
+// is opened here, only when it is a regular file, and handed to the library
+// as a descriptor, which the library closes with the TIFF.
 class TiffFile {
  public:
-  TiffFile(const CString& path, const char* mode) { m_tif = TIFFOpen(ToNativeName(path).c_str(), mode); }
+  TiffFile(const CString& path, const char* mode) {
+    const bool reading = mode[0] == 'r';
+    CFileException error;
+    const int fd = OpenRegularFile(path, reading ? O_RDONLY : O_RDWR | O_CREAT | O_TRUNC, error);
+    if (fd < 0) {
+      if (error.IsNotRegularFile()) throw CString(CFileException::kNotRegularFileText);
+      return;
+    }
+    std::string name;
+    m_tif = TIFFFdOpen(fd, Cp932ToUtf8(path.Str(), name) ? name.c_str() : "", mode);
+    if (!m_tif) ::close(fd);
+  }
   TiffFile(const TiffFile&) = delete;
   TiffFile& operator=(const TiffFile&) = delete;
   ~TiffFile() {

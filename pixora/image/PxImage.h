@@ -11,6 +11,7 @@
 #include "platform/base/Geometry.h"
 
 class CPxPictCoder;
+struct PxZoomRequest;
 
 class PIXORA_API CPxImage {
  public:
@@ -109,6 +110,7 @@ class PIXORA_API CPxImage {
   // Resamples the picture by the method (0 to 16); failures pass to the
   // caller as thrown texts.
   int EffectZoom(int width, int height, int numerator, int denominator, int method, int bySize, int keepAspect);
+  int EffectZoom(const PxZoomRequest& request);
 
  protected:
   CPxPictCoder* NewCoder(EPictFormat format);

@@ -136,6 +136,15 @@ CPxPict* RunEffect(CPxImage::EffectType type, CPxPict* pict) {
   return nullptr;
 }
 
+// Puts a resampled picture in the place of the image's one; 0 when there
+// is none.
+int TakeResult(CPxPict*& pict, CPxPict* result) {
+  if (result == nullptr) return 0;
+  delete pict;
+  pict = result;
+  return 1;
+}
+
 }  // namespace
 
 CPxPict* CPxImage::Effect(EffectType type) {
@@ -151,9 +160,10 @@ CPxPict* CPxImage::Effect(EffectType type) {
 int CPxImage::EffectZoom(int width, int height, int numerator, int denominator, int method, int bySize,
                          int keepAspect) {
   CPxPictEffectZoom zoom;
-  CPxPict* result = zoom.Zoom(m_pict, width, height, numerator, denominator, method, bySize, keepAspect);
-  if (result == nullptr) return 0;
-  delete m_pict;
-  m_pict = result;
-  return 1;
+  return TakeResult(m_pict, zoom.Zoom(m_pict, width, height, numerator, denominator, method, bySize, keepAspect));
+}
+
+int CPxImage::EffectZoom(const PxZoomRequest& request) {
+  CPxPictEffectZoom zoom;
+  return TakeResult(m_pict, zoom.Zoom(m_pict, request));
 }

@@ -101,9 +101,26 @@ void CPxPictEffectZoom::CheckFraction(const CPxPict* src, const CPxPict* dst, in
 
 CPxPict* CPxPictEffectZoom::Zoom(const CPxPict* src, int width, int height, int numerator, int denominator,
                                  int method, int bySize, int keepAspect) {
+  PxZoomRequest request;
+  request.method = method;
+  request.bySize = bySize == 1;
+  request.width = width;
+  request.height = height;
+  request.numerator = numerator;
+  request.denominator = denominator;
+  request.keepAspect = keepAspect != 0;
+  return Zoom(src, request);
+}
+
+CPxPict* CPxPictEffectZoom::Zoom(const CPxPict* src, const PxZoomRequest& request) {
   InPictCheck(src);
   const CSize size = src->GetSize();
-  if (keepAspect) FitToAspect(size, width, height);
+  const int method = request.method;
+  int width = request.width;
+  int height = request.height;
+  int numerator = request.numerator;
+  int denominator = request.denominator;
+  if (request.keepAspect) FitToAspect(size, width, height);
 
   auto result = std::make_unique<CPxPict>();
   auto create = [&result](long long w, long long h) {
@@ -133,8 +150,8 @@ CPxPict* CPxPictEffectZoom::Zoom(const CPxPict* src, int width, int height, int 
     case 8:
       create(w / d, h / d);
       break;
-    case 16:
-      if (bySize == 1) {
+    case kPxZoomAreaAveraging:
+      if (request.bySize) {
         create(width, height);
         break;
       }
@@ -166,8 +183,8 @@ CPxPict* CPxPictEffectZoom::Zoom(const CPxPict* src, int width, int height, int 
     case 13: Reduce_AverageAndGain(src, dst, numerator, denominator); break;
     case 14: Reduce_BiLenearInterpolation(src, dst, numerator, denominator); break;
     case 15: Reduce_0HoldAndAverage(src, dst, numerator, denominator); break;
-    case 16:
-      if (bySize == 1) {
+    case kPxZoomAreaAveraging:
+      if (request.bySize) {
         ZoomOut(src, dst);
       } else {
         ZoomOut(src, dst, numerator, denominator);

@@ -24,6 +24,7 @@
 
 #include "pixora/core/PixoraApi.h"
 #include "pixora/core/PxPictEffect.h"
+#include "pixora/zoom/PxZoomRequest.h"
 #include "platform/base/Geometry.h"
 
 class PIXORA_API CPxPictEffectZoom : public CPxPictEffect {
@@ -35,6 +36,9 @@ class PIXORA_API CPxPictEffectZoom : public CPxPictEffect {
 
   // The dispatcher. keepAspect first fits width and height to the source's
   // proportions. A method outside 0 to 16 returns an empty picture.
+  CPxPict* Zoom(const CPxPict* src, const PxZoomRequest& request);
+  // The same with the request's values one by one: bySize exactly 1 means
+  // by size, keepAspect nonzero keeps the proportions.
   CPxPict* Zoom(const CPxPict* src, int width, int height, int numerator, int denominator, int method, int bySize,
                 int keepAspect);
   // Asks for the seven values with the zoom dialog; null when cancelled.

@@ -1,21 +1,27 @@
 #include "platform/files/File.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstring>
 
 #include "platform/base/Mbcs.h"
 #include "platform/base/Path.h"
 #include "platform/files/NativeName.h"
+#include "platform/files/RegularFile.h"
 
 namespace {
-// The fopen mode for a set of open flags.
-const char* StreamMode(UINT flags) {
+// The open(2) flags for a set of open flags. A file opened for writing
+// without modeCreate must exist; modeNoTruncate keeps what it holds.
+int OpenFlagsFor(UINT flags) {
   const UINT access = flags & 0x3;
-  const bool create = (flags & CFile::modeCreate) != 0;
-  const bool keep = (flags & CFile::modeNoTruncate) != 0;
-  if (access == CFile::modeRead) return "rb";
-  if (access == CFile::modeWrite) return create && !keep ? "wb" : "r+b";
-  return create && !keep ? "w+b" : "r+b";
+  if (access == CFile::modeRead) return O_RDONLY;
+  int result = access == CFile::modeWrite ? O_WRONLY : O_RDWR;
+  if ((flags & CFile::modeCreate) != 0) {
+    result |= O_CREAT;
+    if ((flags & CFile::modeNoTruncate) == 0) result |= O_TRUNC;
+  }
+  return result;
 }
 
 constexpr size_t kStreamBufferSize = 64 * 1024;
@@ -32,22 +38,10 @@ BOOL CFile::Open(const CString& fileName, UINT openFlags, CFileException* error)
   Abort();
   m_strFileName = fileName;
   m_textMode = (openFlags & typeText) != 0;
-  std::string native;
-  try {
-    native = ToNativeName(fileName);
-  } catch (const CFileException& e) {
-    if (error) *error = e;
-    return FALSE;
-  }
-  const UINT access = openFlags & 0x3;
-  const bool create = (openFlags & modeCreate) != 0;
-  FILE* stream = std::fopen(native.c_str(), StreamMode(openFlags));
-  if (!stream && errno == ENOENT && create && access != modeRead) {
-    // Create without truncating: the file did not exist yet.
-    stream = std::fopen(native.c_str(), access == modeWrite ? "wb" : "w+b");
-  }
+  CFileException failure;
+  FILE* stream = OpenRegularStream(fileName, OpenFlagsFor(openFlags), failure);
   if (!stream) {
-    if (error) *error = CFileException(CFileException::OsErrorToException(errno), errno, fileName);
+    if (error) *error = failure;
     return FALSE;
   }
   std::setvbuf(stream, nullptr, _IOFBF, kStreamBufferSize);

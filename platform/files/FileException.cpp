@@ -62,7 +62,9 @@ void CFileException::Throw(int cause, const CString& fileName, long osError) {
 CString CFileException::GetMessageText() const {
   CString text = m_strFileName;
   if (!text.IsEmpty()) text += ": ";
-  if (m_lOsError > 0) {
+  if (IsNotRegularFile()) {
+    text += kNotRegularFileText;
+  } else if (m_lOsError > 0) {
     text += std::strerror(static_cast<int>(m_lOsError));
   } else {
     text.AppendFormat("file error %d", m_cause);

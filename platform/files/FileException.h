@@ -27,6 +27,15 @@ class PX_DLL_EXPORT CFileException : public CException {
   explicit CFileException(int cause = none, long osError = -1, const CString& fileName = CString())
       : m_cause(cause), m_lOsError(osError), m_strFileName(fileName) {}
 
+  // The error of a name that is not a regular file (a folder, a pipe, a
+  // device), which the system has no number for; its cause is accessDenied.
+  static constexpr long notRegularFileError = -2;
+  static constexpr const char kNotRegularFileText[] = "通常のファイルではありません。";
+  static CFileException NotRegularFile(const CString& fileName) {
+    return CFileException(accessDenied, notRegularFileError, fileName);
+  }
+  bool IsNotRegularFile() const { return m_lOsError == notRegularFileError; }
+
   // The one mapping from errno values to causes.
   static int OsErrorToException(int osError);
   [[noreturn]] static void ThrowOsError(int osError, const CString& fileName = CString());

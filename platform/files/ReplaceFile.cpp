@@ -1,21 +1,43 @@
 #include "platform/files/ReplaceFile.h"
 
+#include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <ctime>
 
-#include "platform/base/Path.h"
 #include "platform/files/FileException.h"
 #include "platform/files/NativeName.h"
 
 namespace {
-mode_t CurrentUmask() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
+// Temporary files are named ".gxtmp-" and eight letters or digits, whatever
+// the target is called: short enough for any folder that holds the target,
+// and plainly not a name of the user's.
+constexpr char kTempPrefix[] = ".gxtmp-";
+constexpr int kUniqueLength = 8;
+constexpr int kAttempts = 100;
+
+std::string UniquePart() {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  constexpr std::uint64_t kLetterCount = sizeof kLetters - 1;
+  std::uint64_t bits = 0;
+  if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+    // Only a guess that is less likely to be unique: the exclusive creation
+    // decides, and a name met twice costs one more attempt.
+    static std::atomic<std::uint64_t> counter{0};
+    struct timespec time = {};
+    ::clock_gettime(CLOCK_MONOTONIC, &time);
+    const auto now = static_cast<std::uint64_t>(time.tv_sec) * 1000000000u + static_cast<std::uint64_t>(time.tv_nsec);
+    bits = (now ^ (++counter << 40) ^ static_cast<std::uint64_t>(::getpid())) * 0x9E3779B97F4A7C15ull;
+  }
+  std::string part;
+  for (int i = 0; i < kUniqueLength; ++i, bits /= kLetterCount) part += kLetters[bits % kLetterCount];
+  return part;
 }
 }  // namespace
 
@@ -23,13 +45,21 @@ CReplaceFile::CReplaceFile(const CString& target) : m_target(target) {
   const std::string native = ToNativeName(target);
   const size_t slash = native.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : native.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
-  std::string pattern = folder + "." + name + ".XXXXXX";
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) CFileException::ThrowOsError(errno, target);
-  ::close(fd);
-  m_temp = FromNativeName(pattern);
-  m_pending = true;
+  // Created as any new file is, 0666 less the umask (or as the folder's
+  // default permissions say), so the process umask is never touched.
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const std::string temp = folder + kTempPrefix + UniquePart();
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      CFileException::ThrowOsError(errno, target);
+    }
+    ::close(fd);
+    m_temp = FromNativeName(temp);
+    m_pending = true;
+    return;
+  }
+  CFileException::ThrowOsError(EEXIST, target);
 }
 
 CReplaceFile::~CReplaceFile() { Discard(); }
@@ -38,9 +68,10 @@ void CReplaceFile::Commit() {
   if (!m_pending) CFileException::Throw(CFileException::invalidFile, m_target);
   const std::string temp = ToNativeName(m_temp);
   const std::string target = ToNativeName(m_target);
+  // A replaced file keeps its permissions; a new one has those it was
+  // created with.
   struct stat st;
-  const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
-  ::chmod(temp.c_str(), mode);
+  if (::stat(target.c_str(), &st) == 0) ::chmod(temp.c_str(), st.st_mode & 07777);
   if (std::rename(temp.c_str(), target.c_str()) != 0) {
     const int error = errno;
     Discard();

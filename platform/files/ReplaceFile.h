@@ -1,7 +1,9 @@
 // Writes a file so that the target is replaced only when the new content is
 // complete. The writer fills TempPath(); Commit() renames it over the target.
 // Without Commit() (a failure, an exception), the destructor deletes the
-// temporary file and any earlier target stays as it was.
+// temporary file and any earlier target stays as it was. The temporary file
+// is ".gxtmp-" and eight letters or digits in the target's folder, so a
+// writer that is killed leaves at most that one file behind.
 #pragma once
 
 #include "platform/base/CString.h"

@@ -42,10 +42,7 @@ struct KnownException {
 };
 
 // Includes that break a rule today, each to be deleted when it is mended.
-const std::vector<KnownException> kKnownExceptions = {
-    {"glimmerdex/engine/GxStyleFile.cpp", "utilora/PxFileDlg.h",
-     "the style file asks for its own name; the commands should ask and hand it the path"},
-};
+const std::vector<KnownException> kKnownExceptions = {};
 
 struct Place {
   int library = -1;  // index into kLibraries; -1: not one of ours

@@ -1,7 +1,11 @@
 #include "tests/support/TestSupport.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
+
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -56,4 +60,39 @@ std::vector<unsigned char> ReadBytes(const std::string& nativePath) {
 void WriteBytes(const std::string& nativePath, const std::vector<unsigned char>& bytes) {
   std::ofstream out(nativePath, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+namespace {
+void OnHangAlarm(int) {
+  static const char kText[] = "\nHangGuard: the test did not finish in time\n";
+  (void)!::write(2, kText, sizeof kText - 1);
+  ::_exit(1);
+}
+
+void OnFileTooLarge(int) {
+  static const char kText[] = "\nHangGuard: a file grew beyond the limit\n";
+  (void)!::write(2, kText, sizeof kText - 1);
+  ::_exit(1);
+}
+}  // namespace
+
+HangGuard::HangGuard(unsigned seconds, unsigned long long maxFileBytes) {
+  struct rlimit limit;
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  m_oldLimit = limit.rlim_cur;
+  limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, maxFileBytes);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  m_oldXfsz = std::signal(SIGXFSZ, OnFileTooLarge);
+  m_oldAlarm = std::signal(SIGALRM, OnHangAlarm);
+  ::alarm(seconds);
+}
+
+HangGuard::~HangGuard() {
+  ::alarm(0);
+  std::signal(SIGALRM, m_oldAlarm);
+  std::signal(SIGXFSZ, m_oldXfsz);
+  struct rlimit limit;
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = m_oldLimit;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
 }

@@ -39,3 +39,22 @@ class ScratchDir {
 
 std::vector<unsigned char> ReadBytes(const std::string& nativePath);
 void WriteBytes(const std::string& nativePath, const std::vector<unsigned char>& bytes);
+
+// For tests of files that once made the program wait or write without end
+// (pipes, devices): while it lives, the test program is ended with a failure
+// when the scope is not left within the given seconds or when it writes a
+// file beyond maxFileBytes; a program it starts meanwhile is killed by the
+// system when it does. A regression then fails instead of hanging or
+// filling the disk.
+class HangGuard {
+ public:
+  explicit HangGuard(unsigned seconds, unsigned long long maxFileBytes = 64ull << 20);
+  HangGuard(const HangGuard&) = delete;
+  HangGuard& operator=(const HangGuard&) = delete;
+  ~HangGuard();
+
+ private:
+  unsigned long long m_oldLimit;
+  void (*m_oldXfsz)(int);
+  void (*m_oldAlarm)(int);
+};

@@ -232,4 +232,31 @@ TEST_F(CliCatalogTest, JobsFourEqualsJobsOne) {
     EXPECT_NE(messages[0].find("broken.png"), std::string::npos) << messages[0];
   }
 }
+// A picture too small for the ratio fails its row, with every worker
+// count alike: its cell links the source without a thumbnail, the pages
+// are written, and no thumbnail of a later row is left without its page.
+TEST_F(CliCatalogTest, PictureThatCannotBeReducedFailsOnlyItsRow) {
+  const std::string src = Folder("src");
+  const std::vector<std::string> good = MakeSources(src, 6, false);
+  const std::string tiny = MakePicture(src, "tiny.bmp", 2, 2);
+  std::map<std::string, std::string> files[2];
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    const std::string out = m_scratch.Path() + "/out" + std::to_string(run);
+    std::vector<std::string> args = {"catalog", "--yes", "--columns", "2", "--rows", "2", "-o", out, "--jobs", run == 0 ? "1" : "4",
+                                     good[0], good[1], tiny};
+    args.insert(args.end(), good.begin() + 2, good.end());
+    const CliResult r = RunCli(args, m_scratch.Path());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, out + "/index1.html\n");
+    EXPECT_NE(r.err.find(tiny + "\n" + Utf8(u8"サイズが０の画像は作成できません。")), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(Utf8(u8"画像の縮小に失敗しました。")), std::string::npos) << r.err;
+    files[run] = FolderContents(out);
+    EXPECT_EQ(files[run].count("tiny@.jpeg"), 0u);
+    EXPECT_EQ(files[run].size(), good.size() + 2);  // the thumbnails and two pages
+    const std::string page = files[run]["index1.html"];
+    EXPECT_NE(page.find("tiny.bmp</A>"), std::string::npos) << page;
+  }
+  EXPECT_TRUE(files[0] == files[1]);
+}
 }  // namespace

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -36,7 +38,8 @@ std::string ReadFileText(const std::string& path) {
   return text.str();
 }
 
-CliResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch) {
+CliResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch,
+                     int seconds) {
   const std::string out = scratch + "/cli.out";
   const std::string err = scratch + "/cli.err";
   posix_spawn_file_actions_t actions;
@@ -53,7 +56,16 @@ CliResult RunProgram(const std::string& program, const std::vector<std::string>&
   pid_t pid = 0;
   if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    const std::time_t deadline = std::time(nullptr) + seconds;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::time(nullptr) > deadline) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        result.timedOut = true;
+        break;
+      }
+      ::usleep(10000);
+    }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   posix_spawn_file_actions_destroy(&actions);
@@ -62,8 +74,8 @@ CliResult RunProgram(const std::string& program, const std::vector<std::string>&
   return result;
 }
 
-CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch) {
-  return RunProgram(CliPath(), args, scratch);
+CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch, int seconds) {
+  return RunProgram(CliPath(), args, scratch, seconds);
 }
 
 std::string FindOnPath(const std::string& name) {

@@ -15,7 +15,8 @@
 inline std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
 struct CliResult {
-  int status = -1;
+  int status = -1;  // -1 when the program was killed
+  bool timedOut = false;
   std::string out;
   std::string err;
 };
@@ -24,13 +25,15 @@ struct CliResult {
 std::string CliPath();
 std::string ReadFileText(const std::string& path);
 // Runs the program with standard input from /dev/null (no terminal, so
-// questions are answered No unless --yes); scratch holds its output.
-CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch);
+// questions are answered No unless --yes); scratch holds its output. A run
+// that takes longer than seconds is killed and reported as timed out.
+CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch, int seconds = 300);
 // The lines of a program's output, without their line ends.
 std::vector<std::string> Lines(const std::string& text);
 // Runs another program the same way (found on PATH when program has no
-// slash); status -1 when it could not be started.
-CliResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch);
+// slash); status -1 when it could not be started or was killed.
+CliResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch,
+                     int seconds = 300);
 // The full path of an executable found on PATH, or "".
 std::string FindOnPath(const std::string& name);
 // Every file of a folder with its bytes.

@@ -13,6 +13,8 @@
 #include "glimmerdex/engine/CatalogSettings.h"
 #include "glimmerdex/commands/MakeCatalogSheet.h"
 #include "glimmerdex/engine/ImageFileList.h"
+#include "glimmerdex/engine/MakeHtml.h"
+#include "glimmerdex/engine/MakeThumbnail.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/support/RunFixture.h"
@@ -189,6 +191,39 @@ TEST_F(CatalogCommandTest, FailuresThatEndTheRunAreShown) {
     if (!c.saveDirectory.empty()) {
       EXPECT_FALSE(FileExists(CString(c.saveDirectory.c_str()) + "/index1.html"));
     }
+  }
+}
+
+// A record that cannot make a catalog (from a style file, say) is refused
+// before the save folder is asked about or made.
+TEST_F(CatalogCommandTest, RecordIsRefusedBeforeTheSaveFolderIsMade) {
+  const std::string missing = m_scratch.Path() + "/new";
+  const struct {
+    const char* what;
+    unsigned columns;
+    unsigned rows;
+    const char* pageName;
+    const char* addedText;
+  } cases[] = {
+      {"zero columns", 0, 5, "index", "@"},
+      {"zero rows", 5, 0, "index", "@"},
+      {"page name with a separator", 5, 5, "a/index", "@"},
+      {"added text with a separator", 5, 5, "index", "../@"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CatalogSettings settings;
+    settings.saveDirectory = CString(missing.c_str());
+    settings.columnsPerPage = c.columns;
+    settings.rowsPerPage = c.rows;
+    settings.htmlFileTitle = c.pageName;
+    settings.addedText = c.addedText;
+    CMakeThumbnail maker;
+    CMakeHtml html;
+    m_host.QueueAnswer(IDYES);
+    EXPECT_THROW(PrepareCatalogRun(settings, maker, html), CString);
+    EXPECT_TRUE(m_host.Boxes().empty());
+    EXPECT_FALSE(FileExists(CString(missing.c_str())));
   }
 }
 

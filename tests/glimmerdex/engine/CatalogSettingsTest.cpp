@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "glimmerdex/engine/BatchSettings.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -69,5 +70,41 @@ TEST_F(CatalogSettingsTest, FolderShiftJisCannotNameLeavesTheSaveFolderEmpty) {
   std::filesystem::create_directories(home.Path() + "/config");
   WriteUserDirs("XDG_DOCUMENTS_DIR=\"$HOME/\xC3\xA9t\xC3\xA9\"\n");  // été: é has no Shift-JIS form
   EXPECT_TRUE(CatalogSettings().saveDirectory.IsEmpty());
+}
+// The size mode of either record becomes the request's bySize once: 0 is
+// by size, any other value by the ratio; the method is area averaging.
+TEST(ZoomRequestTest, BothRecordsGiveTheSameRequest) {
+  const struct {
+    int sizeMode;
+    int keepAspect;
+    bool bySize;
+    bool keeps;
+  } cases[] = {{0, 0, true, false}, {0, 7, true, true}, {1, 1, false, true}, {5, 0, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sizeMode);
+    CatalogSettings catalog;
+    catalog.sizeMode = c.sizeMode;
+    catalog.keepAspect = c.keepAspect;
+    catalog.thumbWidth = 130;
+    catalog.thumbHeight = 90;
+    catalog.ratioNumerator = 2;
+    catalog.ratioDenominator = 7;
+    ReduceSettings batch;
+    batch.sizeMode = c.sizeMode;
+    batch.keepAspect = c.keepAspect;
+    batch.width = 130;
+    batch.height = 90;
+    batch.numerator = 2;
+    batch.denominator = 7;
+    for (const PxZoomRequest& request : {ZoomRequestOf(catalog), ZoomRequestOf(batch)}) {
+      EXPECT_EQ(request.method, kPxZoomAreaAveraging);
+      EXPECT_EQ(request.bySize, c.bySize);
+      EXPECT_EQ(request.keepAspect, c.keeps);
+      EXPECT_EQ(request.width, 130);
+      EXPECT_EQ(request.height, 90);
+      EXPECT_EQ(request.numerator, 2);
+      EXPECT_EQ(request.denominator, 7);
+    }
+  }
 }
 }  // namespace

@@ -21,11 +21,27 @@ const char kReadFailed[] = "画像の読み出しに失敗しました。\nこ�
 const char kWriteFailed[] = "画像の書き込みに失敗しました。\nこのファイルの処理を中止します。";
 const char kCancelled[] = "縮小画像の作成が中止されました。";
 
+PxZoomRequest ByRatio(int numerator, int denominator) {
+  PxZoomRequest request;
+  request.numerator = numerator;
+  request.denominator = denominator;
+  return request;
+}
+
+PxZoomRequest ByBox(int width, int height, bool keepAspect) {
+  PxZoomRequest request;
+  request.bySize = true;
+  request.width = width;
+  request.height = height;
+  request.keepAspect = keepAspect;
+  return request;
+}
+
 class MakeThumbnailTest : public RunTest {
  protected:
   // The catalog's defaults: one fifth, JPEG, "@" after the title.
   void SetUpLikeTheCatalog(const std::string& out) {
-    m_maker.SetZoom(130, 90, 1, 5, 16, 1, 0);
+    m_maker.zoom = ByRatio(1, 5);
     m_maker.SetFormat(2);
     m_maker.quality = 90;
     m_maker.addAtStart = 0;
@@ -67,7 +83,7 @@ TEST_F(MakeThumbnailTest, NameIsFolderTitleAddedTextAndExtension) {
   }
 }
 
-TEST_F(MakeThumbnailTest, FormatAndZoomSetters) {
+TEST_F(MakeThumbnailTest, FormatSetter) {
   const struct {
     int format;
     const char* extension;
@@ -77,12 +93,6 @@ TEST_F(MakeThumbnailTest, FormatAndZoomSetters) {
     maker.SetFormat(f.format);
     EXPECT_EQ(maker.extension, f.extension) << f.format;
   }
-  maker.SetZoom(1, 2, 3, 4, 16, 0, 7);
-  EXPECT_EQ(maker.zoomBySize, 1);
-  EXPECT_EQ(maker.zoomKeepAspect, 7);
-  maker.SetZoom(1, 2, 3, 4, 16, 5, 0);
-  EXPECT_EQ(maker.zoomBySize, 0);
-  EXPECT_EQ(maker.zoomWidth + maker.zoomHeight + maker.zoomNumerator + maker.zoomDenominator, 10);
 }
 
 TEST_F(MakeThumbnailTest, OutputFolderIsCreatedOnlyAfterYes) {
@@ -160,10 +170,10 @@ TEST_F(MakeThumbnailTest, SizeByBoxKeepsProportionsWhenAsked) {
   Add(MakePicture(src, "wide.bmp", 400, 100));
   SetUpLikeTheCatalog(Folder("out"));
   m_maker.SetFormat(1);
-  m_maker.SetZoom(130, 90, 1, 5, 16, 0, 0);
+  m_maker.zoom = ByBox(130, 90, false);
   m_maker.Make(&m_list);
   EXPECT_EQ(m_list.GetEntry(0)->thumbnail->size, CSize(130, 90));
-  m_maker.zoomKeepAspect = 1;
+  m_maker.zoom.keepAspect = true;
   m_maker.Make(&m_list);
   EXPECT_EQ(m_list.GetEntry(0)->thumbnail->size, CSize(130, 32));
   EXPECT_EQ(m_list.GetEntry(0)->thumbnail->formatName, "PNG");
@@ -198,6 +208,49 @@ TEST_F(MakeThumbnailTest, FileThatCannotBeReadIsShownAndSkipped) {
   EXPECT_NE(m_list.GetEntry(2)->thumbnail, nullptr);
 }
 
+// A picture that cannot be reduced fails its row as an unreadable one does:
+// the library's box names the file and the cause, then the row's own box;
+// the rows after it are made.
+TEST_F(MakeThumbnailTest, PictureThatCannotBeReducedFailsOnlyItsRow) {
+  const struct {
+    const char* what;
+    const char* name;
+    int width;
+    int height;
+    PxZoomRequest zoom;
+    const char* cause;
+  } cases[] = {
+      {"smaller than the ratio", "tiny.bmp", 2, 2, ByRatio(1, 5), "サイズが０の画像は作成できません。"},
+      {"proportions that leave no width", "thread.bmp", 1, 1000, ByBox(130, 90, true),
+       "サイズが０の画像は作成できません。"},
+      {"indexed and too wide to convert", "wide.pbm", 90000, 2, ByRatio(1, 5),
+       "画像の幅が大きすぎます。１行が 262,140 バイトを超える画像は作成できません。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string src = Folder(c.what);
+    CImageFileList list;
+    const CString bad = MakePicture(src, c.name, c.width, c.height);
+    ASSERT_TRUE(list.AddFile(bad));
+    ASSERT_TRUE(list.AddFile(MakePicture(src, "after.bmp", 50, 50)));
+    CMakeThumbnail maker;
+    maker.zoom = c.zoom;
+    maker.SetFormat(2);
+    maker.outputDirectory = CString(src.c_str());
+    m_host.ClearBoxes();
+    maker.Make(&list);
+
+    ASSERT_EQ(m_host.Boxes().size(), 2u);
+    EXPECT_EQ(m_host.Boxes()[0].caption, "Pixora Error");
+    EXPECT_EQ(m_host.Boxes()[0].text, bad + "\n" + c.cause);
+    EXPECT_EQ(m_host.Boxes()[1].text, "画像の縮小に失敗しました。\nこのファイルの処理を中止します。");
+    EXPECT_EQ(list.GetEntry(0)->thumbnail, nullptr);
+    EXPECT_FALSE(FileExists(CString(src.c_str()) + "/" + list.GetEntry(0)->fileTitle + ".jpeg"));
+    ASSERT_NE(list.GetEntry(1)->thumbnail, nullptr);
+    EXPECT_TRUE(FileExists(list.GetEntry(1)->thumbnail->path));
+  }
+}
+
 // Without a known extension every write fails; nothing is then copied or
 // deleted, and the earlier thumbnail entry stays.
 TEST_F(MakeThumbnailTest, FailedWriteLeavesSourceAndEntryAlone) {
@@ -207,7 +260,7 @@ TEST_F(MakeThumbnailTest, FailedWriteLeavesSourceAndEntryAlone) {
   Add(MakePicture(src, "b.bmp", 40, 30));
   CImageFile* earlier = new CImageFile(m_list.GetEntry(0)->path);
   m_list.GetEntry(0)->SetThumbnail(earlier);
-  m_maker.SetZoom(0, 0, 1, 2, 16, 1, 0);
+  m_maker.zoom = ByRatio(1, 2);
   m_maker.SetOutputDirectory(CString(out.c_str()));
   m_maker.copySource = 1;
   m_maker.deleteSource = 1;
@@ -297,7 +350,7 @@ TEST_F(MakeThumbnailTest, CopyAndDeleteNeverLoseTheSource) {
     ASSERT_TRUE(list.AddFile(MakePicture(src, "cat.jpg", 60, 40)));
     const std::vector<unsigned char> original = ReadBytes(ToUtf8ForTest(list.GetEntry(0)->path));
     CMakeThumbnail maker;
-    maker.SetZoom(0, 0, 1, 2, 16, 1, 0);
+    maker.zoom = ByRatio(1, 2);
     maker.SetFormat(1);
     maker.SetAddedText("_t");
     maker.addAtStart = 0;
@@ -323,7 +376,7 @@ TEST_F(MakeThumbnailTest, CopyAndDeleteNeverLoseTheSource) {
 TEST_F(MakeThumbnailTest, ThumbnailThatReplacedItsSourceIsNotDeleted) {
   const std::string src = Folder("src");
   Add(MakePicture(src, "cat.png", 80, 60));
-  m_maker.SetZoom(0, 0, 1, 4, 16, 1, 0);
+  m_maker.zoom = ByRatio(1, 4);
   m_maker.SetFormat(1);
   m_maker.sameDirectory = 1;
   m_maker.deleteSource = 1;

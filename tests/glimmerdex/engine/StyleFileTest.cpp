@@ -376,34 +376,6 @@ TEST_F(StyleFileTest, OverlongLinesAreCutAtTheLimitAndShown) {
   EXPECT_EQ(settings.pageTitle, CString(std::string(fits.size() - 1, 'a')));
 }
 
-TEST_F(StyleFileTest, SaveAndLoadAskForTheFileName) {
-  ScratchDir dir;
-  settings.pageTitle = "Mine";
-  style.Save();  // cancelled: nothing written
-  host.QueueFiles({dir.File("chosen.gxs")});
-  style.Save();
-  CatalogSettings loaded;
-  style.SetSettings(&loaded);
-  style.Load();  // cancelled: nothing read
-  EXPECT_TRUE(loaded.pageTitle.IsEmpty());
-  host.QueueFiles({dir.File("chosen.gxs")});
-  style.Load();
-  EXPECT_EQ(loaded.pageTitle, CString("Mine"));
-
-  const auto& requests = host.FileRequests();
-  ASSERT_EQ(requests.size(), 4u);
-  for (size_t i = 0; i < requests.size(); ++i) {
-    EXPECT_EQ(requests[i].open, i >= 2);
-    EXPECT_EQ(requests[i].defExt, CString("gxs"));
-    ASSERT_EQ(requests[i].filters.size(), 1u);
-    EXPECT_EQ(requests[i].filters[0].description, CString("Glimmerdex Style Files(*.gxs)"));
-    EXPECT_EQ(requests[i].filters[0].patterns, (std::vector<CString>{"*.gxs"}));
-  }
-  EXPECT_NE(requests[2].flags & OFN_FILEMUSTEXIST, 0u);
-  EXPECT_NE(requests[2].flags & OFN_HIDEREADONLY, 0u);
-  EXPECT_EQ(requests[0].flags & OFN_OVERWRITEPROMPT, 0u);  // replaced without a question
-}
-
 // The fuzzer's seeds and kept cases: whatever the reader takes from them
 // writes back and reads again to the same record (the head text gains a
 // line end by design).

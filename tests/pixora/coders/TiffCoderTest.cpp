@@ -199,8 +199,7 @@ TEST(TiffRead, RefusalsAndLibraryMessages) {
   ScratchDir dir;
   CPxPictCoderTiff coder;
   CPxPict pict;
-  const CString missing = ThrownText([&] { coder.Read(dir.File("missing.tif"), &pict); });
-  EXPECT_TRUE(StartsWith(missing, "libtiff error: ")) << ToUtf8ForTest(missing);
+  EXPECT_EQ(ThrownText([&] { coder.Read(dir.File("missing.tif"), &pict); }), "TIFF:ファイルを開けませんでいした。");
 }
 
 TEST(TiffRead, WarningsAreShownAndTheReadGoesOn) {

@@ -1,0 +1,19 @@
+// The folder a run saves into: its check and creation, and its trailing
+// separator. The catalog's page writer and the thumbnail maker both check
+// their folder here, so that the question and the refusals are the same
+// wherever a run starts.
+#pragma once
+
+#include "platform/base/CString.h"
+
+// folder with a separator at its end (none added to an empty folder). The
+// separator is searched for character by character, so a folder whose name
+// ends in a double-byte character is never taken for one that ends in a
+// separator.
+CString WithSeparator(const CString& folder);
+
+// Checks that folder (not empty) exists; a missing one is created (one
+// level) once the user answers Yes to the question. Returns the folder
+// with its trailing separator. Throws the message text when the answer is
+// No or the folder cannot be made.
+CString CheckSaveFolder(const CString& folder);

@@ -1,0 +1,327 @@
+#include "glimmerdex/engine/ThumbnailRun.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "glimmerdex/engine/ImageFile.h"
+#include "glimmerdex/engine/ImageFileSource.h"
+#include "glimmerdex/engine/MakeThumbnail.h"
+#include "pixora/image/PxImage.h"
+#include "platform/files/FileSystem.h"
+#include "platform/ui/UiHost.h"
+#include "utilora/PxFileNameSplit.h"
+
+namespace {
+const char kStopped[] = "縮小画像の作成が中止されました。";
+
+// How often the run asks its observer while it waits for a worker (the
+// duration types come with <condition_variable>; <chrono> itself does not
+// build with the Shift-JIS execution character set).
+constexpr std::chrono::milliseconds kPollInterval(50);
+
+// ---- boxes ---------------------------------------------------------------------
+
+// The boxes a worker shows while it handles one row, kept to be shown
+// when the row's turn comes.
+thread_local std::vector<WorkerBox>* t_rowBoxes = nullptr;
+
+// Installed for the whole run: a box from a worker is kept for its row and
+// answered at once; everything else goes to the host that was installed
+// before, and the boxes shown on the run's thread are counted.
+class CRunBoxHost : public CUiHost {
+ public:
+  explicit CRunBoxHost(int workerAnswer) : m_shown(UiHost()), m_workerAnswer(workerAnswer) {
+    m_previous = SetUiHost(this);
+  }
+  ~CRunBoxHost() override { SetUiHost(m_previous); }
+  CRunBoxHost(const CRunBoxHost&) = delete;
+  CRunBoxHost& operator=(const CRunBoxHost&) = delete;
+
+  // The boxes shown on the run's thread so far.
+  size_t ShownCount() const { return m_shownCount; }
+
+  int MessageBox(const CString& text, const CString& caption, UINT flags) override {
+    if (!t_rowBoxes) {
+      ++m_shownCount;
+      return m_shown.MessageBox(text, caption, flags);
+    }
+    const UINT type = flags & MB_TYPEMASK;
+    const bool question = type == MB_YESNO || type == MB_YESNOCANCEL;
+    WorkerBox box{text, caption, flags, question ? m_workerAnswer : DefaultBoxAnswer(flags)};
+    t_rowBoxes->push_back(box);
+    return box.answer;
+  }
+  void NodeChanged(WndNode& node, UiChange change) override { m_shown.NodeChanged(node, change); }
+  void RunModalLoop(CWnd& window) override { m_shown.RunModalLoop(window); }
+  void EndModalLoop(CWnd& window) override { m_shown.EndModalLoop(window); }
+  void CollectEvents() override { m_shown.CollectEvents(); }
+  int RunApplication(CWinApp& app) override { return m_shown.RunApplication(app); }
+  void QuitApplication(int exitCode) override { m_shown.QuitApplication(exitCode); }
+  void RequestIdle() override { m_shown.RequestIdle(); }
+  bool ChooseFiles(CFileDialog& dialog, const FileChooserRequest& request, FileChooserResult& result) override {
+    return m_shown.ChooseFiles(dialog, request, result);
+  }
+  bool ChooseFolder(const FolderChooserRequest& request, CString& folder) override {
+    return m_shown.ChooseFolder(request, folder);
+  }
+  bool ChooseColour(COLORREF& colour) override { return m_shown.ChooseColour(colour); }
+  void SetBusyCursor(bool busy) override { m_shown.SetBusyCursor(busy); }
+  bool ShellOpen(const CString& path) override { return m_shown.ShellOpen(path); }
+  CString ToolkitNotice() override { return m_shown.ToolkitNotice(); }
+  CSize DialogBaseUnits(const CFont& font) override { return m_shown.DialogBaseUnits(font); }
+  CSize MeasureText(const CFont& font, const CString& text) override { return m_shown.MeasureText(font, text); }
+  CFont MessageFont() override { return m_shown.MessageFont(); }
+  int SystemMetric(int index) override { return m_shown.SystemMetric(index); }
+  COLORREF SysColour(int index) override { return m_shown.SysColour(index); }
+  CRect ScreenRect() override { return m_shown.ScreenRect(); }
+  int TabStripHeight(const CFont& font) override { return m_shown.TabStripHeight(font); }
+
+ private:
+  CUiHost& m_shown;
+  int m_workerAnswer;
+  CUiHost* m_previous = nullptr;
+  size_t m_shownCount = 0;
+};
+
+// ---- which rows may run at once ---------------------------------------------------
+
+// Rows are independent when no file is read or written by two of them: a
+// file that is one row's source and another's thumbnail or copy, two rows
+// writing one name, or one source listed twice. Files are compared by their
+// folder's identity and name, and by their own identity where they exist,
+// so that different spellings of one file count as one.
+class CRowFiles {
+ public:
+  // False when the file is already one of another row's.
+  bool Claim(const CString& path, int row) {
+    const CPxFileNameSplit split(path);
+    ULONGLONG device = 0;
+    ULONGLONG inode = 0;
+    std::string nameKey = "path:" + path.Str();
+    if (GetFileIdentity(split.GetDir(), device, inode)) {
+      nameKey = "name:" + std::to_string(device) + ":" + std::to_string(inode) + "/" + split.GetFileName().Str();
+    }
+    if (!ClaimKey(nameKey, row)) return false;
+    if (!GetFileIdentity(path, device, inode)) return true;
+    return ClaimKey("file:" + std::to_string(device) + ":" + std::to_string(inode), row);
+  }
+
+ private:
+  bool ClaimKey(const std::string& key, int row) {
+    const auto [it, added] = m_owner.emplace(key, row);
+    return added || it->second == row;
+  }
+  std::map<std::string, int> m_owner;
+};
+
+bool RowsAreIndependent(const CMakeThumbnail& maker, const CImageFileSource& list,
+                        const std::vector<CString>& thumbs) {
+  CRowFiles files;
+  for (int row = 0; row < list.GetEntryCount(); ++row) {
+    const CImageFile& entry = *list.GetEntry(row);
+    if (!files.Claim(entry.path, row) || !files.Claim(thumbs[static_cast<size_t>(row)], row)) return false;
+    if (maker.copySource == 1 && !files.Claim(maker.TargetFolder(entry) + entry.fileName, row)) return false;
+  }
+  return true;
+}
+
+// ---- the run --------------------------------------------------------------------
+
+struct RowOutcome {
+  bool done = false;
+  bool written = false;
+  std::vector<WorkerBox> boxes;
+  std::exception_ptr stop;
+};
+
+class CThumbnailRun {
+ public:
+  CThumbnailRun(CMakeThumbnail& maker, CImageFileSource& list, CThumbnailRunObserver& observer,
+                const ThumbnailRunOptions& options)
+      : m_maker(maker), m_list(list), m_observer(observer), m_options(options), m_boxes(options.workerAnswer) {
+    for (int row = 0; row < m_list.GetEntryCount(); ++row) m_thumbs.push_back(m_maker.ThumbnailPath(Entry(row)));
+  }
+  CThumbnailRun(const CThumbnailRun&) = delete;
+  CThumbnailRun& operator=(const CThumbnailRun&) = delete;
+
+  int Run() {
+    m_maker.BeginRun(&m_list);
+    const int count = m_list.GetEntryCount();
+    const int jobs = std::min(m_options.jobs, count);
+    if (jobs > 1 && RowsAreIndependent(m_maker, m_list, m_thumbs)) return RunParallel(jobs);
+    return RunSequential();
+  }
+
+ private:
+  CImageFile& Entry(int row) const { return *m_list.GetEntry(row); }
+  const CString& Thumb(int row) const { return m_thumbs[static_cast<size_t>(row)]; }
+
+  // On the run's thread: asks the observer, and once it said stop, every
+  // worker stops at its next check.
+  bool StopNow() {
+    if (!m_stop && m_observer.StopRequested()) m_stop = true;
+    return m_stop;
+  }
+
+  int RunSequential() {
+    CPxImage image;
+    const int count = m_list.GetEntryCount();
+    auto checkStop = [this] {
+      if (StopNow()) throw CString(kStopped);
+    };
+    for (int row = 0; row < count; ++row) {
+      m_observer.RowStarted(row, count, Entry(row).fileName);
+      checkStop();
+      if (!m_maker.ReduceAndWrite(image, Entry(row), Thumb(row), checkStop)) {
+        ++m_failed;
+        continue;
+      }
+      Finish(row);
+    }
+    return m_failed;
+  }
+
+  int RunParallel(int jobs) {
+    const int count = m_list.GetEntryCount();
+    m_outcomes.assign(static_cast<size_t>(count), RowOutcome{});
+    m_order = LargestFirst();
+    m_stopRow = count;
+    CWorkers workers(*this, jobs);
+    for (int row = 0; row < count; ++row) {
+      m_observer.RowStarted(row, count, Entry(row).fileName);
+      // A row the workers made ahead is not finished once the user asked
+      // to stop: the run ends where the stop came, as with one worker.
+      if (StopNow()) throw CString(kStopped);
+      RowOutcome outcome = WaitFor(row);
+      for (const WorkerBox& box : outcome.boxes) m_observer.ShowWorkerBox(box);
+      if (outcome.stop) std::rethrow_exception(outcome.stop);
+      if (!outcome.written) {
+        ++m_failed;
+        continue;
+      }
+      Finish(row);
+    }
+    return m_failed;
+  }
+
+  // The threads of a parallel run; leaving the scope (also by a throw)
+  // lets the rows being made end and joins them.
+  class CWorkers {
+   public:
+    CWorkers(CThumbnailRun& run, int jobs) : m_run(run) {
+      for (int i = 0; i < jobs; ++i) m_threads.emplace_back([this] { m_run.Work(); });
+    }
+    ~CWorkers() {
+      m_run.m_leaving = true;
+      for (std::thread& thread : m_threads) thread.join();
+    }
+    CWorkers(const CWorkers&) = delete;
+    CWorkers& operator=(const CWorkers&) = delete;
+
+   private:
+    CThumbnailRun& m_run;
+    std::vector<std::thread> m_threads;
+  };
+
+  // Takes the rows largest picture first, so that no large picture starts
+  // last and keeps the others waiting. Once a row has stopped the run, the
+  // rows after it in the list are left: the run ends at the stopping row,
+  // and the rows before it are made as usual.
+  void Work() {
+    CPxImage image;
+    const int count = m_list.GetEntryCount();
+    for (;;) {
+      const int taken = m_next++;
+      if (taken >= count || m_leaving) return;
+      const int row = m_order[static_cast<size_t>(taken)];
+      RowOutcome outcome;
+      if (row < m_stopRow) MakeRow(image, row, outcome);
+      outcome.done = true;
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_outcomes[static_cast<size_t>(row)] = std::move(outcome);
+      }
+      m_rowDone.notify_all();
+    }
+  }
+
+  void MakeRow(CPxImage& image, int row, RowOutcome& outcome) {
+    t_rowBoxes = &outcome.boxes;
+    auto checkStop = [this] {
+      if (m_stop) throw CString(kStopped);
+    };
+    try {
+      checkStop();
+      outcome.written = m_maker.ReduceAndWrite(image, Entry(row), Thumb(row), checkStop);
+    } catch (...) {
+      outcome.stop = std::current_exception();
+      LowerStopRow(row);
+    }
+    t_rowBoxes = nullptr;
+  }
+
+  void LowerStopRow(int row) {
+    int stop = m_stopRow;
+    while (row < stop && !m_stopRow.compare_exchange_weak(stop, row)) {
+    }
+  }
+
+  // The rows by falling pixel count; list order among equals.
+  std::vector<int> LargestFirst() const {
+    std::vector<int> order(static_cast<size_t>(m_list.GetEntryCount()));
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    auto area = [this](int row) { return static_cast<long long>(Entry(row).size.cx) * Entry(row).size.cy; };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return area(a) > area(b); });
+    return order;
+  }
+
+  // Waits for a worker to finish row, asking the observer now and then.
+  RowOutcome WaitFor(int row) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    RowOutcome& outcome = m_outcomes[static_cast<size_t>(row)];
+    while (!m_rowDone.wait_for(lock, kPollInterval, [&outcome] { return outcome.done; })) {
+      lock.unlock();
+      StopNow();
+      lock.lock();
+    }
+    return std::move(outcome);
+  }
+
+  // A row whose copy or deletion shows a message failed.
+  void Finish(int row) {
+    const size_t shown = m_boxes.ShownCount();
+    m_maker.Finish(Entry(row), Thumb(row));
+    if (m_boxes.ShownCount() != shown) ++m_failed;
+  }
+
+  CMakeThumbnail& m_maker;
+  CImageFileSource& m_list;
+  CThumbnailRunObserver& m_observer;
+  const ThumbnailRunOptions& m_options;
+  CRunBoxHost m_boxes;
+  std::vector<CString> m_thumbs;
+  int m_failed = 0;
+
+  std::vector<RowOutcome> m_outcomes;
+  std::mutex m_mutex;
+  std::condition_variable m_rowDone;
+  std::vector<int> m_order;  // the rows in the order the workers take them
+  std::atomic<int> m_next{0};
+  std::atomic<int> m_stopRow{0};  // the first row in list order that stopped the run
+  std::atomic<bool> m_stop{false};     // the user asked to stop
+  std::atomic<bool> m_leaving{false};  // the run is over: workers take no more rows
+};
+}  // namespace
+
+int MakeThumbnails(CMakeThumbnail& maker, CImageFileSource& list, CThumbnailRunObserver& observer,
+                   const ThumbnailRunOptions& options) {
+  CThumbnailRun run(maker, list, observer, options);
+  return run.Run();
+}
