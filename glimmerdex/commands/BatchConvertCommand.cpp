@@ -3,6 +3,7 @@
 
 #include "glimmerdex/commands/BatchCommands.h"
 #include "glimmerdex/commands/ConvertDlg.h"
+#include "glimmerdex/commands/RunReport.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
@@ -100,6 +101,7 @@ void CBatchConvertCommand::Convert(CImageFileSource* list) {
     progress.BeginModal("Progress", FALSE);
     progress.SetRange(0, count, 1);
     progress.SetLayout(1, 300);
+    int written = 0;
     for (int row = 0; row < count; ++row) {
       const CImageFile& entry = *list->GetEntry(row);
       progress.SetText("%d / %d  %s", row + 1, count, entry.fileName.GetString());
@@ -109,8 +111,9 @@ void CBatchConvertCommand::Convert(CImageFileSource* list) {
         AfxMessageBox(kCancelled, MB_OK | kIcon);
         return;
       }
-      ConvertEntry(*image, output, s, entry);
+      if (ConvertEntry(*image, output, s, entry)) ++written;
     }
+    ReportBatchDone(written, s);
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK | kIcon);
   } catch (...) {

@@ -39,6 +39,8 @@ class CMakeHtml {
   // The name of page p of n: the base name, p right-aligned with spaces to
   // the digits of n, ".html".
   CString PageName(int page, int pages) const;
+  // The path of the first page the last Make wrote; "" when it wrote none.
+  CString FirstPagePath() const { return m_pages > 0 ? PagePath(1, m_pages) : CString(); }
   // The link from the save directory to an entry's full picture, as a URL
   // path (still to be written as HTML text).
   CString SourceUrl(const CImageFile& entry) const;
@@ -76,4 +78,6 @@ class CMakeHtml {
   void WriteTable(CFile& out, int first, int last) const;
   CString TableCell(const CImageFile& entry) const;
   CString SimpleItem(const CImageFile& entry) const;
+
+  int m_pages = 0;  // how many pages the last Make wrote
 };

@@ -51,7 +51,7 @@ void CMakeThumbnail::SetOutputDirectory(CString dir) {
 
 void CMakeThumbnail::SetAddedText(CString text) { addedText = text; }
 
-void CMakeThumbnail::Make(CImageFileSource* list) {
+int CMakeThumbnail::Make(CImageFileSource* list) {
   std::unique_ptr<CPxImage> image(new (std::nothrow) CPxImage);
   if (!image) throw CString(kNoMemory);
   BeginRun(list);
@@ -71,6 +71,7 @@ void CMakeThumbnail::Make(CImageFileSource* list) {
     if (progress.IsCancelled()) throw CString(kCancelled);
   };
 
+  int written = 0;
   for (int row = 0; row < count; ++row) {
     CImageFile& entry = *list->GetEntry(row);
     progress.SetText("%d / %d  %s", row + 1, count, entry.fileName.GetString());
@@ -79,7 +80,9 @@ void CMakeThumbnail::Make(CImageFileSource* list) {
     const CString path = ThumbnailPath(entry);
     if (!ReduceAndWrite(*image, entry, path, checkCancel)) continue;
     Finish(entry, path);
+    ++written;
   }
+  return written;
 }
 
 void CMakeThumbnail::BeginRun(const CImageFileSource* list) {

@@ -43,9 +43,10 @@ class CMakeThumbnail {
 
   // Makes the thumbnails of every row of the list, in row order, with the
   // progress window. A file that cannot be read, reduced or written is
-  // shown and skipped. Throws the message text when the user cancels or
-  // memory for the run's image runs out.
-  void Make(CImageFileSource* list);
+  // shown and skipped. Returns how many rows got their thumbnail. Throws the
+  // message text when the user cancels or memory for the run's image runs
+  // out.
+  int Make(CImageFileSource* list);
 
   // ---- the steps of one row --------------------------------------------
   // Make is built from these; a caller that drives the rows itself (the
