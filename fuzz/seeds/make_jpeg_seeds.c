@@ -1,6 +1,6 @@
 /* Writes the JPEG seed files of fuzz_jpeg into a folder: small pictures in
  * the encodings the library offers (baseline, progressive, arithmetic,
- * restart markers, chroma subsampling, gray, CMYK), a few KB each.
+ * restart markers, chroma subsampling, gray, CMYK and YCCK), a few KB each.
  *
  *   cc fuzz/seeds/make_jpeg_seeds.c -ljpeg -o /tmp/make_jpeg_seeds
  *   /tmp/make_jpeg_seeds fuzz/seeds/jpeg
@@ -22,6 +22,7 @@ struct Seed {
   int restartRows;
   int chroma; /* horizontal and vertical sampling of the first component: 1 or 2 */
   int optimize;
+  int ycck; /* CMYK stored as YCCK */
 };
 
 static const struct Seed kSeeds[] = {
@@ -33,7 +34,8 @@ static const struct Seed kSeeds[] = {
     {"arithmetic-420.jpg", 3, 80, 0, 1, 0, 2, 0},
     {"restart-every-row.jpg", 3, 85, 0, 0, 1, 2, 0},
     {"optimized-q20.jpg", 3, 20, 0, 0, 0, 2, 1},
-    {"cmyk.jpg", 4, 80, 0, 0, 0, 1, 0},
+    {"cmyk.jpg", 4, 80, 0, 0, 0, 1, 0, 0},
+    {"ycck.jpg", 4, 80, 0, 0, 0, 1, 0, 1},
 };
 
 static unsigned char Sample(int x, int y, int c) {
@@ -61,6 +63,7 @@ static int WriteSeed(const char* folder, const struct Seed* seed) {
     cinfo.comp_info[0].h_samp_factor = seed->chroma;
     cinfo.comp_info[0].v_samp_factor = seed->chroma;
   }
+  if (seed->ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
   if (seed->progressive) jpeg_simple_progression(&cinfo);
   cinfo.arith_code = seed->arithmetic ? TRUE : FALSE;
   cinfo.restart_in_rows = seed->restartRows;

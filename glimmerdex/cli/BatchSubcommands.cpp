@@ -52,6 +52,7 @@ struct ReduceArguments : BatchArguments {
   std::string ratio;
   bool keepAspect = false;
   int jobs = 1;
+  std::string memory;
 };
 
 struct ConvertArguments : BatchArguments {
@@ -148,7 +149,7 @@ int RunReduce(const ReduceArguments& a, CHeadlessHost& host) {
   CImageFileList list;
   bool allAdded = true;
   if (!BuildList(a, list, allAdded)) return kExitStopped;
-  const CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.quiet, a.yes);
+  const CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.memory, a.quiet, a.yes);
   int failed = 0;
   try {
     CMakeThumbnail maker;
@@ -252,6 +253,7 @@ void RegisterReduceCommand(CLI::App& app, CliContext& context) {
   reduce->add_flag("--keep-aspect", a->keepAspect, "Keep the proportions in the box (--size)");
   reduce->add_option("-j,--jobs", a->jobs, "Pictures made at once (default: the number of cores)")
       ->check(CLI::Range(1, 1024));
+  AddMemoryOption(reduce, a->memory);
   reduce->callback([a, &context] { context.exitStatus = RunReduce(*a, context.host); });
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <csignal>
 
+#include "glimmerdex/cli/CliOptions.h"
 #include "glimmerdex/cli/Terminal.h"
 #include "glimmerdex/engine/ImageFileList.h"
 #include "platform/headless/HeadlessHost.h"
@@ -42,9 +43,10 @@ class CTerminalRunObserver : public CThumbnailRunObserver {
 };
 }  // namespace
 
-CatalogRunOptions CommandLineRunOptions(int jobs, bool quiet, bool yes) {
+CatalogRunOptions CommandLineRunOptions(int jobs, const std::string& memory, bool quiet, bool yes) {
   CatalogRunOptions options;
   options.run.jobs = jobs;
+  if (!memory.empty()) ParseMemorySize(memory, options.run.memoryBudget);
   options.run.workerAnswer = yes ? IDYES : IDNO;
   options.showProgress = !quiet && ::isatty(STDERR_FILENO);
   return options;

@@ -3,6 +3,8 @@
 // order with the rest, and Ctrl+C as the user's stop.
 #pragma once
 
+#include <string>
+
 #include "glimmerdex/engine/ThumbnailRun.h"
 
 class CMakeThumbnail;
@@ -15,10 +17,10 @@ struct CatalogRunOptions {
   bool showProgress = false;
 };
 
-// The options of a run on the command line: the progress line unless
-// quiet or off a terminal; a worker's question answered Yes only with
-// --yes.
-CatalogRunOptions CommandLineRunOptions(int jobs, bool quiet, bool yes);
+// The options of a run on the command line: the memory given with
+// --memory (empty: the default); the progress line unless quiet or off a
+// terminal; a worker's question answered Yes only with --yes.
+CatalogRunOptions CommandLineRunOptions(int jobs, const std::string& memory, bool quiet, bool yes);
 
 // Makes the thumbnails; returns the number of rows that failed (not read,
 // not written, source not deleted). Throws the message text when the run

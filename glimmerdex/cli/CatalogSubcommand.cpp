@@ -57,6 +57,7 @@ struct CatalogArguments {
   bool no = false;
   bool quiet = false;
   int jobs = 1;
+  std::string memory;
 
   // The options that were given, by name; only those change the record.
   std::map<std::string, CLI::Option*> given;
@@ -137,7 +138,7 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
     return kExitStopped;
   }
 
-  const CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.quiet, a.yes);
+  const CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.memory, a.quiet, a.yes);
   int failed = 0;
   try {
     CMakeThumbnail maker;
@@ -208,5 +209,6 @@ void RegisterCatalogCommand(CLI::App& app, CliContext& context) {
   catalog->add_flag("-q,--quiet", a->quiet, "No progress line");
   catalog->add_option("-j,--jobs", a->jobs, "Pictures made at once (default: the number of cores)")
       ->check(CLI::Range(1, 1024));
+  AddMemoryOption(catalog, a->memory);
   catalog->callback([a, &context] { context.exitStatus = RunCatalog(*a, context.host); });
 }

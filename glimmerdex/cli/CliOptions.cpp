@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <iostream>
 
@@ -47,6 +48,44 @@ CLI::Validator PairValidator(char separator, const char* form) {
         return ParsePair(text, separator, a, b) ? std::string() : std::string("expected ") + form + ", each 1 to 9999";
       },
       form);
+}
+
+bool ParseMemorySize(const std::string& text, unsigned long long& bytes) {
+  const size_t digits = text.find_first_not_of("0123456789");
+  if (digits == 0 || text.empty()) return false;
+  int shift = 0;
+  if (digits != std::string::npos) {
+    if (digits + 1 != text.size()) return false;
+    const char unit = static_cast<char>(std::toupper(static_cast<unsigned char>(text[digits])));
+    if (unit == 'K') {
+      shift = 10;
+    } else if (unit == 'M') {
+      shift = 20;
+    } else if (unit == 'G') {
+      shift = 30;
+    } else {
+      return false;
+    }
+  }
+  const std::string number = text.substr(0, digits);
+  if (number.size() > 18) return false;
+  const unsigned long long value = std::stoull(number);
+  if (value == 0 || value > (~0ull >> shift)) return false;
+  bytes = value << shift;
+  return true;
+}
+
+void AddMemoryOption(CLI::App* command, std::string& memory) {
+  command
+      ->add_option("--memory", memory,
+                   "Memory the pictures made at once may take together, as bytes or with K, M or G "
+                   "(default: half of the physical memory); a picture that needs more is made alone")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            unsigned long long bytes = 0;
+            return ParseMemorySize(text, bytes) ? std::string() : std::string("expected a size such as 512M or 4G");
+          },
+          "SIZE"));
 }
 
 bool TextFromArgument(const std::string& argument, CString& text) {

@@ -21,6 +21,13 @@ constexpr int kExitStopped = 2;
 bool ParsePair(const std::string& text, char separator, unsigned& first, unsigned& second);
 CLI::Validator PairValidator(char separator, const char* form);
 
+// A memory size: a whole number of bytes, or of kibibytes, mebibytes or
+// gibibytes with K, M or G after it (either case); at least one byte.
+bool ParseMemorySize(const std::string& text, unsigned long long& bytes);
+// --memory SIZE: the memory the workers of a run share (default: half of
+// the physical memory).
+void AddMemoryOption(CLI::App* command, std::string& memory);
+
 // A text typed on the command line (UTF-8) as the system's Shift-JIS;
 // false, after saying so, when Shift-JIS cannot hold it.
 bool TextFromArgument(const std::string& argument, CString& text);

@@ -1,6 +1,8 @@
 #include "glimmerdex/engine/MakeThumbnail.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <memory>
 #include <new>
 
@@ -8,6 +10,8 @@
 #include "glimmerdex/engine/ImageFileSource.h"
 #include "glimmerdex/engine/SaveFolder.h"
 #include "glimmerdex/common/ProgressWnd.h"
+#include "pixora/coders/PxFormatTable.h"
+#include "pixora/coders/PxPictCoder.h"
 #include "pixora/image/PxFailureBox.h"
 #include "pixora/image/PxImage.h"
 #include "platform/files/FileException.h"
@@ -26,6 +30,40 @@ const char kAnotherSource[] = "\nは一覧にある別の画像なので、上�
 const char kDeleteReadOnly[] = ";\n元ファイルが読みとり専用で削除できませんでした。";
 const char kDeleteNotFound[] = ";\n元ファイルが見つからず削除できませんでした。";
 const char kDeleteFailed[] = ";\n元ファイルが削除できませんでした。";
+
+// Needs are held at 2^62, so that sums of a few cannot overflow.
+constexpr unsigned long long kNeedCap = 1ull << 62;
+
+unsigned long long AddNeeds(unsigned long long a, unsigned long long b) {
+  return std::min(std::min(a, kNeedCap) + std::min(b, kNeedCap), kNeedCap);
+}
+
+// The pixel bytes of a picture as CPxPict lays it out: rows padded to
+// 32 bits.
+unsigned long long PictureBytes(long long width, long long height, int bitCount) {
+  if (width <= 0 || height <= 0) return 0;
+  const unsigned long long row =
+      (static_cast<unsigned long long>(width) * static_cast<unsigned long long>(bitCount) + 31) / 32 * 4;
+  const unsigned long long rows = static_cast<unsigned long long>(height);
+  return row > kNeedCap / rows ? kNeedCap : row * rows;
+}
+
+// The size the resampling makes from a picture of size: exact for area
+// averaging; for the other methods the larger of the box and the source
+// enlarged by the numerator, which bounds every one of them.
+CSize ReducedSize(const PxZoomRequest& zoom, CSize size) {
+  if (zoom.method == kPxZoomAreaAveraging) {
+    if (zoom.bySize) return CSize(zoom.width, zoom.height);
+    if (zoom.numerator <= 0 || zoom.denominator <= 0) return CSize(0, 0);
+    const long long n = zoom.numerator;
+    const long long d = zoom.denominator;
+    auto scaled = [&](long long v) { return static_cast<int>(std::min<long long>(n * v / d, INT_MAX)); };
+    return CSize(scaled(size.cx), scaled(size.cy));
+  }
+  const long long n = std::max(zoom.numerator, 1);
+  auto enlarged = [&](long long v) { return static_cast<int>(std::min<long long>(n * v, INT_MAX)); };
+  return CSize(std::max(zoom.width, enlarged(size.cx)), std::max(zoom.height, enlarged(size.cy)));
+}
 
 const char* DeleteFailureText(int error) {
   if (error == EACCES) return kDeleteReadOnly;
@@ -83,6 +121,27 @@ int CMakeThumbnail::Make(CImageFileSource* list) {
     ++written;
   }
   return written;
+}
+
+unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
+  try {
+    std::unique_ptr<CPxPictCoder> coder(NewCoderFor(CPxImage::FindFormat(entry.path)));
+    if (!coder) return 0;
+    int bitCount = 0;
+    CSize size;
+    coder->ReadInfo(entry.path, &bitCount, &size);
+    // Deeper files are delivered as 24 or 32 bits per pixel.
+    const int delivered = bitCount <= 8 ? bitCount : bitCount <= 24 ? 24 : 32;
+    const CSize reduced = ReducedSize(zoom, size);
+    unsigned long long need = AddNeeds(PictureBytes(size.cx, size.cy, delivered), coder->GetReadWorkingBytes());
+    need = AddNeeds(need, PictureBytes(reduced.cx, reduced.cy, 24));
+    if (delivered != 24) need = AddNeeds(need, PictureBytes(size.cx, size.cy, 24));
+    return need;
+  } catch (...) {
+    // The header cannot be read: neither can the picture, which fails at
+    // once.
+    return 0;
+  }
 }
 
 void CMakeThumbnail::BeginRun(const CImageFileSource* list) {

@@ -70,6 +70,14 @@ class CMakeThumbnail {
   // box; false then.
   bool ReduceAndWrite(CPxImage& image, const CImageFile& entry, const CString& path,
                       const std::function<void()>& betweenSteps) const;
+  // The memory ReduceAndWrite takes for the entry, from the file's header
+  // before anything is decoded: the picture as its coder delivers it, what
+  // the coder holds beside it while reading (a progressive JPEG's
+  // coefficients, a TIFF's RGBA raster), the 24-bit copy the reduction
+  // works on for a picture of another depth, and the reduced picture. 0
+  // when the header cannot be read (the read then fails at once). The
+  // coder's boxes, if any, are shown as reading shows them.
+  unsigned long long MemoryNeed(const CImageFile& entry) const;
   // After ReduceAndWrite wrote path: records the thumbnail in the entry,
   // then copies and deletes the source as asked.
   void Finish(CImageFile& entry, const CString& path);

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <exception>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
+#include "glimmerdex/engine/MemoryBudget.h"
 #include "pixora/image/PxImage.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ui/UiHost.h"
@@ -166,7 +168,10 @@ class CThumbnailRun {
   // On the run's thread: asks the observer, and once it said stop, every
   // worker stops at its next check.
   bool StopNow() {
-    if (!m_stop && m_observer.StopRequested()) m_stop = true;
+    if (!m_stop && m_observer.StopRequested()) {
+      m_stop = true;
+      if (m_budget) m_budget->Close();
+    }
     return m_stop;
   }
 
@@ -193,6 +198,7 @@ class CThumbnailRun {
     m_outcomes.assign(static_cast<size_t>(count), RowOutcome{});
     m_order = LargestFirst();
     m_stopRow = count;
+    m_budget = std::make_unique<CMemoryBudget>(m_options.memoryBudget, jobs);
     CWorkers workers(*this, jobs);
     for (int row = 0; row < count; ++row) {
       m_observer.RowStarted(row, count, Entry(row).fileName);
@@ -216,10 +222,11 @@ class CThumbnailRun {
   class CWorkers {
    public:
     CWorkers(CThumbnailRun& run, int jobs) : m_run(run) {
-      for (int i = 0; i < jobs; ++i) m_threads.emplace_back([this] { m_run.Work(); });
+      for (int i = 0; i < jobs; ++i) m_threads.emplace_back([this, i] { m_run.Work(i); });
     }
     ~CWorkers() {
       m_run.m_leaving = true;
+      m_run.m_budget->Close();
       for (std::thread& thread : m_threads) thread.join();
     }
     CWorkers(const CWorkers&) = delete;
@@ -231,18 +238,41 @@ class CThumbnailRun {
   };
 
   // Takes the rows largest picture first, so that no large picture starts
-  // last and keeps the others waiting. Once a row has stopped the run, the
-  // rows after it in the list are left: the run ends at the stopping row,
-  // and the rows before it are made as usual.
-  void Work() {
+  // last and keeps the others waiting, each once its memory fits the
+  // budget. Once a row has stopped the run, the rows after it in the list
+  // are left: the run ends at the stopping row, and the rows before it are
+  // made as usual.
+  void Work(int worker) {
     CPxImage image;
+    // The need is read from the header by the coder, which may show what
+    // the read will show again; those boxes are dropped.
+    std::vector<WorkerBox> dropped;
+    auto giveUp = [&image] {
+      image.Empty();
+      CPxPict::FreeSpareMemory();
+    };
     const int count = m_list.GetEntryCount();
     for (;;) {
       const int taken = m_next++;
-      if (taken >= count || m_leaving) return;
+      if (taken >= count || m_leaving) break;
       const int row = m_order[static_cast<size_t>(taken)];
       RowOutcome outcome;
-      if (row < m_stopRow) MakeRow(image, row, outcome);
+      if (row < m_stopRow) {
+        t_rowBoxes = &dropped;
+        const unsigned long long need = m_maker.MemoryNeed(Entry(row));
+        t_rowBoxes = nullptr;
+        dropped.clear();
+        if (!m_budget->Admit(worker, need, giveUp)) {
+          if (m_leaving) break;
+          outcome.stop = std::make_exception_ptr(CString(kStopped));
+        } else {
+          if (row < m_stopRow) MakeRow(image, row, outcome);
+          // What the worker keeps until its next row is the picture memory
+          // its thread holds for reuse.
+          image.Empty();
+          m_budget->Release(worker, CPxPict::SpareMemoryBytes());
+        }
+      }
       outcome.done = true;
       {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -250,6 +280,8 @@ class CThumbnailRun {
       }
       m_rowDone.notify_all();
     }
+    giveUp();
+    m_budget->Release(worker, 0);
   }
 
   void MakeRow(CPxImage& image, int row, RowOutcome& outcome) {
@@ -315,6 +347,7 @@ class CThumbnailRun {
   std::vector<int> m_order;  // the rows in the order the workers take them
   std::atomic<int> m_next{0};
   std::atomic<int> m_stopRow{0};  // the first row in list order that stopped the run
+  std::unique_ptr<CMemoryBudget> m_budget;  // of a parallel run
   std::atomic<bool> m_stop{false};     // the user asked to stop
   std::atomic<bool> m_leaving{false};  // the run is over: workers take no more rows
 };

@@ -12,6 +12,7 @@
 //   const int failed = MakeThumbnails(maker, list, observer, options);
 #pragma once
 
+#include "glimmerdex/engine/MemoryBudget.h"
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 #include "platform/ui/MessageBox.h"
@@ -47,15 +48,18 @@ class CThumbnailRunObserver {
 
 struct ThumbnailRunOptions {
   int jobs = 1;
+  // The memory the workers share: a row is made when its need, estimated
+  // from its header, fits beside the rows being made; a row that needs more
+  // than all of it is made alone.
+  unsigned long long memoryBudget = DefaultMemoryBudget();
   // The answer to a Yes/No question asked inside a worker (IDYES or IDNO).
   int workerAnswer = IDNO;
 };
 
 // Makes the thumbnails of every row of list; returns the number of rows
 // that failed (not read, not written, or a box shown while finishing).
-// Throws the message text when the run stops: the user's stop (the text of
-// a cancelled thumbnail run), a failure of the resampling, memory. Rows are made
-// at once only when no file is read or written by two of them; otherwise
-// one after the other.
+// Throws the message text when the user stops the run (the text of a
+// cancelled thumbnail run). Rows are made at once only when no file is
+// read or written by two of them; otherwise one after the other.
 int MakeThumbnails(CMakeThumbnail& maker, CImageFileSource& list, CThumbnailRunObserver& observer,
                    const ThumbnailRunOptions& options);

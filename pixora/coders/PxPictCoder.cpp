@@ -91,8 +91,10 @@ void CPxPictCoder::Read(const CString& path, CPxPict* pict) {
 
 void CPxPictCoder::ReadInfo(const CString& path, int* bitCount, CSize* size) {
   m_fileName = path;
+  m_infoRefusal.Empty();
   m_bitCountTarget = bitCount;
   m_sizeTarget = size;
+  m_readWorkingBytes = 0;
 }
 
 void CPxPictCoder::Write(const CString& path, CPxPict* pict) {
@@ -108,6 +110,14 @@ void CPxPictCoder::SetQuality(int) {}
 void CPxPictCoder::CopyNamesFrom(const CPxPictCoder& other) {
   m_fileName = other.m_fileName;
   m_comment = other.m_comment;
+}
+
+void CPxPictCoder::NoteInfoRefusal(const std::function<void()>& check) {
+  try {
+    check();
+  } catch (const CString& text) {
+    m_infoRefusal = text;
+  }
 }
 
 void CPxPictCoder::Decode() {}

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <ext/stdio_filebuf.h>
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -41,22 +42,37 @@ class PIXORA_API CPxPictCoder {
   // others ignore it.
   virtual void SetQuality(int quality);
 
+  // After ReadInfo: why a read of the file would refuse it, where its header
+  // already shows that (the text the read would throw); empty otherwise.
+  const CString& GetInfoRefusal() const { return m_infoRefusal; }
+
   const CString& GetFileName() const { return m_fileName; }
   const CString& GetComment() const { return m_comment; }
   void SetComment(const CString& comment) { m_comment = comment; }
   // Takes over only file name and comment, for the coder of a copied image.
   void CopyNamesFrom(const CPxPictCoder& other);
 
+  // After ReadInfo: the memory a Read of the same file holds beside its
+  // picture, known from the header alone (a progressive JPEG's
+  // coefficients, the raster of a TIFF read through the RGBA interface);
+  // 0 where the read holds no more than a few rows.
+  unsigned long long GetReadWorkingBytes() const { return m_readWorkingBytes; }
+
  protected:
   virtual void Decode();
   virtual void DecodeInfo();
   virtual void Encode();
+  // Runs a check of the header that Decode also makes, keeping the text it
+  // throws as the information read's refusal.
+  void NoteInfoRefusal(const std::function<void()>& check);
 
   CString m_fileName;
   CString m_comment;
   CPxPict* m_pict = nullptr;
   int* m_bitCountTarget = nullptr;
   CSize* m_sizeTarget = nullptr;
+  unsigned long long m_readWorkingBytes = 0;  // set by DecodeInfo
+  CString m_infoRefusal;
 };
 
 // Through a CFile: read-only for reading, created write-only for writing.

@@ -1,12 +1,18 @@
-// The BMP coder: reads Windows (40-byte header) and OS/2 (12-byte header)
-// bitmaps, uncompressed, with bit fields, or run-length encoded (RLE8,
-// RLE4); writes uncompressed bottom-up Windows bitmaps.
+// The BMP coder: reads Windows bitmaps (the 40-byte header and its later
+// versions of 52, 56, 108 and 124 bytes) and OS/2 (12-byte header) ones,
+// uncompressed, with bit fields (alpha ones too, the alpha dropped), or
+// run-length encoded (RLE8, RLE4); writes uncompressed bottom-up Windows
+// bitmaps with the 40-byte header.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
 #include "pixora/coders/PxPictCoder.h"
+
+class CPxByteReader;
+struct BmpWindowsHeader;
+struct BmpOs2Header;
 
 class PIXORA_API CPxPictCoderBmp : public CPxPictCoderCFile {
  public:
@@ -18,8 +24,10 @@ class PIXORA_API CPxPictCoderBmp : public CPxPictCoderCFile {
   void Encode() override;
 
  private:
-  void DecodeWindows(const std::vector<BYTE>& block);
-  void DecodeOs2(const std::vector<BYTE>& block);
+  // Each is given its header and the reader of the information block,
+  // standing after the fields read so far.
+  void DecodeWindows(const BmpWindowsHeader& header, CPxByteReader& in);
+  void DecodeOs2(const BmpOs2Header& header, CPxByteReader& in);
   // Reads height rows of the current line size; a positive file height
   // stores the bottom row first.
   void ReadRows(bool bottomUp);

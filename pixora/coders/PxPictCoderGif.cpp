@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "pixora/coders/PxByteReader.h"
 #include "pixora/coders/PxPictCoderGifLzw.h"
 #include "pixora/coders/PxGifSaveDlg.h"
 #include "platform/files/File.h"
@@ -47,8 +48,6 @@ class RowOrder {
   bool m_first = true;
 };
 
-int WordAt(const BYTE* p) { return p[0] | (p[1] << 8); }
-
 void SetPixel(unsigned char* row, int x, int bitCount, int value) {
   switch (bitCount) {
     case 1:
@@ -86,12 +85,22 @@ void CPxPictCoderGif::ReadExact(void* buffer, UINT count, const char* failureTex
   if (m_file->Read(buffer, count) != count) throw CString(failureText);
 }
 
+CPxByteReader CPxPictCoderGif::ReadRecord(BYTE* buffer, UINT count, const char* failureText) {
+  ReadExact(buffer, count, failureText);
+  return CPxByteReader(buffer, count, failureText);
+}
+
 void CPxPictCoderGif::ReadColorTable(int sizeField, ColorTable& table) {
   const int entries = 1 << (sizeField + 1);
-  BYTE rgb[3 * 256];
-  ReadExact(rgb, static_cast<UINT>(3 * entries), "GIF:カラーテーブルを読み込めませんでした。");
+  BYTE bytes[3 * 256];
+  CPxByteReader rgb = ReadRecord(bytes, static_cast<UINT>(3 * entries), "GIF:カラーテーブルを読み込めませんでした。");
   table = ColorTable{};
-  for (int i = 0; i < entries; ++i) table.colors[i] = RGBQUAD{rgb[3 * i + 2], rgb[3 * i + 1], rgb[3 * i], 0};
+  for (int i = 0; i < entries; ++i) {
+    const BYTE red = rgb.U8();
+    const BYTE green = rgb.U8();
+    const BYTE blue = rgb.U8();
+    table.colors[i] = RGBQUAD{blue, green, red, 0};
+  }
   table.sizeField = sizeField;
   table.present = true;
 }
@@ -115,18 +124,24 @@ void CPxPictCoderGif::ReadExtension(bool collectComments) {
 }
 
 void CPxPictCoderGif::ReadToFirstImage(bool collectComments) {
-  BYTE header[6];
-  ReadExact(header, sizeof header, "GIF:ヘッダを読み込めませんでした。");
-  if (std::memcmp(header, "GIF", 3) != 0) throw CString("GIF:シグネクチャが異なります。");
-  if (std::memcmp(header + 3, "87a", 3) != 0 && std::memcmp(header + 3, "89a", 3) != 0) {
+  BYTE headerBytes[6];
+  CPxByteReader header = ReadRecord(headerBytes, sizeof headerBytes, "GIF:ヘッダを読み込めませんでした。");
+  if (std::memcmp(header.Take(3), "GIF", 3) != 0) throw CString("GIF:シグネクチャが異なります。");
+  const BYTE* version = header.Take(3);
+  if (std::memcmp(version, "87a", 3) != 0 && std::memcmp(version, "89a", 3) != 0) {
     throw CString("GIF:知らないバージョンです。");
   }
 
-  BYTE screen[7];
-  ReadExact(screen, sizeof screen, "GIF:ロジカルスクリーンディスクリプタを読み込めませんでした。");
+  // Logical screen: width, height, flags (global table present, its size
+  // field), background index, aspect ratio.
+  BYTE screenBytes[7];
+  CPxByteReader screen =
+      ReadRecord(screenBytes, sizeof screenBytes, "GIF:ロジカルスクリーンディスクリプタを読み込めませんでした。");
+  screen.Skip(4);  // the screen size
+  const BYTE screenFlags = screen.U8();
   m_global = ColorTable{};
   m_local = ColorTable{};
-  if (screen[4] & 0x80) ReadColorTable(screen[4] & 7, m_global);
+  if (screenFlags & 0x80) ReadColorTable(screenFlags & 7, m_global);
 
   for (;;) {
     BYTE introducer = 0;
@@ -140,13 +155,14 @@ void CPxPictCoderGif::ReadToFirstImage(bool collectComments) {
     throw CString("GIF:知らないブロックがあります。読み込みを中止します。");
   }
 
-  BYTE descriptor[9];
-  ReadExact(descriptor, sizeof descriptor, "GIF:イメージディスクリプタを読み込めませんでした。");
-  m_image.left = WordAt(descriptor);
-  m_image.top = WordAt(descriptor + 2);
-  m_image.width = WordAt(descriptor + 4);
-  m_image.height = WordAt(descriptor + 6);
-  m_image.packed = descriptor[8];
+  BYTE descriptorBytes[9];
+  CPxByteReader descriptor =
+      ReadRecord(descriptorBytes, sizeof descriptorBytes, "GIF:イメージディスクリプタを読み込めませんでした。");
+  m_image.left = descriptor.Le16();
+  m_image.top = descriptor.Le16();
+  m_image.width = descriptor.Le16();
+  m_image.height = descriptor.Le16();
+  m_image.packed = descriptor.U8();
   if (m_image.packed & 0x80) ReadColorTable(m_image.packed & 7, m_local);
   BYTE minCodeSize = 0;
   ReadExact(&minCodeSize, 1, "GIF:LZW 最小コードサイズを読み込めませんでした。");

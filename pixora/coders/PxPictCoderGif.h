@@ -7,6 +7,8 @@
 #include "pixora/coders/PxPictCoder.h"
 #include "pixora/core/PixoraApi.h"
 
+class CPxByteReader;
+
 // The save dialog's choices; one set per coder, kept between writes.
 struct PIXORA_API PxGifSaveOptions {
   BOOL interlace = FALSE;
@@ -43,6 +45,9 @@ class PIXORA_API CPxPictCoderGif : public CPxPictCoderCStdioFile {
   };
 
   void ReadExact(void* buffer, UINT count, const char* failureText);
+  // Reads count bytes into buffer and returns their reader; a short read and
+  // a field past the record both fail with failureText.
+  CPxByteReader ReadRecord(BYTE* buffer, UINT count, const char* failureText);
   // Reads signature, screen descriptor and global table, then the blocks up
   // to the first image descriptor with its local table and the LZW minimum
   // code size. Comments are collected only when collectComments is set.

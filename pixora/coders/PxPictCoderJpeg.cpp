@@ -4,9 +4,11 @@
 #include <cstring>
 #include <csetjmp>
 #include <exception>
+#include <vector>
 
 #include <jpeglib.h>
 
+#include "pixora/coders/PxLibraryMessage.h"
 #include "pixora/format/PxPictEffectFormat.h"
 #include "platform/ui/MessageBox.h"
 
@@ -22,6 +24,7 @@ struct JpegErrorState {
   jmp_buf jump;
   char text[JMSG_LENGTH_MAX];
   std::exception_ptr pending;  // an exception caught while showing a warning
+  bool writing = false;
 };
 
 JpegErrorState* StateOf(j_common_ptr cinfo) { return reinterpret_cast<JpegErrorState*>(cinfo->err); }
@@ -34,7 +37,8 @@ void OnJpegErrorExit(j_common_ptr cinfo) {
 
 bool ShowJpegWarning(JpegErrorState* state, const char* message) noexcept {
   try {
-    MessageBox(message, "JPEG Library Error", MB_OK | MB_ICONWARNING);
+    const EPxLibraryMessage kind = state->writing ? EPxLibraryMessage::WriteWarning : EPxLibraryMessage::ReadWarning;
+    MessageBox(PxLibraryMessageText("JPEG", kind, message), "JPEG Library Error", MB_OK | MB_ICONWARNING);
     return true;
   } catch (...) {
     state->pending = std::current_exception();
@@ -90,6 +94,7 @@ class JpegCompressor {
   JpegCompressor() {
     std::memset(&m_info, 0, sizeof m_info);
     InstallErrorManager(m_error);
+    m_error.writing = true;
     m_info.err = &m_error.manager;
   }
   JpegCompressor(const JpegCompressor&) = delete;
@@ -115,6 +120,24 @@ struct JpegWriteParams {
 };
 
 enum JpegStageResult { kStageDone, kStageLibraryError, kStageMismatch };
+
+// A file of several scans (progressive, or sequential with its components
+// in scans of their own) is decoded through a buffer of every block's
+// coefficients: per component its blocks, padded to whole sampling units,
+// 64 coefficients each. One scan needs a few block rows only.
+unsigned long long CoefficientBufferBytes(const jpeg_decompress_struct& cinfo) {
+  if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&cinfo))) return 0;
+  unsigned long long bytes = 0;
+  for (int c = 0; c < cinfo.num_components; ++c) {
+    const jpeg_component_info& component = cinfo.comp_info[c];
+    auto padded = [](unsigned long long blocks, int factor) {
+      return factor > 0 ? (blocks + factor - 1) / factor * factor : blocks;
+    };
+    bytes += padded(component.width_in_blocks, component.h_samp_factor) *
+             padded(component.height_in_blocks, component.v_samp_factor) * sizeof(JBLOCK);
+  }
+  return bytes;
+}
 
 // The stages below run libjpeg under a setjmp and own no C++ objects: a
 // library error comes back to the setjmp by longjmp and the stage reports it.
@@ -151,6 +174,41 @@ JpegStageResult ReadRowsStage(j_decompress_ptr cinfo, JpegErrorState* error, uns
   return kStageDone;
 }
 
+// A row of CMYK samples as blue, green, red. Without profiles, each colour
+// is what the paper keeps of its ink under the black: (255 - ink) times
+// (255 - black) / 255, rounded (the form ImageMagick and GraphicsMagick
+// use). Adobe's files, those with its APP14 marker, store every sample
+// inverted (255 for no ink), so there the stored samples are the kept
+// amounts themselves.
+void CmykRowToBgr(const JSAMPLE* cmyk, unsigned char* bgr, JDIMENSION width, bool invertedInks) {
+  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+    unsigned kept[4];
+    for (int i = 0; i < 4; ++i) kept[i] = invertedInks ? cmyk[i] : 255u - cmyk[i];
+    bgr[0] = static_cast<unsigned char>((kept[2] * kept[3] + 127) / 255);
+    bgr[1] = static_cast<unsigned char>((kept[1] * kept[3] + 127) / 255);
+    bgr[2] = static_cast<unsigned char>((kept[0] * kept[3] + 127) / 255);
+  }
+}
+
+// Decompresses CMYK (YCCK files come out as CMYK) row by row through
+// buffer (4 x width samples) into the picture's 24-bit rows.
+JpegStageResult ReadCmykRowsStage(j_decompress_ptr cinfo, JpegErrorState* error, unsigned char** rows,
+                                  JDIMENSION width, JDIMENSION height, JSAMPLE* buffer) {
+  if (setjmp(error->jump)) return kStageLibraryError;
+  jpeg_start_decompress(cinfo);
+  if (cinfo->output_width != width || cinfo->output_height != height || cinfo->output_components != 4) {
+    return kStageMismatch;
+  }
+  while (cinfo->output_scanline < cinfo->output_height) {
+    unsigned char* row = rows[cinfo->output_scanline];
+    JSAMPROW in = buffer;
+    if (jpeg_read_scanlines(cinfo, &in, 1) != 1) return kStageMismatch;
+    CmykRowToBgr(buffer, row, width, cinfo->saw_Adobe_marker != 0);
+  }
+  jpeg_finish_decompress(cinfo);
+  return kStageDone;
+}
+
 bool WriteStage(j_compress_ptr cinfo, JpegErrorState* error, FILE* file, const JpegWriteParams* params,
                 unsigned char** rows) {
   if (setjmp(error->jump)) return false;
@@ -171,8 +229,15 @@ bool WriteStage(j_compress_ptr cinfo, JpegErrorState* error, FILE* file, const J
   return true;
 }
 
-void RefuseComponents(int components) {
-  if (components == 4) throw CString("JPEG:CMYK(4成分)のJPEGファイルには対応していません。");
+// Four components are read when they are CMYK or YCCK.
+bool IsCmyk(const jpeg_decompress_struct& info) {
+  return info.num_components == 4 && (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK);
+}
+
+// The refusal of a file whose components the reader does not take.
+void CheckComponents(const jpeg_decompress_struct& info) {
+  const int components = info.num_components;
+  if (components == 1 || components == 3 || IsCmyk(info)) return;
   CString text;
   text.Format("JPEG:%d成分のJPEGファイルには対応していません。", components);
   throw text;
@@ -196,13 +261,17 @@ void ConvertForJpeg(CPxPict* pict) {
 void CPxPictCoderJpeg::Decode() {
   JpegDecompressor jpeg;
   if (!ReadHeaderStage(&jpeg.m_info, &jpeg.m_error, m_file)) jpeg.ThrowFailure();
-  const int components = jpeg.m_info.num_components;
-  if (components != 1 && components != 3) {
+  try {
+    CheckComponents(jpeg.m_info);
+  } catch (const CString&) {
     jpeg.Destroy();
-    RefuseComponents(components);
+    throw;
   }
-  // Colour rows come out blue, green, red: the picture's own order.
-  const J_COLOR_SPACE colorSpace = components == 3 ? JCS_EXT_BGR : JCS_GRAYSCALE;
+  const int components = jpeg.m_info.num_components;
+  const bool cmyk = IsCmyk(jpeg.m_info);
+  // Colour rows come out blue, green, red: the picture's own order; CMYK
+  // rows are converted to it.
+  const J_COLOR_SPACE colorSpace = cmyk ? JCS_CMYK : components == 3 ? JCS_EXT_BGR : JCS_GRAYSCALE;
   if (!OutputDimensionsStage(&jpeg.m_info, &jpeg.m_error, colorSpace)) jpeg.ThrowFailure();
 
   const JDIMENSION width = jpeg.m_info.output_width;
@@ -211,10 +280,16 @@ void CPxPictCoderJpeg::Decode() {
   // that a size the picture cannot hold is refused before any of them.
   // Every row is written by the library, so the pixels are not cleared
   // first; rows a failed read leaves unwritten are cleared after it.
-  m_pict->Create(static_cast<int>(width), static_cast<int>(height), components == 3 ? 24 : 8,
-                 components == 3 ? PictTypeRgb : PictTypeGray, nullptr, nullptr, PixelsToBeWritten);
-  const JpegStageResult result =
-      ReadRowsStage(&jpeg.m_info, &jpeg.m_error, m_pict->GetLineArray(), width, height, components);
+  const bool color = components != 1;
+  m_pict->Create(static_cast<int>(width), static_cast<int>(height), color ? 24 : 8, color ? PictTypeRgb : PictTypeGray,
+                 nullptr, nullptr, PixelsToBeWritten);
+  JpegStageResult result = kStageDone;
+  if (cmyk) {
+    std::vector<JSAMPLE> buffer(4 * static_cast<size_t>(width));
+    result = ReadCmykRowsStage(&jpeg.m_info, &jpeg.m_error, m_pict->GetLineArray(), width, height, buffer.data());
+  } else {
+    result = ReadRowsStage(&jpeg.m_info, &jpeg.m_error, m_pict->GetLineArray(), width, height, components);
+  }
   if (result != kStageDone) m_pict->ClearRowsFrom(static_cast<int>(jpeg.m_info.output_scanline));
   if (result == kStageLibraryError) jpeg.ThrowFailure();
   jpeg.Destroy();
@@ -224,13 +299,13 @@ void CPxPictCoderJpeg::Decode() {
 void CPxPictCoderJpeg::DecodeInfo() {
   JpegDecompressor jpeg;
   if (!ReadHeaderStage(&jpeg.m_info, &jpeg.m_error, m_file)) jpeg.ThrowFailure();
-  const int components = jpeg.m_info.num_components;
-  if (components == 3 || components == 1) {
-    if (m_bitCountTarget) *m_bitCountTarget = components == 3 ? 24 : 8;
-    if (m_sizeTarget) {
-      *m_sizeTarget = CSize(static_cast<int>(jpeg.m_info.image_width), static_cast<int>(jpeg.m_info.image_height));
-    }
+  m_readWorkingBytes = CoefficientBufferBytes(jpeg.m_info);
+  // The file's own bits: 8 for each component.
+  if (m_bitCountTarget) *m_bitCountTarget = 8 * jpeg.m_info.num_components;
+  if (m_sizeTarget) {
+    *m_sizeTarget = CSize(static_cast<int>(jpeg.m_info.image_width), static_cast<int>(jpeg.m_info.image_height));
   }
+  NoteInfoRefusal([&] { CheckComponents(jpeg.m_info); });
   jpeg.Destroy();
 }
 

@@ -1,6 +1,5 @@
-// JPEG files through libjpeg. Colour files read as 24-bit pictures and
-// one-component files as 8-bit gray pictures; four-component (CMYK) files
-// are refused. Writes 24-bit RGB and 8-bit gray pictures at the coder's
+// JPEG files through libjpeg. Colour files, CMYK and YCCK ones among them,
+// read as 24-bit pictures and one-component files as 8-bit gray pictures. Writes 24-bit RGB and 8-bit gray pictures at the coder's
 // quality; other pictures are converted to 24 bits when the user agrees.
 // The library's warnings (a premature end of the data among them) are shown
 // in a box and reading goes on; its errors end the call.

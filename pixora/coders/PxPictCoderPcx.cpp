@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pixora/coders/PxByteReader.h"
+#include "pixora/coders/PxByteWriter.h"
 #include "pixora/coders/PxPcxSaveDlg.h"
 #include "platform/ui/MessageBox.h"
 
@@ -10,6 +12,9 @@ int CPxPictCoderPcx::m_nSaveLayout = CPxPictCoderPcx::LayoutSimple;
 
 namespace {
 constexpr int kEof = std::char_traits<char>::eof();
+constexpr std::streamsize kHeaderSize = 128;
+constexpr BYTE kUncompressed = 0;
+constexpr BYTE kRunLength = 1;
 constexpr int kPaletteMarker = 12;
 constexpr int kMaxRun = 63;
 // Xmax and Ymax are signed 16-bit values: the largest size a header holds.
@@ -55,38 +60,71 @@ CPxPictCoderPcx::~CPxPictCoderPcx() = default;
 // Reading
 
 void CPxPictCoderPcx::ReadHeader() {
-  std::memset(&m_header, 0, sizeof m_header);
-  m_stream.read(reinterpret_cast<char*>(&m_header), sizeof m_header);
-  if (m_stream.gcount() != static_cast<std::streamsize>(sizeof m_header)) {
-    throw CString("PCX:ヘッダを読み込めませんでした。");
-  }
+  const char* const shortText = "PCX:ヘッダを読み込めませんでした。";
+  BYTE bytes[kHeaderSize];
+  m_stream.read(reinterpret_cast<char*>(bytes), kHeaderSize);
+  if (m_stream.gcount() != kHeaderSize) throw CString(shortText);
+  CPxByteReader in(bytes, kHeaderSize, shortText);
+  m_header = PcxHeader{};
+  m_header.manufacturer = in.U8();
+  m_header.version = in.U8();
+  m_header.encoding = in.U8();
+  m_header.bitsPerPixel = in.U8();
+  m_header.xMin = in.LeS16();
+  m_header.yMin = in.LeS16();
+  m_header.xMax = in.LeS16();
+  m_header.yMax = in.LeS16();
+  m_header.hRes = in.Le16();
+  m_header.vRes = in.Le16();
+  std::copy_n(in.Take(sizeof m_header.colorMap), sizeof m_header.colorMap, m_header.colorMap);
+  in.Skip(1);  // reserved
+  m_header.numPlanes = in.U8();
+  m_header.bytesPerLine = in.Le16();
+  // The rest (palette information, filler) is not used.
+
   if (m_header.manufacturer != 10) throw CString("PCX:シグネクチャがPCXのものではありません。");
-  if (m_header.encoding != 1) throw CString("PCX:ランレングス符号化以外には対応していません。");
+  // 1 run lengths, 0 the bytes as they are.
+  if (m_header.encoding != kRunLength && m_header.encoding != kUncompressed) {
+    ThrowFormatted("PCX:符号化の種類(%d)には対応していません。", m_header.encoding);
+  }
   m_width = m_header.xMax - m_header.xMin + 1;
   m_height = m_header.yMax - m_header.yMin + 1;
 }
 
-void CPxPictCoderPcx::Decode() {
-  ReadHeader();
+// The refusals that the header decides.
+void CPxPictCoderPcx::CheckHeader() const {
   // A maximum below the minimum is no picture; the picture buffer would
   // otherwise take the size's absolute value.
   if (m_width <= 0 || m_height <= 0) throw CString("サイズが０の画像は作成できません。");
   const int b = m_header.bitsPerPixel;
   const int p = m_header.numPlanes;
-  if ((b == 1 && p >= 1 && p <= 4) || ((b == 2 || b == 4) && p == 1)) {
-    ReadPalettePicture();
-  } else if (b == 8 && p == 1) {
-    Read256ColorPicture();
-  } else if (b == 8 && (p == 3 || p == 4)) {
-    ReadTrueColorPicture();
-  } else {
+  const bool palette = (b == 1 && p >= 1 && p <= 4) || ((b == 2 || b == 4) && p == 1);
+  if (!palette && !(b == 8 && p >= 1 && p != 2 && p <= 4)) {
     CString text;
     text.Format("PCX:BitsPerPixel = %d\n    NumPlanes = %d    の画像は扱えません。", b, p);
     throw text;
   }
 }
 
+void CPxPictCoderPcx::Decode() {
+  ReadHeader();
+  CheckHeader();
+  const int b = m_header.bitsPerPixel;
+  const int p = m_header.numPlanes;
+  if (b != 8) {
+    ReadPalettePicture();
+  } else if (p == 1) {
+    Read256ColorPicture();
+  } else {
+    ReadTrueColorPicture();
+  }
+}
+
 bool CPxPictCoderPcx::DecodeLine(unsigned char* out, size_t count) {
+  if (m_header.encoding == kUncompressed) {
+    m_stream.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(count));
+    return static_cast<size_t>(m_stream.gcount()) == count;
+  }
   size_t filled = 0;
   while (filled < count) {
     int c = m_stream.get();
@@ -116,7 +154,10 @@ void CPxPictCoderPcx::ReadPalettePicture() {
   }
   const size_t bpl = m_header.bytesPerLine;
   m_width = static_cast<int>(std::min<size_t>(static_cast<size_t>(m_width), bpl * 8 / static_cast<size_t>(b)));
-  const int bitCount = b * p;
+  // Two and three bits a pixel (four colours in one plane, the CGA form,
+  // or four and eight in planes of one bit) are held in four.
+  const int fileBits = b * p;
+  const int bitCount = fileBits == 1 ? 1 : 4;
   m_pict->Create(m_width, m_height, bitCount, PictTypeIndex, palette);
 
   unsigned char** lines = m_pict->GetLineArray();
@@ -148,22 +189,37 @@ void CPxPictCoderPcx::Read256ColorPicture() {
   if (!m_stream || m_stream.get() != kPaletteMarker) {
     throw CString("PCX:256色カラーマップシグネクチャが正しくありません。");
   }
-  BYTE map[768];
-  m_stream.read(reinterpret_cast<char*>(map), sizeof map);
-  if (m_stream.gcount() != static_cast<std::streamsize>(sizeof map)) {
-    throw CString("PCX:256色カラーマップシグネクチャが正しくありません。");
-  }
+  const char* const mapText = "PCX:256色カラーマップシグネクチャが正しくありません。";
+  BYTE bytes[768];
+  m_stream.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+  if (m_stream.gcount() != static_cast<std::streamsize>(sizeof bytes)) throw CString(mapText);
+  CPxByteReader map(bytes, sizeof bytes, mapText);
   RGBQUAD palette[256];
-  for (int i = 0; i < 256; ++i) palette[i] = RGBQUAD{map[3 * i + 2], map[3 * i + 1], map[3 * i], 0};
+  for (RGBQUAD& entry : palette) {
+    const BYTE red = map.U8();
+    const BYTE green = map.U8();
+    const BYTE blue = map.U8();
+    entry = RGBQUAD{blue, green, red, 0};
+  }
   m_stream.clear();
-  m_stream.seekg(static_cast<std::streamoff>(sizeof(PcxHeader)), std::ios::beg);
+  m_stream.seekg(kHeaderSize, std::ios::beg);
 
   const int bpl = m_header.bytesPerLine;
   m_width = std::min(m_width, bpl);
   m_pict->Create(m_width, m_height, 8, PictTypeIndex, palette);
 
-  // One continuous stream: a run may go on into the next scan line.
   unsigned char** lines = m_pict->GetLineArray();
+  if (m_header.encoding == kUncompressed) {
+    std::vector<unsigned char> line(static_cast<size_t>(bpl));
+    for (int y = 0; y < m_height; ++y) {
+      std::fill(line.begin(), line.end(), 0);
+      const bool complete = DecodeLine(line.data(), line.size());
+      std::copy_n(line.begin(), m_width, lines[y]);
+      if (!complete) return;
+    }
+    return;
+  }
+  // One continuous stream: a run may go on into the next scan line.
   int run = 0;
   int value = 0;
   for (int y = 0; y < m_height; ++y) {
@@ -225,6 +281,7 @@ void CPxPictCoderPcx::DecodeInfo() {
   ReadHeader();
   if (m_bitCountTarget) *m_bitCountTarget = m_header.bitsPerPixel * m_header.numPlanes;
   if (m_sizeTarget) *m_sizeTarget = CSize(m_width, m_height);
+  NoteInfoRefusal([&] { CheckHeader(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -310,7 +367,7 @@ void CPxPictCoderPcx::Encode() {
 }
 
 void CPxPictCoderPcx::WriteHeader(int bitsPerPixel, int planes) {
-  std::memset(&m_header, 0, sizeof m_header);
+  m_header = PcxHeader{};
   m_header.manufacturer = 10;
   m_header.version = 5;
   m_header.encoding = 1;
@@ -330,7 +387,17 @@ void CPxPictCoderPcx::WriteHeader(int bitsPerPixel, int planes) {
   }
   m_header.numPlanes = static_cast<BYTE>(planes);
   m_header.bytesPerLine = static_cast<WORD>((static_cast<long long>(bitsPerPixel) * m_width + 7) / 8);
-  m_stream.write(reinterpret_cast<const char*>(&m_header), sizeof m_header);
+
+  CPxByteWriter out;
+  out.U8(m_header.manufacturer).U8(m_header.version).U8(m_header.encoding).U8(m_header.bitsPerPixel);
+  out.Le16(static_cast<WORD>(m_header.xMin)).Le16(static_cast<WORD>(m_header.yMin));
+  out.Le16(static_cast<WORD>(m_header.xMax)).Le16(static_cast<WORD>(m_header.yMax));
+  out.Le16(m_header.hRes).Le16(m_header.vRes);
+  for (const BYTE value : m_header.colorMap) out.U8(value);
+  out.U8(0);  // reserved
+  out.U8(m_header.numPlanes).Le16(m_header.bytesPerLine);
+  out.Fill(kHeaderSize - out.Size());  // palette information and filler
+  m_stream.write(reinterpret_cast<const char*>(out.Bytes().data()), static_cast<std::streamsize>(out.Size()));
 }
 
 // Runs of at most 63 equal bytes; a run longer than one, or a single byte

@@ -1,7 +1,8 @@
 // PCX files with run-length encoding: monochrome, 4-bit (packed pixels or
 // four 1-bit planes), 8-bit with the 256-colour map at the end of the file,
-// and 24-bit colour as three 8-bit planes (and, when reading, a fourth
-// intensity plane).
+// and 24-bit colour as three 8-bit planes. Reading also takes uncompressed
+// files, a fourth intensity plane, and 2 or 3 bits a pixel (one plane of 2
+// bits, two or three planes of 1 bit) as 4-bit pictures.
 #pragma once
 
 #include <vector>
@@ -12,28 +13,6 @@
 class PIXORA_API CPxPictCoderPcx : public CPxPictCoderStream {
  public:
   enum Layout16 : int { LayoutSimple = 0, LayoutPacked = 1 };
-
-  // The 128-byte file header, little-endian.
-#pragma pack(push, 1)
-  struct PcxHeader {
-    BYTE manufacturer;
-    BYTE version;
-    BYTE encoding;
-    BYTE bitsPerPixel;
-    short xMin;
-    short yMin;
-    short xMax;
-    short yMax;
-    WORD hRes;
-    WORD vRes;
-    BYTE colorMap[48];
-    BYTE reserved;
-    BYTE numPlanes;
-    WORD bytesPerLine;
-    BYTE filler[60];
-  };
-#pragma pack(pop)
-  static_assert(sizeof(PcxHeader) == 128, "the PCX header is 128 bytes");
 
   CPxPictCoderPcx();
   ~CPxPictCoderPcx() override;
@@ -51,7 +30,25 @@ class PIXORA_API CPxPictCoderPcx : public CPxPictCoderStream {
   void Encode() override;
 
  private:
+  // The fields of the 128-byte file header (little-endian in the file).
+  struct PcxHeader {
+    BYTE manufacturer = 0;
+    BYTE version = 0;
+    BYTE encoding = 0;
+    BYTE bitsPerPixel = 0;  // of one plane
+    short xMin = 0;
+    short yMin = 0;
+    short xMax = 0;
+    short yMax = 0;
+    WORD hRes = 0;
+    WORD vRes = 0;
+    BYTE colorMap[48] = {};  // 16 entries of red, green, blue
+    BYTE numPlanes = 0;
+    WORD bytesPerLine = 0;  // of one plane
+  };
+
   void ReadHeader();
+  void CheckHeader() const;
   void ReadPalettePicture();
   void Read256ColorPicture();
   void ReadTrueColorPicture();

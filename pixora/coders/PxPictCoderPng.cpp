@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 
+#include "pixora/coders/PxLibraryMessage.h"
 #include "pixora/format/PxPictEffectFormat.h"
 #include "platform/base/StringTable.h"
 #include "platform/files/File.h"
@@ -126,11 +127,12 @@ void PngSession::Destroy() {
 }
 
 void PngSession::ThrowFailure() {
+  const bool writing = m_writing;
   Destroy();
   if (m_pending) std::rethrow_exception(m_pending);
   CString text;
   text.Format("libpng error: %s\n", m_errorText);
-  throw text;
+  throw PxLibraryMessageText("PNG", writing ? EPxLibraryMessage::WriteError : EPxLibraryMessage::ReadError, text);
 }
 
 void PngSession::RecordError(const char* message) noexcept {
@@ -141,7 +143,8 @@ bool PngSession::ShowWarning(const char* message) noexcept {
   try {
     CString text;
     text.Format("libpng warning: %s\n", message ? message : "");
-    AfxMessageBox(text, MB_OK);
+    AfxMessageBox(PxLibraryMessageText("PNG", m_writing ? EPxLibraryMessage::WriteWarning : EPxLibraryMessage::ReadWarning, text),
+                  MB_OK);
     return true;
   } catch (...) {
     m_pending = std::current_exception();
@@ -313,8 +316,8 @@ PngReadLayout ChooseReadLayout(int bitDepth, int colorType) {
   return layout;
 }
 
-// The bits per pixel ReadInfo reports, by the file's bit depth and colour
-// type; the colour types with alpha have no row and report nothing.
+// The bits per pixel ReadInfo reports: the file's own, by its bit depth
+// and colour type, alpha included.
 struct PngFileBitCount {
   int bitDepth;
   int colorType;
@@ -324,7 +327,8 @@ constexpr PngFileBitCount kFileBitCounts[] = {
     {1, PNG_COLOR_TYPE_PALETTE, 1}, {2, PNG_COLOR_TYPE_PALETTE, 2}, {4, PNG_COLOR_TYPE_PALETTE, 4},
     {8, PNG_COLOR_TYPE_PALETTE, 8}, {8, PNG_COLOR_TYPE_RGB, 24},    {16, PNG_COLOR_TYPE_RGB, 48},
     {1, PNG_COLOR_TYPE_GRAY, 1},    {2, PNG_COLOR_TYPE_GRAY, 2},    {4, PNG_COLOR_TYPE_GRAY, 4},
-    {8, PNG_COLOR_TYPE_GRAY, 8},    {16, PNG_COLOR_TYPE_GRAY, 16},
+    {8, PNG_COLOR_TYPE_GRAY, 8},    {16, PNG_COLOR_TYPE_GRAY, 16},  {8, PNG_COLOR_TYPE_RGB_ALPHA, 32},
+    {16, PNG_COLOR_TYPE_RGB_ALPHA, 64}, {8, PNG_COLOR_TYPE_GRAY_ALPHA, 16}, {16, PNG_COLOR_TYPE_GRAY_ALPHA, 32},
 };
 
 // Spreads rows of 2-bit indices, as libpng left them at the start of each

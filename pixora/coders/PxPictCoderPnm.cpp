@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "pixora/coders/PxByteReader.h"
 #include "pixora/coders/PxFormatTable.h"
 #include "pixora/coders/PxPnmSaveDlg.h"
 #include "pixora/format/PxPictEffectFormat.h"
@@ -14,6 +15,7 @@ int CPxPictCoderPnm::m_nEncodeMode = CPxPictCoderPnm::EncodeBinary;
 
 namespace {
 constexpr int kEof = std::char_traits<char>::eof();
+constexpr int kMaxBinaryMaxval = 65535;
 
 bool IsWhite(int c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
@@ -28,7 +30,8 @@ int AppendDigit(int value, int c) {
 
 const RGBQUAD kPbmPalette[2] = {{255, 255, 255, 0}, {0, 0, 0, 0}};  // 0 white, 1 black
 
-// A file's sample v of range 0..maxval as an 8-bit level.
+// A file's sample v of range 0..maxval as an 8-bit level, the floor of
+// v * 255 / maxval.
 BYTE MapSample(int v, int maxval) {
   return static_cast<BYTE>(static_cast<long long>(v) * 255 / maxval);
 }
@@ -132,14 +135,20 @@ void CPxPictCoderPnm::ReadSeparatorByte() {
 
 int CPxPictCoderPnm::ReadMaxval(bool binary, bool gray) {
   const int maxval = ReadDigits();
-  if (binary && maxval >= 256) {
-    ThrowFormatted(gray ? "PGM:最大値(%d)が255を越えています。\nこれには対応できていません。"
-                        : "PPM:最大値(%d)が255を越えています。\nこれには対応できていません。",
+  CheckMaxval(maxval, binary, gray);
+  return maxval;
+}
+
+// Binary samples take one byte up to 255 and two (most significant first)
+// up to 65535, the largest maximum the format has.
+void CPxPictCoderPnm::CheckMaxval(int maxval, bool binary, bool gray) {
+  if (binary && maxval > kMaxBinaryMaxval) {
+    ThrowFormatted(gray ? "PGM:最大値(%d)が65535を越えています。\nこれには対応できていません。"
+                        : "PPM:最大値(%d)が65535を越えています。\nこれには対応できていません。",
                    maxval);
   }
   // A maximum of 0 would divide by zero when samples are mapped.
   if (maxval == 0) throw CString("PPM:最大値を読み込めませんでした。");
-  return maxval;
 }
 
 // ---------------------------------------------------------------------------
@@ -271,14 +280,18 @@ void CPxPictCoderPnm::ReadBinaryBits() {
 
 void CPxPictCoderPnm::ReadBinarySamples(bool color, int maxval) {
   unsigned char** lines = m_pict->GetLineArray();
-  const int channels = color ? 3 : 1;
-  const size_t rowBytes = static_cast<size_t>(m_width) * channels;
-  std::vector<unsigned char> row(rowBytes);
+  const size_t channels = color ? 3 : 1;
+  const size_t sampleBytes = maxval > 255 ? 2 : 1;
+  const size_t rowSamples = static_cast<size_t>(m_width) * channels;
+  std::vector<unsigned char> row(rowSamples * sampleBytes);
   for (int y = 0; y < m_height; ++y) {
-    m_stream.read(reinterpret_cast<char*>(row.data()), static_cast<std::streamsize>(rowBytes));
+    m_stream.read(reinterpret_cast<char*>(row.data()), static_cast<std::streamsize>(row.size()));
     const size_t got = static_cast<size_t>(m_stream.gcount());
-    for (size_t i = 0; i < got; ++i) {
-      int v = row[i];
+    // The samples the row holds whole; a last half sample is dropped.
+    const size_t samples = got / sampleBytes;
+    CPxByteReader in(row.data(), got, "PNM:画像データが途中で終わっています。");
+    for (size_t i = 0; i < samples; ++i) {
+      int v = sampleBytes == 2 ? in.Be16() : in.U8();
       if (maxval != 255) {
         if (v > maxval) ThrowFormatted("PGM:画像の中に大きすぎる値(%d)が含まれています。", v);
         v = MapSample(v, maxval);
@@ -289,7 +302,7 @@ void CPxPictCoderPnm::ReadBinarySamples(bool color, int maxval) {
         lines[y][i] = static_cast<unsigned char>(v);
       }
     }
-    if (got < rowBytes) return;
+    if (samples < rowSamples) return;
   }
 }
 
@@ -310,6 +323,10 @@ void CPxPictCoderPnm::DecodeInfo() {
   m_height = ReadDigits();
   if (m_sizeTarget) *m_sizeTarget = CSize(m_width, m_height);
   if (m_bitCountTarget) *m_bitCountTarget = (magic == '1' || magic == '4') ? 1 : (magic == '2' || magic == '5') ? 8 : 24;
+  if (magic == '1' || magic == '4') return;
+  SkipWhiteAndComments();
+  const int maxval = ReadDigits();
+  NoteInfoRefusal([&] { CheckMaxval(maxval, magic >= '5', magic == '2' || magic == '5'); });
 }
 
 // ---------------------------------------------------------------------------

@@ -1,4 +1,5 @@
-// The portable bitmap family: PBM (P1, P4), PGM (P2, P5) and PPM (P3, P6).
+// The portable bitmap family: PBM (P1, P4), PGM (P2, P5) and PPM (P3, P6),
+// with samples of up to 16 bits read as 8-bit levels.
 // One coder serves the four extensions pnm, pbm, pgm and ppm; the extension
 // of the last call decides what GetPictFormat answers and, when writing,
 // which kind is written. Comment lines of a file become the coder's comment
@@ -40,6 +41,7 @@ class PIXORA_API CPxPictCoderPnm : public CPxPictCoderStream {
   int ReadDigits();
   void ReadSeparatorByte();
   int ReadMaxval(bool binary, bool gray);
+  static void CheckMaxval(int maxval, bool binary, bool gray);
 
   // Pixel reading by magic.
   void ReadAsciiBits();

@@ -8,9 +8,11 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "pixora/coders/PxLibraryMessage.h"
 #include "platform/files/NativeName.h"
 #include "platform/files/RegularFile.h"
 #include "platform/ui/MessageBox.h"
@@ -20,6 +22,7 @@ namespace {
 // only records the first message of a call; the coder throws it once the
 // library has returned.
 struct LibraryMessages {
+  bool writing = false;
   bool hasError = false;
   CString error;
 };
@@ -33,25 +36,31 @@ CString FormatMessage(const char* prefix, const char* format, va_list args) {
 
 void OnLibraryError(const char* /*module*/, const char* format, va_list args) {
   if (t_messages.hasError) return;
-  t_messages.error = FormatMessage("libtiff error: ", format, args);
+  t_messages.error =
+      PxLibraryMessageText("TIFF", t_messages.writing ? EPxLibraryMessage::WriteError : EPxLibraryMessage::ReadError,
+                           FormatMessage("libtiff error: ", format, args));
   t_messages.hasError = true;
 }
 
 // A warning is shown and the library goes on.
 void OnLibraryWarning(const char* /*module*/, const char* format, va_list args) {
   try {
-    AfxMessageBox(FormatMessage("libtiff warning: ", format, args), MB_OK);
+    const EPxLibraryMessage kind = t_messages.writing ? EPxLibraryMessage::WriteWarning : EPxLibraryMessage::ReadWarning;
+    AfxMessageBox(PxLibraryMessageText("TIFF", kind, FormatMessage("libtiff warning: ", format, args)), MB_OK);
   } catch (...) {
     // Nothing may leave a libtiff callback.
   }
 }
 
+enum class LibraryCall { Reading, Writing };
+
 // Installs the handlers (process-wide settings of the library, set again
 // for every call) and forgets an earlier call's message.
-void BeginLibraryCall() {
+void BeginLibraryCall(LibraryCall call) {
   TIFFSetErrorHandler(OnLibraryError);
   TIFFSetWarningHandler(OnLibraryWarning);
   t_messages = LibraryMessages{};
+  t_messages.writing = call == LibraryCall::Writing;
 }
 
 void ThrowIfLibraryError() {
@@ -106,8 +115,9 @@ class RgbaImage {
   ~RgbaImage() {
     if (m_begun) TIFFRGBAImageEnd(&m_image);
   }
-  bool Begin(TIFF* tif) {
-    char message[1024] = {};
+  // False, with the library's reason in message, when the image cannot be
+  // read this way.
+  bool Begin(TIFF* tif, char (&message)[1024]) {
     m_begun = TIFFRGBAImageBegin(&m_image, tif, 0, message) != 0;
     return m_begun;
   }
@@ -122,11 +132,106 @@ const char* const kCannotOpenText = "TIFF:ファイルを開けませんでい�
 const char* const kNoTagText = "TIFF:タグを取り出せませんでした。";
 const char* const kCannotSetTagText = "TIFF:タグを設定できませんでした。";
 
+// A tag the file must hold (the image size, the photometric
+// interpretation): refused when it is missing.
 template <class T>
 T GetTag(TIFF* tif, ttag_t tag) {
   T value{};
   if (TIFFGetField(tif, tag, &value) != 1) ThrowLibraryErrorOr(kNoTagText);
   return value;
+}
+
+// A tag that has a default: the file may leave it out.
+template <class T>
+T GetTagOrDefault(TIFF* tif, ttag_t tag) {
+  T value{};
+  if (TIFFGetFieldDefaulted(tif, tag, &value) != 1) ThrowLibraryErrorOr(kNoTagText);
+  return value;
+}
+
+// The tags of the first directory that decide how it is read.
+struct TiffLayout {
+  uint32_t width = 0;
+  uint32_t length = 0;
+  uint16_t bitsPerSample = 1;
+  uint16_t samplesPerPixel = 1;
+  uint16_t photometric = 0;
+  uint16_t planar = PLANARCONFIG_CONTIG;
+  uint16_t sampleFormat = SAMPLEFORMAT_UINT;
+  uint16_t orientation = ORIENTATION_TOPLEFT;
+  uint16_t extraSamples = 0;  // samples beyond the colour ones (alpha)
+  bool tiled = false;
+};
+
+TiffLayout ReadLayout(TIFF* tif) {
+  TiffLayout l;
+  l.bitsPerSample = GetTagOrDefault<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE);
+  l.samplesPerPixel = GetTagOrDefault<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL);
+  l.photometric = GetTag<uint16_t>(tif, TIFFTAG_PHOTOMETRIC);
+  l.width = GetTag<uint32_t>(tif, TIFFTAG_IMAGEWIDTH);
+  l.length = GetTag<uint32_t>(tif, TIFFTAG_IMAGELENGTH);
+  l.planar = GetTagOrDefault<uint16_t>(tif, TIFFTAG_PLANARCONFIG);
+  l.sampleFormat = GetTagOrDefault<uint16_t>(tif, TIFFTAG_SAMPLEFORMAT);
+  l.orientation = GetTagOrDefault<uint16_t>(tif, TIFFTAG_ORIENTATION);
+  uint16_t* types = nullptr;
+  if (TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &l.extraSamples, &types) != 1) l.extraSamples = 0;
+  l.tiled = TIFFIsTiled(tif) != 0;
+  ThrowIfLibraryError();
+  return l;
+}
+
+bool IsGray(uint16_t photometric) {
+  return photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK;
+}
+
+// How a directory becomes a picture.
+enum class TiffRoad {
+  // One sample of up to 8 bits, gray or palette, in strips: a palette
+  // picture from the scanlines.
+  Scanlines,
+  // 8- or 16-bit gray or RGB with extra samples (alpha), in strips or
+  // tiles, contiguous or in planes: a 24-bit picture of the stored colours,
+  // the extra samples dropped.
+  ColorsWithoutAlpha,
+  // Everything else: a 24-bit picture through the library's RGBA interface.
+  RgbaInterface,
+};
+
+TiffRoad ChooseRoad(const TiffLayout& l) {
+  const bool gray = IsGray(l.photometric);
+  if (l.samplesPerPixel == 1 && l.bitsPerSample <= 8 && !l.tiled && (gray || l.photometric == PHOTOMETRIC_PALETTE)) {
+    return TiffRoad::Scanlines;
+  }
+  const int colors = l.photometric == PHOTOMETRIC_RGB ? 3 : gray ? 1 : 0;
+  if (colors != 0 && l.extraSamples >= 1 && l.samplesPerPixel == colors + l.extraSamples &&
+      (l.bitsPerSample == 8 || l.bitsPerSample == 16) && l.sampleFormat == SAMPLEFORMAT_UINT) {
+    return TiffRoad::ColorsWithoutAlpha;
+  }
+  return TiffRoad::RgbaInterface;
+}
+
+// The refusals that the directory's tags decide, made before any pixel is
+// read; the RGBA interface says itself what it cannot take.
+void CheckLayout(TIFF* tif, const TiffLayout& l) {
+  switch (ChooseRoad(l)) {
+    case TiffRoad::Scanlines:
+      // A depth of 0 would divide by zero when the palette is built.
+      if (l.bitsPerSample != 1 && l.bitsPerSample != 2 && l.bitsPerSample != 4 && l.bitsPerSample != 8) {
+        CString text;
+        text.Format("TIFF:%d BitsPerSampleの画像には対応していません。", l.bitsPerSample);
+        throw text;
+      }
+      return;
+    case TiffRoad::ColorsWithoutAlpha:
+      return;
+    case TiffRoad::RgbaInterface: {
+      char message[1024] = {};
+      const bool ok = TIFFRGBAImageOK(tif, message) != 0;
+      ThrowIfLibraryError();
+      if (!ok) throw CString("TIFF:この画像には対応していません。\n") + message;
+      return;
+    }
+  }
 }
 
 // A 32-bit unsigned size as an int; larger values are held at INT_MAX, which
@@ -160,22 +265,15 @@ void BuildPalette(TIFF* tif, int bitsPerSample, uint16_t photometric, RGBQUAD* p
   }
 }
 
-void ReadScanlines(TIFF* tif, CPxPict* pict) {
-  const uint32_t width = GetTag<uint32_t>(tif, TIFFTAG_IMAGEWIDTH);
-  const uint32_t length = GetTag<uint32_t>(tif, TIFFTAG_IMAGELENGTH);
-  const int bitsPerSample = GetTag<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE);
-  GetTag<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL);
-  GetTag<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP);
-  const uint16_t photometric = GetTag<uint16_t>(tif, TIFFTAG_PHOTOMETRIC);
+// The layout has passed CheckLayout: the depth is 1, 2, 4 or 8.
+void ReadScanlines(TIFF* tif, const TiffLayout& layout, CPxPict* pict) {
+  const uint32_t width = layout.width;
+  const uint32_t length = layout.length;
+  const int bitsPerSample = layout.bitsPerSample;
+  const uint16_t photometric = layout.photometric;
   const tmsize_t scanlineSize = TIFFScanlineSize(tif);
   ThrowIfLibraryError();
 
-  // Checked before the palette is built: a depth of 0 would divide by zero.
-  if (bitsPerSample != 1 && bitsPerSample != 2 && bitsPerSample != 4 && bitsPerSample != 8) {
-    CString text;
-    text.Format("TIFF:%d BitsPerSampleの画像には対応していません。", bitsPerSample);
-    throw text;
-  }
   RGBQUAD palette[256] = {};
   BuildPalette(tif, bitsPerSample, photometric, palette);
   const int bitCount = bitsPerSample == 2 ? 4 : bitsPerSample;
@@ -207,9 +305,10 @@ void ReadScanlines(TIFF* tif, CPxPict* pict) {
 
 void ReadRgba(TIFF* tif, CPxPict* pict) {
   RgbaImage rgba;
-  const bool begun = rgba.Begin(tif);
+  char message[1024] = {};
+  const bool begun = rgba.Begin(tif, message);
   ThrowIfLibraryError();
-  if (!begun) throw CString("TIFF:この画像には対応していません。");
+  if (!begun) throw CString("TIFF:この画像には対応していません。\n") + message;
   TIFFRGBAImage& image = rgba.Image();
   pict->Create(ToInt(image.width), ToInt(image.height), 24, PictTypeRgb);
 
@@ -232,6 +331,121 @@ void ReadRgba(TIFF* tif, CPxPict* pict) {
       row[3 * x + 2] = static_cast<unsigned char>(TIFFGetR(source[x]));
     }
   }
+}
+
+// Stores the colour samples of count pixels of picture row y from x0 on:
+// sample i of pixel k is data[k * step + i] (in samples of the layout's
+// size, as the library delivers them, in the machine's byte order), and it
+// is colour channel first + i (0 red, 1 green, 2 blue; a gray sample is
+// all three). 16-bit samples become 8 bits as the RGBA interface makes
+// them, so that an opaque pixel reads as it does there: a gray one keeps
+// its high byte, a colour one is scaled with rounding.
+void StoreSamples(CPxPict* pict, const TiffLayout& l, uint32_t y, uint32_t x0, uint32_t count,
+                  const unsigned char* data, size_t step, int first, int samples) {
+  const bool gray = IsGray(l.photometric);
+  const bool inverted = l.photometric == PHOTOMETRIC_MINISWHITE;
+  unsigned char* row = pict->GetLineArray()[y];
+  for (uint32_t k = 0; k < count; ++k) {
+    unsigned char* pixel = row + 3 * static_cast<size_t>(x0 + k);
+    for (int i = 0; i < samples; ++i) {
+      const size_t at = static_cast<size_t>(k) * step + static_cast<size_t>(i);
+      unsigned char value = 0;
+      if (l.bitsPerSample == 16) {
+        uint16_t wide = 0;
+        std::memcpy(&wide, data + 2 * at, 2);
+        value = static_cast<unsigned char>(gray ? wide >> 8 : (wide * 255u + 32767u) / 65535u);
+      } else {
+        value = data[at];
+      }
+      if (inverted) value = static_cast<unsigned char>(255 - value);
+      if (gray) {
+        pixel[0] = pixel[1] = pixel[2] = value;
+      } else {
+        pixel[2 - (first + i)] = value;  // the picture keeps blue, green, red
+      }
+    }
+  }
+}
+
+// The flips the RGBA interface makes for the stored orientation: it turns
+// no picture on its side, so 5 to 8 read as 1 to 4.
+void FlipAsTheRgbaInterface(CPxPict* pict, uint16_t orientation) {
+  const int o = orientation >= 5 && orientation <= 8 ? orientation - 4 : orientation;
+  const bool horizontal = o == ORIENTATION_TOPRIGHT || o == ORIENTATION_BOTRIGHT;
+  const bool vertical = o == ORIENTATION_BOTRIGHT || o == ORIENTATION_BOTLEFT;
+  const int width = pict->GetSize().cx;
+  const int height = pict->GetSize().cy;
+  unsigned char** lines = pict->GetLineArray();
+  if (horizontal) {
+    for (int y = 0; y < height; ++y) {
+      for (int a = 0, b = width - 1; a < b; ++a, --b) std::swap_ranges(lines[y] + 3 * a, lines[y] + 3 * a + 3, lines[y] + 3 * b);
+    }
+  }
+  if (vertical) {
+    for (int a = 0, b = height - 1; a < b; ++a, --b) std::swap_ranges(lines[a], lines[a] + 3 * width, lines[b]);
+  }
+}
+
+// Reads 8- or 16-bit gray or RGB samples with extra samples, whatever the
+// extra ones hold: unassociated alpha would be multiplied into the colours
+// by the RGBA interface, so the rows, strips or tiles are read here and the
+// stored colours kept.
+void ReadColorsWithoutAlpha(TIFF* tif, const TiffLayout& l, CPxPict* pict) {
+  pict->Create(ToInt(l.width), ToInt(l.length), 24, PictTypeRgb);
+  const uint32_t width = static_cast<uint32_t>(pict->GetSize().cx);
+  const uint32_t height = static_cast<uint32_t>(pict->GetSize().cy);
+  const int colors = l.samplesPerPixel - l.extraSamples;
+  const bool planes = l.planar == PLANARCONFIG_SEPARATE;
+  const size_t sampleBytes = l.bitsPerSample / 8;
+  // Samples per pixel in one buffer, and the buffers: one for every plane
+  // of colour (the extra samples' planes are not read) or one for all.
+  const size_t step = planes ? 1 : l.samplesPerPixel;
+  const int passes = planes ? colors : 1;
+  const int perPass = planes ? 1 : colors;
+
+  if (!l.tiled) {
+    const tmsize_t size = TIFFScanlineSize(tif);
+    ThrowIfLibraryError();
+    if (size < 0 || static_cast<size_t>(size) < static_cast<size_t>(width) * step * sampleBytes) {
+      throw CString("TIFF:画像の展開に失敗しました。");
+    }
+    std::vector<unsigned char> scanline(static_cast<size_t>(size));
+    for (int pass = 0; pass < passes; ++pass) {
+      for (uint32_t y = 0; y < height; ++y) {
+        if (TIFFReadScanline(tif, scanline.data(), y, static_cast<uint16_t>(pass)) == -1) {
+          ThrowLibraryErrorOr("TIFF:Scanlineの読み込みに途中で失敗しました。");
+        }
+        ThrowIfLibraryError();
+        StoreSamples(pict, l, y, 0, width, scanline.data(), step, pass, perPass);
+      }
+    }
+  } else {
+    const uint32_t tileWidth = GetTag<uint32_t>(tif, TIFFTAG_TILEWIDTH);
+    const uint32_t tileLength = GetTag<uint32_t>(tif, TIFFTAG_TILELENGTH);
+    const tmsize_t size = TIFFTileSize(tif);
+    ThrowIfLibraryError();
+    const size_t rowBytes = static_cast<size_t>(tileWidth) * step * sampleBytes;
+    if (tileWidth == 0 || tileLength == 0 || size < 0 ||
+        static_cast<unsigned long long>(size) < static_cast<unsigned long long>(rowBytes) * tileLength) {
+      throw CString("TIFF:画像の展開に失敗しました。");
+    }
+    std::vector<unsigned char> tile(static_cast<size_t>(size));
+    for (int pass = 0; pass < passes; ++pass) {
+      for (uint32_t y0 = 0; y0 < height; y0 += tileLength) {
+        for (uint32_t x0 = 0; x0 < width; x0 += tileWidth) {
+          if (TIFFReadTile(tif, tile.data(), x0, y0, 0, static_cast<uint16_t>(pass)) == -1) {
+            ThrowLibraryErrorOr("TIFF:タイルの読み込みに途中で失敗しました。");
+          }
+          ThrowIfLibraryError();
+          const uint32_t count = std::min(tileWidth, width - x0);
+          for (uint32_t j = 0; j < tileLength && y0 + j < height; ++j) {
+            StoreSamples(pict, l, y0 + j, x0, count, tile.data() + j * rowBytes, step, pass, perPass);
+          }
+        }
+      }
+    }
+  }
+  FlipAsTheRgbaInterface(pict, l.orientation);
 }
 
 void SetTag(bool ok) {
@@ -325,39 +539,52 @@ CPxPictCoderTiff::CPxPictCoderTiff() = default;
 CPxPictCoderTiff::~CPxPictCoderTiff() = default;
 
 void CPxPictCoderTiff::Decode() {
-  BeginLibraryCall();
+  BeginLibraryCall(LibraryCall::Reading);
   TiffFile file(m_openPath, "r");
   if (!file.Get()) ThrowLibraryErrorOr(kCannotOpenText);
   ThrowIfLibraryError();
   TIFF* tif = file.Get();
-  const uint16_t bitsPerSample = GetTag<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE);
-  const uint16_t samplesPerPixel = GetTag<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL);
-  const uint16_t photometric = GetTag<uint16_t>(tif, TIFFTAG_PHOTOMETRIC);
-  const bool grayOrPalette = photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK ||
-                             photometric == PHOTOMETRIC_PALETTE;
-  if (samplesPerPixel == 1 && bitsPerSample <= 8 && !TIFFIsTiled(tif) && grayOrPalette) {
-    ReadScanlines(tif, m_pict);
-  } else {
-    ReadRgba(tif, m_pict);
+  const TiffLayout layout = ReadLayout(tif);
+  CheckLayout(tif, layout);
+  switch (ChooseRoad(layout)) {
+    case TiffRoad::Scanlines:
+      ReadScanlines(tif, layout, m_pict);
+      return;
+    case TiffRoad::ColorsWithoutAlpha:
+      ReadColorsWithoutAlpha(tif, layout, m_pict);
+      return;
+    case TiffRoad::RgbaInterface:
+      ReadRgba(tif, m_pict);
+      return;
   }
 }
 
 void CPxPictCoderTiff::DecodeInfo() {
-  BeginLibraryCall();
+  BeginLibraryCall(LibraryCall::Reading);
   TiffFile file(m_openPath, "r");
   if (!file.Get()) ThrowLibraryErrorOr(kCannotOpenText);
   ThrowIfLibraryError();
   TIFF* tif = file.Get();
   const uint32_t width = GetTag<uint32_t>(tif, TIFFTAG_IMAGEWIDTH);
   const uint32_t length = GetTag<uint32_t>(tif, TIFFTAG_IMAGELENGTH);
-  const uint16_t bitsPerSample = GetTag<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE);
-  const uint16_t samplesPerPixel = GetTag<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL);
+  const uint16_t bitsPerSample = GetTagOrDefault<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE);
+  const uint16_t samplesPerPixel = GetTagOrDefault<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL);
   if (m_bitCountTarget) *m_bitCountTarget = samplesPerPixel * bitsPerSample;
   if (m_sizeTarget) *m_sizeTarget = CSize(ToInt(width), ToInt(length));
+  NoteInfoRefusal([&] {
+    const TiffLayout layout = ReadLayout(tif);
+    CheckLayout(tif, layout);
+    // The RGBA interface fills a raster of the whole image, four bytes a
+    // pixel, held at the largest value rather than wrapped.
+    if (ChooseRoad(layout) == TiffRoad::RgbaInterface) {
+      const unsigned long long pixels = static_cast<unsigned long long>(width) * length;
+      m_readWorkingBytes = pixels > ~0ull / sizeof(uint32_t) ? ~0ull : pixels * sizeof(uint32_t);
+    }
+  });
 }
 
 void CPxPictCoderTiff::Encode() {
-  BeginLibraryCall();
+  BeginLibraryCall(LibraryCall::Writing);
   // "b": big-endian byte order.
   TiffFile file(m_openPath, "wb");
   if (!file.Get()) ThrowLibraryErrorOr("TIFF:ファイルを作成できませんでした。");

@@ -1,7 +1,9 @@
 // TIFF files through libtiff, which opens and closes the file by name.
 // Reading keeps one-sample gray and palette images of up to 8 bits as
-// palette pictures (the scanline path) and turns everything else into 24-bit
-// pictures through the library's RGBA interface. Writing makes
+// palette pictures (the scanline path), reads 8- and 16-bit gray and RGB
+// with alpha by their samples into 24-bit pictures of the stored colours,
+// and turns everything else into 24-bit pictures through the library's
+// RGBA interface. Tags with a default may be left out. Writing makes
 // PackBits-compressed palette or RGB files.
 #pragma once
 

@@ -206,6 +206,8 @@ void CPxPict::CreateBitsMem(EPixelStart start) {
 
 void CPxPict::FreeSpareMemory() { pxpict::FreeKeptBuffer(); }
 
+size_t CPxPict::SpareMemoryBytes() { return pxpict::KeptBufferBytes(); }
+
 void CPxPict::ClearRowsFrom(int first) {
   for (int y = first < 0 ? 0 : first; y < m_height; ++y) std::memset(m_lines[y], 0, m_lineSize);
 }

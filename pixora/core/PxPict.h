@@ -105,6 +105,8 @@ class PIXORA_API CPxPict : public CObject {
   // The pixel memory of a large picture is kept, when it is freed, for the
   // thread's next picture; this frees what the calling thread keeps.
   static void FreeSpareMemory();
+  // The bytes the calling thread keeps so (0 when none).
+  static size_t SpareMemoryBytes();
 
  private:
   void CreateBitsMem(EPixelStart start);

@@ -61,4 +61,6 @@ void PixelBuffer::Reset() {
 
 void FreeKeptBuffer() { t_kept.Free(); }
 
+std::size_t KeptBufferBytes() { return t_kept.block ? t_kept.capacity : 0; }
+
 }  // namespace pxpict

@@ -51,6 +51,8 @@ class PIXORA_API PixelBuffer {
 
 // Frees the buffer this thread keeps, for the end of a long run.
 PIXORA_API void FreeKeptBuffer();
+// The capacity of the buffer this thread keeps, or 0.
+std::size_t KeptBufferBytes();
 
 // Buffers smaller than this come and go through the allocator alone; those
 // larger than the second are never kept.

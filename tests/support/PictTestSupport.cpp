@@ -56,6 +56,18 @@ Bytes RgbOf(const CPxPict& pict) {
         out.insert(out.end(), {c.rgbRed, c.rgbGreen, c.rgbBlue});
       } else if (pict.GetBitCount() == 24) {
         out.insert(out.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
+      } else if ((pict.GetBitCount() == 16 || pict.GetBitCount() == 32) && pict.GetBitMask()) {
+        // Each channel through its mask: value * 255 / its largest value.
+        const DWORD pixel = pict.GetBitCount() == 16
+                                ? static_cast<DWORD>(row[2 * x] | (row[2 * x + 1] << 8))
+                                : static_cast<DWORD>(row[4 * x]) | (static_cast<DWORD>(row[4 * x + 1]) << 8) |
+                                      (static_cast<DWORD>(row[4 * x + 2]) << 16) |
+                                      (static_cast<DWORD>(row[4 * x + 3]) << 24);
+        const BmpBitMask& m = *pict.GetBitMask();
+        for (const BmpChannelMask* c : {&m.Red, &m.Green, &m.Blue}) {
+          const unsigned long long value = (pixel >> c->Shift) & c->Norm;
+          out.push_back(c->Max == 0 ? 0 : static_cast<unsigned char>(value * 255 / c->Max));
+        }
       } else {
         ADD_FAILURE() << "RgbOf: unexpected bit count " << pict.GetBitCount();
         return out;
@@ -156,4 +168,22 @@ void QueueClicksThenOk(CHeadlessHost& host, std::vector<UINT> ids) {
 
 void QueueCancel(CHeadlessHost& host) {
   host.QueueDialog([](CWindowDriver& d) { EXPECT_TRUE(d.Cancel()); });
+}
+
+Bytes HeaderOnlyJpeg(int components) {
+  const int frameLength = 8 + 3 * components;
+  const int scanLength = 6 + 2 * components;
+  Bytes file = {0xFF, 0xD8,  // SOI
+                0xFF, 0xC0, 0x00, static_cast<unsigned char>(frameLength),
+                8,           // precision
+                0x00, 0x08,  // height
+                0x00, 0x08,  // width
+                static_cast<unsigned char>(components)};
+  for (int i = 1; i <= components; ++i) file.insert(file.end(), {static_cast<unsigned char>(i), 0x11, 0x00});
+  file.insert(file.end(), {0xFF, 0xDA, 0x00, static_cast<unsigned char>(scanLength),
+                           static_cast<unsigned char>(components)});
+  for (int i = 1; i <= components; ++i) file.insert(file.end(), {static_cast<unsigned char>(i), 0x00});
+  file.insert(file.end(), {0x00, 0x3F, 0x00,  // spectral selection 0..63, no approximation
+                           0xFF, 0xD9});      // EOI
+  return file;
 }

@@ -27,7 +27,8 @@ CString ThrownText(const std::function<void()>& action);
 bool StartsWith(const CString& text, const char* prefix);
 
 // The picture's pixels as R, G, B bytes, rows top to bottom; palette and
-// gray pictures are looked up in their colour table.
+// gray pictures are looked up in their colour table, 16- and 32-bit ones
+// scaled through their masks.
 Bytes RgbOf(const CPxPict& pict);
 // The palette indexes (or gray levels) of a picture of up to 8 bits.
 std::vector<int> IndexesOf(const CPxPict& pict);
@@ -46,6 +47,10 @@ std::unique_ptr<CPxPict> MakePict(int width, int height, int bitCount, EPictType
 // one and cut at every length; beyond them every 61st byte.
 void ReadDamagedCopies(const std::function<CPxPictCoder*()>& makeCoder, const char* name, const Bytes& file,
                        size_t thorough = 512);
+
+// A JPEG file of the frame and scan headers of an 8 x 8 baseline picture
+// with the given number of components, and no data.
+Bytes HeaderOnlyJpeg(int components);
 
 // Queues a script for the next dialog: click each id in turn, then OK.
 void QueueClicksThenOk(CHeadlessHost& host, std::vector<UINT> ids);

@@ -27,6 +27,7 @@
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/glimmerdex/cli/CliTestSupport.h"
+#include "tests/support/JpegFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -68,7 +69,8 @@ TEST_F(CliCatalogTest, HelpListsEveryOption) {
   EXPECT_EQ(r.status, 0);
   for (const char* option : {"--style", "--save-style", "--output", "--columns", "--rows", "--size", "--ratio",
                              "--keep-aspect", "--format", "--quality", "--added-text", "--added-text-at", "--title",
-                             "--design", "--pager", "--copy-sources", "--yes", "--no", "--quiet", "--jobs"}) {
+                             "--design", "--pager", "--copy-sources", "--yes", "--no", "--quiet", "--jobs",
+                             "--memory"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }
@@ -260,5 +262,41 @@ TEST_F(CliCatalogTest, PictureThatCannotBeReducedFailsOnlyItsRow) {
     EXPECT_NE(page.find("tiny.bmp</A>"), std::string::npos) << page;
   }
   EXPECT_TRUE(files[0] == files[1]);
+}
+// --memory takes a whole number of bytes, or of K, M or G; the pictures
+// made under any budget are those of one worker, the header bomb among
+// them (it claims 3000 x 3000 and needs more than the smaller budgets).
+TEST_F(CliCatalogTest, MemoryBudgetChangesNoByte) {
+  const std::string src = Folder("src");
+  std::vector<std::string> sources = MakeSources(src, 8, false);
+  WriteBytes(src + "/bomb.jpg", MakeJpeg({16, 16, 3, true, false, 3000, 3000}));
+  sources.insert(sources.begin() + 3, src + "/bomb.jpg");
+  for (const char* refused : {"0", "12X", "1.5G", "-1", "K", "99999999999G", "4 G"}) {
+    SCOPED_TRACE(refused);
+    const CliResult r = RunCli({"catalog", "-o", Folder("refused"), "--memory", refused, sources[0]}, m_scratch.Path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--memory"), std::string::npos) << r.err;
+  }
+  std::map<std::string, std::string> reference;
+  CliResult first;
+  for (const char* memory : {"", "1", "64k", "20M", "2G"}) {
+    SCOPED_TRACE(memory);
+    const std::string out = m_scratch.Path() + "/out" + memory;
+    std::vector<std::string> args = {"catalog", "--yes", "-o", out, "--jobs", *memory ? "4" : "1"};
+    if (*memory) args.insert(args.end(), {"--memory", memory});
+    args.insert(args.end(), sources.begin(), sources.end());
+    CliResult r = RunCli(args, m_scratch.Path());
+    const std::map<std::string, std::string> files = FolderContents(out);
+    for (size_t at = r.err.find(out); at != std::string::npos; at = r.err.find(out)) r.err.replace(at, out.size(), "OUT");
+    if (!*memory) {
+      reference = files;
+      first = r;
+      EXPECT_EQ(files.size(), sources.size() + 1);
+      continue;
+    }
+    EXPECT_EQ(r.status, first.status);
+    EXPECT_EQ(r.err, first.err);
+    EXPECT_TRUE(files == reference);
+  }
 }
 }  // namespace

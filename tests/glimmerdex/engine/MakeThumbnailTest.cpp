@@ -13,7 +13,9 @@
 #include "glimmerdex/engine/ImageFileList.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/files/NativeName.h"
 #include "platform/ui/UserInput.h"
+#include "tests/support/JpegFixture.h"
 #include "tests/support/RunFixture.h"
 
 namespace {
@@ -248,6 +250,42 @@ TEST_F(MakeThumbnailTest, PictureThatCannotBeReducedFailsOnlyItsRow) {
     EXPECT_FALSE(FileExists(CString(src.c_str()) + "/" + list.GetEntry(0)->fileTitle + ".jpeg"));
     ASSERT_NE(list.GetEntry(1)->thumbnail, nullptr);
     EXPECT_TRUE(FileExists(list.GetEntry(1)->thumbnail->path));
+  }
+}
+
+// The need of a row, from its header alone: the picture as it is read, what
+// the reader holds beside it, the 24-bit copy of a picture of another depth
+// and the reduced picture. The header bomb is never decoded here.
+TEST_F(MakeThumbnailTest, MemoryNeedComesFromTheHeader) {
+  const std::string src = Folder("src");
+  auto jpeg = [&](const char* name, const JpegFixture& fixture) {
+    const CString path = FromNativeName(src + "/" + name);
+    WriteBytes(src + "/" + name, MakeJpeg(fixture));
+    return path;
+  };
+  const struct {
+    const char* what;
+    CString path;
+    PxZoomRequest zoom;
+    unsigned long long need;
+  } cases[] = {
+      // 16000 x 16000 x 3 bytes, three components of 2000 x 2000 blocks of
+      // 128 bytes, and 3200 x 3200 x 3 reduced: 2.3 GB.
+      {"header bomb", jpeg("bomb.jpg", {16, 16, 3, true, false, 16000, 16000}), ByRatio(1, 5),
+       768000000ull + 1536000000ull + 30720000ull},
+      {"baseline JPEG", jpeg("plain.jpg", {40, 30, 3, false, false}), ByRatio(1, 5), 120 * 30 + 24 * 6},
+      {"256 colours, by a box", MakePicture(src, "palette.png", 100, 50), ByBox(30, 20, false),
+       100 * 50 + 300 * 50 + 92 * 20},
+      {"RGB TIFF", MakePicture(src, "rgb.tif", 40, 30), ByRatio(1, 5), 120 * 30 + 40 * 30 * 4 + 24 * 6},
+      {"not a picture", [&] {
+         WriteBytes(src + "/junk.bmp", {'B', 'M', 0});
+         return FromNativeName(src + "/junk.bmp");
+       }(), ByRatio(1, 5), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_maker.zoom = c.zoom;
+    EXPECT_EQ(m_maker.MemoryNeed(CImageFile(c.path)), c.need);
   }
 }
 

@@ -13,7 +13,9 @@
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileList.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
+#include "platform/files/NativeName.h"
 #include "platform/ui/MessageBox.h"
+#include "tests/support/JpegFixture.h"
 #include "tests/support/RunFixture.h"
 
 namespace {
@@ -46,6 +48,9 @@ class ThumbnailRunTest : public RunTest {
     }
     const CString spoilt = list.GetEntry(5)->path;
     WriteBytes(ToUtf8ForTest(spoilt), {'P', '6', '\n', '9', '9', ' ', '9', '9', '\n', '2', '5', '5', '\n'});
+    // A small header bomb: its coefficients take more than its picture.
+    WriteBytes(folder + "/bomb.jpg", MakeJpeg({16, 16, 3, true, false, 600, 400}));
+    ASSERT_TRUE(list.AddFile(FromNativeName(folder + "/bomb.jpg")));
   }
   void SetUpMaker(CMakeThumbnail& maker, const std::string& out) {
     maker.zoom.denominator = 4;
@@ -56,24 +61,33 @@ class ThumbnailRunTest : public RunTest {
   }
 };
 
-TEST_F(ThumbnailRunTest, SeveralWorkersGiveTheFilesAndBoxesOfOne) {
-  std::map<std::string, std::vector<unsigned char>> files[2];
-  std::vector<CString> boxes[2];
-  for (int run = 0; run < 2; ++run) {
+// Every worker count and memory budget gives the files and boxes of one
+// worker: a budget of one byte makes every row run alone, one of 1 MB lets
+// a few small rows run together and the bomb alone.
+TEST_F(ThumbnailRunTest, WorkersAndBudgetsGiveTheFilesAndBoxesOfOneWorker) {
+  const struct {
+    int jobs;
+    unsigned long long budget;
+  } runs[] = {{1, DefaultMemoryBudget()}, {4, DefaultMemoryBudget()}, {4, 1}, {3, 1 << 20}};
+  std::map<std::string, std::vector<unsigned char>> files[4];
+  std::vector<CString> boxes[4];
+  for (int run = 0; run < 4; ++run) {
     SCOPED_TRACE(run);
-    const std::string src = Folder(run == 0 ? "src0" : "src1");
-    const std::string out = Folder(run == 0 ? "out0" : "out1");
+    const std::string tag = std::to_string(run);
+    const std::string src = Folder(("src" + tag).c_str());
+    const std::string out = Folder(("out" + tag).c_str());
     CImageFileList list;
     MakeList(list, src);
     CMakeThumbnail maker;
     SetUpMaker(maker, out);
     CRecordingObserver observer;
     ThumbnailRunOptions options;
-    options.jobs = run == 0 ? 1 : 4;
+    options.jobs = runs[run].jobs;
+    options.memoryBudget = runs[run].budget;
     m_host.ClearBoxes();
     EXPECT_EQ(MakeThumbnails(maker, list, observer, options), 1);
 
-    EXPECT_EQ(observer.rows, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(observer.rows, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     for (int row = 0; row < list.GetEntryCount(); ++row) {
       EXPECT_EQ(list.GetEntry(row)->thumbnail != nullptr, row != 5) << row;
     }
@@ -85,10 +99,12 @@ TEST_F(ThumbnailRunTest, SeveralWorkersGiveTheFilesAndBoxesOfOne) {
       boxes[run].push_back(text);
     }
   }
-  EXPECT_EQ(files[0].size(), 11u);
-  EXPECT_TRUE(files[0] == files[1]);
+  EXPECT_EQ(files[0].size(), 12u);
   EXPECT_FALSE(boxes[0].empty());
-  EXPECT_EQ(boxes[0], boxes[1]);
+  for (int run = 1; run < 4; ++run) {
+    EXPECT_TRUE(files[0] == files[run]) << run;
+    EXPECT_EQ(boxes[0], boxes[run]) << run;
+  }
 }
 
 // The rows before the stop are finished; the others get no thumbnail entry.

@@ -15,10 +15,11 @@ void AppendLe32(std::vector<BYTE>& out, DWORD value) {
 
 std::vector<BYTE> BmpFixture::Bytes() const {
   const DWORD gap = offsetDelta > 0 ? static_cast<DWORD>(offsetDelta) : 0;
-  const DWORD offset = static_cast<DWORD>(static_cast<long>(14 + 40 + table.size()) + offsetDelta);
+  const size_t header = headerSize > 40 ? headerSize : 40;
+  const DWORD offset = static_cast<DWORD>(static_cast<long>(14 + header + table.size()) + offsetDelta);
   std::vector<BYTE> out;
   AppendLe16(out, type);
-  AppendLe32(out, static_cast<DWORD>(14 + 40 + table.size() + gap + pixels.size()));  // file size
+  AppendLe32(out, static_cast<DWORD>(14 + header + table.size() + gap + pixels.size()));  // file size
   AppendLe16(out, 0);                                                                   // reserved
   AppendLe16(out, 0);                                                                   // reserved
   AppendLe32(out, offset);
@@ -33,6 +34,22 @@ std::vector<BYTE> BmpFixture::Bytes() const {
   AppendLe32(out, 2835);  // y pixels per metre
   AppendLe32(out, 0);     // colours used
   AppendLe32(out, 0);     // colours important
+  const bool known = headerSize == 52 || headerSize == 56 || headerSize == 108 || headerSize == 124;
+  if (known) {
+    for (int i = 0; i < 3; ++i) AppendLe32(out, masks[i]);
+    if (headerSize >= 56) AppendLe32(out, masks[3]);
+    if (headerSize >= 108) {
+      AppendLe32(out, colorSpace);
+      for (int i = 0; i < 9 + 3; ++i) AppendLe32(out, 0x11111111);  // end points and gammas
+    }
+    if (headerSize == 124) {
+      AppendLe32(out, 4);  // intent: pictures
+      AppendLe32(out, profileData);
+      AppendLe32(out, profileSize);
+      AppendLe32(out, 0);  // reserved
+    }
+  }
+  out.resize(14 + header, 0);
   out.insert(out.end(), table.begin(), table.end());
   out.insert(out.end(), gap, 0);
   out.insert(out.end(), pixels.begin(), pixels.end());

@@ -11,13 +11,19 @@
 // A Windows bitmap. Defaults: a 1x1 24-bit picture without pixel data.
 struct BmpFixture {
   WORD type = 0x4D42;     // "BM"
-  DWORD headerSize = 40;  // 40 Windows, 12 OS/2 (use Os2Bytes), 108/124 V4/V5
+  DWORD headerSize = 40;  // 40 Windows, 12 OS/2 (use Os2Bytes), 52, 56, 108 (V4), 124 (V5)
   LONG width = 1;
   LONG height = 1;  // positive: the bottom row comes first
   WORD planes = 1;
   WORD bitCount = 24;
   DWORD compression = 0;    // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
   DWORD imageSize = 0;      // bytes of run-length data
+  // Fields of the longer headers, each written when headerSize reaches it;
+  // the bytes of a header size no version has are zero after the first 40.
+  DWORD masks[4] = {};            // red, green, blue (52 on), alpha (56 on)
+  DWORD colorSpace = 0x73524742;  // "sRGB" (108 on)
+  DWORD profileData = 0;          // profile offset from the header (124)
+  DWORD profileSize = 0;
   std::vector<BYTE> table;  // masks or colour table after the header
   int offsetDelta = 0;      // added to the pixel-data offset; positive values add gap bytes
   std::vector<BYTE> pixels;

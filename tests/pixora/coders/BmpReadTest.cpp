@@ -1,6 +1,9 @@
 #include <cstring>
+#include <array>
 
+#include "pixora/coders/PxPictCoderBmp.h"
 #include "tests/pixora/coders/BmpFixture.h"
+#include "tests/support/PictTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -76,9 +79,21 @@ TEST(BmpRead, RefusedHeaders) {
     void (*change)(BmpFixture&);
     const char* text;
   } cases[] = {
-      {"V4 header", [](BmpFixture& f) { f.headerSize = 108; }, "BMP:知らないBMPフォーマットです。"},
-      {"V5 header", [](BmpFixture& f) { f.headerSize = 124; }, "BMP:知らないBMPフォーマットです。"},
       {"64-byte header", [](BmpFixture& f) { f.headerSize = 64; }, "BMP:知らないBMPフォーマットです。"},
+      {"V5 header with JPEG data",
+       [](BmpFixture& f) {
+         f.headerSize = 124;
+         f.compression = 4;
+       },
+       "BMP:対応していない圧縮タイプです。"},
+      {"V5 header with PNG data",
+       [](BmpFixture& f) {
+         f.headerSize = 124;
+         f.compression = 5;
+       },
+       "BMP:対応していない圧縮タイプです。"},
+      {"alpha bit fields at 24 bits", [](BmpFixture& f) { f.compression = 6; }, "BMP:対応していない圧縮タイプです。"},
+      {"compression 7", [](BmpFixture& f) { f.compression = 7; }, "BMP:対応していない圧縮タイプです。"},
       {"two planes", [](BmpFixture& f) { f.planes = 2; }, "BMP:プレーン数が１以外です。対応していません。"},
       {"2 bits", [](BmpFixture& f) { f.bitCount = 2; }, "BMP:知らないビットカウントです。"},
       {"0 bits", [](BmpFixture& f) { f.bitCount = 0; }, "BMP:知らないビットカウントです。"},
@@ -112,6 +127,95 @@ TEST(BmpRead, RefusedHeaders) {
     CPxPict pict;
     EXPECT_EQ(ReadBmpBytes(f.Bytes(), pict), c.text);
   }
+}
+
+void PutLe32At(std::vector<BYTE>& bytes, size_t at, DWORD value) {
+  for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<BYTE>(value >> (8 * i));
+}
+
+std::vector<BYTE> Le32Bytes(std::initializer_list<DWORD> values) {
+  std::vector<BYTE> out;
+  for (const DWORD v : values) AppendLe32(out, v);
+  return out;
+}
+
+// The versions of the header after the 40-byte one begin with its fields;
+// masks come from the header itself, a 40-byte header with alpha bit
+// fields carries four after it, and the colour table follows the header.
+TEST(BmpRead, LaterHeaderVersions) {
+  struct Case {
+    const char* name;
+    DWORD headerSize;
+    WORD bitCount;
+    DWORD compression;
+    std::array<DWORD, 4> masks;  // in the header
+    std::vector<BYTE> table;     // after the header
+    std::vector<BYTE> pixels;    // one row of two pixels
+    std::vector<BYTE> rgb;
+  };
+  std::vector<BYTE> palette;
+  for (int i = 0; i < 256; ++i) palette.insert(palette.end(), {BYTE(i / 2), BYTE(255 - i), BYTE(i), 0});
+  const Case cases[] = {
+      {"V5, 24 bits: the masks in the header are not used", 124, 24, 0, {1, 2, 3, 4}, {},
+       {10, 20, 30, 40, 50, 60, 0, 0}, {30, 20, 10, 60, 50, 40}},
+      {"V4, 16 bits without bit fields: 5-5-5", 108, 16, 0, {0xF800, 0x07E0, 0x001F, 0}, {},
+       {0x00, 0x7C, 0xE0, 0x03}, {255, 0, 0, 0, 255, 0}},
+      {"V5, 32-bit fields in the high bits, alpha dropped", 124, 32, 3,
+       {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF}, {},
+       {0x00, 0x03, 0x02, 0x01, 0x80, 0x32, 0x64, 0xC8}, {1, 2, 3, 200, 100, 50}},
+      {"56 bytes, 16-bit alpha bit fields 4-4-4-4", 56, 16, 6, {0x0F00, 0x00F0, 0x000F, 0xF000}, {},
+       {0x00, 0x0F, 0xF0, 0xF0}, {255, 0, 0, 0, 255, 0}},
+      {"52 bytes, 32-bit fields in red, green, blue byte order", 52, 32, 3, {0xFF, 0xFF00, 0xFF0000, 0}, {},
+       {1, 2, 3, 0, 7, 8, 9, 0xFF}, {1, 2, 3, 7, 8, 9}},
+      {"40 bytes, alpha bit fields: four masks after the header", 40, 32, 6, {},
+       Le32Bytes({0xFF0000, 0xFF00, 0xFF, 0xFF000000}), {3, 2, 1, 0xFF, 6, 5, 4, 0}, {1, 2, 3, 4, 5, 6}},
+      {"V5, 8 bits: a full colour table after the header", 124, 8, 0, {}, palette, {5, 250, 0, 0},
+       {5, 250, 2, 250, 5, 125}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BmpFixture f;
+    f.headerSize = c.headerSize;
+    f.width = 2;
+    f.bitCount = c.bitCount;
+    f.compression = c.compression;
+    std::copy(c.masks.begin(), c.masks.end(), f.masks);
+    f.table = c.table;
+    f.pixels = c.pixels;
+    CPxPict pict;
+    ASSERT_EQ(ReadBmpBytes(f.Bytes(), pict), "");
+    EXPECT_EQ(pict.GetBitCount(), c.bitCount);
+    EXPECT_EQ(RgbOf(pict), c.rgb);
+  }
+}
+
+TEST(BmpRead, TheLimitOfTheInformationBlockGrowsWithTheHeader) {
+  std::vector<BYTE> palette(1024, 0);
+  BmpFixture v5;
+  v5.headerSize = 124;
+  v5.bitCount = 8;
+  v5.table = palette;
+  v5.pixels.assign(4, 0);
+  CPxPict pict;
+  EXPECT_EQ(ReadBmpBytes(v5.Bytes(), pict), "");
+  v5.offsetDelta = 1;  // one byte beyond the header and a full table
+  EXPECT_EQ(ReadBmpBytes(v5.Bytes(), pict), "BMP:ファイル情報が異常です。");
+
+  // Four masks after a 40-byte header: four bytes more than three.
+  BmpFixture alpha;
+  alpha.bitCount = 32;
+  alpha.compression = 6;
+  alpha.table = Le32Bytes({0xFF0000, 0xFF00, 0xFF, 0});
+  alpha.table.resize(16 + 1024, 0);
+  alpha.pixels.assign(4, 0);
+  EXPECT_EQ(ReadBmpBytes(alpha.Bytes(), pict), "");
+  alpha.offsetDelta = 1;
+  EXPECT_EQ(ReadBmpBytes(alpha.Bytes(), pict), "BMP:ファイル情報が異常です。");
+
+  // The pixel offset cuts into the V5 header: its masks are not all there.
+  std::vector<BYTE> cut = v5.Bytes();
+  PutLe32At(cut, 10, 14 + 48);
+  EXPECT_EQ(ReadBmpBytes(cut, pict), "BMP:画像情報を読み込めませんでした。");
 }
 
 TEST(BmpRead, TruncatedFiles) {
@@ -302,9 +406,42 @@ TEST(BmpReadInfo, HeaderFieldsOnly) {
   EXPECT_EQ(ReadBmpInfoBytes(f.Bytes(), bitCount, size), "BMP:シグネクチャが異常です。");
 
   // A header the reader refuses reports no size either.
-  BmpFixture v5;
-  v5.headerSize = 124;
+  BmpFixture unknown;
+  unknown.headerSize = 64;
   bitCount = -1;
-  EXPECT_EQ(ReadBmpInfoBytes(v5.Bytes(), bitCount, size), "BMP:知らないBMPフォーマットです。");
+  EXPECT_EQ(ReadBmpInfoBytes(unknown.Bytes(), bitCount, size), "BMP:知らないBMPフォーマットです。");
   EXPECT_EQ(bitCount, -1);
+}
+
+TEST(BmpReadInfo, LaterHeadersGiveTheirFieldsAndWhatARead) {
+  struct Case {
+    DWORD headerSize;
+    WORD bitCount;
+    DWORD compression;
+    const char* refusal;
+  } cases[] = {
+      {124, 32, 3, ""},
+      {108, 24, 0, ""},
+      {124, 0, 5, "BMP:対応していない圧縮タイプです。"},
+      {124, 24, 4, "BMP:対応していない圧縮タイプです。"},
+      {40, 64, 0, "BMP:知らないビットカウントです。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.headerSize * 1000 + c.bitCount);
+    BmpFixture f;
+    f.headerSize = c.headerSize;
+    f.width = 300;
+    f.height = -7;
+    f.bitCount = c.bitCount;
+    f.compression = c.compression;
+    ScratchDir dir;
+    WriteBytes(dir.Path() + "/info.bmp", f.Bytes());
+    CPxPictCoderBmp coder;
+    int bitCount = 0;
+    CSize size;
+    ASSERT_EQ(ThrownText([&] { coder.ReadInfo(dir.File("info.bmp"), &bitCount, &size); }), "");
+    EXPECT_EQ(bitCount, c.bitCount);
+    EXPECT_EQ(size, CSize(300, 7));
+    EXPECT_EQ(coder.GetInfoRefusal(), c.refusal);
+  }
 }

@@ -1,7 +1,5 @@
 // The public BMP suite: good files against the reference renderings of its
 // html/ folder, and every questionable or bad file read without a crash.
-#include <png.h>
-
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -10,6 +8,7 @@
 #include "pixora/coders/PxPictCoderBmp.h"
 #include "platform/files/FileException.h"
 #include "tests/pixora/coders/BmpFixture.h"
+#include "tests/pixora/coders/PngJpegTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -17,25 +16,10 @@ struct Rgb {
   int r, g, b;
 };
 
-struct Reference {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgba;  // rows top to bottom
-};
+using Reference = PngRgba;
 
-// The reference PNG as 8-bit RGBA, alpha left alone.
-bool LoadReferencePng(const std::string& path, Reference& out) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGBA;
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
-  out.rgba.resize(PNG_IMAGE_SIZE(image));
-  const bool ok = png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return ok;
-}
+// The reference rendering, decoded by libpng.
+bool LoadReferencePng(const std::string& path, Reference& out) { return DecodePngWithLibpng(path, out); }
 
 // A 16- or 32-bit channel read as 8 bits: value * 255 / max, truncated.
 int ChannelOf(DWORD pixel, const BmpChannelMask& c) {
@@ -64,22 +48,27 @@ Rgb PixelOf(const CPxPict& pict, int x, int y) {
   }
 }
 
-// Channels of fewer than 8 bits may be scaled by rounding in the reference;
+// Channels of other than 8 bits may be scaled by rounding in the reference;
 // ours truncates, which differs by at most one.
 int ToleranceOf(const CPxPict& pict) {
   const BmpBitMask* m = pict.GetBitMask();
   if (!m) return 0;
-  return (m->Red.Bits < 8 || m->Green.Bits < 8 || m->Blue.Bits < 8) ? 1 : 0;
+  return (m->Red.Bits != 8 || m->Green.Bits != 8 || m->Blue.Bits != 8) ? 1 : 0;
 }
 
-void ExpectMatchesReference(const CPxPict& pict, const Reference& ref) {
+// A reference pixel of alpha 0 holds black whatever the file stores, so
+// its colour is not compared. swapRedGreen compares the picture's red with
+// the reference's green and the other way round.
+void ExpectMatchesReference(const CPxPict& pict, const Reference& ref, bool swapRedGreen = false) {
   ASSERT_EQ(pict.GetSize(), CSize(ref.width, ref.height));
   const int tolerance = ToleranceOf(pict);
   int mismatches = 0;
   for (int y = 0; y < ref.height && mismatches < 5; ++y) {
     for (int x = 0; x < ref.width && mismatches < 5; ++x) {
-      const Rgb got = PixelOf(pict, x, y);
+      Rgb got = PixelOf(pict, x, y);
+      if (swapRedGreen) std::swap(got.r, got.g);
       const unsigned char* want = &ref.rgba[4 * (static_cast<size_t>(y) * ref.width + x)];
+      if (want[3] == 0) continue;
       if (std::abs(got.r - want[0]) > tolerance || std::abs(got.g - want[1]) > tolerance ||
           std::abs(got.b - want[2]) > tolerance) {
         ADD_FAILURE() << "pixel (" << x << ", " << y << "): got " << got.r << "," << got.g << "," << got.b
@@ -118,8 +107,7 @@ std::vector<std::string> BmpFilesIn(const std::string& folder) {
 TEST(BmpSuite, GoodFilesMatchTheirReferenceRenderings) {
   GX_REQUIRE_TESTDATA();
   const std::string suite = TestDataDir() + "/bmpsuite";
-  // File of g/, reference of html/ ("" for the header versions we refuse:
-  // with a full colour table their information block is too large).
+  // File of g/, reference of html/.
   const std::pair<const char*, const char*> cases[] = {
       {"pal1.bmp", "pal1.png"},           {"pal1wb.bmp", "pal1.png"},
       {"pal1bg.bmp", "pal1bg.png"},       {"pal4.bmp", "pal4.png"},
@@ -129,8 +117,8 @@ TEST(BmpSuite, GoodFilesMatchTheirReferenceRenderings) {
       {"pal8w126.bmp", "pal8w126.png"},   {"pal8w125.bmp", "pal8w125.png"},
       {"pal8w124.bmp", "pal8w124.png"},   {"pal8topdown.bmp", "pal8.png"},
       {"pal8nonsquare.bmp", "pal8nonsquare-e.png"},
-      {"pal8os2.bmp", "pal8.png"},        {"pal8v4.bmp", ""},
-      {"pal8v5.bmp", ""},                 {"rgb16.bmp", "rgb16.png"},
+      {"pal8os2.bmp", "pal8.png"},        {"pal8v4.bmp", "pal8.png"},
+      {"pal8v5.bmp", "pal8.png"},                {"rgb16.bmp", "rgb16.png"},
       {"rgb16bfdef.bmp", "rgb16.png"},    {"rgb16-565.bmp", "rgb16-565.png"},
       {"rgb16-565pal.bmp", "rgb16-565.png"}, {"rgb24.bmp", "rgb24.png"},
       {"rgb24pal.bmp", "rgb24.png"},      {"rgb32.bmp", "rgb24.png"},
@@ -140,16 +128,52 @@ TEST(BmpSuite, GoodFilesMatchTheirReferenceRenderings) {
   for (const auto& [file, reference] : cases) {
     SCOPED_TRACE(file);
     CPxPict pict;
-    const CString result = ReadBmpFile(CString((suite + "/g/" + file).c_str()), pict);
-    if (*reference == '\0') {
-      EXPECT_EQ(result, "BMP:ファイル情報が異常です。");
-      continue;
-    }
-    ASSERT_EQ(result, "");
+    ASSERT_EQ(ReadBmpFile(CString((suite + "/g/" + file).c_str()), pict), "");
     Reference ref;
     ASSERT_TRUE(LoadReferencePng(suite + "/html/" + reference, ref)) << reference;
     ExpectMatchesReference(pict, ref);
     ExpectRoundTrip(pict);
+  }
+}
+
+// The questionable files with the later header versions: the stored
+// colours of the alpha forms, whatever the alpha; colour profiles are not
+// applied, so the file whose profile would swap red and green back reads
+// with them swapped.
+TEST(BmpSuite, LaterHeaderVersionsMatchTheirReferences) {
+  GX_REQUIRE_TESTDATA();
+  const std::string suite = TestDataDir() + "/bmpsuite";
+  const std::pair<const char*, const char*> cases[] = {
+      {"rgb24prof.bmp", "rgb24.png"},       {"rgb24lprof.bmp", "rgb24.png"},
+      {"rgb32-xbgr.bmp", "rgb24.png"},      {"rgb32h52.bmp", "rgb24.png"},
+      {"rgba32-1.bmp", "rgba32.png"},       {"rgba32-2.bmp", "rgba32.png"},
+      {"rgba32h56.bmp", "rgba32.png"},      {"rgba32abf.bmp", "rgba32.png"},
+      {"rgba32-1010102.bmp", "rgba32-1010102.png"}, {"rgba32-81284.bmp", "rgba32-81284.png"},
+      {"rgba32-61754.bmp", "rgba32-61754.png"},     {"rgba16-4444.bmp", "rgba16-4444.png"},
+      {"rgba16-5551.bmp", "rgba16-5551.png"},       {"rgba16-1924.bmp", "rgba16-1924.png"},
+  };
+  for (const auto& [file, reference] : cases) {
+    SCOPED_TRACE(file);
+    CPxPict pict;
+    ASSERT_EQ(ReadBmpFile(CString((suite + "/q/" + file).c_str()), pict), "");
+    Reference ref;
+    ASSERT_TRUE(LoadReferencePng(suite + "/html/" + reference, ref)) << reference;
+    ExpectMatchesReference(pict, ref);
+  }
+
+  CPxPict swapped;
+  ASSERT_EQ(ReadBmpFile(CString((suite + "/q/rgb24prof2.bmp").c_str()), swapped), "");
+  Reference ref;
+  ASSERT_TRUE(LoadReferencePng(suite + "/html/rgb24.png", ref));
+  ExpectMatchesReference(swapped, ref, true);
+
+  // Embedded JPEG and PNG data and 64-bit pixels stay refused.
+  for (const auto& [file, text] : {std::pair<const char*, const char*>{"rgb24jpeg.bmp", "BMP:対応していない圧縮タイプです。"},
+                                   {"rgb24png.bmp", "BMP:対応していない圧縮タイプです。"},
+                                   {"rgba64.bmp", "BMP:知らないビットカウントです。"}}) {
+    SCOPED_TRACE(file);
+    CPxPict pict;
+    EXPECT_EQ(ReadBmpFile(CString((suite + "/q/" + file).c_str()), pict), text);
   }
 }
 

@@ -320,10 +320,12 @@ TEST(TiffSuite, PicturesAgreeWithTheirPnmCopies) {
   ASSERT_EQ(ReadWith<CPxPictCoderTiff>(dir + "rgb-3c-16b.tiff", rgb16), "");
   EXPECT_TRUE(WithinOneStep(RgbOf(rgb16), RgbOfPpm16(dir + "rgb-3c-16b.ppm")));
 
-  // Our PNM reader takes samples of up to 8 bits.
+  // The 16-bit copy through our PNM reader: floor(v * 255 / 65535) against
+  // libtiff's high byte, at most one step apart.
   CPxPict pnm16;
-  EXPECT_EQ(ReadWith<CPxPictCoderPnm>(dir + "rgb-3c-16b.ppm", pnm16),
-            "PPM:最大値(65535)が255を越えています。\nこれには対応できていません。");
+  ASSERT_EQ(ReadWith<CPxPictCoderPnm>(dir + "rgb-3c-16b.ppm", pnm16), "");
+  EXPECT_TRUE(WithinOneStep(RgbOf(pnm16), RgbOf(rgb16)));
+  EXPECT_TRUE(WithinOneStep(RgbOf(pnm16), RgbOfPpm16(dir + "rgb-3c-16b.ppm")));
 }
 
 TEST(TiffSuite, EveryDepthOfTheFlowerReadsAlike) {
@@ -331,8 +333,8 @@ TEST(TiffSuite, EveryDepthOfTheFlowerReadsAlike) {
   CHeadlessHost host;
   const std::string dir = Suite("tiff-libtiffpic") + "depth/";
   // Contiguous and planar storage of the same depth give the same picture,
-  // or the same refusal where the library's RGBA interface takes no such
-  // depth (it takes 8 and 16 bits).
+  // or the same refusal where neither the library's RGBA interface nor our
+  // reading of samples takes such a depth (they take 8 and 16 bits).
   for (const char* depth : {"02", "04", "08", "10", "12", "14", "16", "24", "32"}) {
     SCOPED_TRACE(depth);
     CPxPict contig;
@@ -345,7 +347,9 @@ TEST(TiffSuite, EveryDepthOfTheFlowerReadsAlike) {
       EXPECT_EQ(contig.GetSize(), CSize(73, 43));
       EXPECT_EQ(RgbOf(contig), RgbOf(planar));
     } else {
-      EXPECT_EQ(contigError, "TIFF:この画像には対応していません。");
+      // The library's own reason follows on the next line.
+      EXPECT_TRUE(StartsWith(contigError, "TIFF:この画像には対応していません。\nSorry, can not handle"))
+          << ToUtf8ForTest(contigError);
     }
   }
   // Eight and sixteen bits of the same colours agree within a step.
@@ -387,7 +391,7 @@ const TiffSuiteCase kTiffSuite[] = {
     {"tiff-libtiff-tests/minisblack-2c-8b-alpha.tiff", "ok"},
     {"tiff-libtiff-tests/miniswhite-1c-1b.tiff", "ok"},
     {"tiff-libtiff-tests/ojpeg_chewey_subsamp21_multi_strip.tiff", "ok"},
-    {"tiff-libtiff-tests/ojpeg_single_strip_no_rowsperstrip.tiff", "libtiff error: "},
+    {"tiff-libtiff-tests/ojpeg_single_strip_no_rowsperstrip.tiff", "TIFF:ファイルを読み込めませんでした。\nlibtiff error: "},
     {"tiff-libtiff-tests/ojpeg_zackthecat_subsamp22_single_strip.tiff", "ok"},
     {"tiff-libtiff-tests/palette-1c-1b.tiff", "ok"},
     {"tiff-libtiff-tests/palette-1c-4b.tiff", "ok"},
@@ -403,7 +407,7 @@ const TiffSuiteCase kTiffSuite[] = {
     {"tiff-libtiff-tests/test_ifd_loop_to_self.tif", "ok"},
     {"tiff-libtiff-tests/test_two_ifds.tif", "ok"},
     {"tiff-libtiff-tests/testfax3_bug54_1dnoEOL.tif", "TIFF:Scanlineの読み込みに途中で失敗しました。"},
-    {"tiff-libtiff-tests/testfax3_bug_513.tiff", "libtiff error: "},
+    {"tiff-libtiff-tests/testfax3_bug_513.tiff", "TIFF:ファイルを読み込めませんでした。\nlibtiff error: "},
     {"tiff-libtiff-tests/testfax4.tiff", "ok"},
     {"tiff-libtiff-tests/tiff_with_subifd_chain.tif", "ok"},
     {"tiff-libtiff-tests/webp_lossless_rgba_alpha_fully_opaque.tif", "ok"},
@@ -465,7 +469,7 @@ const TiffSuiteCase kTiffSuite[] = {
     {"tiff-libtiffpic/quad-tile.tif", "ok"},
     {"tiff-libtiffpic/smallliz.tif", "ok"},
     {"tiff-libtiffpic/strike.tif", "ok"},
-    {"tiff-libtiffpic/text.tif", "libtiff error: "},
+    {"tiff-libtiffpic/text.tif", "TIFF:ファイルを読み込めませんでした。\nlibtiff error: "},
     {"tiff-libtiffpic/ycbcr-cat.tif", "ok"},
     {"tiff-libtiffpic/zackthecat.tif", "ok"},
 };

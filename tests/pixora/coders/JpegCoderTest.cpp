@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
+
+#include <jpeglib.h>
 
 #include "pixora/coders/PxPictCoderJpeg.h"
 #include "pixora/image/PxImage.h"
@@ -50,25 +53,6 @@ int LuminanceDcStep(const Bytes& file) {
     if (segment.marker == 0xDB && segment.data.size() >= 2 && segment.data[0] == 0x00) return segment.data[1];
   }
   return 0;
-}
-
-// Frame and scan headers of a baseline file with n components, and no data.
-Bytes HeaderOnlyJpeg(int components) {
-  const int frameLength = 8 + 3 * components;
-  const int scanLength = 6 + 2 * components;
-  Bytes file = {0xFF, 0xD8,  // SOI
-                0xFF, 0xC0, 0x00, static_cast<std::uint8_t>(frameLength),
-                8,           // precision
-                0x00, 0x08,  // height
-                0x00, 0x08,  // width
-                static_cast<std::uint8_t>(components)};
-  for (int i = 1; i <= components; ++i) file.insert(file.end(), {static_cast<std::uint8_t>(i), 0x11, 0x00});
-  file.insert(file.end(), {0xFF, 0xDA, 0x00, static_cast<std::uint8_t>(scanLength),
-                           static_cast<std::uint8_t>(components)});
-  for (int i = 1; i <= components; ++i) file.insert(file.end(), {static_cast<std::uint8_t>(i), 0x00});
-  file.insert(file.end(), {0x00, 0x3F, 0x00,  // spectral selection 0..63, no approximation
-                           0xFF, 0xD9});      // EOI
-  return file;
 }
 
 std::unique_ptr<CPxPict> SolidRed(int width, int height) {
@@ -204,7 +188,7 @@ TEST(JpegCoder, PrematureEndIsAWarningBoxAndTheReadCompletes) {
   ASSERT_EQ(host.Boxes().size(), 1u);
   EXPECT_EQ(host.Boxes()[0].caption, CString("JPEG Library Error"));
   EXPECT_EQ(host.Boxes()[0].flags, MB_OK | MB_ICONWARNING);
-  EXPECT_NE(host.Boxes()[0].text.Find("Premature end of JPEG file"), -1);
+  EXPECT_PRED2(StartsWith, host.Boxes()[0].text, "JPEG:ファイルの読み込み中に警告がありました。\nPremature end of JPEG file");
 }
 
 // The reader writes its rows into memory it does not clear first; a read
@@ -266,27 +250,141 @@ TEST(JpegCoder, EveryTruncationAndByteFlipEndsInAPictureOrAMessage) {
   }
 }
 
-TEST(JpegCoder, FilesOtherThanOneOrThreeComponentsAreRefused) {
+TEST(JpegCoder, FilesOfTwoComponentsAreRefusedAndInfoSaysWhy) {
   CHeadlessHost host;
   ScratchDir dir;
-  struct ComponentCase {
-    int components;
-    const char* text;
-  } cases[] = {{4, "JPEG:CMYK(4成分)のJPEGファイルには対応していません。"},
-               {2, "JPEG:2成分のJPEGファイルには対応していません。"}};
-  for (const ComponentCase& c : cases) {
-    SCOPED_TRACE(c.components);
-    WriteBytes(dir.Path() + "/odd.jpg", HeaderOnlyJpeg(c.components));
+  WriteBytes(dir.Path() + "/odd.jpg", HeaderOnlyJpeg(2));
+  CPxPictCoderJpeg coder;
+  CPxPict pict;
+  EXPECT_EQ(ThrownText([&] { coder.Read(dir.File("odd.jpg"), &pict); }),
+            CString("JPEG:2成分のJPEGファイルには対応していません。"));
+  EXPECT_TRUE(pict.IsEmpty());
+  int bitCount = -7;
+  CSize size(-7, -7);
+  coder.ReadInfo(dir.File("odd.jpg"), &bitCount, &size);
+  EXPECT_EQ(bitCount, 16);
+  EXPECT_EQ(size, CSize(8, 8));
+  EXPECT_EQ(coder.GetInfoRefusal(), CString("JPEG:2成分のJPEGファイルには対応していません。"));
+
+  // Four components are CMYK: the header tells their size.
+  WriteBytes(dir.Path() + "/cmyk.jpg", HeaderOnlyJpeg(4));
+  coder.ReadInfo(dir.File("cmyk.jpg"), &bitCount, &size);
+  EXPECT_EQ(bitCount, 32);
+  EXPECT_EQ(size, CSize(8, 8));
+  EXPECT_EQ(coder.GetInfoRefusal(), CString());
+}
+
+// Patches of ink, each one 8 x 8 block, in a row.
+struct Inks {
+  int c, m, y, k;
+};
+
+enum class CmykForm { Adobe, WithoutAdobeMarker, Ycck };
+
+// A CMYK file made by libjpeg at quality 100 without subsampling. Adobe's
+// form stores 255 - ink, the plain one the inks; YCCK is Adobe's with the
+// first three turned into luminance and chrominance.
+Bytes CmykJpeg(const std::vector<Inks>& patches, CmykForm form) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr error{};
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &out, &size);
+  info.image_width = static_cast<JDIMENSION>(8 * patches.size());
+  info.image_height = 8;
+  info.input_components = 4;
+  info.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&info);
+  if (form == CmykForm::Ycck) jpeg_set_colorspace(&info, JCS_YCCK);
+  if (form == CmykForm::WithoutAdobeMarker) info.write_Adobe_marker = FALSE;
+  for (int i = 0; i < info.num_components; ++i) info.comp_info[i].h_samp_factor = info.comp_info[i].v_samp_factor = 1;
+  jpeg_set_quality(&info, 100, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<JSAMPLE> row;
+  for (const Inks& ink : patches) {
+    for (int x = 0; x < 8; ++x) {
+      for (const int v : {ink.c, ink.m, ink.y, ink.k}) row.push_back(static_cast<JSAMPLE>(form == CmykForm::WithoutAdobeMarker ? v : 255 - v));
+    }
+  }
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  Bytes file(out, out + size);
+  std::free(out);
+  return file;
+}
+
+// libjpeg's own CMYK samples of the file, whether it saw Adobe's marker.
+Bytes CmykSamplesOf(const Bytes& file, bool& adobe) {
+  jpeg_decompress_struct info{};
+  jpeg_error_mgr error{};
+  info.err = jpeg_std_error(&error);
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_CMYK;
+  jpeg_start_decompress(&info);
+  adobe = info.saw_Adobe_marker != 0;
+  Bytes samples(4 * static_cast<size_t>(info.output_width) * info.output_height);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW rows[1] = {samples.data() + 4 * static_cast<size_t>(info.output_width) * info.output_scanline};
+    jpeg_read_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return samples;
+}
+
+// Without profiles each colour is what the paper keeps under the black:
+// (255 - ink) x (255 - black) / 255, rounded; not 255 - min(255, ink +
+// black).
+TEST(JpegCoder, CmykAndYcckReadAsWhatThePaperKeepsOfTheInks) {
+  CHeadlessHost host;
+  const std::vector<Inks> patches = {{0, 255, 255, 0}, {100, 0, 0, 100}, {0, 0, 0, 128}, {50, 100, 150, 25}, {0, 0, 0, 0}};
+  // (255 - 100) x (255 - 100) / 255 is 94; the additive form would give 55.
+  const Bytes intended = {255, 0, 0, 94, 155, 155, 127, 127, 127, 185, 140, 95, 255, 255, 255};
+  for (const CmykForm form : {CmykForm::Adobe, CmykForm::WithoutAdobeMarker, CmykForm::Ycck}) {
+    SCOPED_TRACE(static_cast<int>(form));
+    ScratchDir dir;
+    const Bytes file = CmykJpeg(patches, form);
+    EXPECT_EQ(FrameComponents(file), 4);
+    WriteBytes(dir.Path() + "/cmyk.jpg", file);
     CPxPictCoderJpeg coder;
     CPxPict pict;
-    EXPECT_EQ(ThrownText([&] { coder.Read(dir.File("odd.jpg"), &pict); }), CString(c.text));
-    EXPECT_TRUE(pict.IsEmpty());
-    int bitCount = -7;
-    CSize size(-7, -7);
-    coder.ReadInfo(dir.File("odd.jpg"), &bitCount, &size);
-    EXPECT_EQ(bitCount, -7);
-    EXPECT_EQ(size, CSize(-7, -7));
+    ASSERT_EQ(ThrownText([&] { coder.Read(dir.File("cmyk.jpg"), &pict); }), CString());
+    EXPECT_EQ(pict.GetBitCount(), 24);
+    ASSERT_EQ(pict.GetSize(), CSize(40, 8));
+    const Bytes rgb = RgbOf(pict);
+
+    // Exactly the rule, on libjpeg's own samples.
+    bool adobe = false;
+    const Bytes samples = CmykSamplesOf(file, adobe);
+    EXPECT_EQ(adobe, form != CmykForm::WithoutAdobeMarker);
+    for (size_t i = 0; i < samples.size() / 4; ++i) {
+      unsigned kept[4];
+      for (size_t c = 0; c < 4; ++c) kept[c] = adobe ? samples[4 * i + c] : 255u - samples[4 * i + c];
+      for (size_t c = 0; c < 3; ++c) {
+        ASSERT_EQ(rgb[3 * i + c], (kept[c] * kept[3] + 127) / 255) << "pixel " << i << " channel " << c;
+      }
+    }
+    // And near the colours meant, whichever way the inks were stored.
+    for (size_t patch = 0; patch < patches.size(); ++patch) {
+      const size_t pixel = 8 * patch + 3 + 4 * 40;  // inside the block
+      for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(rgb[3 * pixel + c], intended[3 * patch + c], 3) << patch;
+    }
+
+    int bitCount = 0;
+    CSize size;
+    coder.ReadInfo(dir.File("cmyk.jpg"), &bitCount, &size);
+    EXPECT_EQ(bitCount, 32);
+    EXPECT_EQ(size, CSize(40, 8));
   }
+  EXPECT_TRUE(host.Boxes().empty());
 }
 
 TEST(JpegCoder, LibraryErrorWhileWritingKeepsTheEarlierFile) {
@@ -320,23 +418,19 @@ TEST(JpegCoder, ReadsProgressiveArithmeticAndRestartFiles) {
   const std::filesystem::path folder = std::filesystem::path(GX_SOURCE_DIR) / "fuzz/seeds/jpeg";
   struct SeedCase {
     const char* name;
-    int bitCount;  // 0: refused
+    int bitCount;
   } cases[] = {
       {"baseline-420-q90.jpg", 24}, {"baseline-444-q50.jpg", 24}, {"gray-q75.jpg", 8},
       {"progressive-420.jpg", 24},  {"progressive-gray.jpg", 8},  {"arithmetic-420.jpg", 24},
-      {"restart-every-row.jpg", 24}, {"optimized-q20.jpg", 24},   {"cmyk.jpg", 0},
+      {"restart-every-row.jpg", 24}, {"optimized-q20.jpg", 24},   {"cmyk.jpg", 24},
+      {"ycck.jpg", 24},
   };
   for (const SeedCase& c : cases) {
     SCOPED_TRACE(c.name);
     const CString path((folder / c.name).string().c_str());
     CPxPictCoderJpeg coder;
     CPxPict pict;
-    const CString text = ThrownText([&] { coder.Read(path, &pict); });
-    if (c.bitCount == 0) {
-      EXPECT_EQ(text, CString("JPEG:CMYK(4成分)のJPEGファイルには対応していません。"));
-      continue;
-    }
-    ASSERT_EQ(text, CString());
+    ASSERT_EQ(ThrownText([&] { coder.Read(path, &pict); }), CString());
     EXPECT_EQ(pict.GetBitCount(), c.bitCount);
     EXPECT_EQ(pict.GetSize(), CSize(40, 30));
   }

@@ -11,23 +11,32 @@
 
 namespace {
 
-// A 128-byte PCX header; the fields a test does not name are zero.
+void PutLe16At(Bytes& bytes, size_t offset, int value) {
+  bytes[offset] = static_cast<unsigned char>(value);
+  bytes[offset + 1] = static_cast<unsigned char>(value >> 8);
+}
+
+int Le16At(const Bytes& bytes, size_t offset) {
+  return offset + 2 <= bytes.size() ? bytes[offset] | (bytes[offset + 1] << 8) : -1;
+}
+
+// A 128-byte PCX header, each field at its offset in the file; the fields a
+// test does not name are zero.
 Bytes PcxHeader(int bitsPerPixel, int planes, int width, int height, int bytesPerLine,
                 const Bytes& colorMap = {}) {
-  CPxPictCoderPcx::PcxHeader h{};
-  h.manufacturer = 10;
-  h.version = 5;
-  h.encoding = 1;
-  h.bitsPerPixel = static_cast<BYTE>(bitsPerPixel);
-  h.xMin = 0;
-  h.yMin = 0;
-  h.xMax = static_cast<short>(width - 1);
-  h.yMax = static_cast<short>(height - 1);
-  if (!colorMap.empty()) std::memcpy(h.colorMap, colorMap.data(), std::min<size_t>(colorMap.size(), sizeof h.colorMap));
-  h.numPlanes = static_cast<BYTE>(planes);
-  h.bytesPerLine = static_cast<WORD>(bytesPerLine);
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(&h);
-  return Bytes(p, p + sizeof h);
+  Bytes h(128, 0);
+  h[0] = 10;  // manufacturer
+  h[1] = 5;   // version
+  h[2] = 1;   // encoding: run lengths
+  h[3] = static_cast<unsigned char>(bitsPerPixel);
+  PutLe16At(h, 4, 0);           // Xmin
+  PutLe16At(h, 6, 0);           // Ymin
+  PutLe16At(h, 8, width - 1);   // Xmax
+  PutLe16At(h, 10, height - 1); // Ymax
+  std::copy_n(colorMap.begin(), std::min<size_t>(colorMap.size(), 48), h.begin() + 16);
+  h[65] = static_cast<unsigned char>(planes);
+  PutLe16At(h, 66, bytesPerLine);
+  return h;
 }
 
 Bytes Join(std::initializer_list<Bytes> parts) {
@@ -61,17 +70,92 @@ std::unique_ptr<PcxRead> ReadPcx(const Bytes& file) {
 TEST(PcxRead, HeaderRefusals) {
   Bytes wrongMaker = PcxHeader(8, 1, 1, 1, 1);
   wrongMaker[0] = 5;
-  Bytes notRle = PcxHeader(8, 1, 1, 1, 1);
-  notRle[2] = 0;
+  Bytes unknownEncoding = PcxHeader(8, 1, 1, 1, 1);
+  unknownEncoding[2] = 2;
   EXPECT_EQ(ReadPcx(wrongMaker)->error, "PCX:シグネクチャがPCXのものではありません。");
-  EXPECT_EQ(ReadPcx(notRle)->error, "PCX:ランレングス符号化以外には対応していません。");
+  EXPECT_EQ(ReadPcx(unknownEncoding)->error, "PCX:符号化の種類(2)には対応していません。");
   EXPECT_EQ(ReadPcx(PcxHeader(8, 2, 1, 1, 1))->error,
             "PCX:BitsPerPixel = 8\n    NumPlanes = 2    の画像は扱えません。");
   EXPECT_EQ(ReadPcx(Bytes(100, 10))->error, "PCX:ヘッダを読み込めませんでした。");
   // Ymax below Ymin is no picture at all.
   EXPECT_EQ(ReadPcx(PcxHeader(8, 1, 1, -1, 1))->error, "サイズが０の画像は作成できません。");
-  // Two-bit pictures cannot be held.
-  EXPECT_EQ(ReadPcx(Join({PcxHeader(2, 1, 4, 1, 1), {0x1B}}))->error, "2 bpp の画像は作成できません。");
+  EXPECT_EQ(ReadPcx(PcxHeader(4, 2, 1, 1, 1))->error,
+            "PCX:BitsPerPixel = 4\n    NumPlanes = 2    の画像は扱えません。");
+}
+
+// Encoding 0: every byte is a pixel byte, also those that would be counts.
+TEST(PcxRead, UncompressedFilesTakeTheirBytesAsTheyAre) {
+  auto uncompressed = [](Bytes header) {
+    header[2] = 0;
+    return header;
+  };
+  auto mono = ReadPcx(Join({uncompressed(PcxHeader(1, 1, 10, 1, 2)), {0xC1, 0x40}}));
+  ASSERT_EQ(mono->error, "");
+  EXPECT_EQ(IndexesOf(*mono->pict), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 0, 1}));
+
+  // Width 3 in lines of 4 bytes.
+  auto indexed = ReadPcx(Join({uncompressed(PcxHeader(8, 1, 3, 2, 4)), {0xC5, 2, 3, 0xFF, 4, 0xC0, 6, 0}, ColorMap256()}));
+  ASSERT_EQ(indexed->error, "");
+  EXPECT_EQ(IndexesOf(*indexed->pict), (std::vector<int>{0xC5, 2, 3, 4, 0xC0, 6}));
+
+  auto planes = ReadPcx(Join({uncompressed(PcxHeader(8, 3, 2, 1, 2)), {0xC1, 20, 30, 40, 50, 0xFE}}));
+  ASSERT_EQ(planes->error, "");
+  EXPECT_EQ(RgbOf(*planes->pict), (Bytes{0xC1, 30, 50, 20, 40, 0xFE}));
+
+  // Sixteen colours in four planes; the file ends in the second row, which
+  // keeps what it holds.
+  Bytes map;
+  for (int i = 0; i < 16; ++i) map.insert(map.end(), {static_cast<unsigned char>(i), 0, 0});
+  auto cut = ReadPcx(Join({uncompressed(PcxHeader(1, 4, 4, 2, 1, map)), {0x90, 0x50, 0x30, 0x10, 0xF0}}));
+  ASSERT_EQ(cut->error, "");
+  EXPECT_EQ(IndexesOf(*cut->pict), (std::vector<int>{1, 2, 4, 15, 1, 1, 1, 1}));
+}
+
+// Two bits in one plane (the CGA form) and one bit in two or three planes
+// are read into 4-bit pictures; the palette has the file's colours, the
+// entries beyond them black.
+TEST(PcxRead, TwoAndThreeBitPicturesBecomeFourBitOnes) {
+  Bytes map;
+  for (int i = 0; i < 16; ++i) map.insert(map.end(), {static_cast<unsigned char>(10 * i + 5), static_cast<unsigned char>(i), 7});
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::vector<int> indexes;
+    int colors;
+  };
+  const Case cases[] = {
+      // 00 01 10 11 | 11: the second byte 0xC0 goes as a run of one.
+      {"2 bits, 1 plane", Join({PcxHeader(2, 1, 5, 1, 2, map), {0x1B, 0xC1, 0xC0}}), {0, 1, 2, 3, 3}, 4},
+      {"1 bit, 2 planes", Join({PcxHeader(1, 2, 4, 1, 1, map), {0x50, 0x30}}), {0, 1, 2, 3}, 4},
+      {"1 bit, 3 planes", Join({PcxHeader(1, 3, 4, 1, 1, map), {0x90, 0x50, 0x30}}), {1, 2, 4, 7}, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = ReadPcx(c.file);
+    ASSERT_EQ(r->error, "");
+    EXPECT_EQ(r->pict->GetBitCount(), 4);
+    EXPECT_EQ(IndexesOf(*r->pict), c.indexes);
+    const Bytes palette = PaletteOf(*r->pict, 16);
+    EXPECT_EQ(Bytes(palette.begin(), palette.begin() + 3 * c.colors), Bytes(map.begin(), map.begin() + 3 * c.colors));
+    EXPECT_EQ(Bytes(palette.begin() + 3 * c.colors, palette.end()), Bytes(3 * static_cast<size_t>(16 - c.colors), 0));
+  }
+  // An all-black map: the first four default colours.
+  auto cga = ReadPcx(Join({PcxHeader(2, 1, 4, 1, 1), {0x1B}}));
+  ASSERT_EQ(cga->error, "");
+  EXPECT_EQ(PaletteOf(*cga->pict, 4), (Bytes{0, 0, 0, 255, 255, 255, 0, 170, 0, 0, 170, 170}));
+}
+
+TEST(PcxRead, TheCornersAreSignedSixteenBitNumbers) {
+  // Xmin -2 (0xFFFE) to Xmax 1 is four columns; Ymin 0x0102 to Ymax 0x0102
+  // one row.
+  Bytes header = PcxHeader(8, 1, 2, 1, 4);
+  PutLe16At(header, 4, -2);
+  PutLe16At(header, 6, 0x0102);
+  PutLe16At(header, 10, 0x0102);
+  auto r = ReadPcx(Join({header, {1, 2, 3, 4}, ColorMap256()}));
+  ASSERT_EQ(r->error, "");
+  EXPECT_EQ(r->pict->GetSize(), CSize(4, 1));
+  EXPECT_EQ(IndexesOf(*r->pict), (std::vector<int>{1, 2, 3, 4}));
 }
 
 TEST(PcxRead, MonochromeWithAllBlackMapUsesTheDefaultColours) {
@@ -157,6 +241,14 @@ TEST(PcxRead, InfoGivesBitsTimesPlanesAndTheHeaderSize) {
   ASSERT_EQ(ThrownText([&] { coder.ReadInfo(path, &bitCount, &size); }), "");
   EXPECT_EQ(bitCount, 24);
   EXPECT_EQ(size, CSize(640, 480));
+  EXPECT_EQ(coder.GetInfoRefusal(), "");
+
+  // A layout the read refuses is told with the size.
+  const CString refused = WriteFixture(dir, "refused.pcx", PcxHeader(8, 2, 16, 8, 16));
+  ASSERT_EQ(ThrownText([&] { coder.ReadInfo(refused, &bitCount, &size); }), "");
+  EXPECT_EQ(bitCount, 16);
+  EXPECT_EQ(size, CSize(16, 8));
+  EXPECT_EQ(coder.GetInfoRefusal(), "PCX:BitsPerPixel = 8\n    NumPlanes = 2    の画像は扱えません。");
 }
 
 TEST(PcxRead, DamagedFilesNeverCrash) {
@@ -164,7 +256,9 @@ TEST(PcxRead, DamagedFilesNeverCrash) {
   for (int i = 0; i < 16; ++i) map.insert(map.end(), {static_cast<unsigned char>(16 * i), 0, 0});
   for (const Bytes& file : {Join({PcxHeader(1, 4, 4, 2, 1, map), {0x90, 0x50, 0x30, 0x10, 0xC4, 0xFF}}),
                             Join({PcxHeader(8, 1, 5, 2, 6), {1, 2, 3, 4, 0xC8, 7, 8, 9, 10}, ColorMap256()}),
-                            Join({PcxHeader(8, 4, 2, 2, 2), {0xC8, 9, 1, 2, 3, 4}})}) {
+                            Join({PcxHeader(8, 4, 2, 2, 2), {0xC8, 9, 1, 2, 3, 4}}),
+                            Join({PcxHeader(1, 3, 9, 2, 2, map), {0x90, 0x50, 0x30, 0xC3, 0x77, 1, 2, 3}}),
+                            Join({PcxHeader(2, 1, 7, 2, 2), {0x1B, 0xC1, 0xC0, 0xC2, 0x55}})}) {
     ReadDamagedCopies([] { return new CPxPictCoderPcx; }, "damaged.pcx", file, 160);
   }
 }
@@ -203,10 +297,16 @@ std::unique_ptr<PcxWrite> WritePcx(CPxPict& pict, UINT layoutId = 0) {
   return result;
 }
 
-CPxPictCoderPcx::PcxHeader HeaderOf(const Bytes& file) {
-  CPxPictCoderPcx::PcxHeader h{};
-  if (file.size() >= sizeof h) std::memcpy(&h, file.data(), sizeof h);
-  return h;
+// The fields of a written header, read at their offsets.
+struct WrittenHeader {
+  int manufacturer, version, encoding, bitsPerPixel, xMin, yMin, xMax, yMax, hRes, vRes, numPlanes, bytesPerLine;
+};
+
+WrittenHeader HeaderOf(const Bytes& file) {
+  if (file.size() < 128) return WrittenHeader{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  return WrittenHeader{file[0],           file[1],           file[2],           file[3],
+                       Le16At(file, 4),   Le16At(file, 6),   Le16At(file, 8),   Le16At(file, 10),
+                       Le16At(file, 12),  Le16At(file, 14),  file[65],          Le16At(file, 66)};
 }
 
 TEST(PcxWrite, RunsOfAtMostSixtyThreeAndCountLikeBytesAsRuns) {
@@ -240,6 +340,12 @@ TEST(PcxWrite, HeaderFields) {
   EXPECT_EQ(h.yMax, 2);
   EXPECT_EQ(h.hRes, 10);
   EXPECT_EQ(h.vRes, 3);
+  // Every other byte of the header, the reserved one and the filler, is 0.
+  Bytes expected = PcxHeader(8, 3, 10, 3, 10);
+  PutLe16At(expected, 12, 10);
+  PutLe16At(expected, 14, 3);
+  ASSERT_GE(w->file.size(), 128u);
+  EXPECT_EQ(Bytes(w->file.begin(), w->file.begin() + 128), expected);
 }
 
 TEST(PcxWrite, EveryLayoutRoundTrips) {

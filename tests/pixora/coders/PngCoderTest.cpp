@@ -36,12 +36,12 @@ std::vector<LayoutCase> LayoutCases() {
       {"rgb8", PngBuilder().Ihdr(2, 1, 8, 2).Idat({{10, 20, 30, 40, 50, 60}}).Iend().Get(), 24, PictTypeRgb,
        {10, 20, 30, 40, 50, 60}, 24},
       {"rgba8 drops alpha", PngBuilder().Ihdr(2, 1, 8, 6).Idat({{10, 20, 30, 40, 50, 60, 70, 80}}).Iend().Get(), 24,
-       PictTypeRgb, {10, 20, 30, 50, 60, 70}, kUntouched},
+       PictTypeRgb, {10, 20, 30, 50, 60, 70}, 32},
       {"rgb16 keeps the high byte",
        PngBuilder().Ihdr(1, 1, 16, 2).Idat({{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}}).Iend().Get(), 24, PictTypeRgb,
        {0x12, 0x56, 0x9A}, 48},
       {"rgba16", PngBuilder().Ihdr(1, 1, 16, 6).Idat({{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0}}).Iend().Get(),
-       24, PictTypeRgb, {0x12, 0x56, 0x9A}, kUntouched},
+       24, PictTypeRgb, {0x12, 0x56, 0x9A}, 64},
       {"gray1 stays black and white",
        PngBuilder().Ihdr(10, 1, 1, 0).Idat({{0b10110000, 0b01000000}}).Iend().Get(), 1, PictTypeIndex,
        {255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 0,
@@ -54,7 +54,9 @@ std::vector<LayoutCase> LayoutCases() {
       {"gray16", PngBuilder().Ihdr(2, 1, 16, 0).Idat({{0xAB, 0xCD, 0x01, 0x02}}).Iend().Get(), 8, PictTypeGray,
        {0xAB, 0xAB, 0xAB, 0x01, 0x01, 0x01}, 16},
       {"gray with alpha", PngBuilder().Ihdr(2, 1, 8, 4).Idat({{100, 0, 200, 255}}).Iend().Get(), 8, PictTypeGray,
-       {100, 100, 100, 200, 200, 200}, kUntouched},
+       {100, 100, 100, 200, 200, 200}, 16},
+      {"gray16 with alpha", PngBuilder().Ihdr(1, 1, 16, 4).Idat({{0xAB, 0xCD, 0x01, 0x02}}).Iend().Get(), 8,
+       PictTypeGray, {0xAB, 0xAB, 0xAB}, 32},
       {"gray8 ignores tRNS",
        PngBuilder().Ihdr(2, 1, 8, 0).Chunk("tRNS", {0, 100}).Idat({{100, 7}}).Iend().Get(), 8, PictTypeGray,
        {100, 100, 100, 7, 7, 7}, 8},
@@ -126,12 +128,12 @@ TEST(PngRead, RefusalsAndLibraryErrors) {
       {"empty file", {}, "PNG:シグネクチャを読み込めません。", true},
       {"seven bytes", Bytes(valid.begin(), valid.begin() + 7), "PNG:シグネクチャを読み込めません。", true},
       {"BMP header", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "PNG:シグネクチャが異常です。", true},
-      {"bad IHDR CRC", badIhdrCrc, "libpng error: ", true},
-      {"colour type 1", PngBuilder().Ihdr(1, 1, 8, 1).Idat({{5}}).Iend().Get(), "libpng error: ", true},
-      {"width 0", PngBuilder().Ihdr(0, 1, 8, 0).Idat({{}}).Iend().Get(), "libpng error: ", true},
-      {"palette without PLTE", PngBuilder().Ihdr(1, 1, 8, 3).Idat({{0}}).Iend().Get(), "libpng error: ", true},
-      {"too few rows", PngBuilder().Ihdr(1, 3, 8, 0).Idat({{5}}).Iend().Get(), "libpng error: ", false},
-      {"no IEND", PngBuilder().Ihdr(1, 1, 8, 0).Idat({{5}}).Get(), "libpng error: ", false},
+      {"bad IHDR CRC", badIhdrCrc, "PNG:ファイルを読み込めませんでした。\nlibpng error: ", true},
+      {"colour type 1", PngBuilder().Ihdr(1, 1, 8, 1).Idat({{5}}).Iend().Get(), "PNG:ファイルを読み込めませんでした。\nlibpng error: ", true},
+      {"width 0", PngBuilder().Ihdr(0, 1, 8, 0).Idat({{}}).Iend().Get(), "PNG:ファイルを読み込めませんでした。\nlibpng error: ", true},
+      {"palette without PLTE", PngBuilder().Ihdr(1, 1, 8, 3).Idat({{0}}).Iend().Get(), "PNG:ファイルを読み込めませんでした。\nlibpng error: ", true},
+      {"too few rows", PngBuilder().Ihdr(1, 3, 8, 0).Idat({{5}}).Iend().Get(), "PNG:ファイルを読み込めませんでした。\nlibpng error: ", false},
+      {"no IEND", PngBuilder().Ihdr(1, 1, 8, 0).Idat({{5}}).Get(), "PNG:ファイルを読み込めませんでした。\nlibpng error: ", false},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,7 +162,7 @@ TEST(PngRead, EveryTruncationEndsInAMessage) {
     CPxPictCoderPng coder;
     CPxPict pict;
     const CString text = ThrownText([&] { coder.Read(path, &pict); });
-    EXPECT_TRUE(StartsWith(text, "PNG:") || StartsWith(text, "libpng error: ")) << ToUtf8ForTest(text);
+    EXPECT_TRUE(StartsWith(text, "PNG:")) << ToUtf8ForTest(text);
   }
 }
 
@@ -175,7 +177,7 @@ TEST(PngRead, AncillaryChunkWithBadCrcIsAWarningAndTheReadCompletes) {
   coder.Read(path, &pict);
   EXPECT_EQ(RgbOf(pict), (Bytes{77, 77, 77}));
   ASSERT_EQ(host.Boxes().size(), 1u);
-  EXPECT_PRED2(StartsWith, host.Boxes()[0].text, "libpng warning: ");
+  EXPECT_PRED2(StartsWith, host.Boxes()[0].text, "PNG:ファイルの読み込み中に警告がありました。\nlibpng warning: ");
   EXPECT_EQ(host.Boxes()[0].flags & MB_TYPEMASK, MB_OK);
 }
 
@@ -324,7 +326,7 @@ TEST(PngWrite, LibraryErrorLeavesTheEarlierFileAndNoTemporaryFile) {
   CPxPict pict;
   pict.Create(1000001, 1, 1, PictTypeIndex);
   CPxPictCoderPng coder;
-  EXPECT_PRED2(StartsWith, ThrownText([&] { coder.Write(dir.File("wide.png"), &pict); }), "libpng error: ");
+  EXPECT_PRED2(StartsWith, ThrownText([&] { coder.Write(dir.File("wide.png"), &pict); }), "PNG:ファイルを書き込めませんでした。\nlibpng error: ");
   EXPECT_EQ(ReadBytes(target), earlier);
   size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {

@@ -37,5 +37,5 @@ void Replay(const char* fuzzer, CPxPictCoder& coder, std::initializer_list<const
 
 TEST(FuzzRegressions, Png) {
   CPxPictCoderPng coder;
-  Replay("fuzz_png", coder, {"PNG:", "libpng error: "});
+  Replay("fuzz_png", coder, {"PNG:"});
 }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
+
+#include <png.h>
 
 namespace {
 
@@ -180,4 +183,39 @@ int PixelIndex(const CPxPict& pict, int x, int y) {
     case 4: return (row[x / 2] >> (x % 2 ? 0 : 4)) & 15;
     default: return row[x];
   }
+}
+
+namespace {
+// Runs libpng's reading under its own setjmp; no C++ object lives in this
+// frame.
+bool ReadPngRows(png_structp png, png_infop info, std::FILE* file, PngRgba* out) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
+  png_read_info(png, info);
+  png_set_expand(png);
+  png_set_scale_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  out->width = static_cast<int>(png_get_image_width(png, info));
+  out->height = static_cast<int>(png_get_image_height(png, info));
+  if (png_get_rowbytes(png, info) != 4 * static_cast<size_t>(out->width)) return false;
+  out->rgba.assign(4 * static_cast<size_t>(out->width) * static_cast<size_t>(out->height), 0);
+  std::vector<png_bytep> rows(static_cast<size_t>(out->height));
+  for (int y = 0; y < out->height; ++y) rows[static_cast<size_t>(y)] = out->rgba.data() + 4 * static_cast<size_t>(out->width) * y;
+  png_read_image(png, rows.data());
+  return true;
+}
+}  // namespace
+
+bool DecodePngWithLibpng(const std::string& path, PngRgba& out) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  const bool ok = info && ReadPngRows(png, info, file, &out);
+  png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+  std::fclose(file);
+  return ok;
 }

@@ -44,3 +44,13 @@ struct PngChunk {
   Bytes data;
 };
 std::vector<PngChunk> PngChunksOf(const Bytes& file);
+
+// A PNG file decoded by libpng alone, as 8-bit red, green, blue, alpha rows
+// top to bottom: palettes and gray expanded, 16-bit samples scaled with
+// rounding, no gamma or colour conversion and no premultiplying.
+struct PngRgba {
+  int width = 0;
+  int height = 0;
+  Bytes rgba;
+};
+bool DecodePngWithLibpng(const std::string& path, PngRgba& out);

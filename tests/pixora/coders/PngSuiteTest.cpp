@@ -106,7 +106,7 @@ TEST(PngSuite, ValidFilesMatchTheReferenceAndCorruptOnesAreRefused) {
     const CString text = ThrownText([&] { coder.Read(path, &pict); });
     if (file.sha256 == "refused") {
       ++refused;
-      EXPECT_TRUE(StartsWith(text, "PNG:") || StartsWith(text, "libpng error: ")) << ToUtf8ForTest(text);
+      EXPECT_TRUE(StartsWith(text, "PNG:")) << ToUtf8ForTest(text);
       continue;
     }
     ASSERT_EQ(text, CString());

@@ -118,8 +118,9 @@ TEST(PnmRead, RefusalsNameTheFault) {
       {"P2 1 1 0 0", "PPM:最大値を読み込めませんでした。"},
       {"P3 1 1 0 0 0 0", "PPM:最大値を読み込めませんでした。"},
       {"P5 1 1 0\n\x01", "PPM:最大値を読み込めませんでした。"},
-      {"P5 1 1 300\n\x01", "PGM:最大値(300)が255を越えています。\nこれには対応できていません。"},
-      {"P6 1 1 256\n\x01\x01\x01", "PPM:最大値(256)が255を越えています。\nこれには対応できていません。"},
+      {"P5 1 1 70000\n\x01\x01", "PGM:最大値(70000)が65535を越えています。\nこれには対応できていません。"},
+      {"P6 1 1 65536\n\x01\x01\x01\x01\x01\x01", "PPM:最大値(65536)が65535を越えています。\nこれには対応できていません。"},
+      {std::string("P5 1 1 1000\n\x03\xE9", 14), "PGM:画像の中に大きすぎる値(1001)が含まれています。"},
       {"P5 2 1 100\n\x01\xC8", "PGM:画像の中に大きすぎる値(200)が含まれています。"},
       {"P6 1 1 100\n\x01\x02\xC8", "PGM:画像の中に大きすぎる値(200)が含まれています。"},
   };
@@ -127,6 +128,44 @@ TEST(PnmRead, RefusalsNameTheFault) {
     ScratchDir dir;
     EXPECT_EQ(ReadPnm(dir, c.text)->error, c.error) << c.text;
   }
+}
+
+// Binary samples above 255 take two bytes, most significant first, and
+// become 8-bit levels by the rule of the text forms: floor(v * 255 / maxval).
+TEST(PnmRead, SixteenBitSamplesFollowTheRuleOfTheTextForms) {
+  for (const int maxval : {256, 1000, 4095, 65535}) {
+    SCOPED_TRACE(maxval);
+    const int width = 300;
+    std::string binary = "P5 " + std::to_string(width) + " 1 " + std::to_string(maxval) + "\n";
+    std::string text = "P2 " + std::to_string(width) + " 1 " + std::to_string(maxval) + "\n";
+    std::vector<int> expected;
+    for (int x = 0; x < width; ++x) {
+      const int v = static_cast<int>(static_cast<long long>(x) * maxval / (width - 1));
+      binary += static_cast<char>(v >> 8);
+      binary += static_cast<char>(v & 0xFF);
+      text += std::to_string(v) + " ";
+      expected.push_back(static_cast<int>(static_cast<long long>(v) * 255 / maxval));
+    }
+    ScratchDir dir;
+    auto fromBinary = ReadPnm(dir, binary);
+    auto fromText = ReadPnm(dir, text);
+    ASSERT_EQ(fromBinary->error, "");
+    ASSERT_EQ(fromText->error, "");
+    EXPECT_EQ(IndexesOf(*fromBinary->pict), expected);
+    EXPECT_EQ(IndexesOf(*fromText->pict), expected);
+  }
+
+  // 0x1234, 0xABCD, 0xFF00 of 65535: red 18, green 171, blue 254.
+  ScratchDir dir;
+  auto rgb = ReadPnm(dir, std::string("P6 1 1 65535\n\x12\x34\xAB\xCD\xFF\x00", 19));
+  ASSERT_EQ(rgb->error, "");
+  EXPECT_EQ(RgbOf(*rgb->pict), (Bytes{18, 171, 254}));
+
+  // The file ends inside the second sample: the first is read, the second
+  // stays as created.
+  auto cut = ReadPnm(dir, std::string("P5 2 1 65535\n\xFF\xFF\x80", 16));
+  ASSERT_EQ(cut->error, "");
+  EXPECT_EQ(IndexesOf(*cut->pict), (std::vector<int>{255, 0}));
 }
 
 TEST(PnmRead, InfoGivesBitCountAndSize) {
@@ -150,7 +189,18 @@ TEST(PnmRead, InfoGivesBitCountAndSize) {
     EXPECT_EQ(bitCount, c.bitCount) << c.text;
     EXPECT_EQ(size, c.size) << c.text;
     EXPECT_EQ(coder.GetPictFormat(), PictFormatPpm);
+    EXPECT_EQ(coder.GetInfoRefusal(), "") << c.text;
   }
+
+  // A maximum the read refuses is told with the size.
+  ScratchDir dir;
+  CPxPictCoderPnm coder;
+  int bitCount = 0;
+  CSize size;
+  const CString path = WriteFixture(dir, "big.pgm", BytesOf("P5 4 3 # c\n70000\n"));
+  ASSERT_EQ(ThrownText([&] { coder.ReadInfo(path, &bitCount, &size); }), "");
+  EXPECT_EQ(size, CSize(4, 3));
+  EXPECT_EQ(coder.GetInfoRefusal(), "PGM:最大値(70000)が65535を越えています。\nこれには対応できていません。");
 }
 
 TEST(PnmRead, InfoReadsLeaveTheCommentOfTheLastRead) {

@@ -30,6 +30,11 @@ class TiffBuilder {
     Tag(278, kLong, {static_cast<DWORD>(height)});
     return *this;
   }
+  // Leaves a tag out of the directory.
+  TiffBuilder& Without(int tag) {
+    m_tags.erase(tag);
+    return *this;
+  }
   TiffBuilder& Strip(const Bytes& data) {
     m_strip = data;
     return *this;
@@ -171,7 +176,8 @@ TEST(TiffRead, PaletteValuesAreScaledOnlyWhenTheyExceedEightBits) {
   ASSERT_EQ(narrow->error, "");
   EXPECT_EQ(RgbOf(*narrow->pict), (Bytes{17, 238, 238, 238, 17, 17}));
 
-  EXPECT_EQ(ReadTiff(TiffBuilder().Image(2, 1, 4, 1, 3).Strip({0x0F}).Get())->error.Left(15), "libtiff error: ");
+  EXPECT_PRED2(StartsWith, ReadTiff(TiffBuilder().Image(2, 1, 4, 1, 3).Strip({0x0F}).Get())->error,
+               "TIFF:ファイルを読み込めませんでした。\nlibtiff error: ");
 }
 
 TEST(TiffRead, OtherImagesTakeTheRgbaPathTopRowFirst) {
@@ -187,14 +193,50 @@ TEST(TiffRead, OtherImagesTakeTheRgbaPathTopRowFirst) {
   EXPECT_EQ(RgbOf(*gray16->pict), (Bytes{0x12, 0x12, 0x12, 0xAB, 0xAB, 0xAB}));
 }
 
+// Tags with a default in the format may be left out: BitsPerSample (1),
+// SamplesPerPixel (1), RowsPerStrip (all rows), PlanarConfiguration
+// (contiguous). PhotometricInterpretation has none.
+TEST(TiffRead, TagsWithADefaultMayBeLeftOut) {
+  CHeadlessHost host;
+  struct Case {
+    const char* name;
+    TiffBuilder file;
+    int bitCount;
+    std::vector<int> indexes;
+  };
+  const Case cases[] = {
+      {"no BitsPerSample", TiffBuilder().Image(10, 1, 0, 1, 1).Strip({0xA0, 0x40}), 1, {1, 0, 1, 0, 0, 0, 0, 0, 0, 1}},
+      {"no SamplesPerPixel", TiffBuilder().Image(2, 1, 8, 1, 1).Without(277).Strip({7, 200}), 8, {7, 200}},
+      {"no RowsPerStrip", TiffBuilder().Image(2, 2, 8, 1, 1).Without(278).Strip({1, 2, 3, 4}), 8, {1, 2, 3, 4}},
+      {"none of them", TiffBuilder().Image(3, 1, 0, 1, 1).Without(277).Without(278).Strip({0x40}), 1, {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = c.file.Get();
+    auto r = ReadTiff(file);
+    ASSERT_EQ(r->error, "");
+    EXPECT_EQ(r->pict->GetBitCount(), c.bitCount);
+    EXPECT_EQ(IndexesOf(*r->pict), c.indexes);
+
+    ScratchDir dir;
+    const CString path = WriteFixture(dir, "info.tif", file);
+    CPxPictCoderTiff coder;
+    int bitCount = 0;
+    CSize size;
+    ASSERT_EQ(ThrownText([&] { coder.ReadInfo(path, &bitCount, &size); }), "");
+    EXPECT_EQ(bitCount, c.bitCount);
+    EXPECT_EQ(coder.GetInfoRefusal(), "");
+  }
+  EXPECT_TRUE(host.Boxes().empty());
+}
+
 TEST(TiffRead, RefusalsAndLibraryMessages) {
   CHeadlessHost host;
-  EXPECT_EQ(ReadTiff(TiffBuilder().Image(2, 1, 0, 1, 1).Strip({0}).Get())->error, "TIFF:タグを取り出せませんでした。");
   EXPECT_EQ(ReadTiff(TiffBuilder().Image(2, 1, 8, 1, -1).Strip({0, 0}).Get())->error, "TIFF:タグを取り出せませんでした。");
   EXPECT_EQ(ReadTiff(TiffBuilder().Image(2, 1, 6, 1, 1).Strip({0, 0}).Get())->error,
             "TIFF:6 BitsPerSampleの画像には対応していません。");
   const CString notTiff = ReadTiff(BytesOf("this is not a TIFF file"))->error;
-  EXPECT_TRUE(StartsWith(notTiff, "libtiff error: ")) << ToUtf8ForTest(notTiff);
+  EXPECT_TRUE(StartsWith(notTiff, "TIFF:ファイルを読み込めませんでした。\nlibtiff error: ")) << ToUtf8ForTest(notTiff);
 
   ScratchDir dir;
   CPxPictCoderTiff coder;
@@ -208,7 +250,7 @@ TEST(TiffRead, WarningsAreShownAndTheReadGoesOn) {
   ASSERT_EQ(r->error, "");
   EXPECT_EQ(IndexesOf(*r->pict), (std::vector<int>{7}));
   ASSERT_FALSE(host.Boxes().empty());
-  EXPECT_TRUE(StartsWith(host.Boxes()[0].text, "libtiff warning: ")) << ToUtf8ForTest(host.Boxes()[0].text);
+  EXPECT_TRUE(StartsWith(host.Boxes()[0].text, "TIFF:ファイルの読み込み中に警告がありました。\nlibtiff warning: ")) << ToUtf8ForTest(host.Boxes()[0].text);
 }
 
 TEST(TiffRead, InfoGivesSamplesTimesBitsAndTheSize) {

@@ -203,10 +203,13 @@ TEST(Pict, KeptMemoryOfALargePictureIsClearedForTheNext) {
 
   std::unique_ptr<CPxPict> first = dirtyPicture();
   unsigned char* const firstBits = first->GetBits();
+  EXPECT_EQ(CPxPict::SpareMemoryBytes(), 0u);
   first.reset();
+  EXPECT_GE(CPxPict::SpareMemoryBytes(), size_t{3004} * (kHeight + 8));
   CPxPict cleared;
   cleared.Create(kWidth, kHeight - 10, 24, PictTypeRgb);
   EXPECT_EQ(cleared.GetBits(), firstBits);  // the kept memory was taken
+  EXPECT_EQ(CPxPict::SpareMemoryBytes(), 0u);
   const size_t clearedBytes = cleared.GetLineSize() * (kHeight - 10 + 8);
   for (size_t i = 0; i < clearedBytes; ++i) ASSERT_EQ(wholeBuffer(cleared)[i], 0) << i;
   cleared.Initialize();

@@ -1,0 +1,57 @@
+#include "glimmerdex/engine/MemoryBudget.h"
+
+#include <unistd.h>
+
+CMemoryBudget::CMemoryBudget(unsigned long long bytes, int holders)
+    : m_bytes(bytes), m_held(static_cast<size_t>(holders), 0) {}
+
+bool CMemoryBudget::Fits(int holder, unsigned long long need) const {
+  const unsigned long long others = m_total - m_held[static_cast<size_t>(holder)];
+  if (others == 0) return true;
+  return m_total <= m_bytes && need <= m_bytes - m_total;
+}
+
+bool CMemoryBudget::Admit(int holder, unsigned long long need, const std::function<void()>& giveUp) {
+  unsigned long long& held = m_held[static_cast<size_t>(holder)];
+  std::unique_lock<std::mutex> lock(m_mutex);
+  const unsigned long long turn = m_nextTurn++;
+  auto ready = [&] { return m_closed || (turn == m_serving && Fits(holder, need)); };
+  if (!ready()) {
+    if (held != 0) {
+      lock.unlock();
+      giveUp();
+      lock.lock();
+      m_total -= held;
+      held = 0;
+      m_changed.notify_all();
+    }
+    m_changed.wait(lock, ready);
+  }
+  if (m_closed) return false;
+  held += need;
+  m_total += need;
+  ++m_serving;
+  m_changed.notify_all();
+  return true;
+}
+
+void CMemoryBudget::Release(int holder, unsigned long long heldNow) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  unsigned long long& held = m_held[static_cast<size_t>(holder)];
+  m_total = m_total - held + heldNow;
+  held = heldNow;
+  m_changed.notify_all();
+}
+
+void CMemoryBudget::Close() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_closed = true;
+  m_changed.notify_all();
+}
+
+unsigned long long DefaultMemoryBudget() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || pageSize <= 0) return 1ull << 30;
+  return static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize) / 2;
+}

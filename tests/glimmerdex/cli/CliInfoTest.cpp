@@ -1,0 +1,43 @@
+// glimmerdex-cli info, run as a user runs it: one line per file with the
+// header's format, size and bits, the reason a read would refuse the file,
+// and the exit status.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/glimmerdex/cli/CliTestSupport.h"
+#include "tests/support/PictTestSupport.h"
+
+namespace {
+
+class CliInfoTest : public CliTest {};
+
+TEST_F(CliInfoTest, EachFileGetsItsHeaderAndWhyItWouldBeRefused) {
+  const std::string folder = Folder("files");
+  const std::string bmp = MakePicture(folder, "a.bmp", 20, 10);
+  const std::string cmyk = folder + "/cmyk.jpg";
+  WriteBytes(cmyk, HeaderOnlyJpeg(4));
+  const std::string twoComponents = folder + "/two.jpg";
+  WriteBytes(twoComponents, HeaderOnlyJpeg(2));
+  const std::string deep = folder + "/deep.pgm";
+  WriteBytes(deep, BytesOf("P5 4 3 70000\n"));
+
+  // A CMYK file gives its size and 32 bits; those read are printed alone.
+  CliResult r = RunCli({"info", bmp, cmyk}, m_scratch.Path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out),
+            (std::vector<std::string>{bmp + Utf8(u8": BMP 20 × 10, 24 bpp"), cmyk + Utf8(u8": JPEG 8 × 8, 32 bpp")}));
+
+  // A file the reader refuses: its header and the reason, on one line.
+  r = RunCli({"info", twoComponents, deep, bmp}, m_scratch.Path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(Lines(r.out),
+            (std::vector<std::string>{
+                twoComponents + Utf8(u8": JPEG 8 × 8, 16 bpp (読み込めません: JPEG:2成分のJPEGファイルには対応していません。)"),
+                deep + Utf8(u8": PGM 4 × 3, 8 bpp (読み込めません: PGM:最大値(70000)が65535を越えています。 "
+                            u8"これには対応できていません。)"),
+                bmp + Utf8(u8": BMP 20 × 10, 24 bpp")}));
+}
+
+}  // namespace
