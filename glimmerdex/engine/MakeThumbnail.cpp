@@ -187,21 +187,32 @@ bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, co
 }
 
 bool CMakeThumbnail::ReadSource(CPxImage& image, const CImageFile& entry, UINT boxFlags) const {
+  RowFailureBox box{boxFlags, CString()};
+  return ReadSource(image, entry, box);
+}
+
+bool CMakeThumbnail::ReadSource(CPxImage& image, const CImageFile& entry, RowFailureBox& box) const {
   if (image.ReadFile(entry.path)) return true;
-  AfxMessageBox(kReadFailed, MB_OK | boxFlags);
+  box.answer = AfxMessageBox(kReadFailed + box.addition, MB_OK | box.flags);
   return false;
 }
 
 bool CMakeThumbnail::WriteResult(CPxImage& image, const CImageFile& entry, const CString& path,
                                  UINT boxFlags) const {
+  RowFailureBox box{boxFlags, CString()};
+  return WriteResult(image, entry, path, box);
+}
+
+bool CMakeThumbnail::WriteResult(CPxImage& image, const CImageFile& entry, const CString& path,
+                                 RowFailureBox& box) const {
   if (IsAnotherSource(path, entry)) {
-    AfxMessageBox(path + kAnotherSource, MB_OK | boxFlags);
+    box.answer = AfxMessageBox(path + kAnotherSource + box.addition, MB_OK | box.flags);
     return false;
   }
   CFileStatus source;
   const bool haveSourceTime = keepTimestamp == 1 && GetFileStatus(entry.path, source);
   if (!image.WriteFile(path)) {
-    AfxMessageBox(kWriteFailed, MB_OK | boxFlags);
+    box.answer = AfxMessageBox(kWriteFailed + box.addition, MB_OK | box.flags);
     return false;
   }
   if (haveSourceTime) SetModifiedTime(path, source.m_mtime);

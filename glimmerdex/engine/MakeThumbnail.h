@@ -26,6 +26,15 @@ class CImageFile;
 class CImageFileSource;
 class CPxImage;
 
+// The box a step shows for a row it could not do (after the library's box
+// with the cause): its buttons and icon, a line added below its text, and
+// the button the user chose. With MB_OKCANCEL the user may stop the run.
+struct RowFailureBox {
+  UINT flags = 0;
+  CString addition;
+  int answer = 1;  // IDOK
+};
+
 class CMakeThumbnail {
  public:
   CMakeThumbnail();
@@ -88,10 +97,12 @@ class CMakeThumbnail {
 
   // Reads the entry's file into image; a failure is shown, false then.
   bool ReadSource(CPxImage& image, const CImageFile& entry, UINT boxFlags = 0) const;
+  bool ReadSource(CPxImage& image, const CImageFile& entry, RowFailureBox& box) const;
   // Writes image to path (with the source's modification time when
   // keepTimestamp is exactly 1); a failure, or a path that is another
   // listed source, is shown, false then.
   bool WriteResult(CPxImage& image, const CImageFile& entry, const CString& path, UINT boxFlags = 0) const;
+  bool WriteResult(CPxImage& image, const CImageFile& entry, const CString& path, RowFailureBox& box) const;
   // Notes a file this run wrote: it is never deleted as a source.
   void RememberWritten(const CString& path);
   // Deletes the entry's source unless this run wrote that file; a failure
