@@ -15,7 +15,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -226,10 +228,17 @@ class CFolderChooser : public QDialog {
       Select(path);
       m_typing = false;
     });
-    // The tree fills in the background; the start folder is scrolled to
-    // once its folder is read.
-    QObject::connect(m_model, &QFileSystemModel::directoryLoaded, this,
-                     [this] { m_tree->scrollTo(m_tree->currentIndex(), QAbstractItemView::PositionAtCenter); });
+    // The tree fills in the background: the folders above the start one
+    // are read one after the other, each moving it down; it is scrolled to
+    // again until the user moves in the tree.
+    auto keepInView = [this] {
+      if (!m_userMoved) m_tree->scrollTo(m_tree->currentIndex(), QAbstractItemView::PositionAtCenter);
+    };
+    QObject::connect(m_model, &QFileSystemModel::directoryLoaded, this, keepInView);
+    QObject::connect(m_model, &QAbstractItemModel::rowsInserted, this,
+                     [this, keepInView] { QTimer::singleShot(0, this, keepInView); });
+    QObject::connect(m_tree, &QAbstractItemView::clicked, this, [this] { m_userMoved = true; });
+    QObject::connect(m_tree->verticalScrollBar(), &QScrollBar::sliderPressed, this, [this] { m_userMoved = true; });
     Show(CQtHost::ToQt(FolderChooserStart(request)));
     resize(400, 460);
   }
@@ -286,6 +295,7 @@ class CFolderChooser : public QDialog {
   QTreeView* m_tree = nullptr;
   QLineEdit* m_field = nullptr;
   bool m_typing = false;
+  bool m_userMoved = false;
 };
 }  // namespace
 

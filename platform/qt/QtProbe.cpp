@@ -26,16 +26,21 @@
 #include <QPushButton>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QScreen>
 #include <QSlider>
 #include <QTabBar>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <cstdlib>
 
 #include "platform/qt/QtHost.h"
+#include "platform/qt/QtSupport.h"
 #include "platform/ui/UiHost.h"
 
 // Qt's own first step for a key from the keyboard: the focus may claim it
@@ -111,6 +116,32 @@ void ProcessEvents() {
 
 void Later(std::function<void()> fn) { QTimer::singleShot(0, qApp, std::move(fn)); }
 
+namespace {
+// The picture of a top-level widget: on a real display the screen where it
+// lies with the window manager's frame around it, once the window manager
+// has drawn it; else the widget as it paints itself.
+QPixmap PictureOf(QWidget* widget) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb") || !widget->isWindow()) return widget->grab();
+  widget->raise();
+  widget->activateWindow();
+  // Mapped and framed by the window manager, then painted.
+  QWindow* window = widget->windowHandle();
+  for (int i = 0; i < 200 && !(window && window->isExposed()); ++i) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+  }
+  widget->repaint();
+  for (int i = 0; i < 20; ++i) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(10);
+  }
+  QScreen* screen = widget->screen();
+  if (!screen) return widget->grab();
+  const QRect frame = widget->frameGeometry();
+  return screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+}
+}  // namespace
+
 bool HasWidget(const WndNode* node) { return WidgetOf(node) != nullptr; }
 
 std::string Text(const WndNode* node) {
@@ -139,6 +170,21 @@ bool IsVisible(const WndNode* node) {
 bool HasFocus(const WndNode* node) {
   QWidget* widget = WidgetOf(node);
   return widget && widget->hasFocus();
+}
+
+bool Activate(const WndNode* window) {
+  QWidget* widget = WidgetOf(window);
+  if (!widget) return false;
+  widget = widget->window();
+  widget->raise();
+  widget->activateWindow();
+  for (int i = 0; i < 100 && QApplication::activeWindow() != widget; ++i) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  // A window manager that keeps the focus from a program nobody has typed
+  // into yet: Qt is told itself, as a click into the window would.
+  if (QApplication::activeWindow() != widget) QApplication::setActiveWindow(widget);
+  return QApplication::activeWindow() == widget;
 }
 
 bool IsChecked(const WndNode* node) {
@@ -396,7 +442,18 @@ bool SaveFolderChooserScreenshot(const std::string& path) {
   LetFoldersLoad();
   const QString file = FromUtf8(path);
   QDir().mkpath(QFileInfo(file).absolutePath());
-  return chooser->grab().save(file, "PNG");
+  return PictureOf(chooser).save(file, "PNG");
+}
+
+bool SaveOpenBoxScreenshot(const std::string& path) {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(widget);
+    if (!box || !box->isVisible()) continue;
+    const QString file = FromUtf8(path);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    return PictureOf(box).save(file, "PNG");
+  }
+  return false;
 }
 
 bool SaveFileChooserScreenshot(const std::string& path) {
@@ -404,7 +461,7 @@ bool SaveFileChooserScreenshot(const std::string& path) {
   if (!chooser) return false;
   const QString file = FromUtf8(path);
   QDir().mkpath(QFileInfo(file).absolutePath());
-  return chooser->grab().save(file, "PNG");
+  return PictureOf(chooser).save(file, "PNG");
 }
 
 namespace {
@@ -442,12 +499,45 @@ DWORD PixelAt(const WndNode* node, int x, int y) {
   return static_cast<DWORD>(qRed(p)) | (static_cast<DWORD>(qGreen(p)) << 8) | (static_cast<DWORD>(qBlue(p)) << 16);
 }
 
+
+std::vector<std::string> ClippedControls(const WndNode* window) {
+  std::vector<std::string> clipped;
+  QWidget* top = WidgetOf(window);
+  if (!top) return clipped;
+  for (QWidget* child : top->findChildren<QWidget*>()) {
+    if (!child->isVisibleTo(top) || child->isWindow() || !child->parentWidget()) continue;
+    // Parts of Qt's own composite widgets lay themselves out.
+    if (!child->property(QtSupport::kNodeProperty).isValid()) continue;
+    QString what;
+    QString text;
+    int needed = 0;
+    if (auto* label = qobject_cast<QLabel*>(child); label && !label->wordWrap()) {
+      what = QStringLiteral("label");
+      text = label->text();
+      needed = label->sizeHint().width();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(child)) {
+      what = QStringLiteral("button");
+      text = button->text();
+      needed = button->fontMetrics().horizontalAdvance(QString(text).remove(u'&'));
+      // The indicator of a check box or radio button comes before the text.
+      if (!qobject_cast<QPushButton*>(child)) needed = button->sizeHint().width();
+    }
+    const QRect inside = child->parentWidget()->rect();
+    if (!inside.contains(child->geometry())) {
+      clipped.push_back(Utf8(QStringLiteral("%1 '%2' sticks out of its parent").arg(child->metaObject()->className(), text)));
+    } else if (!what.isEmpty() && needed > child->width()) {
+      clipped.push_back(Utf8(QStringLiteral("%1 '%2' needs %3 of %4").arg(what, text).arg(needed).arg(child->width())));
+    }
+  }
+  return clipped;
+}
+
 bool SaveScreenshot(const WndNode* window, const std::string& path) {
   QWidget* widget = WidgetOf(window);
   if (!widget) return false;
   const QString file = FromUtf8(path);
   QDir().mkpath(QFileInfo(file).absolutePath());
-  return widget->grab().save(file, "PNG");
+  return PictureOf(widget).save(file, "PNG");
 }
 
 bool DropFiles(const WndNode* node, const std::vector<std::string>& paths) {

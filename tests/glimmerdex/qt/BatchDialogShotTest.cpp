@@ -55,6 +55,7 @@ class BatchDialogShot : public ::testing::Test {
         CRect pageRect;
         sheet.GetActivePage()->GetWindowRect(&pageRect);
         EXPECT_LE(pageRect.right, frame.right) << tab;
+        for (const std::string& cut : QtProbe::ClippedControls(dialog.GetSafeHwnd())) ADD_FAILURE() << cut;
         const std::string file = std::string(name) + "_" + std::to_string(tab) + ".png";
         shots += QtProbe::SaveScreenshot(dialog.GetSafeHwnd(), ShotPath(file.c_str())) ? 1 : 0;
       }

@@ -73,6 +73,7 @@ class MainWindowShot : public ::testing::Test {
       ASSERT_NE(box, m_frame->GetSafeHwnd());
       QtProbe::ProcessEvents();
       shot = QtProbe::SaveScreenshot(box, ShotPath(name));
+      for (const std::string& cut : QtProbe::ClippedControls(box)) ADD_FAILURE() << name << ": " << cut;
       if (editText) *editText = QtProbe::Text(box->FindChild(editId));
       QtProbe::Click(box->FindChild(IDOK));
     });

@@ -378,6 +378,7 @@ TEST_F(QtTest, LettersMoveTheFocusOrClickAsTheLayerSays) {
   CLettersDlg dlg;
   QtProbe::Later([&] {
     QtProbe::ProcessEvents();
+    EXPECT_TRUE(QtProbe::Activate(dlg.GetSafeHwnd()));
     WndNode* check = Node(dlg, 1061);
     QtProbe::Key(check, 'K', FALT);
     EXPECT_TRUE(QtProbe::IsChecked(check));
@@ -470,6 +471,30 @@ TEST_F(QtTest, BoxesShowNamesShiftJisCannotHoldAsNamed) {
   });
   AfxMessageBox(NativeNameForDisplay("\xED\x95\x9C.jpg") + " を追加できません。");
   EXPECT_EQ(texts, std::vector<std::string>{"\xED\x95\x9C.jpg " + U8(u8"を追加できません。")});
+}
+
+// A control too narrow for its text, or outside its window, is reported as
+// cut off; whole ones are not.
+const DialogTemplate kNarrow = {
+    4402, "狭い", 120, 40, "ＭＳ Ｐゴシック", 9,
+    {
+        {IDC_STATIC, WndKind::Static, "入る", 7, 7, 40, 8, SS_LEFTNOWORDWRAP},
+        {1070, WndKind::PushButton, "とても長いボタンの文字列(&L)", 7, 20, 30, 14},
+        {1071, WndKind::CheckBox, "はみ出す", 100, 20, 60, 10},
+    }};
+
+TEST_F(QtTest, ControlsCutOffAreFound) {
+  CDialog dlg(kNarrow);
+  std::vector<std::string> clipped;
+  QtProbe::Later([&] {
+    QtProbe::ProcessEvents();
+    clipped = QtProbe::ClippedControls(dlg.GetSafeHwnd());
+    QtProbe::Key(dlg.GetSafeHwnd(), VK_ESCAPE);
+  });
+  dlg.DoModal();
+  ASSERT_EQ(clipped.size(), 2u);
+  EXPECT_NE(clipped[0].find(U8(u8"とても長いボタンの文字列")), std::string::npos) << clipped[0];
+  EXPECT_NE(clipped[1].find("sticks out"), std::string::npos) << clipped[1];
 }
 
 // Fontconfig keeps its caches until the process ends; they are not leaks
