@@ -12,25 +12,14 @@
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtProbe.h"
 #include "platform/ui/MessageBox.h"
+#include "tests/glimmerdex/qt/DialogShotFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
-std::string ShotPath(const char* name) { return std::string(GX_TEST_TMP_DIR) + "/../screenshots/" + name; }
+std::string ShotPath(const char* name) { return DialogShotPath(name); }
 
-class BatchDialogShot : public ::testing::Test {
+class BatchDialogShot : public DialogShotTest {
  protected:
-  void SetUp() override {
-    QtProbe::EnsureApplication();
-    setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
-    m_host = std::make_unique<CQtHost>();
-    AfxSetAppTitle("Glimmerdex");
-  }
-  void TearDown() override {
-    QtProbe::ProcessEvents();
-    m_host.reset();
-    unsetenv("XDG_CONFIG_HOME");
-  }
-
   // Shoots each tab of the dialog's sheet as name_<tab>.png, then cancels.
   void ShootTabs(CBatchDlg& dialog, const char* name) {
     int shots = 0;
@@ -67,9 +56,6 @@ class BatchDialogShot : public ::testing::Test {
   static UINT SheetFrameId(const CBatchDlg& dialog) {
     return dialog.GetTemplateId() == CMagnifyDlg::IDD ? CMagnifyDlg::kIdFrame : CConvertDlg::kIdFrame;
   }
-
-  ScratchDir m_config;
-  std::unique_ptr<CQtHost> m_host;
 };
 
 TEST_F(BatchDialogShot, ReductionDialog) {

@@ -3,43 +3,21 @@
 // off; and the question after a catalog run.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "glimmerdex/commands/MakeCatalogSheet.h"
 #include "glimmerdex/engine/CatalogSettings.h"
-#include "platform/qt/QtHost.h"
-#include "platform/qt/QtProbe.h"
-#include "platform/ui/MessageBox.h"
-#include "tests/support/TestSupport.h"
+#include "tests/glimmerdex/qt/DialogShotFixture.h"
 
 namespace {
-std::string ShotPath(const std::string& name) { return std::string(GX_TEST_TMP_DIR) + "/../screenshots/" + name; }
-
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
   return text;
 }
 
-class WizardShot : public ::testing::Test {
- protected:
-  void SetUp() override {
-    QtProbe::EnsureApplication();
-    setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
-    m_host = std::make_unique<CQtHost>();
-    AfxSetAppTitle("Glimmerdex");
-  }
-  void TearDown() override {
-    QtProbe::ProcessEvents();
-    m_host.reset();
-    unsetenv("XDG_CONFIG_HOME");
-  }
-
-  ScratchDir m_config;
-  std::unique_ptr<CQtHost> m_host;
-};
+using WizardShot = DialogShotTest;
 
 TEST_F(WizardShot, EveryPageShowsWholeControls) {
   CatalogSettings settings;
@@ -56,7 +34,7 @@ TEST_F(WizardShot, EveryPageShowsWholeControls) {
       QtProbe::ProcessEvents();
       EXPECT_EQ(sheet.GetActiveIndex(), tab);
       EXPECT_EQ(Joined(QtProbe::ClippedControls(sheet.GetSafeHwnd())), "") << tab;
-      shots += QtProbe::SaveScreenshot(sheet.GetSafeHwnd(), ShotPath("wizard_" + std::to_string(tab) + ".png")) ? 1 : 0;
+      shots += QtProbe::SaveScreenshot(sheet.GetSafeHwnd(), DialogShotPath("wizard_" + std::to_string(tab) + ".png")) ? 1 : 0;
     }
     QtProbe::Click(sheet.GetDlgItem(IDCANCEL)->GetSafeHwnd());
   });
@@ -67,7 +45,7 @@ TEST_F(WizardShot, EveryPageShowsWholeControls) {
 TEST_F(WizardShot, TheQuestionAfterARun) {
   bool shot = false;
   QtProbe::Later([&] {
-    shot = QtProbe::SaveOpenBoxScreenshot(ShotPath("open_catalog_question.png"));
+    shot = QtProbe::SaveOpenBoxScreenshot(DialogShotPath("open_catalog_question.png"));
     QtProbe::AcceptOpenBoxes();
   });
   AfxMessageBox("カタログをブラウザで開きますか？", MB_YESNO | MB_ICONQUESTION);
