@@ -124,19 +124,23 @@ namespace {
 // has drawn it; else the widget as it paints itself.
 QPixmap PictureOf(QWidget* widget) {
   if (QGuiApplication::platformName() != QStringLiteral("xcb") || !widget->isWindow()) return widget->grab();
-  widget->raise();
-  widget->activateWindow();
-  // Mapped and framed by the window manager, then painted.
+  // A window not yet mapped and framed by the window manager is waited
+  // for; one on the screen is not (the events waiting meanwhile stay
+  // where they are), it is only painted now.
   QWindow* window = widget->windowHandle();
-  for (int i = 0; i < 200 && !(window && window->isExposed()); ++i) {
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(5);
+  if (!(window && window->isExposed())) {
+    widget->raise();
+    widget->activateWindow();
+    for (int i = 0; i < 200 && !(window && window->isExposed()); ++i) {
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+      QThread::msleep(5);
+    }
+    for (int i = 0; i < 20; ++i) {
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+      QThread::msleep(10);
+    }
   }
   widget->repaint();
-  for (int i = 0; i < 20; ++i) {
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(10);
-  }
   QScreen* screen = widget->screen();
   if (!screen) return widget->grab();
   const QRect frame = widget->frameGeometry();
