@@ -5,26 +5,12 @@
 #include <unistd.h>
 #include <wchar.h>
 
-#include "platform/base/Mbcs.h"
 #include "platform/files/FileException.h"
 #include "platform/files/NativeName.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
 
-std::string ToTerminal(const CString& text) {
-  std::string utf8;
-  if (DisplayTextToUtf8(text, utf8)) return utf8;
-  // Convert character by character so that one bad byte spoils no more.
-  utf8.clear();
-  const int n = text.GetLength();
-  for (int i = 0; i < n;) {
-    const int length = MbcsCharLength(text.GetString(), i, n);
-    std::string piece;
-    utf8 += Cp932ToUtf8(text.Str().substr(static_cast<size_t>(i), static_cast<size_t>(length)), piece) ? piece : "?";
-    i += length;
-  }
-  return utf8;
-}
+std::string ToTerminal(const CString& text) { return DisplayTextToUtf8Or(text, "?"); }
 
 void PrintLine(std::FILE* stream, const CString& text) {
   const std::string line = ToTerminal(text);

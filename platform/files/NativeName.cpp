@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "platform/base/Mbcs.h"
 #include "platform/files/FileException.h"
 
 namespace {
@@ -167,4 +168,20 @@ bool DisplayTextToUtf8(const CString& text, std::string& utf8) {
     start = end + 1;
   }
   return true;
+}
+
+std::string DisplayTextToUtf8Or(const CString& text, const char* replacement) {
+  std::string utf8;
+  if (DisplayTextToUtf8(text, utf8)) return utf8;
+  // Character by character, so that one bad byte spoils no more.
+  utf8.clear();
+  const int n = text.GetLength();
+  for (int i = 0; i < n;) {
+    const int length = MbcsCharLength(text.GetString(), i, n);
+    std::string piece;
+    utf8 += Cp932ToUtf8(text.Str().substr(static_cast<size_t>(i), static_cast<size_t>(length)), piece) ? piece
+                                                                                                       : replacement;
+    i += length;
+  }
+  return utf8;
 }

@@ -29,3 +29,7 @@ PX_DLL_EXPORT CString NativeNameForDisplay(const std::string& native);
 // A text to show, as UTF-8: the Shift-JIS converted and the characters
 // NativeNameForDisplay marked restored; false when a byte is neither.
 PX_DLL_EXPORT bool DisplayTextToUtf8(const CString& text, std::string& utf8);
+// The same for showing, never failing: where the whole text does not
+// convert, each character that is not valid Shift-JIS becomes replacement
+// and the others convert.
+PX_DLL_EXPORT std::string DisplayTextToUtf8Or(const CString& text, const char* replacement);
