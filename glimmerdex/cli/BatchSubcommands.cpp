@@ -199,7 +199,14 @@ int RunConvert(const ConvertArguments& a, CHeadlessHost& host) {
   int failed = 0;
   {
     CMakeThumbnail output;
-    SetUpBatchConvert(output, s, &list);
+    // A missing folder is asked about as reduce asks (--yes, --no or the
+    // terminal); a refusal ends the run before the first file.
+    try {
+      SetUpBatchConvert(output, s, &list);
+    } catch (const CString& text) {
+      AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+      return kExitStopped;
+    }
     CPxImage image;
     StopRunOnInterrupt();
     const int count = list.GetEntryCount();

@@ -3,6 +3,7 @@
 
 #include "glimmerdex/commands/BatchCommands.h"
 #include "glimmerdex/commands/ConvertDlg.h"
+#include "glimmerdex/commands/RunReport.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
@@ -19,6 +20,7 @@ const char kNoMemory[] = "メモリが足りません。";
 const char kProgressTitle[] = "フォーマット変換中...";
 const char kCancelled[] = "フォーマット変換が中止されました。";
 const char kCropFailed[] = "画像の切り出しに失敗しました。";
+const char kStopOrGoOn[] = "\n\n［キャンセル］で変換を中止します。［OK］で次のファイルに進みます。";
 // The run's boxes carry the exclamation icon.
 constexpr UINT kIcon = MB_ICONEXCLAMATION;
 
@@ -45,15 +47,17 @@ void Crop(CPxImage& image, const ConvertSettings& s) {
 }  // namespace
 
 bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry,
-                  const CString& path) {
-  if (!output.ReadSource(image, entry, kIcon)) return false;
+                  const CString& path, RowFailureBox* rowBox) {
+  RowFailureBox plainBox{kIcon, CString()};
+  RowFailureBox& box = rowBox ? *rowBox : plainBox;
+  if (!output.ReadSource(image, entry, box)) return false;
   if (s.format == 2) image.SetQuality(s.quality);
   if (s.crop != 0) Crop(image, s);
   if (s.format == 0 || s.format == 1) {
     if (s.tryIndex8 != 0) image.Effect(CPxImage::EffectToIndex8);
     if (s.tryIndex4 != 0) image.Effect(CPxImage::EffectToIndex4);
   }
-  if (!output.WriteResult(image, entry, path, kIcon)) return false;
+  if (!output.WriteResult(image, entry, path, box)) return false;
   // A result that replaced its source under the source's name is the
   // result: it is not deleted as the source.
   output.RememberWritten(path);
@@ -64,6 +68,9 @@ bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings
 void SetUpBatchConvert(CMakeThumbnail& output, const ConvertSettings& s, const CImageFileSource* list) {
   output.SetFormat(s.format);
   SetUpBatchOutput(output, s);
+  // A missing folder is asked about once, before the first row, not
+  // found missing by every row.
+  if (s.sameFolder == 0) output.SetOutputDirectory(s.folder);
   output.BeginRun(list);
 }
 
@@ -91,7 +98,7 @@ void CBatchConvertCommand::Convert(CImageFileSource* list) {
 
   try {
     // The results are named, timed and deleted as the thumbnail maker
-    // does it; the folder is taken as it is.
+    // does it.
     CMakeThumbnail output;
     SetUpBatchConvert(output, s, list);
 
@@ -100,6 +107,9 @@ void CBatchConvertCommand::Convert(CImageFileSource* list) {
     progress.BeginModal("Progress", FALSE);
     progress.SetRange(0, count, 1);
     progress.SetLayout(1, 300);
+    // After a row that failed, Cancel stops the run and OK goes on.
+    RowFailureBox rowBox{MB_OKCANCEL | kIcon, kStopOrGoOn};
+    int written = 0;
     for (int row = 0; row < count; ++row) {
       const CImageFile& entry = *list->GetEntry(row);
       progress.SetText("%d / %d  %s", row + 1, count, entry.fileName.GetString());
@@ -107,10 +117,17 @@ void CBatchConvertCommand::Convert(CImageFileSource* list) {
       progress.PumpMessages(TRUE);
       if (progress.IsCancelled()) {
         AfxMessageBox(kCancelled, MB_OK | kIcon);
-        return;
+        break;
       }
-      ConvertEntry(*image, output, s, entry, output.Names()[static_cast<size_t>(row)].result);
+      rowBox.answer = IDOK;
+      if (ConvertEntry(*image, output, s, entry, output.Names()[static_cast<size_t>(row)].result, &rowBox)) {
+        ++written;
+      } else if (rowBox.answer == IDCANCEL) {
+        AfxMessageBox(kCancelled, MB_OK | kIcon);
+        break;
+      }
     }
+    ReportBatchDone(written, s);
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK | kIcon);
   } catch (...) {

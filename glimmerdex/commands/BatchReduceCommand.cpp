@@ -1,5 +1,6 @@
 #include "glimmerdex/commands/BatchCommands.h"
 #include "glimmerdex/commands/MagnifyDlg.h"
+#include "glimmerdex/commands/RunReport.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
 #include "platform/ui/App.h"
 #include "platform/ui/MessageBox.h"
@@ -37,7 +38,7 @@ void CBatchReduceCommand::Reduce(CImageFileSource* list) {
   try {
     CMakeThumbnail maker;
     SetUpBatchReduce(maker, s);
-    maker.Make(list);
+    ReportBatchDone(maker.Make(list), s);
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
   } catch (...) {

@@ -2,6 +2,7 @@
 
 #include "glimmerdex/engine/CatalogSettings.h"
 #include "glimmerdex/commands/MakeCatalogSheet.h"
+#include "glimmerdex/commands/RunReport.h"
 #include "glimmerdex/engine/MakeHtml.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
 #include "platform/ui/MessageBox.h"
@@ -44,6 +45,7 @@ void CCatalogCommand::Run(CWnd* parent, CImageFileSource* list) {
     html.styleFile = sheet.StyleFile().SavedPath();
     maker.Make(list);
     html.Make(list, &maker.Names());
+    if (!html.FirstPagePath().IsEmpty()) ReportCatalogDone(html.FirstPagePath());
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK);
   } catch (...) {

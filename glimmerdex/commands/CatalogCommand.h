@@ -1,7 +1,8 @@
 // The make-catalog command: the wizard on the program's one settings
 // record, then the thumbnails and the pages of every entry of the list.
-// Every failure that ends the run is shown in a box; nothing is shown when
-// the run succeeds.
+// Every failure that ends the run is shown in a box. When the pages are
+// written, the status bar names the first page and a question offers to
+// open it in the browser.
 //
 //   void CGxFileListView::OnMakeCatalog() { RunMakeCatalogCommand(this, this); }
 #pragma once

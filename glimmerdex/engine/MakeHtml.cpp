@@ -216,6 +216,7 @@ void CMakeHtml::Prepare(CatalogSettings* record) {
 
 void CMakeHtml::Make(CImageFileSource* source, const std::vector<RunRowNames>* names) {
   assert(settings && "Make needs Prepare first");
+  m_pages = 0;
   if (settings->columnsPerPage == 0 || settings->rowsPerPage == 0) throw CString(kNoPageLayout);
   view = source;
   m_copiedPictures.clear();
@@ -246,6 +247,7 @@ void CMakeHtml::Make(CImageFileSource* source, const std::vector<RunRowNames>* n
   // 64 bits: columns x rows may pass the range of 32.
   const std::uint64_t perPage = std::uint64_t{settings->columnsPerPage} * settings->rowsPerPage;
   const int pages = static_cast<int>((static_cast<std::uint64_t>(count) + perPage - 1) / perPage);
+  m_pages = pages;
   if (settings->designType == kDesignModern) {
     CModernPages(*this).Write(perPage, pages);
   } else {

@@ -63,6 +63,8 @@ class CMakeHtml {
   // The name of page p of n: the base name, p right-aligned with spaces to
   // the digits of n, ".html".
   CString PageName(int page, int pages) const;
+  // The path of the first page the last Make wrote; "" when it wrote none.
+  CString FirstPagePath() const { return m_pages > 0 ? PagePath(1, m_pages) : CString(); }
   // The link from the save directory to a row's full picture, as a URL
   // path (still to be written as HTML text): its copy's name where the run
   // copied it, else the source's path from the save directory (its bare
@@ -113,6 +115,7 @@ class CMakeHtml {
   // The names in the save directory that this run wrote: the rows' files
   // and the pictures copied so far.
   std::set<std::string> m_writtenNames;
+  int m_pages = 0;  // how many pages the last Make wrote
   std::unique_ptr<CCatalogManifest> m_manifest;
   // The pictures CopyToDirectory copied (not those already there).
   std::set<std::string> m_copiedPictures;

@@ -91,7 +91,7 @@ void CMakeThumbnail::SetOutputDirectory(CString dir) {
 
 void CMakeThumbnail::SetAddedText(CString text) { addedText = text; }
 
-void CMakeThumbnail::Make(CImageFileSource* list) {
+int CMakeThumbnail::Make(CImageFileSource* list) {
   std::unique_ptr<CPxImage> image(new (std::nothrow) CPxImage);
   if (!image) throw CString(kNoMemory);
   BeginRun(list);
@@ -111,6 +111,7 @@ void CMakeThumbnail::Make(CImageFileSource* list) {
     if (progress.IsCancelled()) throw CString(kCancelled);
   };
 
+  int written = 0;
   for (int row = 0; row < count; ++row) {
     CImageFile& entry = *list->GetEntry(row);
     progress.SetText("%d / %d  %s", row + 1, count, entry.fileName.GetString());
@@ -119,7 +120,9 @@ void CMakeThumbnail::Make(CImageFileSource* list) {
     const RunRowNames& names = m_names[static_cast<size_t>(row)];
     if (!ReduceAndWrite(*image, entry, names.result, checkCancel)) continue;
     Finish(entry, names);
+    ++written;
   }
+  return written;
 }
 
 unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
@@ -200,18 +203,29 @@ bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, co
 }
 
 bool CMakeThumbnail::ReadSource(CPxImage& image, const CImageFile& entry, UINT boxFlags) const {
+  RowFailureBox box{boxFlags, CString()};
+  return ReadSource(image, entry, box);
+}
+
+bool CMakeThumbnail::ReadSource(CPxImage& image, const CImageFile& entry, RowFailureBox& box) const {
   image.SetAutoOrient(autoOrient != 0);
   if (image.ReadFile(entry.path)) return true;
-  AfxMessageBox(kReadFailed, MB_OK | boxFlags);
+  box.answer = AfxMessageBox(kReadFailed + box.addition, MB_OK | box.flags);
   return false;
 }
 
 bool CMakeThumbnail::WriteResult(CPxImage& image, const CImageFile& entry, const CString& path,
                                  UINT boxFlags) const {
+  RowFailureBox box{boxFlags, CString()};
+  return WriteResult(image, entry, path, box);
+}
+
+bool CMakeThumbnail::WriteResult(CPxImage& image, const CImageFile& entry, const CString& path,
+                                 RowFailureBox& box) const {
   CFileStatus source;
   const bool haveSourceTime = keepTimestamp == 1 && GetFileStatus(entry.path, source);
   if (!image.WriteFile(path)) {
-    AfxMessageBox(kWriteFailed, MB_OK | boxFlags);
+    box.answer = AfxMessageBox(kWriteFailed + box.addition, MB_OK | box.flags);
     return false;
   }
   if (haveSourceTime) SetModifiedTime(path, source.m_mtime);

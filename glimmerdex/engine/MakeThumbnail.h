@@ -32,6 +32,15 @@ class CImageFile;
 class CImageFileSource;
 class CPxImage;
 
+// The box a step shows for a row it could not do (after the library's box
+// with the cause): its buttons and icon, a line added below its text, and
+// the button the user chose. With MB_OKCANCEL the user may stop the run.
+struct RowFailureBox {
+  UINT flags = 0;
+  CString addition;
+  int answer = 1;  // IDOK
+};
+
 class CMakeThumbnail {
  public:
   CMakeThumbnail();
@@ -49,9 +58,10 @@ class CMakeThumbnail {
 
   // Makes the thumbnails of every row of the list, in row order, with the
   // progress window. A file that cannot be read, reduced or written is
-  // shown and skipped. Throws the message text when the user cancels or
-  // memory for the run's image runs out.
-  void Make(CImageFileSource* list);
+  // shown and skipped. Returns how many rows got their thumbnail. Throws the
+  // message text when the user cancels or memory for the run's image runs
+  // out.
+  int Make(CImageFileSource* list);
 
   // ---- the steps of one row --------------------------------------------
   // Make is built from these; a caller that drives the rows itself (the
@@ -97,10 +107,12 @@ class CMakeThumbnail {
   // Reads the entry's file into image (turned to its stored orientation
   // when autoOrient is set); a failure is shown, false then.
   bool ReadSource(CPxImage& image, const CImageFile& entry, UINT boxFlags = 0) const;
+  bool ReadSource(CPxImage& image, const CImageFile& entry, RowFailureBox& box) const;
   // Writes image to path (with the source's modification time when
   // keepTimestamp is exactly 1); a failure, or a path that is another
   // listed source, is shown, false then.
   bool WriteResult(CPxImage& image, const CImageFile& entry, const CString& path, UINT boxFlags = 0) const;
+  bool WriteResult(CPxImage& image, const CImageFile& entry, const CString& path, RowFailureBox& box) const;
   // Notes a file this run wrote: it is never deleted as a source.
   void RememberWritten(const CString& path);
   // Deletes the entry's source, but only when keptAs, the file this run

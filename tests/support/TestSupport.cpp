@@ -16,7 +16,7 @@ void PrintTo(const CString& text, std::ostream* os) { *os << '"' << ToUtf8ForTes
 
 std::string ToUtf8ForTest(const CString& text) {
   std::string utf8;
-  if (Cp932ToUtf8(text.Str(), utf8)) return utf8;
+  if (DisplayTextToUtf8(text, utf8)) return utf8;
   std::string hex;
   char buf[8];
   for (unsigned char c : text.Str()) {

@@ -256,4 +256,28 @@ TEST_F(CliBatchTest, HelpListsTheExitStatuses) {
     }
   }
 }
+
+// convert asks about a missing folder as reduce does; a row that cannot be
+// written stays a plain message and the run goes on to the next file.
+TEST_F(CliBatchTest, ConvertOffersToMakeTheFolderAndGoesOnAfterAFailedRow) {
+  const std::string src = Folder("src");
+  const std::vector<std::string> sources = {MakePicture(src, "a.bmp", 12, 12), MakePicture(src, "b.bmp", 12, 12),
+                                            MakePicture(src, "c.bmp", 12, 12)};
+  const std::string out = m_scratch.Path() + "/new";
+  std::vector<std::string> args = {"convert", "-o", out, "--format", "png", "--no"};
+  args.insert(args.end(), sources.begin(), sources.end());
+  CliResult r = RunCli(args, m_scratch.Path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_FALSE(fs::exists(out));
+
+  fs::create_directories(out + "/b.png");  // b's result cannot be written
+  args[5] = "--yes";
+  r = RunCli(args, m_scratch.Path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(Lines(r.out).size(), 2u);
+  EXPECT_TRUE(fs::is_regular_file(out + "/a.png"));
+  EXPECT_TRUE(fs::is_regular_file(out + "/c.png"));
+  EXPECT_NE(r.err.find(Utf8(u8"画像の書き込みに失敗しました。")), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(Utf8(u8"キャンセル")), std::string::npos) << r.err;
+}
 }  // namespace

@@ -210,9 +210,11 @@ TEST_F(CliCatalogTest, CatalogEqualsTheWizardsByteForByte) {
     sheet.Ok();
   });
   CCatalogCommand command;
+  m_host.QueueAnswer(IDNO);  // the browser stays closed
   command.Run(nullptr, &list);
   AfxSetMainWnd(nullptr);
-  EXPECT_TRUE(m_host.Boxes().empty());
+  ASSERT_EQ(m_host.Boxes().size(), 1u);
+  EXPECT_EQ(m_host.Boxes()[0].text, "カタログをブラウザで開きますか？");
 
   std::vector<std::string> args = {"catalog", "--style", cliStyle, "--jobs", "3"};
   args.insert(args.end(), sources.begin(), sources.end());
