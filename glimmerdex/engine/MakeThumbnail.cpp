@@ -13,6 +13,7 @@
 #include "glimmerdex/common/ProgressWnd.h"
 #include "pixora/coders/PxFormatTable.h"
 #include "pixora/coders/PxPictCoder.h"
+#include "pixora/coders/PxStoredOrientation.h"
 #include "pixora/image/PxFailureBox.h"
 #include "pixora/image/PxImage.h"
 #include "platform/files/FileException.h"
@@ -125,6 +126,17 @@ int CMakeThumbnail::Make(CImageFileSource* list) {
   return written;
 }
 
+namespace {
+// 1 also when the file cannot be opened now: the read then fails itself.
+int StoredOrientationOf(const CString& path) {
+  try {
+    return ReadStoredOrientation(path);
+  } catch (const CFileException&) {
+    return 1;
+  }
+}
+}  // namespace
+
 unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
   try {
     std::unique_ptr<CPxPictCoder> coder(NewCoderFor(CPxImage::FindFormat(entry.path)));
@@ -138,6 +150,10 @@ unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
     unsigned long long need = AddNeeds(PictureBytes(size.cx, size.cy, delivered), coder->GetReadWorkingBytes());
     need = AddNeeds(need, PictureBytes(reduced.cx, reduced.cy, 24));
     if (delivered != 24) need = AddNeeds(need, PictureBytes(size.cx, size.cy, 24));
+    // Turned to its stored orientation, the picture is copied once whole.
+    if (autoOrient != 0 && StoredOrientationOf(entry.path) != 1) {
+      need = AddNeeds(need, PictureBytes(size.cx, size.cy, delivered));
+    }
     return need;
   } catch (...) {
     // The header cannot be read: neither can the picture, which fails at

@@ -91,9 +91,10 @@ class CMakeThumbnail {
   // before anything is decoded: the picture as its coder delivers it, what
   // the coder holds beside it while reading (a progressive JPEG's
   // coefficients, a TIFF's RGBA raster), the 24-bit copy the reduction
-  // works on for a picture of another depth, and the reduced picture. 0
-  // when the header cannot be read (the read then fails at once). The
-  // coder's boxes, if any, are shown as reading shows them.
+  // works on for a picture of another depth, the turned copy of a picture
+  // with a stored orientation when autoOrient is set, and the reduced
+  // picture. 0 when the header cannot be read (the read then fails at once).
+  // The coder's boxes, if any, are shown as reading shows them.
   unsigned long long MemoryNeed(const CImageFile& entry) const;
   // After ReduceAndWrite wrote the row's result: records the thumbnail in
   // the entry, then copies and deletes the source as asked. A copy that

@@ -17,6 +17,7 @@
 #include "platform/files/NativeName.h"
 #include "platform/ui/UserInput.h"
 #include "tests/support/JpegFixture.h"
+#include "tests/support/OrientationFixture.h"
 #include "tests/support/RunFixture.h"
 
 namespace {
@@ -288,6 +289,15 @@ TEST_F(MakeThumbnailTest, MemoryNeedComesFromTheHeader) {
     m_maker.zoom = c.zoom;
     EXPECT_EQ(m_maker.MemoryNeed(CImageFile(c.path)), c.need);
   }
+
+  // Turned to its stored orientation, the picture is held twice; a picture
+  // that stores none is not turned.
+  const CString turned = jpeg("turned.jpg", {40, 30, 3, false, false});
+  WriteBytes(ToNativeName(turned), WithExifOrientation(ReadBytes(ToNativeName(turned)), 6));
+  m_maker.zoom = ByRatio(1, 5);
+  m_maker.autoOrient = 1;
+  EXPECT_EQ(m_maker.MemoryNeed(CImageFile(turned)), 2 * 120 * 30 + 24 * 6);
+  EXPECT_EQ(m_maker.MemoryNeed(CImageFile(cases[1].path)), 120 * 30 + 24 * 6);
 }
 
 // Without a known extension every write fails; nothing is then copied or
