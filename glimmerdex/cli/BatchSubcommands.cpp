@@ -40,6 +40,7 @@ struct BatchArguments {
   std::string affixAt;
   bool keepTime = false;
   bool deleteSources = false;
+  bool autoOrient = false;
   std::string format = "jpeg";
   unsigned quality = 90;
   bool yes = false;
@@ -70,6 +71,8 @@ void AddBatchOptions(CLI::App* command, BatchArguments& a, const char* affixDefa
       ->check(CLI::IsMember({"start", "end"}));
   command->add_flag("--keep-time", a.keepTime, "Give each result its source's modification time");
   command->add_flag("--delete-sources", a.deleteSources, "Delete each source once its result is written");
+  command->add_flag("--auto-orient", a.autoOrient,
+                    "Turn each picture to the orientation its file stores (JPEG EXIF, TIFF) first");
   command->add_option("--format", a.format, "Format of the results (default jpeg)")
       ->check(CLI::IsMember({"bmp", "png", "jpeg", "jpg"}));
   command->add_option("--quality", a.quality, "JPEG quality (1-100, default 90)")->check(CLI::Range(1u, 100u));
@@ -90,6 +93,7 @@ bool ApplyBatchOptions(const BatchArguments& a, BatchOutputSettings& s, int& for
   if (!a.affixAt.empty()) s.affixPosition = a.affixAt == "start" ? 0 : 1;
   s.keepTime = a.keepTime ? 1 : 0;
   s.deleteSource = a.deleteSources ? 1 : 0;
+  s.autoOrient = a.autoOrient ? 1 : 0;
   format = a.format == "jpg" ? 2 : IndexOf(a.format, {"bmp", "png", "jpeg"});
   quality = static_cast<int>(a.quality);
   // As the dialogs refuse OK without a folder.
@@ -131,17 +135,20 @@ bool ParseCrop(const std::string& text, ConvertSettings& s) {
 }
 
 // Runs the rows with Ctrl+C as the user's stop; the number of rows that
-// failed, or -1 after showing what ended the run (the stop, memory).
-int RunShowingItsEnd(const std::function<int()>& run) {
+// failed. What ended the run early is shown and sets exitStatus: the
+// user's stop, any other end (memory) a failure.
+int RunShowingItsEnd(const std::function<int()>& run, int& exitStatus) {
   try {
     StopRunOnInterrupt();
     return run();
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    exitStatus = RunInterrupted() ? kExitStopped : kExitSomeFailed;
   } catch (const std::bad_alloc&) {
     AfxMessageBox(kNoMemory, MB_OK | MB_ICONEXCLAMATION);
+    exitStatus = kExitSomeFailed;
   }
-  return -1;
+  return 0;
 }
 
 int RunReduce(const ReduceArguments& a, CHeadlessHost& host) {
@@ -167,12 +174,18 @@ int RunReduce(const ReduceArguments& a, CHeadlessHost& host) {
   bool allAdded = true;
   if (!BuildList(a, list, allAdded)) return kExitStopped;
   const CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.memory, a.quiet, a.yes);
-  const int failed = RunShowingItsEnd([&] {
-    CMakeThumbnail maker;
+  CMakeThumbnail maker;
+  // The folder's question answered No, or a folder that cannot be made:
+  // nothing is made.
+  try {
     SetUpBatchReduce(maker, s);
-    return MakeCatalogThumbnails(maker, list, host, options);
-  });
-  if (failed < 0) return kExitStopped;
+  } catch (const CString& text) {
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return kExitStopped;
+  }
+  int exitStatus = kExitDone;
+  const int failed = RunShowingItsEnd([&] { return MakeCatalogThumbnails(maker, list, host, options); }, exitStatus);
+  if (exitStatus != kExitDone) return exitStatus;
   for (int row = 0; row < list.GetEntryCount(); ++row) {
     if (const CImageFile* made = list.GetEntry(row)->thumbnail) PrintLine(stdout, made->path);
   }
@@ -194,16 +207,25 @@ int RunConvert(const ConvertArguments& a, CHeadlessHost& host) {
   bool allAdded = true;
   if (!BuildList(a, list, allAdded)) return kExitStopped;
   CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.memory, a.quiet, a.yes);
-  // A row fails when it writes nothing or shows any box (a crop or palette
-  // refusal, a source that could not be deleted).
-  options.run.boxFailsRow = true;
+  // A row fails when it writes nothing or shows a failure (a crop or
+  // palette refusal, a source that could not be deleted); a question
+  // answered Yes is no failure.
+  options.run.failureFailsRow = true;
   CMakeThumbnail output;
-  SetUpBatchConvert(output, s, &list);
+  // A missing folder is asked about as reduce asks (--yes, --no or the
+  // terminal); a refusal ends the run before the first file.
+  try {
+    SetUpBatchConvert(output, s, &list);
+  } catch (const CString& text) {
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return kExitStopped;
+  }
   CConvertRows rows(output, s, list);
-  const int failed = RunShowingItsEnd([&] { return RunCommandLineRows(rows, list, host, options); });
-  if (failed < 0) return kExitStopped;
+  int exitStatus = kExitDone;
+  const int failed = RunShowingItsEnd([&] { return RunCommandLineRows(rows, list, host, options); }, exitStatus);
+  if (exitStatus != kExitDone) return exitStatus;
   for (int row = 0; row < list.GetEntryCount(); ++row) {
-    if (rows.Written(row)) PrintLine(stdout, output.ThumbnailPath(*list.GetEntry(row)));
+    if (rows.Written(row)) PrintLine(stdout, rows.Result(row));
   }
   return failed == 0 && allAdded ? kExitDone : kExitSomeFailed;
 }
@@ -246,6 +268,7 @@ void RegisterReduceCommand(CLI::App& app, CliContext& context) {
       reduce->add_option("--ratio", a->ratio, "Resize by the ratio N/D (default 1/5)")->check(RatioValidator());
   size->excludes(ratio);
   reduce->add_flag("--keep-aspect", a->keepAspect, "Keep the proportions in the box (--size)");
+  reduce->footer(kExitStatusHelp);
   reduce->callback([a, &context] { context.exitStatus = RunReduce(*a, context.host); });
 }
 
@@ -258,5 +281,6 @@ void RegisterConvertCommand(CLI::App& app, CliContext& context) {
   convert->add_flag("--index8", a->index8, "BMP and PNG: try an 8-bit palette");
   convert->add_flag("--index4", a->index4, "BMP and PNG: try a 4-bit palette (after --index8)");
   convert->add_option("--crop", a->crop, "Cut out the rectangle LEFT,TOP,RIGHT,BOTTOM first")->check(CropValidator());
+  convert->footer(kExitStatusHelp);
   convert->callback([a, &context] { context.exitStatus = RunConvert(*a, context.host); });
 }

@@ -7,15 +7,17 @@
 //   void CGxFileListView::OnBatchReduce() { RunBatchReduceCommand(this, this); }
 #pragma once
 
-#include "glimmerdex/engine/RunRows.h"
+#include <vector>
 
 #include "glimmerdex/engine/BatchSettings.h"
+#include "glimmerdex/engine/RunRows.h"
 
 class CWnd;
 class CImageFileSource;
 class CMakeThumbnail;
 class CPxImage;
 class CImageFile;
+struct RowFailureBox;
 
 // Batch reduction: the thumbnail maker with the dialog's values.
 class CBatchReduceCommand {
@@ -50,7 +52,8 @@ void RunBatchConvertCommand(CWnd* parent, CImageFileSource* list);
 
 // Where the results go and what happens to the sources, for the maker of
 // either run: the target folder as it is (not checked), the same-folder
-// choice, the affix and its place, the modification time, the deletion.
+// choice, the affix and its place, the modification time, the deletion,
+// the orientation.
 void SetUpBatchOutput(CMakeThumbnail& maker, const BatchOutputSettings& settings);
 
 // The pieces of the runs that the command line shares.
@@ -60,16 +63,22 @@ void SetUpBatchOutput(CMakeThumbnail& maker, const BatchOutputSettings& settings
 // text when the run is not to go on.
 void SetUpBatchReduce(CMakeThumbnail& maker, const ReduceSettings& settings);
 // The maker that names, writes, times and deletes the results of a batch
-// conversion of list (the folder is taken as it is).
+// conversion of list. The target folder is checked first, as the batch
+// reduction checks it (a missing one may be created), and the rows' names
+// are settled; throws the message text when the run is not to go on.
 void SetUpBatchConvert(CMakeThumbnail& output, const ConvertSettings& settings, const CImageFileSource* list);
-// Converts one entry: read, crop, palette, write, delete. False when no
-// result was written; every failure, also of the deletion, has been shown.
-bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& settings, const CImageFile& entry);
+// Converts one entry to path (its row's name, CMakeThumbnail::Names): read,
+// crop, palette, write, delete. False when no result was written; every
+// failure, also of the deletion, has been shown, the read or write failure
+// in rowBox when one is given (the desktop asks there whether the run goes
+// on).
+bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& settings, const CImageFile& entry,
+                  const CString& path, RowFailureBox* rowBox = nullptr);
 
 // The rows of a batch conversion for the engine's run (several at once):
 // each made as ConvertEntry makes it up to the written result, on a worker;
 // the result then recorded and the source deleted as asked, on the run's
-// thread in list order. output is set up by SetUpBatchConvert.
+// thread in list order. output is set up by SetUpBatchConvert for list.
 class CConvertRows : public CRunRows {
  public:
   CConvertRows(CMakeThumbnail& output, const ConvertSettings& settings, CImageFileSource& list);
@@ -81,6 +90,8 @@ class CConvertRows : public CRunRows {
   void FinishRow(int row) override;
   CString StoppedText() const override;
 
+  // The row's result, as the run names it.
+  const CString& Result(int row) const;
   // True once the row's result was written and finished.
   bool Written(int row) const { return m_written[static_cast<size_t>(row)]; }
 

@@ -3,6 +3,7 @@
 
 #include "glimmerdex/commands/BatchCommands.h"
 #include "glimmerdex/commands/ConvertDlg.h"
+#include "glimmerdex/commands/RunReport.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
@@ -19,6 +20,7 @@ const char kNoMemory[] = "メモリが足りません。";
 const char kProgressTitle[] = "フォーマット変換中...";
 const char kCancelled[] = "フォーマット変換が中止されました。";
 const char kCropFailed[] = "画像の切り出しに失敗しました。";
+const char kStopOrGoOn[] = "\n\n［キャンセル］で変換を中止します。［OK］で次のファイルに進みます。";
 // The run's boxes carry the exclamation icon.
 constexpr UINT kIcon = MB_ICONEXCLAMATION;
 
@@ -43,40 +45,41 @@ void Crop(CPxImage& image, const ConvertSettings& s) {
 }
 
 // Read, crop, palette, write: false when no result was written.
-bool ConvertAndWrite(CPxImage& image, const CMakeThumbnail& output, const ConvertSettings& s,
-                     const CImageFile& entry) {
-  if (!output.ReadSource(image, entry, kIcon)) return false;
+bool ConvertAndWrite(CPxImage& image, const CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry,
+                     const CString& path, RowFailureBox& box) {
+  if (!output.ReadSource(image, entry, box)) return false;
   if (s.format == 2) image.SetQuality(s.quality);
   if (s.crop != 0) Crop(image, s);
   if (s.format == 0 || s.format == 1) {
     if (s.tryIndex8 != 0) image.Effect(CPxImage::EffectToIndex8);
     if (s.tryIndex4 != 0) image.Effect(CPxImage::EffectToIndex4);
   }
-  return output.WriteResult(image, entry, output.ThumbnailPath(entry), kIcon);
+  return output.WriteResult(image, entry, path, box);
 }
 
 // After the result was written: a result that replaced its source under
 // the source's name is the result, not deleted as the source.
-void FinishConverted(CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry) {
-  output.RememberWritten(output.ThumbnailPath(entry));
-  if (s.deleteSource == 1) output.DeleteSourceFile(entry, kIcon);
+void FinishConverted(CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry, const CString& path) {
+  output.RememberWritten(path);
+  if (s.deleteSource == 1) output.DeleteSourceFile(entry, path, kIcon);
 }
 
 }  // namespace
 
-bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry) {
-  if (!ConvertAndWrite(image, output, s, entry)) return false;
-  FinishConverted(output, s, entry);
+bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry,
+                  const CString& path, RowFailureBox* rowBox) {
+  RowFailureBox plainBox{kIcon, CString()};
+  if (!ConvertAndWrite(image, output, s, entry, path, rowBox ? *rowBox : plainBox)) return false;
+  FinishConverted(output, s, entry, path);
   return true;
 }
 
 CConvertRows::CConvertRows(CMakeThumbnail& output, const ConvertSettings& settings, CImageFileSource& list)
     : m_output(output), m_settings(settings), m_list(list), m_written(static_cast<size_t>(list.GetEntryCount())) {}
 
-std::vector<CString> CConvertRows::FilesOf(int row) const {
-  const CImageFile& entry = *m_list.GetEntry(row);
-  return {entry.path, m_output.ThumbnailPath(entry)};
-}
+const CString& CConvertRows::Result(int row) const { return m_output.Names()[static_cast<size_t>(row)].result; }
+
+std::vector<CString> CConvertRows::FilesOf(int row) const { return {m_list.GetEntry(row)->path, Result(row)}; }
 
 unsigned long long CConvertRows::MemoryNeed(int row) const {
   return m_output.ConversionMemoryNeed(*m_list.GetEntry(row));
@@ -84,11 +87,12 @@ unsigned long long CConvertRows::MemoryNeed(int row) const {
 
 bool CConvertRows::MakeRow(CPxImage& image, int row, const std::function<void()>& betweenSteps) const {
   betweenSteps();
-  return ConvertAndWrite(image, m_output, m_settings, *m_list.GetEntry(row));
+  RowFailureBox box{kIcon, CString()};
+  return ConvertAndWrite(image, m_output, m_settings, *m_list.GetEntry(row), Result(row), box);
 }
 
 void CConvertRows::FinishRow(int row) {
-  FinishConverted(m_output, m_settings, *m_list.GetEntry(row));
+  FinishConverted(m_output, m_settings, *m_list.GetEntry(row), Result(row));
   m_written[static_cast<size_t>(row)] = true;
 }
 
@@ -97,6 +101,9 @@ CString CConvertRows::StoppedText() const { return kCancelled; }
 void SetUpBatchConvert(CMakeThumbnail& output, const ConvertSettings& s, const CImageFileSource* list) {
   output.SetFormat(s.format);
   SetUpBatchOutput(output, s);
+  // A missing folder is asked about once, before the first row, not
+  // found missing by every row.
+  if (s.sameFolder == 0) output.SetOutputDirectory(s.folder);
   output.BeginRun(list);
 }
 
@@ -124,7 +131,7 @@ void CBatchConvertCommand::Convert(CImageFileSource* list) {
 
   try {
     // The results are named, timed and deleted as the thumbnail maker
-    // does it; the folder is taken as it is.
+    // does it.
     CMakeThumbnail output;
     SetUpBatchConvert(output, s, list);
 
@@ -133,6 +140,9 @@ void CBatchConvertCommand::Convert(CImageFileSource* list) {
     progress.BeginModal("Progress", FALSE);
     progress.SetRange(0, count, 1);
     progress.SetLayout(1, 300);
+    // After a row that failed, Cancel stops the run and OK goes on.
+    RowFailureBox rowBox{MB_OKCANCEL | kIcon, kStopOrGoOn};
+    int written = 0;
     for (int row = 0; row < count; ++row) {
       const CImageFile& entry = *list->GetEntry(row);
       progress.SetText("%d / %d  %s", row + 1, count, entry.fileName.GetString());
@@ -140,10 +150,17 @@ void CBatchConvertCommand::Convert(CImageFileSource* list) {
       progress.PumpMessages(TRUE);
       if (progress.IsCancelled()) {
         AfxMessageBox(kCancelled, MB_OK | kIcon);
-        return;
+        break;
       }
-      ConvertEntry(*image, output, s, entry);
+      rowBox.answer = IDOK;
+      if (ConvertEntry(*image, output, s, entry, output.Names()[static_cast<size_t>(row)].result, &rowBox)) {
+        ++written;
+      } else if (rowBox.answer == IDCANCEL) {
+        AfxMessageBox(kCancelled, MB_OK | kIcon);
+        break;
+      }
     }
+    ReportBatchDone(written, s);
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK | kIcon);
   } catch (...) {

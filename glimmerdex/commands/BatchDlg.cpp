@@ -1,5 +1,7 @@
 #include "glimmerdex/commands/BatchDlg.h"
 
+#include <algorithm>
+
 #include <vector>
 
 #include "utilora/PxDirDlg.h"
@@ -7,6 +9,7 @@
 namespace {
 const char kNoFolder[] = "保存するディレクトリが指定されていません。";
 const char kFont[] = "ＭＳ Ｐゴシック";
+const char kAutoOrientText[] = "画像の向き(Exif)に合わせる";
 constexpr int kFontPoints = 9;
 
 // The dialog's width and the sheet's frame in dialog units. The frame is
@@ -39,6 +42,7 @@ DialogTemplate MakeBatchDlgTemplate(UINT id, const char* caption, const BatchDlg
           {c.affix, WndKind::Edit, "", 100, y + 55, 50, 12, WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL},
           {c.keepTime, WndKind::CheckBox, c.keepTimeText, 163, y + 48, 90, 10},
           {c.deleteSource, WndKind::CheckBox, c.deleteSourceText, 163, y + 62, 90, 10},
+          {c.autoOrient, WndKind::CheckBox, kAutoOrientText, 7, y + 84, 138, 10},
           {IDOK, WndKind::PushButton, "OK", 149, y + 82, 50, 14, WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON},
           {IDCANCEL, WndKind::PushButton, "ｷｬﾝｾﾙ", 203, y + 82, 50, 14},
       }};
@@ -63,14 +67,17 @@ BOOL CBatchDlg::OnInitDialog() {
     ScreenToClient(&frame);
     CRect sheet;
     m_sheet.GetWindowRect(&sheet);
-    m_sheet.SetWindowPos(nullptr, frame.left, frame.top, sheet.Width() - kSheetNarrowing, sheet.Height(),
+    m_sheetNarrowing = std::max(0, sheet.Width() - frame.Width());
+    m_sheet.SetWindowPos(nullptr, frame.left, frame.top, sheet.Width() - m_sheetNarrowing, sheet.Height(),
                          SWP_NOZORDER);
     if (CTabCtrl* tab = m_sheet.GetTabControl()) {
       CRect strip;
       tab->GetWindowRect(&strip);
       m_sheet.ScreenToClient(&strip);
-      tab->MoveWindow(strip.left, strip.top, strip.Width() - kSheetNarrowing, strip.Height());
+      tab->MoveWindow(strip.left, strip.top, strip.Width() - m_sheetNarrowing, strip.Height());
     }
+    // The first page was made before the sheet knew its width.
+    if (auto* page = dynamic_cast<CBatchPage*>(m_sheet.GetActivePage())) page->FitSheet(m_sheetNarrowing);
   }
   UpdateFolderEnabling();
   return TRUE;
@@ -83,6 +90,7 @@ void CBatchDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, m_controls.affix, m_settings.affix);
   DDX_Check(dx, m_controls.keepTime, m_settings.keepTime);
   DDX_Check(dx, m_controls.deleteSource, m_settings.deleteSource);
+  DDX_Check(dx, m_controls.autoOrient, m_settings.autoOrient);
 }
 
 void CBatchDlg::OnOK() {
@@ -114,10 +122,11 @@ bool CBatchDlg::TakeOverPages() {
   return true;
 }
 
-// The other values typed so far are taken over, so that showing the
-// chosen folder keeps them.
+// The chooser opens at the folder typed so far. The other values typed so
+// far are taken over, so that showing the chosen folder keeps them.
 void CBatchDlg::OnBrowse() {
   CPxDirDlg chooser;
+  chooser.m_strFolder = GetDlgItemText(m_controls.folder);
   if (chooser.DoBrowse() != 1) return;
   UpdateData(TRUE);
   m_settings.folder = chooser.m_strFolder;
@@ -141,12 +150,20 @@ void CBatchDlg::UpdateFolderEnabling() {
 
 BOOL CBatchPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
+  // A page made later (at its first showing) fits the sheet at once.
+  const auto* dialog = GetSheet() ? dynamic_cast<const CBatchDlg*>(GetSheet()->GetParent()) : nullptr;
+  if (dialog && dialog->SheetNarrowing() > 0) FitSheet(dialog->SheetNarrowing());
+  UpdateEnabling();
+  return TRUE;
+}
+
+void CBatchPage::FitSheet(int narrowing) {
+  if (m_fitted || narrowing <= 0) return;
+  m_fitted = true;
   CRect rect;
   GetWindowRect(&rect);
   if (CWnd* sheet = GetParent()) sheet->ScreenToClient(&rect);
-  MoveWindow(rect.left, rect.top, rect.Width() - CBatchDlg::kSheetNarrowing, rect.Height(), FALSE);
-  UpdateEnabling();
-  return TRUE;
+  MoveWindow(rect.left, rect.top, rect.Width() - narrowing, rect.Height(), FALSE);
 }
 
 void CBatchPage::TakeOverAndUpdate() {

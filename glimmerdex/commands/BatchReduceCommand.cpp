@@ -1,5 +1,6 @@
 #include "glimmerdex/commands/BatchCommands.h"
 #include "glimmerdex/commands/MagnifyDlg.h"
+#include "glimmerdex/commands/RunReport.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
 #include "platform/ui/App.h"
 #include "platform/ui/MessageBox.h"
@@ -12,6 +13,7 @@ void SetUpBatchOutput(CMakeThumbnail& maker, const BatchOutputSettings& s) {
   maker.SetAddedText(s.affix);
   maker.keepTimestamp = s.keepTime;
   maker.deleteSource = s.deleteSource;
+  maker.autoOrient = s.autoOrient;
 }
 
 void SetUpBatchReduce(CMakeThumbnail& maker, const ReduceSettings& s) {
@@ -36,7 +38,7 @@ void CBatchReduceCommand::Reduce(CImageFileSource* list) {
   try {
     CMakeThumbnail maker;
     SetUpBatchReduce(maker, s);
-    maker.Make(list);
+    ReportBatchDone(maker.Make(list), s);
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
   } catch (...) {

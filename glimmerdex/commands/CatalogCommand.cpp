@@ -2,6 +2,7 @@
 
 #include "glimmerdex/engine/CatalogSettings.h"
 #include "glimmerdex/commands/MakeCatalogSheet.h"
+#include "glimmerdex/commands/RunReport.h"
 #include "glimmerdex/engine/MakeHtml.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
 #include "platform/ui/MessageBox.h"
@@ -21,6 +22,10 @@ void PrepareCatalogRun(CatalogSettings& s, CMakeThumbnail& maker, CMakeHtml& htm
   maker.outputDirectory = s.saveDirectory;
   maker.copySource = s.copySource;
   maker.deleteSource = s.deleteSource;
+  maker.autoOrient = s.autoOrient;
+  maker.manifest = html.Manifest();
+  // The pages link the sources (or their copies): no thumbnail replaces one.
+  maker.resultMayReplaceSource = false;
 }
 
 CCatalogCommand::CCatalogCommand() = default;
@@ -37,8 +42,10 @@ void CCatalogCommand::Run(CWnd* parent, CImageFileSource* list) {
     CMakeThumbnail maker;
     CMakeHtml html;
     PrepareCatalogRun(*m_settings, maker, html);
+    html.styleFile = sheet.StyleFile().SavedPath();
     maker.Make(list);
-    html.Make(list);
+    html.Make(list, &maker.Names());
+    if (!html.FirstPagePath().IsEmpty()) ReportCatalogDone(html.FirstPagePath());
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK);
   } catch (...) {

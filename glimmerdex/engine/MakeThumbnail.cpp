@@ -6,12 +6,14 @@
 #include <memory>
 #include <new>
 
+#include "glimmerdex/engine/CatalogManifest.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
 #include "glimmerdex/engine/SaveFolder.h"
 #include "glimmerdex/common/ProgressWnd.h"
 #include "pixora/coders/PxFormatTable.h"
 #include "pixora/coders/PxPictCoder.h"
+#include "pixora/coders/PxStoredOrientation.h"
 #include "pixora/image/PxFailureBox.h"
 #include "pixora/image/PxImage.h"
 #include "pixora/zoom/PxPictEffectZoom.h"
@@ -27,7 +29,8 @@ const char kCancelled[] = "縮小画像の作成が中止されました。";
 const char kReadFailed[] = "画像の読み出しに失敗しました。\nこのファイルの処理を中止します。";
 const char kReduceFailed[] = "画像の縮小に失敗しました。\nこのファイルの処理を中止します。";
 const char kWriteFailed[] = "画像の書き込みに失敗しました。\nこのファイルの処理を中止します。";
-const char kAnotherSource[] = "\nは一覧にある別の画像なので、上書きしません。\nこのファイルの処理を中止します。";
+const char kCopyFailed[] = "\n元ファイルをコピーできませんでした。";
+const char kResultMissing[] = ";\n書き込んだファイルが見つからないため、元ファイルを削除しませんでした。";
 const char kDeleteReadOnly[] = ";\n元ファイルが読みとり専用で削除できませんでした。";
 const char kDeleteNotFound[] = ";\n元ファイルが見つからず削除できませんでした。";
 const char kDeleteFailed[] = ";\n元ファイルが削除できませんでした。";
@@ -95,7 +98,7 @@ void CMakeThumbnail::SetOutputDirectory(CString dir) {
 
 void CMakeThumbnail::SetAddedText(CString text) { addedText = text; }
 
-void CMakeThumbnail::Make(CImageFileSource* list) {
+int CMakeThumbnail::Make(CImageFileSource* list) {
   std::unique_ptr<CPxImage> image(new (std::nothrow) CPxImage);
   if (!image) throw CString(kNoMemory);
   BeginRun(list);
@@ -115,16 +118,30 @@ void CMakeThumbnail::Make(CImageFileSource* list) {
     if (progress.IsCancelled()) throw CString(kCancelled);
   };
 
+  int written = 0;
   for (int row = 0; row < count; ++row) {
     CImageFile& entry = *list->GetEntry(row);
     progress.SetText("%d / %d  %s", row + 1, count, entry.fileName.GetString());
     progress.StepIt();
     checkCancel();
-    const CString path = ThumbnailPath(entry);
-    if (!ReduceAndWrite(*image, entry, path, checkCancel)) continue;
-    Finish(entry, path);
+    const RunRowNames& names = m_names[static_cast<size_t>(row)];
+    if (!ReduceAndWrite(*image, entry, names.result, checkCancel)) continue;
+    Finish(entry, names);
+    ++written;
+  }
+  return written;
+}
+
+namespace {
+// 1 also when the file cannot be opened now: the read then fails itself.
+int StoredOrientationOf(const CString& path) {
+  try {
+    return ReadStoredOrientation(path);
+  } catch (const CFileException&) {
+    return 1;
   }
 }
+}  // namespace
 
 namespace {
 // What a file's header says of the memory its read takes; size 0 x 0 when
@@ -168,8 +185,11 @@ unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
   const HeaderNeed header = ReadHeaderNeed(entry);
   const CSize size = header.size;
   if (size.cx <= 0 || size.cy <= 0) return 0;
+  // Turned to its stored orientation, the picture is read whole and copied
+  // once whole.
+  const bool turned = autoOrient != 0 && StoredOrientationOf(entry.path) != 1;
   CPxPictEffectZoom::ZoomOutPlan plan;
-  if (CPxPictEffectZoom::PlanZoomOut(size, zoom, plan)) {
+  if (!turned && CPxPictEffectZoom::PlanZoomOut(size, zoom, plan)) {
     // Reduced while it is read: the target, a few rows and the reader's own
     // memory, and the whole picture as delivered only where the reader
     // writes its rows in another order.
@@ -183,6 +203,7 @@ unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
   unsigned long long need = header.delivered == 24
                                 ? AddNeeds(PictureBytes(size.cx, size.cy, 24), header.working)
                                 : WholePictureNeed(header);
+  if (turned) need = AddNeeds(need, PictureBytes(size.cx, size.cy, header.delivered));
   return AddNeeds(need, PictureBytes(reduced.cx, reduced.cy, 24));
 }
 
@@ -194,29 +215,45 @@ unsigned long long CMakeThumbnail::ConversionMemoryNeed(const CImageFile& entry)
 
 void CMakeThumbnail::BeginRun(const CImageFileSource* list) {
   m_written.clear();
-  m_sources.clear();
+  m_names.clear();
   if (!list) return;
-  for (int row = 0; row < list->GetEntryCount(); ++row) {
-    ULONGLONG device = 0;
-    ULONGLONG inode = 0;
-    if (GetFileIdentity(list->GetEntry(row)->path, device, inode)) m_sources.emplace(device, inode);
+  m_names = NameRunFiles(*list, NamingRules());
+  NoteInManifest(*list);
+}
+
+void CMakeThumbnail::NoteInManifest(const CImageFileSource& list) const {
+  if (!manifest || list.GetEntryCount() == 0) return;
+  for (int row = 0; row < list.GetEntryCount(); ++row) {
+    const RunRowNames& names = m_names[static_cast<size_t>(row)];
+    manifest->Add(CCatalogManifest::kThumbnail, names.result);
+    // A source that lies where its copy would go is the user's picture.
+    if (!names.copy.IsEmpty() && !IsSameFile(list.GetEntry(row)->path, names.copy)) {
+      manifest->Add(CCatalogManifest::kCopy, names.copy);
+    }
   }
+  manifest->Write();
 }
 
-CString CMakeThumbnail::TargetFolder(const CImageFile& entry) const {
-  return WithSeparator(sameDirectory != 0 ? entry.directory : outputDirectory);
+RunNamingRules CMakeThumbnail::NamingRules() const {
+  RunNamingRules rules;
+  rules.folder = outputDirectory;
+  rules.besideSource = sameDirectory != 0;
+  rules.addedText = addedText;
+  rules.addedTextFirst = addAtStart == 1;
+  rules.extension = extension;
+  rules.copySources = copySource == 1;
+  rules.resultMayReplaceSource = resultMayReplaceSource;
+  return rules;
 }
 
-CString CMakeThumbnail::ThumbnailPath(const CImageFile& entry) const {
-  const CString folder = TargetFolder(entry);
-  if (addAtStart == 1) return folder + addedText + entry.fileTitle + extension;
-  return folder + entry.fileTitle + addedText + extension;
-}
+CString CMakeThumbnail::ThumbnailPath(const CImageFile& entry) const { return RulePath(entry, NamingRules()); }
 
 bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, const CString& path,
                                     const std::function<void()>& betweenSteps) const {
   // Area averaging reduces the picture while it is read, so the full
-  // picture is never held; other requests read it whole.
+  // picture is never held; other requests, and a picture to be turned to
+  // its stored orientation (the image sees to that), are read whole.
+  image.SetAutoOrient(autoOrient != 0);
   const CPxImage::ReadResult read = zoom.method == kPxZoomAreaAveraging
                                         ? image.ReadFileZoomedOut(entry.path, zoom)
                                         : (image.ReadFile(entry.path) ? CPxImage::ReadWhole : CPxImage::ReadFailed);
@@ -245,58 +282,68 @@ bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, co
 }
 
 bool CMakeThumbnail::ReadSource(CPxImage& image, const CImageFile& entry, UINT boxFlags) const {
+  RowFailureBox box{boxFlags, CString()};
+  return ReadSource(image, entry, box);
+}
+
+bool CMakeThumbnail::ReadSource(CPxImage& image, const CImageFile& entry, RowFailureBox& box) const {
+  image.SetAutoOrient(autoOrient != 0);
   if (image.ReadFile(entry.path)) return true;
-  AfxMessageBox(kReadFailed, MB_OK | boxFlags);
+  box.answer = AfxMessageBox(kReadFailed + box.addition, MB_OK | box.flags);
   return false;
 }
 
 bool CMakeThumbnail::WriteResult(CPxImage& image, const CImageFile& entry, const CString& path,
                                  UINT boxFlags) const {
-  if (IsAnotherSource(path, entry)) {
-    AfxMessageBox(path + kAnotherSource, MB_OK | boxFlags);
-    return false;
-  }
+  RowFailureBox box{boxFlags, CString()};
+  return WriteResult(image, entry, path, box);
+}
+
+bool CMakeThumbnail::WriteResult(CPxImage& image, const CImageFile& entry, const CString& path,
+                                 RowFailureBox& box) const {
   CFileStatus source;
   const bool haveSourceTime = keepTimestamp == 1 && GetFileStatus(entry.path, source);
   if (!image.WriteFile(path)) {
-    AfxMessageBox(kWriteFailed, MB_OK | boxFlags);
+    box.answer = AfxMessageBox(kWriteFailed + box.addition, MB_OK | box.flags);
     return false;
   }
   if (haveSourceTime) SetModifiedTime(path, source.m_mtime);
   return true;
 }
 
-void CMakeThumbnail::Finish(CImageFile& entry, const CString& path) {
-  RememberWritten(path);
-  entry.SetThumbnail(new CImageFile(path));
-  const bool copied = copySource == 1 && CopySourceFile(entry);
+void CMakeThumbnail::Finish(CImageFile& entry, const RunRowNames& names) {
+  RememberWritten(names.result);
+  entry.SetThumbnail(new CImageFile(names.result));
+  const bool copied = copySource == 1 && CopySourceFile(entry, names.copy);
   if (deleteSource != 1) return;
   // A source whose copy could not be made is kept: the page links to the
   // copy, and the source is then the only one there is.
   if (copySource == 1 && !copied) return;
-  DeleteSourceFile(entry);
+  DeleteSourceFile(entry, copySource == 1 ? names.copy : names.result);
 }
 
-bool CMakeThumbnail::CopySourceFile(const CImageFile& entry) {
-  const CString target = TargetFolder(entry) + entry.fileName;
+bool CMakeThumbnail::CopySourceFile(const CImageFile& entry, const CString& target) {
   // The source already lies where the copy would go: copying would put
   // the file onto itself.
-  if (IsSameFile(entry.path, target)) return false;
-  // Nor is another listed picture of that name replaced by this copy.
-  if (IsAnotherSource(target, entry)) return false;
+  if (target.IsEmpty() || IsSameFile(entry.path, target)) return false;
   try {
     CopyFileTo(entry.path, target, false);
-  } catch (const CFileException&) {
+  } catch (const CFileException& e) {
+    AfxMessageBox(target + " :\n" + PxFileErrorText(e.m_cause) + kCopyFailed, MB_OK);
     return false;
   }
   RememberWritten(target);
   return true;
 }
 
-void CMakeThumbnail::DeleteSourceFile(const CImageFile& entry, UINT boxFlags) const {
+void CMakeThumbnail::DeleteSourceFile(const CImageFile& entry, const CString& keptAs, UINT boxFlags) const {
   // The thumbnail (or a copy) of this run may have replaced the source
   // under its own name; that file is the run's result, not the source.
   if (WasWrittenThisRun(entry.path)) return;
+  if (!WasWrittenThisRun(keptAs)) {
+    AfxMessageBox(entry.path + kResultMissing, MB_OK | boxFlags);
+    return;
+  }
   const int error = DeleteFileAt(entry.path);
   if (error != 0) AfxMessageBox(entry.path + DeleteFailureText(error), MB_OK | boxFlags);
 }
@@ -305,13 +352,6 @@ void CMakeThumbnail::RememberWritten(const CString& path) {
   ULONGLONG device = 0;
   ULONGLONG inode = 0;
   if (GetFileIdentity(path, device, inode)) m_written.emplace(device, inode);
-}
-
-bool CMakeThumbnail::IsAnotherSource(const CString& path, const CImageFile& entry) const {
-  ULONGLONG device = 0;
-  ULONGLONG inode = 0;
-  if (m_sources.empty() || !GetFileIdentity(path, device, inode)) return false;
-  return m_sources.count({device, inode}) != 0 && !IsSameFile(path, entry.path);
 }
 
 bool CMakeThumbnail::WasWrittenThisRun(const CString& path) const {

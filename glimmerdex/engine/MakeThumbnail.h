@@ -3,7 +3,10 @@
 // source's title with an added text and the extension of the chosen
 // format. Can also copy each source next to its thumbnail, delete the
 // source afterwards and give the thumbnail the source's modification time.
-// Every written thumbnail is recorded in the entry it came from.
+// Every written thumbnail is recorded in the entry it came from. The names
+// of a run's files are settled before its first row (RunNames.h): where two
+// rows would write one name, the later one gets "-2", "-3", ...; a source
+// is deleted only once the file written for it exists.
 //
 // Used by the catalog run and by batch reduction:
 //
@@ -17,14 +20,26 @@
 #include <functional>
 #include <set>
 #include <utility>
+#include <vector>
 
+#include "glimmerdex/engine/RunNames.h"
 #include "pixora/zoom/PxZoomRequest.h"
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
+class CCatalogManifest;
 class CImageFile;
 class CImageFileSource;
 class CPxImage;
+
+// The box a step shows for a row it could not do (after the library's box
+// with the cause): its buttons and icon, a line added below its text, and
+// the button the user chose. With MB_OKCANCEL the user may stop the run.
+struct RowFailureBox {
+  UINT flags = 0;
+  CString addition;
+  int answer = 1;  // IDOK
+};
 
 class CMakeThumbnail {
  public:
@@ -43,9 +58,10 @@ class CMakeThumbnail {
 
   // Makes the thumbnails of every row of the list, in row order, with the
   // progress window. A file that cannot be read, reduced or written is
-  // shown and skipped. Throws the message text when the user cancels or
-  // memory for the run's image runs out.
-  void Make(CImageFileSource* list);
+  // shown and skipped. Returns how many rows got their thumbnail. Throws the
+  // message text when the user cancels or memory for the run's image runs
+  // out.
+  int Make(CImageFileSource* list);
 
   // ---- the steps of one row --------------------------------------------
   // Make is built from these; a caller that drives the rows itself (the
@@ -53,14 +69,16 @@ class CMakeThumbnail {
   // calls BeginRun once, then per row ReduceAndWrite (from any thread) and
   // Finish (in row order, on one thread).
 
-  // Forgets the files an earlier run wrote, and notes the list's sources:
-  // no result or copy of the run replaces one of them, other than a row's
-  // own source (a listed picture that another row's result would land on
-  // is the user's file, not a result to be renewed).
+  // Forgets the files an earlier run wrote and names the files of every
+  // row of list (RunNames.h): no two rows write one name, and no row
+  // writes over another row's source.
   void BeginRun(const CImageFileSource* list = nullptr);
-  // The folder a row's thumbnail (and copy) goes to, with its separator.
-  CString TargetFolder(const CImageFile& entry) const;
-  // Folder + title and added text + extension.
+  // The names BeginRun gave the rows, in row order.
+  const std::vector<RunRowNames>& Names() const { return m_names; }
+  // The naming rules of the maker's settings.
+  RunNamingRules NamingRules() const;
+  // Folder + title and added text + extension: the name the rules give,
+  // which a run keeps unless an earlier row writes it.
   CString ThumbnailPath(const CImageFile& entry) const;
   // Reads the entry's file into image, converts and reduces it and writes
   // it to path. Area averaging reduces the picture while it is read, other
@@ -77,33 +95,39 @@ class CMakeThumbnail {
   // picture, and, for area averaging while the rows are read, a few rows,
   // or the picture as delivered where the coder cannot give its rows in
   // order; for a picture read whole, the picture, its 24-bit copy when it
-  // has another depth and the reduced picture. 0 when the header cannot be
-  // read (the read then fails at once). The coder's boxes, if any, are
-  // shown as reading shows them.
+  // has another depth, the turned copy of a picture with a stored
+  // orientation when autoOrient is set, and the reduced picture. 0 when the
+  // header cannot be read (the read then fails at once). The coder's boxes,
+  // if any, are shown as reading shows them.
   unsigned long long MemoryNeed(const CImageFile& entry) const;
   // The same for batch conversion: the picture read whole, what the coder
   // holds beside it, and one more picture of its size at 24 bits (the cut,
   // the palette conversion or the writer's own conversion).
   unsigned long long ConversionMemoryNeed(const CImageFile& entry) const;
-  // After ReduceAndWrite wrote path: records the thumbnail in the entry,
-  // then copies and deletes the source as asked.
-  void Finish(CImageFile& entry, const CString& path);
+  // After ReduceAndWrite wrote the row's result: records the thumbnail in
+  // the entry, then copies and deletes the source as asked. A copy that
+  // fails is shown with its cause; the source is then kept.
+  void Finish(CImageFile& entry, const RunRowNames& names);
 
   // ---- what batch conversion shares with the maker -------------------------
   // Its rows are read, written, timed and deleted by the same rules;
   // boxFlags are those of the boxes these steps show (0: an OK button).
 
-  // Reads the entry's file into image; a failure is shown, false then.
+  // Reads the entry's file into image (turned to its stored orientation
+  // when autoOrient is set); a failure is shown, false then.
   bool ReadSource(CPxImage& image, const CImageFile& entry, UINT boxFlags = 0) const;
+  bool ReadSource(CPxImage& image, const CImageFile& entry, RowFailureBox& box) const;
   // Writes image to path (with the source's modification time when
   // keepTimestamp is exactly 1); a failure, or a path that is another
   // listed source, is shown, false then.
   bool WriteResult(CPxImage& image, const CImageFile& entry, const CString& path, UINT boxFlags = 0) const;
+  bool WriteResult(CPxImage& image, const CImageFile& entry, const CString& path, RowFailureBox& box) const;
   // Notes a file this run wrote: it is never deleted as a source.
   void RememberWritten(const CString& path);
-  // Deletes the entry's source unless this run wrote that file; a failure
-  // is shown with the reason.
-  void DeleteSourceFile(const CImageFile& entry, UINT boxFlags = 0) const;
+  // Deletes the entry's source, but only when keptAs, the file this run
+  // wrote for it (its result or copy), exists, and never a file this run
+  // wrote; a failure is shown with the reason.
+  void DeleteSourceFile(const CImageFile& entry, const CString& keptAs, UINT boxFlags = 0) const;
 
   CString extension;  // with the dot
   int quality = 100;
@@ -114,19 +138,27 @@ class CMakeThumbnail {
   int keepTimestamp = 0;
   int deleteSource = 0;
   int copySource = 0;
+  // Nonzero: every picture read is turned to the orientation its file
+  // stores before it is reduced or converted.
+  int autoOrient = 0;
+  // A row's result may replace its own source (batch runs); the catalog
+  // keeps the sources its pages link.
+  bool resultMayReplaceSource = true;
   PxZoomRequest zoom;  // how every picture is resampled
+  // A catalog's manifest (not owned; null for batch runs): BeginRun notes
+  // the thumbnail and copy of every row in it and writes it before the
+  // first row, so that a run cut short leaves its files known.
+  CCatalogManifest* manifest = nullptr;
 
  private:
-  // Copies the source into the thumbnail's folder; true when a copy of it
-  // now exists there as a file other than the source itself.
-  bool CopySourceFile(const CImageFile& entry);
+  // Copies the source to target; true when a copy of it now exists there
+  // as a file other than the source itself. A failed copy is shown.
+  bool CopySourceFile(const CImageFile& entry, const CString& target);
   bool WasWrittenThisRun(const CString& path) const;
-  // True when path is a listed source other than the entry's own.
-  bool IsAnotherSource(const CString& path, const CImageFile& entry) const;
+  void NoteInManifest(const CImageFileSource& list) const;
 
   // Device and inode of every file this run wrote (thumbnails and copies):
   // none of them is ever deleted as a source.
   std::set<std::pair<ULONGLONG, ULONGLONG>> m_written;
-  // Device and inode of every source of the run's list.
-  std::set<std::pair<ULONGLONG, ULONGLONG>> m_sources;
+  std::vector<RunRowNames> m_names;
 };

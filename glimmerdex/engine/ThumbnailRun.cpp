@@ -51,12 +51,14 @@ class CRunBoxHost : public CUiHost {
   CRunBoxHost(const CRunBoxHost&) = delete;
   CRunBoxHost& operator=(const CRunBoxHost&) = delete;
 
-  // The boxes shown on the run's thread so far.
-  size_t ShownCount() const { return m_shownCount; }
+  // The failures shown on the run's thread so far: the boxes with an OK
+  // button alone. A question is no failure by itself: what a No stops
+  // shows its own failure or leaves its row unwritten.
+  size_t FailuresShown() const { return m_failuresShown; }
 
   int MessageBox(const CString& text, const CString& caption, UINT flags) override {
     if (!t_rowBoxes) {
-      ++m_shownCount;
+      if ((flags & MB_TYPEMASK) == MB_OK) ++m_failuresShown;
       return m_shown.MessageBox(text, caption, flags);
     }
     const UINT type = flags & MB_TYPEMASK;
@@ -94,7 +96,7 @@ class CRunBoxHost : public CUiHost {
   CUiHost& m_shown;
   int m_workerAnswer;
   CUiHost* m_previous = nullptr;
-  size_t m_shownCount = 0;
+  size_t m_failuresShown = 0;
 };
 
 // ---- the memory between rows ------------------------------------------------------
@@ -184,33 +186,30 @@ std::vector<int> ChainPredecessors(const CRunRows& rows, int count) {
 
 // ---- the thumbnail maker's rows ---------------------------------------------------
 
-// Each row's thumbnail, named once when the run is set up.
+// Each row's thumbnail under the names the maker's BeginRun settles.
 class CThumbnailRows : public CRunRows {
  public:
-  CThumbnailRows(CMakeThumbnail& maker, CImageFileSource& list) : m_maker(maker), m_list(list) {
-    for (int row = 0; row < m_list.GetEntryCount(); ++row) m_thumbs.push_back(m_maker.ThumbnailPath(Entry(row)));
-  }
+  CThumbnailRows(CMakeThumbnail& maker, CImageFileSource& list) : m_maker(maker), m_list(list) {}
 
   void BeginRun() override { m_maker.BeginRun(&m_list); }
   std::vector<CString> FilesOf(int row) const override {
-    std::vector<CString> files = {Entry(row).path, Thumb(row)};
-    if (m_maker.copySource == 1) files.push_back(m_maker.TargetFolder(Entry(row)) + Entry(row).fileName);
+    std::vector<CString> files = {Entry(row).path, Names(row).result};
+    if (!Names(row).copy.IsEmpty()) files.push_back(Names(row).copy);
     return files;
   }
   unsigned long long MemoryNeed(int row) const override { return m_maker.MemoryNeed(Entry(row)); }
   bool MakeRow(CPxImage& image, int row, const std::function<void()>& betweenSteps) const override {
-    return m_maker.ReduceAndWrite(image, Entry(row), Thumb(row), betweenSteps);
+    return m_maker.ReduceAndWrite(image, Entry(row), Names(row).result, betweenSteps);
   }
-  void FinishRow(int row) override { m_maker.Finish(Entry(row), Thumb(row)); }
+  void FinishRow(int row) override { m_maker.Finish(Entry(row), Names(row)); }
   CString StoppedText() const override { return kStopped; }
 
  private:
   CImageFile& Entry(int row) const { return *m_list.GetEntry(row); }
-  const CString& Thumb(int row) const { return m_thumbs[static_cast<size_t>(row)]; }
+  const RunRowNames& Names(int row) const { return m_maker.Names()[static_cast<size_t>(row)]; }
 
   CMakeThumbnail& m_maker;
   CImageFileSource& m_list;
-  std::vector<CString> m_thumbs;
 };
 
 // ---- the run --------------------------------------------------------------------
@@ -260,12 +259,12 @@ class CRowRun {
     for (int row = 0; row < count; ++row) {
       m_observer.RowStarted(row, count, Entry(row).fileName);
       checkStop();
-      const size_t shown = m_boxes.ShownCount();
+      const size_t shown = m_boxes.FailuresShown();
       if (!m_rows.MakeRow(image, row, checkStop)) {
         ++m_failed;
         continue;
       }
-      Finish(row, m_boxes.ShownCount() != shown);
+      Finish(row, m_boxes.FailuresShown() != shown);
     }
     return m_failed;
   }
@@ -286,7 +285,8 @@ class CRowRun {
       for (const WorkerBox& box : outcome.boxes) m_observer.ShowWorkerBox(box);
       if (outcome.stop) std::rethrow_exception(outcome.stop);
       if (outcome.written) {
-        Finish(row, !outcome.boxes.empty());
+        Finish(row, std::any_of(outcome.boxes.begin(), outcome.boxes.end(),
+                                [](const WorkerBox& box) { return (box.flags & MB_TYPEMASK) == MB_OK; }));
       } else {
         ++m_failed;
       }
@@ -449,12 +449,12 @@ class CRowRun {
     return std::move(outcome);
   }
 
-  // A row whose copy or deletion shows a message failed, and with
-  // boxFailsRow one that showed any while it was made.
-  void Finish(int row, bool boxesWhileMade) {
-    const size_t shown = m_boxes.ShownCount();
+  // A row whose copy or deletion shows a failure failed, and with
+  // failureFailsRow one that showed any while it was made.
+  void Finish(int row, bool failureWhileMade) {
+    const size_t shown = m_boxes.FailuresShown();
     m_rows.FinishRow(row);
-    if (m_boxes.ShownCount() != shown || (boxesWhileMade && m_options.boxFailsRow)) ++m_failed;
+    if (m_boxes.FailuresShown() != shown || (failureWhileMade && m_options.failureFailsRow)) ++m_failed;
   }
 
   CRunRows& m_rows;

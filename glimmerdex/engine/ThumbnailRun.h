@@ -49,9 +49,10 @@ class CThumbnailRunObserver {
 };
 
 struct ThumbnailRunOptions {
-  // A row that shows any box while it is made counts as failed, not only
-  // one that writes nothing (batch conversion's rule).
-  bool boxFailsRow = false;
+  // A row that shows a failure while it is made (a box with an OK button
+  // alone) counts as failed, not only one that writes nothing (batch
+  // conversion's rule).
+  bool failureFailsRow = false;
   int jobs = 1;
   // The memory the workers share: a row is made when its need, estimated
   // from its header, fits beside the rows being made; a row that needs more
@@ -62,7 +63,7 @@ struct ThumbnailRunOptions {
 };
 
 // Makes the thumbnails of every row of list; returns the number of rows
-// that failed (not read, not written, or a box shown while finishing).
+// that failed (not read, not written, or a failure shown while finishing).
 // Throws the message text when the user stops the run (the text of a
 // cancelled thumbnail run). Rows that read or write one file (a source
 // listed twice, one row's thumbnail the source of another) are made one

@@ -225,17 +225,19 @@ bool FlipsVertically(uint16_t orientation) {
 // before the next: scanlines always; the stored colours from strips read in
 // one pass of a picture that needs no flip; the RGBA interface strip by
 // strip of strips stored top down. Tiles, more planes and flips need the
-// whole picture.
-bool RowsInOrder(const TiffLayout& l) {
+// whole picture. storedLayout: the rows as the file stores them, never
+// flipped.
+bool RowsInOrder(const TiffLayout& l, bool storedLayout) {
   switch (ChooseRoad(l)) {
     case TiffRoad::Scanlines:
       return true;
     case TiffRoad::ColorsWithoutAlpha: {
       const bool onePass = l.planar != PLANARCONFIG_SEPARATE || l.samplesPerPixel - l.extraSamples == 1;
-      return !l.tiled && onePass && !FlipsHorizontally(l.orientation) && !FlipsVertically(l.orientation);
+      const bool flipped = FlipsHorizontally(l.orientation) || FlipsVertically(l.orientation);
+      return !l.tiled && onePass && (storedLayout || !flipped);
     }
     case TiffRoad::RgbaInterface:
-      return !l.tiled && l.orientation == ORIENTATION_TOPLEFT;
+      return !l.tiled && (storedLayout || l.orientation == ORIENTATION_TOPLEFT);
   }
   return false;
 }
@@ -344,15 +346,21 @@ void StoreRgba(const uint32_t* source, unsigned char* row, size_t count) {
 // Through the RGBA interface. Strips stored top down are taken one strip at
 // a time into a raster of the strip, as the library's own strip reading
 // does, so that a sink taking rows in order gets them as they come; other
-// files into a raster of the whole picture.
-void ReadRgba(TIFF* tif, const TiffLayout& layout, CPxRowSink& sink) {
+// files into a raster of the whole picture. storedLayout: the rows as the
+// file stores them. Otherwise the library flips them for the orientations
+// it knows how to (it never turns a picture on its side), as the coder has
+// always read them.
+void ReadRgba(TIFF* tif, const TiffLayout& layout, CPxRowSink& sink, bool storedLayout) {
   RgbaImage rgba;
   char message[1024] = {};
   const bool begun = rgba.Begin(tif, message);
   ThrowIfLibraryError();
   if (!begun) throw CString("TIFF:この画像には対応していません。\n") + message;
   TIFFRGBAImage& image = rgba.Image();
-  const bool byStrips = RowsInOrder(layout);
+  // Asked for the file's own orientation, the library flips nothing, and
+  // the raster's first row is the first stored row of those it holds.
+  if (storedLayout) image.req_orientation = image.orientation;
+  const bool byStrips = RowsInOrder(layout, storedLayout);
   CPxRowSink& rows = byStrips ? sink : sink.InAnyOrder();
   rows.Begin(ToInt(image.width), ToInt(image.height), 24, PictTypeRgb);
 
@@ -370,9 +378,10 @@ void ReadRgba(TIFF* tif, const TiffLayout& layout, CPxRowSink& sink) {
     const int ok = TIFFRGBAImageGet(&image, raster.get(), static_cast<uint32_t>(width), static_cast<uint32_t>(count));
     ThrowIfLibraryError();
     if (!ok) throw CString("TIFF:画像の展開に失敗しました。");
-    // The raster's first row is the bottom of the rows it holds.
+    // Otherwise the raster's first row is the bottom of the rows it holds.
     for (size_t y = top; y < top + count; ++y) {
-      StoreRgba(raster.get() + (top + count - 1 - y) * width, rows.Row(static_cast<int>(y)), width);
+      const size_t at = storedLayout ? y - top : top + count - 1 - y;
+      StoreRgba(raster.get() + at * width, rows.Row(static_cast<int>(y)), width);
     }
   }
 }
@@ -428,8 +437,9 @@ void FlipAsTheRgbaInterface(CPxRowSink& rows, uint16_t orientation) {
 // Reads 8- or 16-bit gray or RGB samples with extra samples, whatever the
 // extra ones hold: unassociated alpha would be multiplied into the colours
 // by the RGBA interface, so the rows, strips or tiles are read here and the
-// stored colours kept.
-void ReadColorsWithoutAlpha(TIFF* tif, const TiffLayout& l, CPxRowSink& sink) {
+// stored colours kept. Unless storedLayout is asked for, the picture is
+// then flipped as the RGBA interface would.
+void ReadColorsWithoutAlpha(TIFF* tif, const TiffLayout& l, CPxRowSink& sink, bool storedLayout) {
   const int colors = l.samplesPerPixel - l.extraSamples;
   const bool planes = l.planar == PLANARCONFIG_SEPARATE;
   const size_t sampleBytes = l.bitsPerSample / 8;
@@ -438,7 +448,7 @@ void ReadColorsWithoutAlpha(TIFF* tif, const TiffLayout& l, CPxRowSink& sink) {
   const size_t step = planes ? 1 : l.samplesPerPixel;
   const int passes = planes ? colors : 1;
   const int perPass = planes ? 1 : colors;
-  const bool inOrder = RowsInOrder(l);
+  const bool inOrder = RowsInOrder(l, storedLayout);
   CPxRowSink& rows = inOrder ? sink : sink.InAnyOrder();
   rows.Begin(ToInt(l.width), ToInt(l.length), 24, PictTypeRgb);
   const uint32_t width = static_cast<uint32_t>(rows.GetSize().cx);
@@ -487,7 +497,7 @@ void ReadColorsWithoutAlpha(TIFF* tif, const TiffLayout& l, CPxRowSink& sink) {
       }
     }
   }
-  if (!inOrder) FlipAsTheRgbaInterface(rows, l.orientation);
+  if (!storedLayout) FlipAsTheRgbaInterface(rows, l.orientation);
 }
 
 void SetTag(bool ok) {
@@ -593,10 +603,10 @@ void CPxPictCoderTiff::Decode() {
       ReadScanlines(tif, layout, *m_sink);
       return;
     case TiffRoad::ColorsWithoutAlpha:
-      ReadColorsWithoutAlpha(tif, layout, *m_sink);
+      ReadColorsWithoutAlpha(tif, layout, *m_sink, m_storedLayout);
       return;
     case TiffRoad::RgbaInterface:
-      ReadRgba(tif, layout, *m_sink);
+      ReadRgba(tif, layout, *m_sink, m_storedLayout);
       return;
   }
 }
@@ -616,7 +626,7 @@ void CPxPictCoderTiff::DecodeInfo() {
   NoteInfoRefusal([&] {
     const TiffLayout layout = ReadLayout(tif);
     CheckLayout(tif, layout);
-    m_readRowsInOrder = RowsInOrder(layout);
+    m_readRowsInOrder = RowsInOrder(layout, m_storedLayout);
     // The RGBA interface fills a raster of four bytes a pixel, of a strip
     // when it reads strip by strip, else of the whole image; held at the
     // largest value rather than wrapped.

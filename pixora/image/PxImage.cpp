@@ -5,14 +5,28 @@
 
 #include "pixora/coders/PxFormatTable.h"
 #include "pixora/coders/PxPictCoder.h"
+#include "pixora/coders/PxStoredOrientation.h"
+#include "pixora/format/PxOrientation.h"
 #include "pixora/image/PxFailureBox.h"
 #include "pixora/zoom/PxZoomOutRows.h"
+#include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ui/MessageBox.h"
 #include "utilora/PxFileDlg.h"
 
 namespace {
 constexpr int kDefaultQuality = 100;
+const char kNoFolderToWriteInto[] = "保存先のフォルダが見つかりません。";
+
+// The orientation the file stores, 1 when it cannot be opened now (its
+// read then fails and says why).
+int StoredOrientationOrNone(const CString& path) {
+  try {
+    return ReadStoredOrientation(path);
+  } catch (const CFileException&) {
+    return 1;
+  }
+}
 
 // Runs a file operation on path, showing any failure with the path in front.
 int RunFileOperation(const CString& path, const std::function<void()>& operation) {
@@ -36,6 +50,7 @@ CPxImage& CPxImage::operator=(const CPxImage& other) {
   m_pict = pict.release();
   m_coder = coder.release();
   m_quality = other.m_quality;
+  m_autoOrient = other.m_autoOrient;
   return *this;
 }
 
@@ -90,18 +105,28 @@ CPxPictCoder* CPxImage::GetCoder(CString path) {
 int CPxImage::ReadFile(const CString& path) {
   return RunFileOperation(path, [&] {
     if (!m_pict) m_pict = new CPxPict;
-    GetCoder(path)->Read(path, m_pict);
+    CPxPictCoder* coder = GetCoder(path);
+    // The coder delivers the stored rows, so that the orientation is
+    // applied once and whole, never on top of a library's own flips.
+    coder->SetStoredLayout(m_autoOrient);
+    coder->Read(path, m_pict);
+    if (m_autoOrient) ApplyOrientation(m_pict, ReadStoredOrientation(path));
   });
 }
 
 CPxImage::ReadResult CPxImage::ReadFileZoomedOut(const CString& path, const PxZoomRequest& request) {
+  // A picture to be turned to its stored orientation is read whole: the
+  // turn is made on the whole picture, before the reduction.
+  if (m_autoOrient && StoredOrientationOrNone(path) != 1) return ReadFile(path) ? ReadWhole : ReadFailed;
   // The earlier picture is given up first, as ReadFile gives it up, so
   // that its memory can serve the new one.
   if (m_pict) m_pict->Initialize();
   CPxZoomOutRows rows(request);
   std::unique_ptr<CPxPict> pict;
   const int read = RunFileOperation(path, [&] {
-    GetCoder(path)->ReadRows(path, rows);
+    CPxPictCoder* coder = GetCoder(path);
+    coder->SetStoredLayout(m_autoOrient);
+    coder->ReadRows(path, rows);
     pict = rows.TakePict();
   });
   SetPict(pict ? pict.release() : new CPxPict);
@@ -126,7 +151,13 @@ int CPxImage::WriteFile(const CString& path) {
     if (coder->GetPictFormat() == PictFormatJpeg) {
       coder->SetQuality(m_quality >= 1 && m_quality <= 100 ? m_quality : kDefaultQuality);
     }
-    coder->Write(path, m_pict);
+    try {
+      coder->Write(path, m_pict);
+    } catch (const CFileException& e) {
+      // A file being made is not found only when its folder is missing.
+      if (e.m_cause == CFileException::fileNotFound) throw CString(kNoFolderToWriteInto);
+      throw;
+    }
   });
 }
 

@@ -83,8 +83,13 @@ class PIXORA_API CPxImage {
   static int CanRead(const CString& path);
   CPxPictCoder* GetCoder(CString path);
 
+  // With auto-orient on, a picture read is turned to the orientation its
+  // file stores (JPEG EXIF, TIFF), all eight values, every layout; off, it
+  // is what the coder reads.
   int ReadFile(const CString& path);
   int ReadFile();
+  void SetAutoOrient(bool on) { m_autoOrient = on; }
+  bool GetAutoOrient() const { return m_autoOrient; }
   // What ReadFileZoomedOut did.
   enum ReadResult : int {
     ReadFailed = 0,   // the failure is shown
@@ -95,8 +100,9 @@ class PIXORA_API CPxImage {
   // area averaging the reader hands its rows to the reduction as it decodes
   // them, so the full picture is never held, and the picture is then the
   // one those two would make. Where the request needs the resampling's own
-  // questions or refusals (or another method), the whole picture is read,
-  // as ReadFile reads it. Failures are shown as ReadFile shows them.
+  // questions or refusals (or another method), and where auto-orient turns
+  // the picture, the whole picture is read, as ReadFile reads it. Failures
+  // are shown as ReadFile shows them.
   ReadResult ReadFileZoomedOut(const CString& path, const PxZoomRequest& request);
   int ReadFileInfo(const CString& path, int* bitCount, CSize* size);
   int WriteFile(const CString& path);
@@ -134,5 +140,6 @@ class PIXORA_API CPxImage {
 
   CPxPict* m_pict = nullptr;
   int m_quality = 100;
+  bool m_autoOrient = false;
   CPxPictCoder* m_coder = nullptr;
 };

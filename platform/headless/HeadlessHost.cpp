@@ -51,6 +51,7 @@ int CHeadlessHost::MessageBox(const CString& text, const CString& caption, UINT 
   RecordedBox box{text, caption, flags, 0};
   if (m_observer) m_observer(box);
   box.answer = Answer(box);
+  if (m_answerObserver) m_answerObserver(box);
   m_boxes.push_back(box);
   return box.answer;
 }
@@ -169,10 +170,11 @@ bool CHeadlessHost::ChooseFiles(CFileDialog& dialog, const FileChooserRequest& r
 bool CHeadlessHost::ChooseFolder(const FolderChooserRequest& request, CString& folder) {
   m_folderRequests.push_back(request);
   if (m_folders.empty()) return false;
-  const CString answer = m_folders.front();
+  const FolderAnswer answer = m_folders.front();
   m_folders.pop_front();
-  if (answer.IsEmpty()) return false;
-  folder = answer;
+  const CString chosen = answer.okWithoutChoice ? FolderChooserStart(request) : answer.folder;
+  if (chosen.IsEmpty()) return false;
+  folder = chosen;
   return true;
 }
 
