@@ -15,6 +15,7 @@
 #include "pixora/zoom/PxZoomRequest.h"
 #include "platform/headless/HeadlessHost.h"
 #include "tests/support/JpegFixture.h"
+#include "tests/support/OrientationFixture.h"
 #include "tests/support/PictTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -48,8 +49,9 @@ Outcome Finish(CHeadlessHost& host, CPxImage& image, int result, const CString& 
   return outcome;
 }
 
-Outcome FullRoad(CHeadlessHost& host, const CString& path, const PxZoomRequest& v) {
+Outcome FullRoad(CHeadlessHost& host, const CString& path, const PxZoomRequest& v, bool autoOrient) {
   CPxImage image;
+  image.SetAutoOrient(autoOrient);
   int result = 0;
   const CString thrown = ThrownText([&] {
     result = image.ReadFile(path);
@@ -60,8 +62,9 @@ Outcome FullRoad(CHeadlessHost& host, const CString& path, const PxZoomRequest& 
   return Finish(host, image, result, thrown);
 }
 
-Outcome RowRoad(CHeadlessHost& host, const CString& path, const PxZoomRequest& v) {
+Outcome RowRoad(CHeadlessHost& host, const CString& path, const PxZoomRequest& v, bool autoOrient) {
   CPxImage image;
+  image.SetAutoOrient(autoOrient);
   int result = 0;
   const CString thrown = ThrownText([&] {
     // As the thumbnail maker takes it.
@@ -77,13 +80,13 @@ Outcome RowRoad(CHeadlessHost& host, const CString& path, const PxZoomRequest& v
 
 // Compares the roads for every value; returns today's outcome for the
 // first.
-Outcome ExpectSameRoads(CHeadlessHost& host, const CString& path) {
+Outcome ExpectSameRoads(CHeadlessHost& host, const CString& path, bool autoOrient = false) {
   Outcome first;
   for (const PxZoomRequest& v : kRequests) {
     SCOPED_TRACE(testing::Message() << ToUtf8ForTest(path) << " with " << v.width << "x" << v.height << " "
                                     << v.numerator << "/" << v.denominator << " by size " << v.bySize);
-    const Outcome full = FullRoad(host, path, v);
-    const Outcome rows = RowRoad(host, path, v);
+    const Outcome full = FullRoad(host, path, v, autoOrient);
+    const Outcome rows = RowRoad(host, path, v, autoOrient);
     EXPECT_EQ(rows.result, full.result);
     EXPECT_EQ(rows.boxes, full.boxes);
     EXPECT_EQ(rows.thrown, full.thrown);
@@ -122,6 +125,22 @@ TEST(ReadZoomedOut, GeneratedPhotosGiveTodaysThumbnails) {
     Bytes damaged = file;
     for (size_t i = damaged.size() / 2; i < damaged.size() && i < damaged.size() / 2 + 64; ++i) damaged[i] = 0xFF;
     ExpectSameRoads(host, WriteFixture(dir, (name + "-damaged.jpg").c_str(), damaged));
+  }
+}
+
+// With auto-orient, a picture that stores a turn is read whole and turned
+// before the reduction, one stored upright is reduced as read: both as
+// today's road makes them.
+TEST(ReadZoomedOut, PicturesTurnedToTheirStoredOrientationGiveTodaysThumbnails) {
+  ScratchDir dir;
+  CHeadlessHost host;
+  const Bytes upright = MakeJpeg({203, 97, 3, false, true});
+  for (const int orientation : {1, 3, 6, 8}) {
+    SCOPED_TRACE(orientation);
+    const CString path = WriteFixture(dir, ("turned" + std::to_string(orientation) + ".jpg").c_str(),
+                                      WithExifOrientation(upright, orientation));
+    const Outcome outcome = ExpectSameRoads(host, path, true);
+    EXPECT_EQ(outcome.size, orientation >= 5 ? CSize(97 / 5, 203 / 5) : CSize(203 / 5, 97 / 5));
   }
 }
 
