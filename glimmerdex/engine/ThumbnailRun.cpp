@@ -102,17 +102,18 @@ class CRunBoxHost : public CUiHost {
 // ---- the memory between rows ------------------------------------------------------
 
 // What reading a picture takes (a progressive JPEG's coefficients are tens
-// of megabytes) goes back to the system once 32 MiB of it lie free at the
-// top of the heap, and blocks below that size come from the heap. The
-// allocator would otherwise raise both limits to the largest block freed so
-// far, and a run of photographs of many sizes would keep a heap grown by
-// each of them in turn instead of about the largest one's need. Set for the
-// whole process, once.
-void KeepFreedMemoryShort() {
+// of megabytes) comes from the heap for blocks below 32 MiB, and memory
+// freed there serves the next picture: it is neither given back nor faulted
+// in again, so that a run holds about its largest picture's need. Larger
+// blocks are mapped and unmapped on their own. The allocator's own rule
+// starts by mapping every block above 128 KiB and raises that limit (and
+// the one for giving the heap's top back) as blocks are freed, so a run of
+// photographs of many sizes would grow a heap out of each size in turn.
+// Set for the whole process, once.
+void KeepPictureMemoryForTheNextPicture() {
   static const bool set = [] {
-    constexpr int kLimit = 32 << 20;
-    mallopt(M_MMAP_THRESHOLD, kLimit);
-    mallopt(M_TRIM_THRESHOLD, kLimit);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     return true;
   }();
   static_cast<void>(set);
@@ -481,7 +482,7 @@ class CRowRun {
 
 int RunRows(CRunRows& rows, CImageFileSource& list, CThumbnailRunObserver& observer,
             const ThumbnailRunOptions& options) {
-  KeepFreedMemoryShort();
+  KeepPictureMemoryForTheNextPicture();
   CRowRun run(rows, list, observer, options);
   return run.Run();
 }
