@@ -1,5 +1,6 @@
 #include "pixora/zoom/PxZoomOutRows.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "pixora/zoom/PxPictEffectZoom.h"
@@ -54,19 +55,25 @@ void CPxZoomOutRows::Begin(int width, int height, int bitCount, EPictType type, 
   }
   m_clearRows = start == PixelsCleared;
   m_current = -1;
-  m_row.assign(GetLineSize(), 0);
+  m_batched = 0;
+  m_batchRows = static_cast<int>(std::clamp<size_t>(kBatchBytes / GetLineSize(), 1, kBatchRows));
+  m_rows.assign(static_cast<size_t>(m_batchRows) * GetLineSize(), 0);
 }
 
 BYTE* CPxZoomOutRows::Row(int y) {
   if (m_wholeSink) return m_wholeSink->Row(y);
-  if (y == m_current) return m_row.data();
+  if (y == m_current) return Slot(m_batched - 1);
   // Rows already handed on cannot be written again: a reader that needs
   // that writes through InAnyOrder().
   if (y < m_current || y >= GetSize().cy) throw CString("Coder:画像の行を順に読み込めませんでした。");
-  HandOnBefore(y);
+  // The rows are handed on in batches, so that the reduction runs in
+  // bursts between the decoder's and each keeps its own code and tables in
+  // the caches.
+  if (y != m_current + 1 || m_batched == m_batchRows) HandOnBefore(y);
   m_current = y;
-  if (m_clearRows) std::memset(m_row.data(), 0, m_row.size());
-  return m_row.data();
+  BYTE* row = Slot(m_batched++);
+  if (m_clearRows) std::memset(row, 0, GetLineSize());
+  return row;
 }
 
 void CPxZoomOutRows::ClearRowsFrom(int first) {
@@ -75,8 +82,12 @@ void CPxZoomOutRows::ClearRowsFrom(int first) {
     return;
   }
   // The rows after the one being written are not written yet.
-  if (m_current >= first) std::memset(m_row.data(), 0, m_row.size());
+  for (int slot = 0; slot < m_batched; ++slot) {
+    if (m_current - (m_batched - 1 - slot) >= first) std::memset(Slot(slot), 0, GetLineSize());
+  }
 }
+
+BYTE* CPxZoomOutRows::Slot(int slot) { return m_rows.data() + static_cast<size_t>(slot) * GetLineSize(); }
 
 void CPxZoomOutRows::HandOn(const BYTE* row) {
   if (m_reduction->Done()) return;
@@ -89,7 +100,8 @@ void CPxZoomOutRows::HandOn(const BYTE* row) {
 }
 
 void CPxZoomOutRows::HandOnBefore(int before) {
-  if (m_current >= 0) HandOn(m_row.data());
+  for (int slot = 0; slot < m_batched; ++slot) HandOn(Slot(slot));
+  m_batched = 0;
   for (int y = m_current + 1; y < before && !m_reduction->Done(); ++y) {
     // A row never asked for holds zeros, which the conversion turns into
     // palette entry 0 or black.

@@ -54,10 +54,19 @@ class PIXORA_API CPxZoomOutRows : public CPxRowSink {
   bool StartReduction(CSize size, const CPxPict& layout);
   // Holds the whole picture from here on.
   CPxRowSink& HoldWhole();
-  // Hands on the row being written and the rows up to before, which were
-  // never asked for and are as they started.
+  // Hands on the rows of the batch, the last of them the row being
+  // written, and the rows up to before, which were never asked for and are
+  // as they started.
   void HandOnBefore(int before);
   void HandOn(const BYTE* row);
+  BYTE* Slot(int slot);
+
+  // The rows kept before they are handed on together: an MCU row of a
+  // JPEG file with chroma at half height, as far as they fit in a quarter
+  // megabyte, so that they are still in the cache when they are reduced.
+  static constexpr int kBatchRows = 16;
+  static constexpr size_t kBatchBytes = 256 << 10;
+  int m_batchRows = 1;
 
   PxZoomRequest m_request;
 
@@ -73,7 +82,8 @@ class PIXORA_API CPxZoomOutRows : public CPxRowSink {
   std::optional<CPxRowToBgr> m_toBgr;
   bool m_clearRows = true;
   int m_current = -1;  // the row being written
-  std::vector<BYTE> m_row;
+  int m_batched = 0;   // rows in the batch, up to m_current
+  std::vector<BYTE> m_rows;
   std::vector<BYTE> m_bgr;
   std::vector<BYTE> m_blankBgr;  // a row never written, converted
 };
