@@ -2,7 +2,10 @@
 // taken fresh from the system, every page of them costs the kernel a fault
 // and a clearing, which over a run of large photographs is a tenth of the
 // time. Each thread therefore keeps the largest buffer it gave back and
-// hands it to its next picture that fits.
+// hands it to its next picture that fits; one too small for the next is
+// freed before that one is taken. (Thumbnails reduced while they are read
+// hold no full picture; the pictures read whole, for a conversion say, are
+// what this serves.)
 #pragma once
 
 #include <cstddef>
