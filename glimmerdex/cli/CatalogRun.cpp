@@ -31,9 +31,9 @@ class CTerminalRunObserver : public CThumbnailRunObserver {
   CTerminalRunObserver& operator=(const CTerminalRunObserver&) = delete;
 
   void RowStarted(int row, int count, const CString& fileName) override { m_progress.Show(row + 1, count, fileName); }
-  void ShowWorkerBox(const WorkerBox& box) override {
+  int ShowWorkerBox(const WorkerBox& box) override {
     m_host.QueueAnswer(box.answer);
-    m_host.MessageBox(box.text, box.caption, box.flags);
+    return m_host.MessageBox(box.text, box.caption, box.flags);
   }
   bool StopRequested() override { return RunInterrupted(); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <map>
 #include <memory>
@@ -30,18 +31,48 @@ constexpr std::chrono::milliseconds kPollInterval(50);
 
 // ---- boxes ---------------------------------------------------------------------
 
-// The boxes a worker shows while it handles one row, kept to be shown
-// when the row's turn comes.
-thread_local std::vector<WorkerBox>* t_rowBoxes = nullptr;
+// Where the boxes of a worker thread go while it handles a row.
+class CWorkerBoxes {
+ public:
+  virtual ~CWorkerBoxes() = default;
+  virtual int Box(const WorkerBox& box) = 0;
+};
 
-// Installed for the whole run: a box from a worker is kept for its row and
-// answered at once; everything else goes to the host that was installed
-// before, and the boxes shown on the run's thread are counted.
+thread_local CWorkerBoxes* t_workerBoxes = nullptr;
+
+// The worker's boxes go to boxes for as long as the scope lasts.
+class CWorkerBoxScope {
+ public:
+  explicit CWorkerBoxScope(CWorkerBoxes& boxes) { t_workerBoxes = &boxes; }
+  ~CWorkerBoxScope() { t_workerBoxes = nullptr; }
+  CWorkerBoxScope(const CWorkerBoxScope&) = delete;
+  CWorkerBoxScope& operator=(const CWorkerBoxScope&) = delete;
+};
+
+// The answer a worker's box gets without anyone asked: answer to a
+// question, the default button otherwise.
+int AnswerUnasked(UINT flags, int answer) {
+  const UINT type = flags & MB_TYPEMASK;
+  const bool question = type == MB_YESNO || type == MB_YESNOCANCEL;
+  return question ? answer : DefaultBoxAnswer(flags);
+}
+
+// Boxes answered at once and never shown.
+class CDroppedBoxes : public CWorkerBoxes {
+ public:
+  explicit CDroppedBoxes(int answer) : m_answer(answer) {}
+  int Box(const WorkerBox& box) override { return AnswerUnasked(box.flags, m_answer); }
+
+ private:
+  int m_answer;
+};
+
+// Installed for the whole run: a box from a worker goes where the worker's
+// scope says; everything else goes to the host that was installed before,
+// and the boxes shown on the run's thread are counted.
 class CRunBoxHost : public CUiHost {
  public:
-  explicit CRunBoxHost(int workerAnswer) : m_shown(UiHost()), m_workerAnswer(workerAnswer) {
-    m_previous = SetUiHost(this);
-  }
+  CRunBoxHost() : m_shown(UiHost()) { m_previous = SetUiHost(this); }
   ~CRunBoxHost() override { SetUiHost(m_previous); }
   CRunBoxHost(const CRunBoxHost&) = delete;
   CRunBoxHost& operator=(const CRunBoxHost&) = delete;
@@ -50,15 +81,9 @@ class CRunBoxHost : public CUiHost {
   size_t ShownCount() const { return m_shownCount; }
 
   int MessageBox(const CString& text, const CString& caption, UINT flags) override {
-    if (!t_rowBoxes) {
-      ++m_shownCount;
-      return m_shown.MessageBox(text, caption, flags);
-    }
-    const UINT type = flags & MB_TYPEMASK;
-    const bool question = type == MB_YESNO || type == MB_YESNOCANCEL;
-    WorkerBox box{text, caption, flags, question ? m_workerAnswer : DefaultBoxAnswer(flags)};
-    t_rowBoxes->push_back(box);
-    return box.answer;
+    if (t_workerBoxes) return t_workerBoxes->Box(WorkerBox{text, caption, flags, 0});
+    ++m_shownCount;
+    return m_shown.MessageBox(text, caption, flags);
   }
   void NodeChanged(WndNode& node, UiChange change) override { m_shown.NodeChanged(node, change); }
   void RunModalLoop(CWnd& window) override { m_shown.RunModalLoop(window); }
@@ -87,7 +112,6 @@ class CRunBoxHost : public CUiHost {
 
  private:
   CUiHost& m_shown;
-  int m_workerAnswer;
   CUiHost* m_previous = nullptr;
   size_t m_shownCount = 0;
 };
@@ -136,55 +160,86 @@ bool RowsAreIndependent(const CMakeThumbnail& maker, const CImageFileSource& lis
 
 // ---- the run --------------------------------------------------------------------
 
+// The thumbnail maker's own steps.
+class CThumbnailSteps : public CRunRowSteps {
+ public:
+  explicit CThumbnailSteps(CMakeThumbnail& maker) : m_maker(maker) {}
+  unsigned long long MemoryNeed(const CImageFile& entry) const override { return m_maker.MemoryNeed(entry); }
+  bool Make(CPxImage& image, int, const CImageFile& entry, const CString& path,
+            const std::function<void()>& betweenSteps) const override {
+    return m_maker.ReduceAndWrite(image, entry, path, betweenSteps);
+  }
+  void Finish(int, CImageFile& entry, const CString& path) override { m_maker.Finish(entry, path); }
+
+ private:
+  CMakeThumbnail& m_maker;
+};
+
+// A box of a worker that waits for its answer from the run's thread.
+struct AskedBox {
+  WorkerBox box;
+  int answer = 0;
+  bool answered = false;
+};
+
 struct RowOutcome {
   bool done = false;
   bool written = false;
-  std::vector<WorkerBox> boxes;
+  std::vector<WorkerBox> boxes;  // answered at once, shown at the row's turn
   std::exception_ptr stop;
 };
 
 class CThumbnailRun {
  public:
-  CThumbnailRun(CMakeThumbnail& maker, CImageFileSource& list, CThumbnailRunObserver& observer,
-                const ThumbnailRunOptions& options)
-      : m_maker(maker), m_list(list), m_observer(observer), m_options(options), m_boxes(options.workerAnswer) {
-    for (int row = 0; row < m_list.GetEntryCount(); ++row) m_thumbs.push_back(m_maker.ThumbnailPath(Entry(row)));
+  CThumbnailRun(CMakeThumbnail& maker, CRunRowSteps& steps, CImageFileSource& list,
+                CThumbnailRunObserver& observer, const ThumbnailRunOptions& options)
+      : m_maker(maker),
+        m_steps(steps),
+        m_list(list),
+        m_observer(observer),
+        m_options(options),
+        m_stoppedText(options.stoppedText.IsEmpty() ? CString(kStopped) : options.stoppedText) {
+    // The list may be a window's: the workers see its entries only.
+    for (int row = 0; row < m_list.GetEntryCount(); ++row) m_entries.push_back(m_list.GetEntry(row));
+    for (CImageFile* entry : m_entries) m_thumbs.push_back(m_maker.ThumbnailPath(*entry));
   }
   CThumbnailRun(const CThumbnailRun&) = delete;
   CThumbnailRun& operator=(const CThumbnailRun&) = delete;
 
   int Run() {
     m_maker.BeginRun(&m_list);
-    const int count = m_list.GetEntryCount();
-    const int jobs = std::min(m_options.jobs, count);
+    const int jobs = std::min(m_options.jobs, Count());
     if (jobs > 1 && RowsAreIndependent(m_maker, m_list, m_thumbs)) return RunParallel(jobs);
     return RunSequential();
   }
 
  private:
-  CImageFile& Entry(int row) const { return *m_list.GetEntry(row); }
+  int Count() const { return static_cast<int>(m_entries.size()); }
+  CImageFile& Entry(int row) const { return *m_entries[static_cast<size_t>(row)]; }
   const CString& Thumb(int row) const { return m_thumbs[static_cast<size_t>(row)]; }
+  [[noreturn]] void ThrowStopped() const { throw m_stoppedText; }
 
   // On the run's thread: asks the observer, and once it said stop, every
-  // worker stops at its next check.
+  // worker stops at its next check and no box of theirs is shown.
   bool StopNow() {
     if (!m_stop && m_observer.StopRequested()) {
       m_stop = true;
       if (m_budget) m_budget->Close();
+      AnswerEveryAskedBox();
     }
     return m_stop;
   }
 
   int RunSequential() {
     CPxImage image;
-    const int count = m_list.GetEntryCount();
+    const int count = Count();
     auto checkStop = [this] {
-      if (StopNow()) throw CString(kStopped);
+      if (StopNow()) ThrowStopped();
     };
     for (int row = 0; row < count; ++row) {
       m_observer.RowStarted(row, count, Entry(row).fileName);
       checkStop();
-      if (!m_maker.ReduceAndWrite(image, Entry(row), Thumb(row), checkStop)) {
+      if (!m_steps.Make(image, row, Entry(row), Thumb(row), checkStop)) {
         ++m_failed;
         continue;
       }
@@ -194,9 +249,10 @@ class CThumbnailRun {
   }
 
   int RunParallel(int jobs) {
-    const int count = m_list.GetEntryCount();
+    const int count = Count();
     m_outcomes.assign(static_cast<size_t>(count), RowOutcome{});
-    m_order = LargestFirst();
+    m_asked.assign(static_cast<size_t>(count), {});
+    m_order = m_options.workersWaitForAnswers ? ListOrder() : LargestFirst();
     m_stopRow = count;
     m_budget = std::make_unique<CMemoryBudget>(m_options.memoryBudget, jobs);
     CWorkers workers(*this, jobs);
@@ -204,7 +260,7 @@ class CThumbnailRun {
       m_observer.RowStarted(row, count, Entry(row).fileName);
       // A row the workers made ahead is not finished once the user asked
       // to stop: the run ends where the stop came, as with one worker.
-      if (StopNow()) throw CString(kStopped);
+      if (StopNow()) ThrowStopped();
       RowOutcome outcome = WaitFor(row);
       for (const WorkerBox& box : outcome.boxes) m_observer.ShowWorkerBox(box);
       if (outcome.stop) std::rethrow_exception(outcome.stop);
@@ -218,7 +274,8 @@ class CThumbnailRun {
   }
 
   // The threads of a parallel run; leaving the scope (also by a throw)
-  // lets the rows being made end and joins them.
+  // lets the rows being made end, their waiting boxes answered unasked,
+  // and joins them.
   class CWorkers {
    public:
     CWorkers(CThumbnailRun& run, int jobs) : m_run(run) {
@@ -227,6 +284,7 @@ class CThumbnailRun {
     ~CWorkers() {
       m_run.m_leaving = true;
       m_run.m_budget->Close();
+      m_run.AnswerEveryAskedBox();
       for (std::thread& thread : m_threads) thread.join();
     }
     CWorkers(const CWorkers&) = delete;
@@ -237,34 +295,55 @@ class CThumbnailRun {
     std::vector<std::thread> m_threads;
   };
 
-  // Takes the rows largest picture first, so that no large picture starts
-  // last and keeps the others waiting, each once its memory fits the
-  // budget. Once a row has stopped the run, the rows after it in the list
-  // are left: the run ends at the stopping row, and the rows before it are
-  // made as usual.
+  // The boxes of the row a worker makes.
+  class CRowBoxes : public CWorkerBoxes {
+   public:
+    CRowBoxes(CThumbnailRun& run, int row, RowOutcome& outcome) : m_run(run), m_row(row), m_outcome(outcome) {}
+    int Box(const WorkerBox& box) override { return m_run.OnWorkerBox(m_row, m_outcome, box); }
+
+   private:
+    CThumbnailRun& m_run;
+    int m_row;
+    RowOutcome& m_outcome;
+  };
+
+  // Takes the rows in the run's order, each once its memory fits the
+  // budget; the budget admits them in the order they were taken. Once a
+  // row has stopped the run, the rows after it in the list are left: the
+  // run ends at the stopping row, and the rows before it are made as
+  // usual.
   void Work(int worker) {
     CPxImage image;
     // The need is read from the header by the coder, which may show what
     // the read will show again; those boxes are dropped.
-    std::vector<WorkerBox> dropped;
+    CDroppedBoxes dropped(m_options.workerAnswer);
     auto giveUp = [&image] {
       image.Empty();
       CPxPict::FreeSpareMemory();
     };
-    const int count = m_list.GetEntryCount();
+    const int count = Count();
     for (;;) {
-      const int taken = m_next++;
-      if (taken >= count || m_leaving) break;
-      const int row = m_order[static_cast<size_t>(taken)];
+      int row = 0;
+      bool make = false;
+      unsigned long long turn = 0;
+      {
+        std::lock_guard<std::mutex> lock(m_takeMutex);
+        const int taken = m_next++;
+        if (taken >= count || m_leaving) break;
+        row = m_order[static_cast<size_t>(taken)];
+        make = row < m_stopRow;
+        if (make) turn = m_budget->TakeTurn();
+      }
       RowOutcome outcome;
-      if (row < m_stopRow) {
-        t_rowBoxes = &dropped;
-        const unsigned long long need = m_maker.MemoryNeed(Entry(row));
-        t_rowBoxes = nullptr;
-        dropped.clear();
-        if (!m_budget->Admit(worker, need, giveUp)) {
+      if (make) {
+        unsigned long long need = 0;
+        {
+          CWorkerBoxScope scope(dropped);
+          need = m_steps.MemoryNeed(Entry(row));
+        }
+        if (!m_budget->Admit(worker, turn, need, giveUp)) {
           if (m_leaving) break;
-          outcome.stop = std::make_exception_ptr(CString(kStopped));
+          outcome.stop = std::make_exception_ptr(m_stoppedText);
         } else {
           if (row < m_stopRow) MakeRow(image, row, outcome);
           // What the worker keeps until its next row is the picture memory
@@ -285,18 +364,49 @@ class CThumbnailRun {
   }
 
   void MakeRow(CPxImage& image, int row, RowOutcome& outcome) {
-    t_rowBoxes = &outcome.boxes;
+    CRowBoxes boxes(*this, row, outcome);
+    CWorkerBoxScope scope(boxes);
     auto checkStop = [this] {
-      if (m_stop) throw CString(kStopped);
+      if (m_stop) ThrowStopped();
     };
     try {
       checkStop();
-      outcome.written = m_maker.ReduceAndWrite(image, Entry(row), Thumb(row), checkStop);
+      outcome.written = m_steps.Make(image, row, Entry(row), Thumb(row), checkStop);
     } catch (...) {
       outcome.stop = std::current_exception();
       LowerStopRow(row);
     }
-    t_rowBoxes = nullptr;
+  }
+
+  // On a worker: a box of row. Kept for the row's turn and answered at
+  // once, or handed to the run's thread, the worker waiting for the
+  // answer; once the run stops or ends no one is asked.
+  int OnWorkerBox(int row, RowOutcome& outcome, WorkerBox box) {
+    if (!m_options.workersWaitForAnswers) {
+      box.answer = AnswerUnasked(box.flags, m_options.workerAnswer);
+      outcome.boxes.push_back(box);
+      return box.answer;
+    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_stop || m_leaving) return AnswerUnasked(box.flags, IDNO);
+    AskedBox asked{box};
+    m_asked[static_cast<size_t>(row)].push_back(&asked);
+    m_rowDone.notify_all();
+    m_answered.wait(lock, [&asked] { return asked.answered; });
+    return asked.answer;
+  }
+
+  // Every box still waiting is answered unasked: No to a question.
+  void AnswerEveryAskedBox() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (std::deque<AskedBox*>& asked : m_asked) {
+      for (AskedBox* box : asked) {
+        box->answer = AnswerUnasked(box->box.flags, IDNO);
+        box->answered = true;
+      }
+      asked.clear();
+    }
+    m_answered.notify_all();
   }
 
   void LowerStopRow(int row) {
@@ -305,47 +415,74 @@ class CThumbnailRun {
     }
   }
 
-  // The rows by falling pixel count; list order among equals.
-  std::vector<int> LargestFirst() const {
-    std::vector<int> order(static_cast<size_t>(m_list.GetEntryCount()));
+  std::vector<int> ListOrder() const {
+    std::vector<int> order(static_cast<size_t>(Count()));
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    return order;
+  }
+
+  // The rows by falling pixel count, so that no large picture starts last
+  // and keeps the others waiting; list order among equals.
+  std::vector<int> LargestFirst() const {
+    std::vector<int> order = ListOrder();
     auto area = [this](int row) { return static_cast<long long>(Entry(row).size.cx) * Entry(row).size.cy; };
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return area(a) > area(b); });
     return order;
   }
 
-  // Waits for a worker to finish row, asking the observer now and then.
+  // Waits for a worker to finish row, showing the boxes it asks on the
+  // way and asking the observer now and then.
   RowOutcome WaitFor(int row) {
     std::unique_lock<std::mutex> lock(m_mutex);
     RowOutcome& outcome = m_outcomes[static_cast<size_t>(row)];
-    while (!m_rowDone.wait_for(lock, kPollInterval, [&outcome] { return outcome.done; })) {
-      lock.unlock();
-      StopNow();
-      lock.lock();
+    std::deque<AskedBox*>& asked = m_asked[static_cast<size_t>(row)];
+    for (;;) {
+      if (!asked.empty()) {
+        AskedBox* box = asked.front();
+        asked.pop_front();
+        lock.unlock();
+        const int answer = m_stop ? AnswerUnasked(box->box.flags, IDNO) : m_observer.ShowWorkerBox(box->box);
+        lock.lock();
+        box->answer = answer;
+        box->answered = true;
+        m_answered.notify_all();
+        continue;
+      }
+      if (outcome.done) return std::move(outcome);
+      if (!m_rowDone.wait_for(lock, kPollInterval, [&] { return outcome.done || !asked.empty(); })) {
+        lock.unlock();
+        StopNow();
+        lock.lock();
+      }
     }
-    return std::move(outcome);
   }
 
   // A row whose copy or deletion shows a message failed.
   void Finish(int row) {
     const size_t shown = m_boxes.ShownCount();
-    m_maker.Finish(Entry(row), Thumb(row));
+    m_steps.Finish(row, Entry(row), Thumb(row));
     if (m_boxes.ShownCount() != shown) ++m_failed;
   }
 
   CMakeThumbnail& m_maker;
+  CRunRowSteps& m_steps;
   CImageFileSource& m_list;
   CThumbnailRunObserver& m_observer;
   const ThumbnailRunOptions& m_options;
+  const CString m_stoppedText;
   CRunBoxHost m_boxes;
+  std::vector<CImageFile*> m_entries;
   std::vector<CString> m_thumbs;
   int m_failed = 0;
 
   std::vector<RowOutcome> m_outcomes;
+  std::vector<std::deque<AskedBox*>> m_asked;  // per row, the boxes waiting for their turn
   std::mutex m_mutex;
-  std::condition_variable m_rowDone;
+  std::condition_variable m_rowDone;   // a row is done or has a box to show
+  std::condition_variable m_answered;  // an asked box has its answer
   std::vector<int> m_order;  // the rows in the order the workers take them
-  std::atomic<int> m_next{0};
+  std::mutex m_takeMutex;    // a row and its turn in the budget are taken together
+  int m_next = 0;
   std::atomic<int> m_stopRow{0};  // the first row in list order that stopped the run
   std::unique_ptr<CMemoryBudget> m_budget;  // of a parallel run
   std::atomic<bool> m_stop{false};     // the user asked to stop
@@ -355,6 +492,12 @@ class CThumbnailRun {
 
 int MakeThumbnails(CMakeThumbnail& maker, CImageFileSource& list, CThumbnailRunObserver& observer,
                    const ThumbnailRunOptions& options) {
-  CThumbnailRun run(maker, list, observer, options);
+  CThumbnailSteps steps(maker);
+  return RunRows(maker, steps, list, observer, options);
+}
+
+int RunRows(CMakeThumbnail& maker, CRunRowSteps& steps, CImageFileSource& list, CThumbnailRunObserver& observer,
+            const ThumbnailRunOptions& options) {
+  CThumbnailRun run(maker, steps, list, observer, options);
   return run.Run();
 }

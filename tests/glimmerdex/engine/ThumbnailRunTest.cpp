@@ -29,7 +29,7 @@ class CRecordingObserver : public CThumbnailRunObserver {
     rows.push_back(row);
     EXPECT_GT(count, row);
   }
-  void ShowWorkerBox(const WorkerBox& box) override { AfxMessageBox(box.text, box.flags); }
+  int ShowWorkerBox(const WorkerBox& box) override { return AfxMessageBox(box.text, box.flags); }
   bool StopRequested() override { return stopAtRow >= 0 && !rows.empty() && rows.back() >= stopAtRow; }
 
   std::vector<int> rows;
