@@ -24,9 +24,12 @@ class CBatchReduceCommand {
   void Reduce(CImageFileSource* list);
 
   ReduceSettings& Settings() { return m_settings; }
+  // The run's workers; 0 (the default): one per core.
+  void SetJobs(int jobs) { m_jobs = jobs; }
 
  private:
   ReduceSettings m_settings;
+  int m_jobs = 0;
 };
 
 // Batch format conversion: read, crop, reduce the palette, write.
@@ -36,9 +39,12 @@ class CBatchConvertCommand {
   void Convert(CImageFileSource* list);
 
   ConvertSettings& Settings() { return m_settings; }
+  // The run's workers; 0 (the default): one per core.
+  void SetJobs(int jobs) { m_jobs = jobs; }
 
  private:
   ConvertSettings m_settings;
+  int m_jobs = 0;
 };
 
 // The program's commands, one set of settings each for the whole run of

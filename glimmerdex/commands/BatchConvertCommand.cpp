@@ -1,12 +1,10 @@
-#include <memory>
-#include <new>
-
 #include "glimmerdex/commands/BatchCommands.h"
 #include "glimmerdex/commands/ConvertDlg.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
-#include "glimmerdex/common/ProgressWnd.h"
+#include "glimmerdex/commands/ProgressRun.h"
+#include "glimmerdex/engine/ThumbnailRun.h"
 #include "pixora/image/PxImage.h"
 #include "pixora/format/PxPictEffectFormat.h"
 #include "platform/ui/App.h"
@@ -14,8 +12,6 @@
 #include "platform/ui/Wnd.h"
 
 namespace {
-const char kErrorCaption[] = "Glimmerdex Error";
-const char kNoMemory[] = "メモリが足りません。";
 const char kProgressTitle[] = "フォーマット変換中...";
 const char kCancelled[] = "フォーマット変換が中止されました。";
 const char kCropFailed[] = "画像の切り出しに失敗しました。";
@@ -44,7 +40,11 @@ void Crop(CPxImage& image, const ConvertSettings& s) {
 
 }  // namespace
 
-bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry) {
+namespace {
+// Read, cut, palette, write: what a worker does. False when no result was
+// written.
+bool ConvertAndWrite(CPxImage& image, const CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry,
+                     const CString& path) {
   if (!output.ReadSource(image, entry, kIcon)) return false;
   if (s.format == 2) image.SetQuality(s.quality);
   if (s.crop != 0) Crop(image, s);
@@ -52,12 +52,24 @@ bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings
     if (s.tryIndex8 != 0) image.Effect(CPxImage::EffectToIndex8);
     if (s.tryIndex4 != 0) image.Effect(CPxImage::EffectToIndex4);
   }
-  const CString path = output.ThumbnailPath(entry);
-  if (!output.WriteResult(image, entry, path, kIcon)) return false;
+  return output.WriteResult(image, entry, path, kIcon);
+}
+
+// What follows the write, in list order: the deletion.
+void FinishConversion(CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry,
+                      const CString& path) {
   // A result that replaced its source under the source's name is the
   // result: it is not deleted as the source.
   output.RememberWritten(path);
   if (s.deleteSource == 1) output.DeleteSourceFile(entry, kIcon);
+}
+
+}  // namespace
+
+bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry) {
+  const CString path = output.ThumbnailPath(entry);
+  if (!ConvertAndWrite(image, output, s, entry, path)) return false;
+  FinishConversion(output, s, entry, path);
   return true;
 }
 
@@ -73,44 +85,39 @@ void CBatchConvertCommand::Run(CWnd* parent, CImageFileSource* list) {
   Convert(list);
 }
 
+namespace {
+// The rows of a batch conversion on the run's workers: read, cut, palette
+// and write on any of them, the source deleted in list order.
+class CConvertSteps : public CRunRowSteps {
+ public:
+  CConvertSteps(CMakeThumbnail& output, const ConvertSettings& s) : m_output(output), m_settings(s) {}
+  unsigned long long MemoryNeed(const CImageFile& entry) const override { return m_output.ConversionNeed(entry); }
+  bool Make(CPxImage& image, int, const CImageFile& entry, const CString& path,
+            const std::function<void()>&) const override {
+    return ConvertAndWrite(image, m_output, m_settings, entry, path);
+  }
+  void Finish(int, CImageFile& entry, const CString& path) override {
+    FinishConversion(m_output, m_settings, entry, path);
+  }
+
+ private:
+  CMakeThumbnail& m_output;
+  const ConvertSettings& m_settings;
+};
+}  // namespace
+
 // Files written before a cancel or a failure stay; the list is not
 // changed.
 void CBatchConvertCommand::Convert(CImageFileSource* list) {
-  const ConvertSettings& s = m_settings;
   CWaitCursor busy;
-  std::unique_ptr<CPxImage> image(new (std::nothrow) CPxImage);
-  if (!image) {
-    MessageBox(kNoMemory, kErrorCaption, MB_OK | kIcon);
-    return;
-  }
-  // The pictures' memory is kept from one file to the next; the program
-  // gets it back when the run ends, however it ends.
-  struct SpareMemoryRelease {
-    ~SpareMemoryRelease() { CPxPict::FreeSpareMemory(); }
-  } release;
-
   try {
     // The results are named, timed and deleted as the thumbnail maker
     // does it; the folder is taken as it is.
     CMakeThumbnail output;
-    SetUpBatchConvert(output, s, list);
-
-    const int count = list->GetEntryCount();
-    CProgressWnd progress(AfxGetMainWnd(), kProgressTitle, FALSE);
-    progress.BeginModal("Progress", FALSE);
-    progress.SetRange(0, count, 1);
-    progress.SetLayout(1, 300);
-    for (int row = 0; row < count; ++row) {
-      const CImageFile& entry = *list->GetEntry(row);
-      progress.SetText("%d / %d  %s", row + 1, count, entry.fileName.GetString());
-      progress.StepIt();
-      progress.PumpMessages(TRUE);
-      if (progress.IsCancelled()) {
-        AfxMessageBox(kCancelled, MB_OK | kIcon);
-        return;
-      }
-      ConvertEntry(*image, output, s, entry);
-    }
+    SetUpBatchConvert(output, m_settings, list);
+    CConvertSteps steps(output, m_settings);
+    CProgressRunObserver progress(kProgressTitle, list->GetEntryCount());
+    RunRows(output, steps, *list, progress, DesktopRunOptions(m_jobs, kCancelled));
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK | kIcon);
   } catch (...) {

@@ -1,5 +1,6 @@
 #include "glimmerdex/commands/BatchCommands.h"
 #include "glimmerdex/commands/MagnifyDlg.h"
+#include "glimmerdex/commands/ProgressRun.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
 #include "platform/ui/App.h"
 #include "platform/ui/MessageBox.h"
@@ -36,7 +37,7 @@ void CBatchReduceCommand::Reduce(CImageFileSource* list) {
   try {
     CMakeThumbnail maker;
     SetUpBatchReduce(maker, s);
-    maker.Make(list);
+    MakeThumbnailsWithProgress(maker, *list, m_jobs);
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
   } catch (...) {

@@ -2,6 +2,7 @@
 
 #include "glimmerdex/engine/CatalogSettings.h"
 #include "glimmerdex/commands/MakeCatalogSheet.h"
+#include "glimmerdex/commands/ProgressRun.h"
 #include "glimmerdex/engine/MakeHtml.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
 #include "platform/ui/MessageBox.h"
@@ -37,7 +38,7 @@ void CCatalogCommand::Run(CWnd* parent, CImageFileSource* list) {
     CMakeThumbnail maker;
     CMakeHtml html;
     PrepareCatalogRun(*m_settings, maker, html);
-    maker.Make(list);
+    MakeThumbnailsWithProgress(maker, *list, m_jobs);
     html.Make(list);
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK);

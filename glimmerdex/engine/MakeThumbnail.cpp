@@ -120,25 +120,43 @@ void CMakeThumbnail::Make(CImageFileSource* list) {
   }
 }
 
-unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
+namespace {
+// What a read of the file takes, from its header: the picture as its coder
+// delivers it and what the coder holds beside it. False when the header
+// cannot be read (the read then fails at once).
+bool ReadNeed(const CString& path, CSize& size, int& delivered, unsigned long long& need) {
   try {
-    std::unique_ptr<CPxPictCoder> coder(NewCoderFor(CPxImage::FindFormat(entry.path)));
-    if (!coder) return 0;
+    std::unique_ptr<CPxPictCoder> coder(NewCoderFor(CPxImage::FindFormat(path)));
+    if (!coder) return false;
     int bitCount = 0;
-    CSize size;
-    coder->ReadInfo(entry.path, &bitCount, &size);
+    coder->ReadInfo(path, &bitCount, &size);
     // Deeper files are delivered as 24 or 32 bits per pixel.
-    const int delivered = bitCount <= 8 ? bitCount : bitCount <= 24 ? 24 : 32;
-    const CSize reduced = ReducedSize(zoom, size);
-    unsigned long long need = AddNeeds(PictureBytes(size.cx, size.cy, delivered), coder->GetReadWorkingBytes());
-    need = AddNeeds(need, PictureBytes(reduced.cx, reduced.cy, 24));
-    if (delivered != 24) need = AddNeeds(need, PictureBytes(size.cx, size.cy, 24));
-    return need;
+    delivered = bitCount <= 8 ? bitCount : bitCount <= 24 ? 24 : 32;
+    need = AddNeeds(PictureBytes(size.cx, size.cy, delivered), coder->GetReadWorkingBytes());
+    return true;
   } catch (...) {
-    // The header cannot be read: neither can the picture, which fails at
-    // once.
-    return 0;
+    return false;
   }
+}
+}  // namespace
+
+unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
+  CSize size;
+  int delivered = 0;
+  unsigned long long need = 0;
+  if (!ReadNeed(entry.path, size, delivered, need)) return 0;
+  const CSize reduced = ReducedSize(zoom, size);
+  need = AddNeeds(need, PictureBytes(reduced.cx, reduced.cy, 24));
+  if (delivered != 24) need = AddNeeds(need, PictureBytes(size.cx, size.cy, 24));
+  return need;
+}
+
+unsigned long long CMakeThumbnail::ConversionNeed(const CImageFile& entry) const {
+  CSize size;
+  int delivered = 0;
+  unsigned long long need = 0;
+  if (!ReadNeed(entry.path, size, delivered, need)) return 0;
+  return AddNeeds(need, PictureBytes(size.cx, size.cy, 32));
 }
 
 void CMakeThumbnail::BeginRun(const CImageFileSource* list) {

@@ -77,6 +77,10 @@ class CMakeThumbnail {
   // when the header cannot be read (the read then fails at once). The
   // coder's boxes, if any, are shown as reading shows them.
   unsigned long long MemoryNeed(const CImageFile& entry) const;
+  // The same for a batch conversion of the entry: the picture as read and
+  // what its coder holds beside it, and one copy of it at 32 bits (a cut,
+  // a palette or a writer's conversion makes one at a time).
+  unsigned long long ConversionNeed(const CImageFile& entry) const;
   // After ReduceAndWrite wrote path: records the thumbnail in the entry,
   // then copies and deletes the source as asked.
   void Finish(CImageFile& entry, const CString& path);

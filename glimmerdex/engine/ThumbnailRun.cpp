@@ -207,6 +207,11 @@ class CThumbnailRun {
   CThumbnailRun& operator=(const CThumbnailRun&) = delete;
 
   int Run() {
+    // The picture memory the run's thread keeps from one row to the next
+    // is given back when the run ends, however it ends.
+    struct SpareMemoryRelease {
+      ~SpareMemoryRelease() { CPxPict::FreeSpareMemory(); }
+    } release;
     m_maker.BeginRun(&m_list);
     const int jobs = std::min(m_options.jobs, Count());
     if (jobs > 1 && RowsAreIndependent(m_maker, m_list, m_thumbs)) return RunParallel(jobs);

@@ -330,7 +330,9 @@ TEST_F(ReduceTest, KeepsTheTimeAndDeletesTheSourcesWhenAsked) {
   S().folder = CString(out.c_str());
   S().keepTime = 1;
   S().deleteSource = 1;
-  // The second source vanishes before its turn to be deleted.
+  // The second source vanishes before its turn to be deleted (one worker:
+  // three pumps a file).
+  m_command.SetJobs(1);
   m_host.AtPump(6, [&] { DeleteFileAt(gone); });
   m_command.Reduce(&m_list);
   EXPECT_EQ(FileTime(Path(out, "old.jpeg")), past);
@@ -358,6 +360,7 @@ TEST_F(ReduceTest, CancelEndsTheRunWithOneWarning) {
   const std::string out = Folder("out");
   for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) AddPicture(src, name, 30, 30);
   S().folder = CString(out.c_str());
+  m_command.SetJobs(1);  // three pumps a file
   m_host.AtPump(4, [this] { m_host.PostKey(*CWnd::GetFocus(), VK_ESCAPE); });  // before the second file
   m_command.Reduce(&m_list);
   ASSERT_EQ(m_host.Boxes().size(), 1u);
