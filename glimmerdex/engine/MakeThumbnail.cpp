@@ -4,12 +4,10 @@
 #include <cerrno>
 #include <climits>
 #include <memory>
-#include <new>
 
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
 #include "glimmerdex/engine/SaveFolder.h"
-#include "glimmerdex/common/ProgressWnd.h"
 #include "pixora/coders/PxFormatTable.h"
 #include "pixora/coders/PxPictCoder.h"
 #include "pixora/image/PxFailureBox.h"
@@ -17,12 +15,8 @@
 #include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/Wnd.h"
 
 namespace {
-const char kNoMemory[] = "メモリが足りません。";
-const char kProgressTitle[] = "縮小画像を作成中...";
-const char kCancelled[] = "縮小画像の作成が中止されました。";
 const char kReadFailed[] = "画像の読み出しに失敗しました。\nこのファイルの処理を中止します。";
 const char kReduceFailed[] = "画像の縮小に失敗しました。\nこのファイルの処理を中止します。";
 const char kWriteFailed[] = "画像の書き込みに失敗しました。\nこのファイルの処理を中止します。";
@@ -88,37 +82,6 @@ void CMakeThumbnail::SetOutputDirectory(CString dir) {
 }
 
 void CMakeThumbnail::SetAddedText(CString text) { addedText = text; }
-
-void CMakeThumbnail::Make(CImageFileSource* list) {
-  std::unique_ptr<CPxImage> image(new (std::nothrow) CPxImage);
-  if (!image) throw CString(kNoMemory);
-  BeginRun(list);
-  // The pictures' memory is kept from one file to the next; the program
-  // gets it back when the run ends, however it ends.
-  struct SpareMemoryRelease {
-    ~SpareMemoryRelease() { CPxPict::FreeSpareMemory(); }
-  } release;
-
-  const int count = list->GetEntryCount();
-  CProgressWnd progress(AfxGetMainWnd(), kProgressTitle, FALSE);
-  progress.BeginModal("Progress", FALSE);
-  progress.SetRange(0, count, 1);
-  progress.SetLayout(1, 300);
-  auto checkCancel = [&progress] {
-    progress.PumpMessages(TRUE);
-    if (progress.IsCancelled()) throw CString(kCancelled);
-  };
-
-  for (int row = 0; row < count; ++row) {
-    CImageFile& entry = *list->GetEntry(row);
-    progress.SetText("%d / %d  %s", row + 1, count, entry.fileName.GetString());
-    progress.StepIt();
-    checkCancel();
-    const CString path = ThumbnailPath(entry);
-    if (!ReduceAndWrite(*image, entry, path, checkCancel)) continue;
-    Finish(entry, path);
-  }
-}
 
 namespace {
 // What a read of the file takes, from its header: the picture as its coder

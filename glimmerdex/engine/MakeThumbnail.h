@@ -5,13 +5,14 @@
 // source afterwards and give the thumbnail the source's modification time.
 // Every written thumbnail is recorded in the entry it came from.
 //
-// Used by the catalog run and by batch reduction:
+// Used by the catalog run and by batch reduction, whose rows the thumbnail
+// run (ThumbnailRun.h) makes:
 //
 //   CMakeThumbnail maker;
 //   maker.zoom = ZoomRequestOf(settings);
 //   maker.SetFormat(2);
 //   maker.SetOutputDirectory(folder);  // may ask to create it; throws
-//   maker.Make(list);                  // progress window; throws on cancel
+//   MakeThumbnails(maker, list, observer, options);
 #pragma once
 
 #include <functional>
@@ -41,17 +42,10 @@ class CMakeThumbnail {
   void SetOutputDirectory(CString dir);
   void SetAddedText(CString text);
 
-  // Makes the thumbnails of every row of the list, in row order, with the
-  // progress window. A file that cannot be read, reduced or written is
-  // shown and skipped. Throws the message text when the user cancels or
-  // memory for the run's image runs out.
-  void Make(CImageFileSource* list);
-
   // ---- the steps of one row --------------------------------------------
-  // Make is built from these; a caller that drives the rows itself (the
-  // command line reduces several rows at once, each with its own image)
-  // calls BeginRun once, then per row ReduceAndWrite (from any thread) and
-  // Finish (in row order, on one thread).
+  // A run calls BeginRun once, then per row ReduceAndWrite (from any
+  // thread, each with its own image) and Finish (in row order, on one
+  // thread).
 
   // Forgets the files an earlier run wrote, and notes the list's sources:
   // no result or copy of the run replaces one of them, other than a row's
