@@ -13,11 +13,11 @@ function(gx_warnings target)
 endfunction()
 
 # A library or program of ours: warnings, Shift-JIS literals, includes from
-# the top of the tree.
+# the top of the tree (the installed libraries name their own folder).
 function(gx_setup target)
   gx_warnings(${target})
   gx_use_shift_jis(${target})
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
 endfunction()
 
 # Sources of a folder (recursively), excluding a tests/ or qt/ subfolder.

@@ -9,6 +9,12 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic
   libclang-rt-14-dev
+  # Installing: icons rendered from the SVG, manual pages, the package and
+  # the checks of the installed files.
+  librsvg2-bin help2man dpkg-dev file binutils
+  desktop-file-utils appstream libxml2-utils man-db
+  # What the installed program needs at run time beyond its libraries.
+  qt6-translations-l10n xdg-utils
   tidy chromium
 )
 

@@ -3,8 +3,14 @@
 // usage.
 #include <CLI/CLI.hpp>
 
+#include <cstring>
+#include <iostream>
+
 #include "glimmerdex/cli/Commands.h"
 #include "glimmerdex/cli/Terminal.h"
+#include "glimmerdex/common/BashCompletion.h"
+#include "glimmerdex/common/GxVersion.h"
+#include "glimmerdex/common/OptionHelp.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
 
@@ -13,14 +19,26 @@ int main(int argc, char** argv) {
   ShowBoxesOnStandardError(host);
   AfxSetAppTitle("Glimmerdex");
 
-  CLI::App app{"Glimmerdex on the command line: catalogs, batch reduction and conversion, picture information and sample pictures."};
+  // Named here, so that the usage line (and the manual page made from it)
+  // does not show the path the program was started by.
+  CLI::App app{"Glimmerdex on the command line: catalogs, batch reduction and conversion, picture information and sample pictures.",
+               "glimmerdex-cli"};
   app.require_subcommand(1);
+  UseManualPageHelp(app);
+  std::string version = GxVersionText("glimmerdex-cli");
+  version.pop_back();  // the parser ends the text with its own line break
+  app.set_version_flag("--version", version, "Print the version and the libraries' versions and exit");
   CliContext context{host};
   RegisterInfoCommand(app, context);
   RegisterSamplesCommand(app, context);
   RegisterCatalogCommand(app, context);
   RegisterReduceCommand(app, context);
   RegisterConvertCommand(app, context);
+  // The build writes the bash completion from the options defined above.
+  if (argc == 2 && std::strcmp(argv[1], "--bash-completion") == 0) {
+    std::cout << BashCompletionScript(app, "glimmerdex-cli");
+    return 0;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -7,6 +7,9 @@
 #include "glimmerdex/desktop/MainFrm.h"
 #include "pixora/dialogs/PxAboutPixoraDlg.h"
 #include "platform/base/StringTable.h"
+#include "platform/ui/UserInput.h"
+
+#include <filesystem>
 
 namespace {
 // The document template's string: window title, no default document name,
@@ -50,7 +53,22 @@ BOOL CGxApp::InitInstance() {
   m_pMainWnd->ShowWindow(SW_SHOWNORMAL);
   m_pMainWnd->UpdateWindow();
   m_pMainWnd->SetWindowText(AppTitle());
+  AddStartPaths();
   return TRUE;
+}
+
+// A drop names absolute paths; so do the names given at start, taken from
+// the working directory of the start.
+void CGxApp::AddStartPaths() {
+  if (m_startPaths.empty()) return;
+  std::vector<std::string> paths;
+  for (const std::string& path : m_startPaths) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    paths.push_back(error ? path : absolute.lexically_normal().string());
+  }
+  auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+  if (frame && frame->GetActiveView()) UserInput::DropFiles(frame->GetActiveView()->GetSafeHwnd(), paths);
 }
 
 void CGxApp::OnAppAbout() {

@@ -1,9 +1,11 @@
 #include "glimmerdex/desktop/MainFrm.h"
 
+#include "glimmerdex/desktop/GxHelp.h"
 #include "glimmerdex/desktop/GxPictures.h"
 #include "glimmerdex/common/GxResource.h"
 #include "platform/base/StringTable.h"
-#include "platform/files/FileSystem.h"
+#include "platform/files/FileException.h"
+#include "platform/files/NativeName.h"
 #include "platform/ui/App.h"
 
 namespace {
@@ -91,14 +93,22 @@ const ToolbarTemplate& ToolbarResource() {
   return toolbar;
 }
 
+// A native name as a box shows it; one that Shift-JIS cannot hold is shown
+// as the file layer's message about it.
+CString ShownName(const std::string& native) {
+  try {
+    return FromNativeName(native);
+  } catch (const CFileException& e) {
+    return e.GetMessageText();
+  }
+}
+
 const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_KANA, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 }  // namespace
 
 CMainFrame::CMainFrame() { MapCommand(ID_HELP, &CMainFrame::OnHelp); }
 
 CMainFrame::~CMainFrame() = default;
-
-const char* CMainFrame::HelpFileName() { return "Glimmerdex.chm"; }
 
 BOOL CMainFrame::OnCreate() {
   if (!CFrameWnd::OnCreate()) return FALSE;
@@ -118,9 +128,21 @@ BOOL CMainFrame::OnCreate() {
   return TRUE;
 }
 
-// The file is asked for by its bare name; when it is not in the working
-// directory nothing happens and nothing is shown.
+// The manual is looked up beside the program, never in the working
+// directory (which a reduction run may have changed); the desktop's
+// browser shows it. A missing manual, or one that cannot be shown, is said.
 void CMainFrame::OnHelp() {
-  if (!IsRegularFile(HelpFileName())) return;
-  AfxShellOpen(HelpFileName());
+  const std::string folder = RunningProgramFolder();
+  const std::string manual = FindHelpManual(folder);
+  if (manual.empty()) {
+    AfxMessageBox("Glimmerdex のヘルプが見つかりません。\n" + ShownName(InstalledHelpManual(folder)),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  BOOL opened = FALSE;
+  try {
+    opened = AfxShellOpen(FromNativeName(manual));
+  } catch (const CFileException&) {
+  }
+  if (!opened) AfxMessageBox("Glimmerdex のヘルプを開けませんでした。\n" + ShownName(manual), MB_OK | MB_ICONEXCLAMATION);
 }

@@ -12,9 +12,6 @@ class CMainFrame : public CFrameWnd {
   CStatusBar& StatusBar() { return m_wndStatusBar; }
   CToolBar& ToolBar() { return m_wndToolBar; }
 
-  // The help file, opened by name relative to the working directory.
-  static const char* HelpFileName();
-
  protected:
   BOOL OnCreate() override;
 

@@ -47,6 +47,7 @@ int CHeadlessHost::Answer(const RecordedBox& box) {
 }
 
 int CHeadlessHost::MessageBox(const CString& text, const CString& caption, UINT flags) {
+  std::lock_guard<std::mutex> lock(m_boxMutex);
   RecordedBox box{text, caption, flags, 0};
   if (m_observer) m_observer(box);
   box.answer = Answer(box);
@@ -89,6 +90,7 @@ void CHeadlessHost::RunModalLoop(CWnd& window) {
 }
 
 void CHeadlessHost::CollectEvents() {
+  if (std::this_thread::get_id() != m_thread) return;
   ++m_pumps;
   auto range = m_pumpEvents.equal_range(m_pumps);
   std::vector<std::function<void()>> due;

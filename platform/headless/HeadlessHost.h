@@ -19,7 +19,9 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/headless/WindowDriver.h"
@@ -92,6 +94,7 @@ class PX_DLL_EXPORT CHeadlessHost : public CUiHost {
   ~CHeadlessHost() override;
 
   // ---- boxes -------------------------------------------------------------
+  // Boxes of every thread are recorded (in the order they were shown).
   int MessageBox(const CString& text, const CString& caption, UINT flags) override;
   void QueueAnswer(int answer) { m_answers.push_back(answer); }
   void SetPolicy(Policy policy) { m_policy = policy; }
@@ -126,7 +129,8 @@ class PX_DLL_EXPORT CHeadlessHost : public CUiHost {
   int ColourRequests() const { return m_colourRequests; }
 
   // ---- pumping, commands, keys ---------------------------------------------------
-  // Runs fn at the n-th call of AfxCollectEvents (1 = the first).
+  // Runs fn at the n-th call of AfxCollectEvents (1 = the first) on the
+  // thread that made the host; other threads' calls do nothing.
   void AtPump(int n, std::function<void()> fn) { m_pumpEvents.emplace(n, std::move(fn)); }
   int PumpCount() const { return m_pumps; }
   // A command of a frame as the menu sends it; false when it is disabled
@@ -163,6 +167,8 @@ class PX_DLL_EXPORT CHeadlessHost : public CUiHost {
   int Answer(const RecordedBox& box);
   static int ResultOf(CWnd& window);
 
+  std::mutex m_boxMutex;
+  std::thread::id m_thread = std::this_thread::get_id();
   std::vector<RecordedBox> m_boxes;
   std::deque<int> m_answers;
   Policy m_policy = Policy::DefaultButton;

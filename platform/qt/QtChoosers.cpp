@@ -18,6 +18,7 @@
 #include "platform/files/FileException.h"
 #include "platform/files/NativeName.h"
 #include "platform/qt/QtHostImpl.h"
+#include "platform/qt/QtThreadWindows.h"
 #include "platform/qt/QtSupport.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/MessageBox.h"
@@ -138,6 +139,7 @@ class CLayerFileDialog : public QFileDialog {
 }  // namespace
 
 bool CQtHost::ChooseFiles(CFileDialog& dialog, const FileChooserRequest& request, FileChooserResult& result) {
+  if (CQtThreadWindows::OffGuiThread()) return false;
   CLayerFileDialog chooser(dialog, m_impl->Widget(dialog.GetSafeHwnd()));
   chooser.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   if (request.open) {
@@ -161,6 +163,7 @@ bool CQtHost::ChooseFiles(CFileDialog& dialog, const FileChooserRequest& request
 }
 
 bool CQtHost::ChooseFolder(const FolderChooserRequest& request, CString& folder) {
+  if (CQtThreadWindows::OffGuiThread()) return false;
   QDialog dialog;
   dialog.setWindowTitle(QStringLiteral(" "));
   dialog.setFont(MapFont(MessageFont()));
@@ -191,6 +194,7 @@ bool CQtHost::ChooseFolder(const FolderChooserRequest& request, CString& folder)
 }
 
 bool CQtHost::ChooseColour(COLORREF& colour) {
+  if (CQtThreadWindows::OffGuiThread()) return false;
   const QColor chosen = QColorDialog::getColor(QtSupport::ToQColor(colour));
   if (!chosen.isValid()) return false;
   colour = RGB(static_cast<BYTE>(chosen.red()), static_cast<BYTE>(chosen.green()), static_cast<BYTE>(chosen.blue()));

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "platform/qt/QtWidgets.h"
+#include "platform/qt/QtThreadWindows.h"
 #include "platform/ui/Frame.h"
 
 void CQtHost::Impl::UpdateFrameMenu(WndNode* node) {
@@ -161,6 +162,10 @@ void CQtHost::Impl::ScheduleErase(WndNode* statusBar) {
   if (!pendingErase.insert(statusBar).second) return;
   QTimer::singleShot(0, idle, [this, statusBar] {
     pendingErase.erase(statusBar);
+    if (host->ThreadWindows() && host->ThreadWindows()->Serving()) {
+      host->ThreadWindows()->AfterServe([this, statusBar] { ScheduleErase(statusBar); });
+      return;
+    }
     if (!Alive(statusBar)) return;
     std::vector<WndNode*> controls;
     for (auto& child : statusBar->children) controls.push_back(child.get());

@@ -15,6 +15,7 @@
 
 #include "platform/files/NativeName.h"
 #include "platform/qt/QtHostImpl.h"
+#include "platform/qt/QtThreadWindows.h"
 #include "platform/qt/QtSupport.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Frame.h"
@@ -54,6 +55,7 @@ void CQtHost::Impl::LoadToolkitTranslation() {
 }
 
 void CQtHost::Impl::Idle() {
+  if (host->ThreadWindows() && host->ThreadWindows()->Serving()) return;  // no idle while the work runs
   if (CWinApp* app = AfxGetApp()) {
     AfxCallGuarded([app] { app->OnIdle(0); });
     return;
@@ -75,11 +77,13 @@ CQtHost::CQtHost() : m_impl(std::make_unique<Impl>()) {
   m_impl->idle->setInterval(100);
   QObject::connect(m_impl->idle, &QTimer::timeout, m_impl->idle, [this] { m_impl->Idle(); });
   m_impl->idle->start();
+  m_threads = std::make_unique<CQtThreadWindows>(*this, m_impl->idle);
   m_previous = SetUiHost(this);
 }
 
 CQtHost::~CQtHost() {
   if (GetUiHost() == this) SetUiHost(m_previous);
+  m_threads.reset();
   if (m_impl->translator) QCoreApplication::removeTranslator(m_impl->translator.get());
   qApp->removeEventFilter(m_impl->keyFilter);
   delete m_impl->keyFilter;
@@ -110,6 +114,7 @@ QFont CQtHost::MapFont(const CFont& font) {
 }
 
 void CQtHost::NodeChanged(WndNode& node, UiChange change) {
+  if (m_threads && m_threads->Divert(node, change)) return;
   if (change == UiChange::Created) {
     m_impl->Create(&node);
     return;
@@ -134,6 +139,7 @@ void CQtHost::NodeChanged(WndNode& node, UiChange change) {
 }
 
 void CQtHost::RunModalLoop(CWnd& window) {
+  if (CQtThreadWindows::OffGuiThread()) return CQtThreadWindows::RunModalLoopOffGui(window);
   QWidget* widget = m_impl->Widget(window.GetSafeHwnd());
   if (!widget) return;
   widget->setWindowModality(Qt::ApplicationModal);
@@ -146,6 +152,7 @@ void CQtHost::RunModalLoop(CWnd& window) {
 }
 
 void CQtHost::EndModalLoop(CWnd& window) {
+  if (CQtThreadWindows::OffGuiThread()) return CQtThreadWindows::EndModalLoopOffGui(window);
   for (auto& loop : m_impl->loops) {
     if (loop.window == &window) {
       loop.ended = true;
@@ -155,6 +162,7 @@ void CQtHost::EndModalLoop(CWnd& window) {
 }
 
 void CQtHost::CollectEvents() {
+  if (CQtThreadWindows::OffGuiThread()) return;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   Flush();
 }
@@ -167,6 +175,10 @@ int CQtHost::RunApplication(CWinApp& /*app*/) {
 }
 
 void CQtHost::QuitApplication(int exitCode) {
+  if (CQtThreadWindows::OffGuiThread()) {
+    QMetaObject::invokeMethod(qApp, [this, exitCode] { QuitApplication(exitCode); }, Qt::QueuedConnection);
+    return;
+  }
   if (m_impl->inApplication) QCoreApplication::exit(exitCode);
 }
 
@@ -175,6 +187,7 @@ void CQtHost::RequestIdle() {
 }
 
 void CQtHost::SetBusyCursor(bool busy) {
+  if (CQtThreadWindows::OffGuiThread()) return;
   if (busy) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ++m_impl->busy;
@@ -254,6 +267,7 @@ CRect CQtHost::ScreenRect() {
 }
 
 int CQtHost::TabStripHeight(const CFont& font) {
+  if (CQtThreadWindows::OffGuiThread()) return CUiHost::TabStripHeight(font);
   QTabBar bar;
   bar.setFont(MapFont(font));
   bar.addTab(QStringLiteral("X"));

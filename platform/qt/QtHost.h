@@ -14,11 +14,13 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/ui/UiHost.h"
 
 // No Qt header here: a file built with the Shift-JIS literal flag can
 // include this one (Qt's headers cannot be built so).
+class CQtThreadWindows;
 class QFont;
 class QString;
 class QWidget;
@@ -40,6 +42,11 @@ class PX_DLL_EXPORT CQtHost : public CUiHost {
   static bool FromQt(const QString& text, CString& out);
   // Makes pending list and layout work happen now (before a screenshot).
   void Flush();
+  // Forgets the widgets of nodes that are already gone (a window of
+  // another thread, QtThreadWindows.h) and deletes the first one's.
+  void DropWidgets(const std::vector<WndNode*>& nodes);
+  // Windows of other threads (null before the host is set up).
+  CQtThreadWindows* ThreadWindows() const { return m_threads.get(); }
 
   int MessageBox(const CString& text, const CString& caption, UINT flags) override;
   void NodeChanged(WndNode& node, UiChange change) override;
@@ -49,6 +56,7 @@ class PX_DLL_EXPORT CQtHost : public CUiHost {
   int RunApplication(CWinApp& app) override;
   void QuitApplication(int exitCode) override;
   void RequestIdle() override;
+  void ServeThreadWindows(CUiThreadQueue& queue, bool force) override;
   bool ChooseFiles(CFileDialog& dialog, const FileChooserRequest& request, FileChooserResult& result) override;
   bool ChooseFolder(const FolderChooserRequest& request, CString& folder) override;
   bool ChooseColour(COLORREF& colour) override;
@@ -68,5 +76,6 @@ class PX_DLL_EXPORT CQtHost : public CUiHost {
 
  private:
   std::unique_ptr<Impl> m_impl;
+  std::unique_ptr<CQtThreadWindows> m_threads;
   CUiHost* m_previous = nullptr;
 };

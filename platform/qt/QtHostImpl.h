@@ -9,6 +9,7 @@
 //   QtBoxes.cpp      message boxes
 //   QtChoosers.cpp   file, folder and colour choosers
 //   QtHost.cpp       the host itself: loops, idle work, fonts and metrics
+//   QtThreadWindows.cpp  windows of other threads (QtThreadWindows.h)
 #pragma once
 
 #include <QPointer>

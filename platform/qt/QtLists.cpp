@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 
 #include "platform/qt/QtHostImpl.h"
+#include "platform/qt/QtThreadWindows.h"
 #include "platform/ui/ListCtrl.h"
 
 void CQtHost::Impl::ScheduleList(WndNode* node) {
@@ -56,6 +57,11 @@ void CQtHost::Impl::RebuildList(WndNode* node) {
 }
 
 void CQtHost::Flush() {
+  if (CQtThreadWindows::OffGuiThread()) return;
+  if (m_threads && m_threads->Serving()) {
+    m_threads->AfterServe([this] { Flush(); });
+    return;
+  }
   std::set<WndNode*> lists;
   lists.swap(m_impl->dirtyLists);
   m_impl->flushPending = false;

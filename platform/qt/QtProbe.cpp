@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <QWindow>
 #include <QAbstractProxyModel>
 #include <QAbstractScrollArea>
 #include <QFileDialog>
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -109,6 +111,36 @@ void ProcessEvents() {
 void Later(std::function<void()> fn) { QTimer::singleShot(0, qApp, std::move(fn)); }
 
 bool HasWidget(const WndNode* node) { return WidgetOf(node) != nullptr; }
+
+bool PostClick(const WndNode* node) {
+  QWidget* widget = WidgetOf(node);
+  QWindow* window = widget ? widget->window()->windowHandle() : nullptr;
+  if (!window || !widget->isVisible()) return false;
+  const QPointF local = widget->mapTo(widget->window(), widget->rect().center());
+  const QPointF global = widget->mapToGlobal(widget->rect().center());
+  QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton,
+                                                      Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, local, local, global,
+                                                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+  return true;
+}
+
+bool PostKey(const WndNode* node, UINT key) {
+  QWidget* widget = WidgetOf(node);
+  QWindow* window = widget ? widget->window()->windowHandle() : nullptr;
+  if (!window || !widget->isVisible() || QtKey(key) == 0) return false;
+  QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, QtKey(key), Qt::NoModifier));
+  QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, QtKey(key), Qt::NoModifier));
+  return true;
+}
+
+std::vector<std::string> ShownWindowTitles() {
+  std::vector<std::string> titles;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->isVisible()) titles.push_back(Utf8(top->windowTitle()));
+  }
+  return titles;
+}
 
 std::string Text(const WndNode* node) {
   QWidget* widget = WidgetOf(node);

@@ -42,6 +42,13 @@ PX_DLL_EXPORT void Type(const WndNode* node, const std::string& text);
 // A key press (a virtual key of UiDefs.h) on the widget.
 PX_DLL_EXPORT void Key(const WndNode* node, UINT key, UINT modifiers = 0);
 PX_DLL_EXPORT void Resize(const WndNode* window, int width, int height);
+// A left click in the middle of the widget, and a key press, posted to its
+// window as the window system delivers them: they are handled when the
+// event loop next runs. False without a shown window.
+PX_DLL_EXPORT bool PostClick(const WndNode* node);
+PX_DLL_EXPORT bool PostKey(const WndNode* node, UINT key);
+// The titles of the top-level windows that are shown.
+PX_DLL_EXPORT std::vector<std::string> ShownWindowTitles();
 // Accepts every message box or dialog of Qt's own that is showing;
 // returns how many there were.
 PX_DLL_EXPORT int AcceptOpenBoxes();

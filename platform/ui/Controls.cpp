@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/ThreadQueue.h"
 #include "platform/ui/UiCore.h"
 #include "platform/ui/UiHost.h"
 
@@ -9,6 +10,19 @@ namespace {
 int Clamp(int value, int low, int high) {
   if (low > high) std::swap(low, high);
   return std::max(low, std::min(value, high));
+}
+
+// A bar of another thread's window: its values are stored at once and its
+// thread is asked to repaint it; nothing here waits for that thread.
+bool OfOtherThread(const WndNode* node) { return node->thread && !node->thread->IsCurrent(); }
+
+void BarChanged(WndNode* node, bool changed) {
+  if (!OfOtherThread(node)) {
+    if (changed) UiCore::Changed(node, UiChange::Range);
+    return;
+  }
+  if (changed) node->thread->RequestBarSync(node);
+  UiHost().ServeThreadWindows(*node->thread, false);
 }
 }  // namespace
 
@@ -166,8 +180,8 @@ void CSpinButtonCtrl::SetRange(int lower, int upper) {
 }
 
 void CSpinButtonCtrl::GetRange(int& lower, int& upper) const {
-  lower = m_node ? m_node->rangeMin : 0;
-  upper = m_node ? m_node->rangeMax : 0;
+  lower = m_node ? m_node->rangeMin.load() : 0;
+  upper = m_node ? m_node->rangeMax.load() : 0;
 }
 
 int CSpinButtonCtrl::SetPos(int pos) {
@@ -217,8 +231,8 @@ void CSliderCtrl::GetRange(int& minimum, int& maximum) const {
   maximum = GetRangeMax();
 }
 
-int CSliderCtrl::GetRangeMin() const { return m_node ? m_node->rangeMin : 0; }
-int CSliderCtrl::GetRangeMax() const { return m_node ? m_node->rangeMax : 0; }
+int CSliderCtrl::GetRangeMin() const { return m_node ? m_node->rangeMin.load() : 0; }
+int CSliderCtrl::GetRangeMax() const { return m_node ? m_node->rangeMax.load() : 0; }
 
 void CSliderCtrl::SetPos(int pos) {
   if (!m_node) return;
@@ -228,7 +242,7 @@ void CSliderCtrl::SetPos(int pos) {
   UiCore::Changed(m_node, UiChange::Range);
 }
 
-int CSliderCtrl::GetPos() const { return m_node ? m_node->pos : 0; }
+int CSliderCtrl::GetPos() const { return m_node ? m_node->pos.load() : 0; }
 void CSliderCtrl::SetTicFreq(int frequency) { m_ticFreq = frequency; }
 void CSliderCtrl::SetPageSize(int size) { m_pageSize = size; }
 
@@ -243,40 +257,34 @@ void CProgressCtrl::SetRange32(int lower, int upper) {
   m_node->rangeMin = lower;
   m_node->rangeMax = upper;
   m_node->pos = Clamp(m_node->pos, lower, upper);
-  UiCore::Changed(m_node, UiChange::Range);
+  BarChanged(m_node, true);
 }
 
 void CProgressCtrl::GetRange(int& lower, int& upper) const {
-  lower = m_node ? m_node->rangeMin : 0;
-  upper = m_node ? m_node->rangeMax : 0;
+  lower = m_node ? m_node->rangeMin.load() : 0;
+  upper = m_node ? m_node->rangeMax.load() : 0;
 }
 
 int CProgressCtrl::SetPos(int pos) {
   if (!m_node) return 0;
-  const int previous = m_node->pos;
   const int clamped = Clamp(pos, m_node->rangeMin, m_node->rangeMax);
-  if (clamped != previous) {
-    m_node->pos = clamped;
-    UiCore::Changed(m_node, UiChange::Range);
-  }
+  const int previous = m_node->pos.exchange(clamped);
+  BarChanged(m_node, clamped != previous);
   return previous;
 }
 
-int CProgressCtrl::GetPos() const { return m_node ? m_node->pos : 0; }
+int CProgressCtrl::GetPos() const { return m_node ? m_node->pos.load() : 0; }
 int CProgressCtrl::OffsetPos(int delta) { return SetPos(GetPos() + delta); }
 
-int CProgressCtrl::SetStep(int step) {
-  if (!m_node) return 0;
-  const int previous = m_node->step;
-  m_node->step = step;
-  return previous;
-}
+int CProgressCtrl::SetStep(int step) { return m_node ? m_node->step.exchange(step) : 0; }
 
 int CProgressCtrl::StepIt() {
   if (!m_node) return 0;
+  const int lower = m_node->rangeMin;
+  const int upper = m_node->rangeMax;
   int next = m_node->pos + m_node->step;
-  if (next > m_node->rangeMax) next = m_node->rangeMin + (next - m_node->rangeMax) - 1;
-  if (next < m_node->rangeMin) next = m_node->rangeMin;
+  if (next > upper) next = lower + (next - upper) - 1;
+  if (next < lower) next = lower;
   return SetPos(next);
 }
 

@@ -107,7 +107,11 @@ class PX_DLL_EXPORT CSliderCtrl : public CWnd {
 constexpr COLORREF CLR_DEFAULT = 0xFF000000;
 
 // A progress bar. Its bar and background colours are the node's text and
-// background colours (either may be CLR_DEFAULT, the host's own).
+// background colours (either may be CLR_DEFAULT, the host's own). Its
+// range, step and position may also be set from a thread other than the
+// window's: the values are stored at once and the window's thread is asked
+// to repaint the bar; such a call never waits for that thread. Everything
+// else is for the window's own thread.
 class PX_DLL_EXPORT CProgressCtrl : public CWnd {
  public:
   BOOL Create(DWORD style, const CRect& rect, CWnd* parent, UINT id);

@@ -9,6 +9,9 @@
 // Shows text under caption with the given buttons and icon; returns the
 // button the user chose (IDOK, IDCANCEL, IDYES, IDNO, ...).
 PX_DLL_EXPORT int MessageBox(const CString& text, const CString& caption, UINT flags = MB_OK);
+// The box without a host (or on a thread where the host shows none): its
+// caption and text on standard error, answered with the default button.
+PX_DLL_EXPORT int ConsoleMessageBox(const CString& text, const CString& caption, UINT flags);
 // The application's box: its caption is the application title.
 PX_DLL_EXPORT int AfxMessageBox(const CString& text, UINT flags = MB_OK, UINT helpId = 0);
 // Loads string resource id and shows it as AfxMessageBox does.

@@ -1,7 +1,9 @@
 #include "platform/ui/MessageLoop.h"
 
+#include "platform/ui/ThreadQueue.h"
 #include "platform/ui/UiCore.h"
 #include "platform/ui/UiHost.h"
+#include "platform/ui/WinThread.h"
 
 namespace {
 bool IsKeyMessage(UINT message) { return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR; }
@@ -19,7 +21,15 @@ bool PreTranslate(const MSG& msg) {
 }  // namespace
 
 void DispatchMessage(const MSG& msg) {
-  if (!msg.hwnd || !UiCore::IsLive(msg.hwnd)) return;
+  if (!msg.hwnd) {
+    // A thread message: a posted task, or one for the thread's handlers.
+    AfxCallGuarded([&msg] {
+      if (CUiThreadQueue::Current().RunTask(msg)) return;
+      if (CWinThread* thread = AfxGetThread()) thread->DispatchThreadMessage(msg);
+    });
+    return;
+  }
+  if (!UiCore::IsLive(msg.hwnd)) return;
   AfxCallGuarded([&msg] {
     // A disabled window (a main window under a modal one) takes no input.
     if (IsKeyMessage(msg.message) || msg.message == WM_LBUTTONUP) {

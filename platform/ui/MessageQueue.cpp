@@ -1,44 +1,31 @@
 #include "platform/ui/MessageQueue.h"
 
-#include <algorithm>
-#include <deque>
-
+#include "platform/ui/ThreadQueue.h"
 #include "platform/ui/UiCore.h"
 
 namespace {
-std::deque<MSG>& Queue() {
-  static std::deque<MSG> queue;
-  return queue;
-}
-int g_pumpDepth = 0;
+CUiThreadQueue& Queue() { return CUiThreadQueue::Current(); }
 }  // namespace
 
 BOOL PostMessage(WndNode* window, UINT message, WPARAM wParam, LPARAM lParam, CPoint point) {
-  if (window && !UiCore::IsLive(window)) return FALSE;
-  Queue().push_back(MSG{window, message, wParam, lParam, point});
-  return TRUE;
+  const MSG msg{window, message, wParam, lParam, point};
+  if (!window) return Queue().Post(msg) ? TRUE : FALSE;
+  const std::shared_ptr<CUiThreadQueue> owner = UiCore::OwnerQueue(window);
+  return owner && owner->Post(msg) ? TRUE : FALSE;
 }
 
-BOOL PeekMessage(MSG* msg, UINT removeFlag) {
-  auto& queue = Queue();
-  if (queue.empty()) return FALSE;
-  *msg = queue.front();
-  if (removeFlag & PM_REMOVE) queue.pop_front();
-  return TRUE;
-}
+BOOL PeekMessage(MSG* msg, UINT removeFlag) { return Queue().Peek(msg, (removeFlag & PM_REMOVE) != 0) ? TRUE : FALSE; }
 
-void PostQuitMessage(int exitCode) { Queue().push_back(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0, {}}); }
+void PostQuitMessage(int exitCode) { Queue().Post(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0, {}}); }
 
-bool AfxIsPumping() { return g_pumpDepth > 0; }
+bool AfxIsPumping() { return Queue().pumpDepth > 0; }
 
-CPumpScope::CPumpScope() { ++g_pumpDepth; }
-CPumpScope::~CPumpScope() { --g_pumpDepth; }
+CPumpScope::CPumpScope() { ++Queue().pumpDepth; }
+CPumpScope::~CPumpScope() { --Queue().pumpDepth; }
 
 void PurgeMessages(WndNode* window) {
-  auto& queue = Queue();
-  queue.erase(std::remove_if(queue.begin(), queue.end(), [window](const MSG& m) { return m.hwnd == window; }),
-              queue.end());
+  if (window && window->thread) window->thread->Purge(window);
 }
 
-size_t QueuedMessageCount() { return Queue().size(); }
-void ClearMessageQueue() { Queue().clear(); }
+size_t QueuedMessageCount() { return Queue().Size(); }
+void ClearMessageQueue() { Queue().Clear(); }

@@ -1,6 +1,8 @@
-// The thread's queue of window messages: hosts post key and mouse input to
-// it (UserInput.h), windows post to themselves, and the loop in
-// MessageLoop.h takes the messages out and dispatches them.
+// The calling thread's queue of window messages: hosts post key and mouse
+// input to it (UserInput.h), windows post to themselves, and the loop in
+// MessageLoop.h takes the messages out and dispatches them. Each thread
+// has its own queue (ThreadQueue.h); a message posted to a window goes to
+// the queue of the window's thread.
 #pragma once
 
 #include <cstddef>

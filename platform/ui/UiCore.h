@@ -3,6 +3,7 @@
 // groups. Program code uses CWnd and the control classes instead.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/base/CString.h"
@@ -28,13 +29,17 @@ PX_DLL_EXPORT WndNode* NewNode(WndKind kind, UINT id, DWORD style, DWORD exStyle
                                const CRect& rect, WndNode* parent, CWnd* wnd);
 // Destroys node and its subtree (OnDestroy, host report, detaching).
 PX_DLL_EXPORT void DestroyNode(WndNode* node);
-// Every top-level window, oldest first.
-PX_DLL_EXPORT const std::vector<WndNode*>& TopLevels();
-// The top-level window last brought forward, or null.
+// The calling thread's top-level windows, oldest first.
+PX_DLL_EXPORT std::vector<WndNode*> TopLevels();
+// The calling thread's top-level window last brought forward, or null.
 PX_DLL_EXPORT WndNode* ActiveWindow();
 PX_DLL_EXPORT void SetActiveWindow(WndNode* node);
 // True while node is a live node of the layer.
 PX_DLL_EXPORT bool IsLive(const WndNode* node);
+// The queue of a live node's thread, or null.
+PX_DLL_EXPORT std::shared_ptr<CUiThreadQueue> OwnerQueue(const WndNode* node);
+// True on the thread that owns node (or for a node without thread).
+PX_DLL_EXPORT bool OnOwnerThread(const WndNode* node);
 // Enabled itself and all its ancestors, and visible with them.
 PX_DLL_EXPORT bool IsUsable(const WndNode* node);
 // The radio buttons of the group that holds radio (WS_GROUP delimited).

@@ -1,40 +1,42 @@
 #include "platform/ui/UiHost.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
 
 #include "platform/base/Mbcs.h"
 #include "platform/files/NativeName.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/ShellOpen.h"
 
 namespace {
-CUiHost* g_host = nullptr;
+std::atomic<CUiHost*> g_host{nullptr};  // read by every user-interface thread
 
 // The host in effect when none is installed: boxes go to standard error,
 // nothing waits for a user, metrics are those of a plain desktop.
 class CFallbackHost : public CUiHost {
  public:
   int MessageBox(const CString& text, const CString& caption, UINT flags) override {
-    std::string utf8Text;
-    std::string utf8Caption;
-    if (!Cp932ToUtf8(text.Str(), utf8Text)) utf8Text = text.Str();
-    if (!Cp932ToUtf8(caption.Str(), utf8Caption)) utf8Caption = caption.Str();
-    std::fprintf(stderr, "[%s] %s\n", utf8Caption.c_str(), utf8Text.c_str());
-    return DefaultBoxAnswer(flags);
+    return ConsoleMessageBox(text, caption, flags);
   }
 };
 }  // namespace
 
-CUiHost::~CUiHost() = default;
-
-CUiHost* SetUiHost(CUiHost* host) {
-  CUiHost* previous = g_host;
-  g_host = host;
-  return previous;
+int ConsoleMessageBox(const CString& text, const CString& caption, UINT flags) {
+  std::string utf8Text;
+  std::string utf8Caption;
+  if (!Cp932ToUtf8(text.Str(), utf8Text)) utf8Text = text.Str();
+  if (!Cp932ToUtf8(caption.Str(), utf8Caption)) utf8Caption = caption.Str();
+  std::fprintf(stderr, "[%s] %s\n", utf8Caption.c_str(), utf8Text.c_str());
+  return DefaultBoxAnswer(flags);
 }
 
-CUiHost* GetUiHost() { return g_host; }
+CUiHost::~CUiHost() = default;
+
+CUiHost* SetUiHost(CUiHost* host) { return g_host.exchange(host); }
+
+CUiHost* GetUiHost() { return g_host.load(); }
 
 CUiHost& UiHost() {
   static CFallbackHost fallback;
@@ -65,6 +67,7 @@ void CUiHost::CollectEvents() {}
 int CUiHost::RunApplication(CWinApp& /*app*/) { return 0; }
 void CUiHost::QuitApplication(int /*exitCode*/) {}
 void CUiHost::RequestIdle() {}
+void CUiHost::ServeThreadWindows(CUiThreadQueue& /*queue*/, bool /*force*/) {}
 
 bool CUiHost::ChooseFiles(CFileDialog& /*dialog*/, const FileChooserRequest& /*request*/, FileChooserResult& /*result*/) {
   return false;

@@ -13,6 +13,7 @@
 
 class CWnd;
 class CFileDialog;
+class CUiThreadQueue;
 class CWinApp;
 struct FileChooserRequest;
 struct FileChooserResult;
@@ -39,6 +40,12 @@ class PX_DLL_EXPORT CUiHost {
   virtual void QuitApplication(int exitCode);
   // The layer would like an idle pass (update-UI) soon.
   virtual void RequestIdle();
+  // The calling thread works without pumping and has just touched a
+  // window of queue's thread (see AfxServeThreadWindows). A host whose
+  // toolkit draws every window on one thread, when that is the calling
+  // thread, handles the own events of those windows now, at most every
+  // 50 ms unless force. The default does nothing.
+  virtual void ServeThreadWindows(CUiThreadQueue& queue, bool force);
 
   // ---- choosers --------------------------------------------------------
   // False when cancelled. The dialog object is there for its events.

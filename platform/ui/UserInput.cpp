@@ -8,9 +8,23 @@
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/ThreadQueue.h"
 #include "platform/ui/UiCore.h"
 
 namespace {
+// Input for a window of another thread is handed to that thread, which
+// takes it as if its own host had reported it: true when node is a live
+// window of another thread and input is on its way there.
+template <class F>
+bool Routed(WndNode* node, F input) {
+  const std::shared_ptr<CUiThreadQueue> owner = UiCore::OwnerQueue(node);
+  if (!owner || owner->IsCurrent()) return false;
+  owner->PostTask([node, input] {
+    if (UiCore::IsLive(node)) input();
+  });
+  return true;
+}
+
 bool Usable(WndNode* node) { return UiCore::IsLive(node) && UiCore::IsUsable(node); }
 
 void Focus(WndNode* node) {
@@ -151,14 +165,21 @@ bool DefaultKeyDown(WndNode* node, UINT key, UINT modifiers) {
 namespace UserInput {
 
 bool TypeText(WndNode* edit, const CString& text) {
+  if (Routed(edit, [edit, text] { TypeText(edit, text); })) return true;
+
   if (!Usable(edit) || edit->kind != WndKind::Edit || (edit->style & ES_READONLY)) return false;
   Focus(edit);
   return AfxCallGuarded([&] { UiCore::SetText(edit, text); });
 }
 
-bool Click(WndNode* button) { return UiCore::Click(button); }
+bool Click(WndNode* button) {
+  if (Routed(button, [button] { Click(button); })) return true;
+  return UiCore::Click(button);
+}
 
 bool Select(WndNode* control, int index) {
+  if (Routed(control, [control, index] { Select(control, index); })) return true;
+
   if (!Usable(control) || index < 0 || index >= static_cast<int>(control->items.size())) return false;
   Focus(control);
   if (control->kind == WndKind::ComboBox || control->kind == WndKind::ListBox) {
@@ -188,6 +209,8 @@ bool Select(WndNode* control, int index) {
 }
 
 bool MoveSlider(WndNode* slider, int pos) {
+  if (Routed(slider, [slider, pos] { MoveSlider(slider, pos); })) return true;
+
   if (!Usable(slider) || slider->kind != WndKind::Slider) return false;
   Focus(slider);
   return AfxCallGuarded([slider, pos] {
@@ -200,6 +223,8 @@ bool MoveSlider(WndNode* slider, int pos) {
 }
 
 bool Spin(WndNode* updown, int delta) {
+  if (Routed(updown, [updown, delta] { Spin(updown, delta); })) return true;
+
   if (!Usable(updown) || updown->kind != WndKind::UpDown) return false;
   return AfxCallGuarded([updown, delta] {
     long long current = updown->pos;
@@ -224,6 +249,8 @@ bool Spin(WndNode* updown, int delta) {
 }
 
 bool PostKey(WndNode* window, UINT key, UINT modifiers) {
+  if (Routed(window, [window, key, modifiers] { PostKey(window, key, modifiers); })) return true;
+
   if (!UiCore::IsLive(window)) return false;
   WndNode* target = window;
   if (window->IsTopLevel() && window->focus) target = window->focus;
@@ -235,12 +262,16 @@ bool PostKey(WndNode* window, UINT key, UINT modifiers) {
 }
 
 bool PressKey(WndNode* window, UINT key, UINT modifiers) {
+  if (Routed(window, [window, key, modifiers] { PressKey(window, key, modifiers); })) return true;
+
   if (!PostKey(window, key, modifiers)) return false;
   DispatchQueued();
   return true;
 }
 
 bool PostClickAt(WndNode* window, CPoint screenPoint) {
+  if (Routed(window, [window, screenPoint] { PostClickAt(window, screenPoint); })) return true;
+
   if (!UiCore::IsLive(window)) return false;
   WndNode* target = DeepestChildAt(window->TopLevel(), screenPoint);
   const CPoint origin = UiCore::ClientOrigin(target);
@@ -251,11 +282,15 @@ bool PostClickAt(WndNode* window, CPoint screenPoint) {
 }
 
 bool Close(WndNode* window) {
+  if (Routed(window, [window] { Close(window); })) return true;
+
   if (!Usable(window) || !window->IsTopLevel()) return false;
   return AfxCallGuarded([window] { window->wnd->SendMessage(WM_CLOSE); });
 }
 
 bool Command(WndNode* frame, UINT id) {
+  if (Routed(frame, [frame, id] { Command(frame, id); })) return true;
+
   if (!Usable(frame)) return false;
   auto* wnd = dynamic_cast<CFrameWnd*>(frame->TopLevel()->wnd);
   if (!wnd) return false;
@@ -265,6 +300,8 @@ bool Command(WndNode* frame, UINT id) {
 }
 
 bool MenuSelect(WndNode* frame, UINT id) {
+  if (Routed(frame, [frame, id] { MenuSelect(frame, id); })) return true;
+
   if (!UiCore::IsLive(frame)) return false;
   auto* wnd = dynamic_cast<CFrameWnd*>(frame->TopLevel()->wnd);
   if (!wnd) return false;
@@ -272,6 +309,8 @@ bool MenuSelect(WndNode* frame, UINT id) {
 }
 
 bool ListClick(WndNode* list, int row, UINT modifiers, CPoint point) {
+  if (Routed(list, [list, row, modifiers, point] { ListClick(list, row, modifiers, point); })) return true;
+
   if (!Usable(list) || list->kind != WndKind::ListCtrl) return false;
   Focus(list);
   return AfxCallGuarded([list, row, modifiers, point] {
@@ -287,6 +326,8 @@ bool ListClick(WndNode* list, int row, UINT modifiers, CPoint point) {
 }
 
 bool ListDoubleClick(WndNode* list, CPoint clientPoint) {
+  if (Routed(list, [list, clientPoint] { ListDoubleClick(list, clientPoint); })) return true;
+
   if (!Usable(list) || list->kind != WndKind::ListCtrl) return false;
   Focus(list);
   return AfxCallGuarded([list, clientPoint] {
@@ -302,6 +343,8 @@ bool ListDoubleClick(WndNode* list, CPoint clientPoint) {
 }
 
 bool ListColumnClick(WndNode* list, int column) {
+  if (Routed(list, [list, column] { ListColumnClick(list, column); })) return true;
+
   if (!Usable(list) || list->kind != WndKind::ListCtrl) return false;
   return AfxCallGuarded([list, column] {
     NMLISTVIEW info;
@@ -313,6 +356,8 @@ bool ListColumnClick(WndNode* list, int column) {
 }
 
 bool ListSetSelection(WndNode* list, const std::vector<int>& rows, int focusRow) {
+  if (Routed(list, [list, rows, focusRow] { ListSetSelection(list, rows, focusRow); })) return true;
+
   if (!Usable(list) || list->kind != WndKind::ListCtrl) return false;
   return AfxCallGuarded([list, &rows, focusRow] {
     ListHandle handle(list);
@@ -326,6 +371,8 @@ bool ListSetSelection(WndNode* list, const std::vector<int>& rows, int focusRow)
 }
 
 bool ListScrolled(WndNode* list, int topIndex) {
+  if (Routed(list, [list, topIndex] { ListScrolled(list, topIndex); })) return true;
+
   if (!UiCore::IsLive(list) || !list->list) return false;
   list->list->topIndex = std::max(0, topIndex);
   return true;
@@ -345,6 +392,8 @@ bool DropFiles(WndNode* window, const std::vector<std::string>& nativePaths) {
 }
 
 bool DropFiles(WndNode* window, const std::vector<CString>& paths) {
+  if (Routed(window, [window, paths] { DropFiles(window, paths); })) return true;
+
   WndNode* target = window;
   while (target && !(target->exStyle & WS_EX_ACCEPTFILES)) target = target->parent;
   if (!target || !Usable(target->TopLevel())) return false;
@@ -352,10 +401,14 @@ bool DropFiles(WndNode* window, const std::vector<CString>& paths) {
 }
 
 void HostGeometry(WndNode* window, const CRect& rect) {
+  if (Routed(window, [window, rect] { HostGeometry(window, rect); })) return;
+
   if (UiCore::IsLive(window)) window->rect = rect;
 }
 
 void HostFocus(WndNode* control) {
+  if (Routed(control, [control] { HostFocus(control); })) return;
+
   if (UiCore::IsLive(control)) Focus(control);
 }
 

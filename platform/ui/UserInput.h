@@ -3,6 +3,8 @@
 // changes and notifications are the same under each. Each call reports a
 // handler's failure (AfxReportCurrentException) instead of throwing, and
 // does nothing on a disabled or hidden control or a disabled window.
+// Input for a window of another thread is handed to that thread and taken
+// there (the call then returns true at once).
 #pragma once
 
 #include <string>

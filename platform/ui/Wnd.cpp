@@ -1,41 +1,54 @@
 #include "platform/ui/Wnd.h"
 
 #include <algorithm>
+#include <future>
+#include <mutex>
 #include <new>
+#include <unordered_set>
 
 #include "platform/files/FileException.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/ThreadQueue.h"
 #include "platform/ui/UiCore.h"
 #include "platform/ui/UiHost.h"
+#include "platform/ui/WinThread.h"
 
 // ---- nodes ----------------------------------------------------------------
 
 namespace {
-std::vector<WndNode*>& LiveNodes() {
-  static std::vector<WndNode*> nodes;
+// Windows of every thread are listed here; the lock keeps the lists whole
+// while threads make and destroy windows at the same time.
+std::mutex& NodesMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::unordered_set<const WndNode*>& LiveNodes() {
+  static std::unordered_set<const WndNode*> nodes;
   return nodes;
 }
 std::vector<WndNode*>& TopLevelList() {
   static std::vector<WndNode*> nodes;
   return nodes;
 }
-WndNode* g_active = nullptr;
 CWnd* g_mainWnd = nullptr;
-
-void Remove(std::vector<WndNode*>& list, const WndNode* node) {
-  list.erase(std::remove(list.begin(), list.end(), node), list.end());
-}
 }  // namespace
 
-WndNode::WndNode() { LiveNodes().push_back(this); }
+WndNode::WndNode() {
+  std::lock_guard<std::mutex> lock(NodesMutex());
+  LiveNodes().insert(this);
+}
 
 WndNode::~WndNode() {
   children.clear();
-  Remove(LiveNodes(), this);
-  Remove(TopLevelList(), this);
-  if (g_active == this) g_active = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(NodesMutex());
+    LiveNodes().erase(this);
+    auto& tops = TopLevelList();
+    tops.erase(std::remove(tops.begin(), tops.end(), this), tops.end());
+  }
+  if (thread && thread->active == this) thread->active = nullptr;
 }
 
 WndNode* WndNode::TopLevel() {
@@ -126,6 +139,7 @@ WndNode* NewNode(WndKind kind, UINT id, DWORD style, DWORD exStyle, const CStrin
   }
   if (kind == WndKind::Progress) node->step = 10;
   WndNode* raw = node.get();
+  raw->thread = parent ? parent->thread : CUiThreadQueue::CurrentShared();
   if (wnd) {
     raw->wnd = wnd;
   } else {
@@ -138,7 +152,10 @@ WndNode* NewNode(WndKind kind, UINT id, DWORD style, DWORD exStyle, const CStrin
     parent->children.push_back(std::move(node));
   } else {
     raw->frame = FrameFor(style, exStyle);
-    TopLevelList().push_back(raw);
+    {
+      std::lock_guard<std::mutex> lock(NodesMutex());
+      TopLevelList().push_back(raw);
+    }
     Access::Own(wnd, std::move(node));
   }
   if (kind == WndKind::UpDown && (style & UDS_AUTOBUDDY) && parent) {
@@ -178,9 +195,13 @@ void DestroyNode(WndNode* node) {
       if (top->focus == n) top->focus = nullptr;
     }
   }
-  for (WndNode* n : LiveNodes()) {
-    if (n->buddy && std::find(again.begin(), again.end(), n->buddy) != again.end()) n->buddy = nullptr;
-    if (n->owner && std::find(again.begin(), again.end(), n->owner) != again.end()) n->owner = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(NodesMutex());
+    for (const WndNode* live : LiveNodes()) {
+      auto* n = const_cast<WndNode*>(live);
+      if (n->buddy && std::find(again.begin(), again.end(), n->buddy) != again.end()) n->buddy = nullptr;
+      if (n->owner && std::find(again.begin(), again.end(), n->owner) != again.end()) n->owner = nullptr;
+    }
   }
   for (WndNode* n : again) {
     if (n->wnd) Access::SetNode(n->wnd, nullptr);
@@ -200,16 +221,38 @@ void DestroyNode(WndNode* node) {
   if (owner) Access::Release(owner);
 }
 
-const std::vector<WndNode*>& TopLevels() { return TopLevelList(); }
+std::vector<WndNode*> TopLevels() {
+  const CUiThreadQueue* mine = &CUiThreadQueue::Current();
+  std::vector<WndNode*> out;
+  std::lock_guard<std::mutex> lock(NodesMutex());
+  for (WndNode* node : TopLevelList()) {
+    if (node->thread.get() == mine) out.push_back(node);
+  }
+  return out;
+}
 
-WndNode* ActiveWindow() { return g_active; }
+WndNode* ActiveWindow() { return CUiThreadQueue::Current().active; }
 
-void SetActiveWindow(WndNode* node) { g_active = node ? node->TopLevel() : nullptr; }
+void SetActiveWindow(WndNode* node) {
+  WndNode* top = node ? node->TopLevel() : nullptr;
+  CUiThreadQueue& queue = top && top->thread ? *top->thread : CUiThreadQueue::Current();
+  queue.active = top;
+}
 
 bool IsLive(const WndNode* node) {
-  const auto& nodes = LiveNodes();
-  return node && std::find(nodes.begin(), nodes.end(), node) != nodes.end() && !node->destroying;
+  if (!node) return false;
+  std::lock_guard<std::mutex> lock(NodesMutex());
+  return LiveNodes().count(node) != 0 && !node->destroying;
 }
+
+std::shared_ptr<CUiThreadQueue> OwnerQueue(const WndNode* node) {
+  if (!node) return nullptr;
+  std::lock_guard<std::mutex> lock(NodesMutex());
+  if (LiveNodes().count(node) == 0 || node->destroying) return nullptr;
+  return node->thread;
+}
+
+bool OnOwnerThread(const WndNode* node) { return !node || !node->thread || node->thread->IsCurrent(); }
 
 bool IsUsable(const WndNode* node) {
   for (const WndNode* n = node; n; n = n->parent) {
@@ -287,7 +330,7 @@ bool ParseInt(const CString& text, long long& value) {
 void UpdateBuddy(WndNode* updown) {
   if (!updown || !updown->buddy || !(updown->style & UDS_SETBUDDYINT)) return;
   CString text;
-  text.Format("%d", updown->pos);
+  text.Format("%d", updown->pos.load());
   if (updown->buddy->text != text) SetText(updown->buddy, text);
 }
 
@@ -720,7 +763,26 @@ BOOL CWnd::OnEraseBkgnd(CDC* dc) {
 void CWnd::OnPaint(CDC* /*dc*/) {}
 void CWnd::OnDrawItem(UINT /*id*/, CDC* /*dc*/, const CRect& /*rect*/) {}
 
-LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); }
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  const std::shared_ptr<CUiThreadQueue> owner = UiCore::OwnerQueue(m_node);
+  if (!owner || owner->IsCurrent()) return WindowProc(message, wParam, lParam);
+  // A window of another thread: handled there while this thread waits.
+  auto result = std::make_shared<std::promise<LRESULT>>();
+  std::future<LRESULT> answer = result->get_future();
+  WndNode* node = m_node;
+  if (!owner->PostTask([node, result, message, wParam, lParam] {
+        LRESULT value = 0;
+        if (UiCore::IsLive(node)) value = node->wnd->WindowProc(message, wParam, lParam);
+        result->set_value(value);
+      })) {
+    return 0;
+  }
+  try {
+    return answer.get();
+  } catch (const std::future_error&) {
+    return 0;  // the thread ended first
+  }
+}
 
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return m_node ? ::PostMessage(m_node, message, wParam, lParam) : FALSE;
@@ -818,8 +880,20 @@ bool AfxCallGuarded(const std::function<void()>& fn) {
   }
 }
 
-CWnd* AfxGetMainWnd() { return g_mainWnd; }
-void AfxSetMainWnd(CWnd* wnd) { g_mainWnd = wnd; }
+// A user-interface thread has a main window of its own; the other threads
+// share the application's.
+CWnd* AfxGetMainWnd() {
+  if (CWinThread* thread = AfxGetThread()) return thread->m_pMainWnd;
+  return g_mainWnd;
+}
+
+void AfxSetMainWnd(CWnd* wnd) {
+  if (CWinThread* thread = AfxGetThread()) {
+    thread->m_pMainWnd = wnd;
+    return;
+  }
+  g_mainWnd = wnd;
+}
 
 COLORREF GetSysColor(int index) { return UiHost().SysColour(index); }
 int GetSystemMetrics(int index) { return UiHost().SystemMetric(index); }

@@ -1,8 +1,9 @@
 // Windows of the toolkit-neutral layer. A CWnd is the program's handle on a
 // window node (WndNode.h); controls are child nodes found by id. Handlers
 // are registered in the class's constructor with the Map* functions of
-// CCmdTarget (see Dialog.h for a complete example). Everything runs in the
-// one user-interface thread.
+// CCmdTarget (see Dialog.h for a complete example). A window belongs to the
+// thread that made it (WinThread.h) and is used on that thread; only a
+// progress bar's range and position may also be set from another thread.
 #pragma once
 
 #include <functional>
@@ -266,6 +267,8 @@ class PX_DLL_EXPORT CWnd : public CCmdTarget {
   virtual void OnDrawItem(UINT id, CDC* dc, const CRect& rect);
 
   // ---- messages --------------------------------------------------------
+  // From another thread than the window's, the message is handled on the
+  // window's thread while the caller waits (0 when that thread has ended).
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
   BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);

@@ -4,6 +4,7 @@
 // UserInput.h, so that notifications fire the same way under every host.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/ui/UiDefs.h"
 
 class CWnd;
+class CUiThreadQueue;
 
 // What a window is. Controls of a dialog template name one of these.
 enum class WndKind {
@@ -148,11 +150,14 @@ struct PX_DLL_EXPORT WndNode {
   std::vector<DWORD_PTR> itemData;
   int curSel = -1;
 
-  // Slider, up-down, progress bar.
-  int rangeMin = 0;
-  int rangeMax = 100;
-  int pos = 0;
-  int step = 10;
+  // Slider, up-down, progress bar. Atomic because a progress bar may be
+  // moved from a thread other than its owner (see CProgressCtrl).
+  std::atomic<int> rangeMin{0};
+  std::atomic<int> rangeMax{100};
+  std::atomic<int> pos{0};
+  std::atomic<int> step{10};
+  // A move from another thread is waiting for the owner thread's repaint.
+  std::atomic<bool> barSyncPending{false};
   WndNode* buddy = nullptr;
 
   CFont font;  // empty: the parent's font
@@ -166,6 +171,10 @@ struct PX_DLL_EXPORT WndNode {
   std::unique_ptr<ListData> list;
   std::vector<BarItem> bar;
   std::unique_ptr<BarBitmap> barBitmap;
+
+  // The queue of the thread that owns the window (a child: its parent's);
+  // its messages are handled there.
+  std::shared_ptr<CUiThreadQueue> thread;
 
   WndNode* parent = nullptr;  // null for a top-level window
   WndNode* owner = nullptr;   // top-level windows: the window that owns it
@@ -181,7 +190,7 @@ struct PX_DLL_EXPORT WndNode {
   WndNode* focus = nullptr;
   // Owned by the host (its widget).
   void* peer = nullptr;
-  bool destroying = false;
+  std::atomic<bool> destroying{false};  // read by other threads (IsLive)
 
   bool IsTopLevel() const { return parent == nullptr; }
   WndNode* TopLevel();

@@ -10,10 +10,13 @@
 #include <set>
 
 #include "glimmerdex/desktop/GxDoc.h"
+#include "glimmerdex/desktop/GxHelp.h"
 #include "glimmerdex/desktop/AboutDlg.h"
 #include "glimmerdex/desktop/GxPictures.h"
+#include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/common/GxResource.h"
 #include "pixora/dialogs/PxAboutPixoraDlg.h"
+#include "platform/files/NativeName.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/UserInput.h"
@@ -194,15 +197,117 @@ TEST_F(ShellTest, KeysSendTheirCommands) {
 
 }
 
-TEST_F(ShellTest, HelpOpensTheFileOnlyWhereItIs) {
-  CurrentDirectory inScratch(m_dir.Path());
-  ASSERT_TRUE(m_host.SendCommand(*m_frame, ID_HELP));
-  EXPECT_TRUE(m_host.ShellOpens().empty());
-  EXPECT_TRUE(m_host.Boxes().empty());
+// A manual installed beside the running (test) program while the object
+// lives: the folders it makes are removed again.
+class InstalledManual {
+ public:
+  InstalledManual() : m_path(InstalledHelpManual(RunningProgramFolder())) {
+    std::filesystem::path folder = std::filesystem::path(m_path).parent_path();
+    for (; !std::filesystem::exists(folder); folder = folder.parent_path()) m_made.push_back(folder);
+    std::filesystem::create_directories(std::filesystem::path(m_path).parent_path());
+    WriteText(FromNativeName(m_path), "<html></html>");
+  }
+  ~InstalledManual() {
+    std::filesystem::remove(m_path);
+    for (const std::filesystem::path& folder : m_made) std::filesystem::remove(folder);
+  }
+  const std::string& Path() const { return m_path; }
 
-  WriteText(m_dir.File("Glimmerdex.chm"), "help");
-  ASSERT_TRUE(m_host.SendCommand(*m_frame, ID_HELP));
-  EXPECT_EQ(m_host.ShellOpens(), std::vector<CString>{"Glimmerdex.chm"});
+ private:
+  std::string m_path;
+  std::vector<std::filesystem::path> m_made;
+};
+
+// A desktop where nothing can open a page.
+class CNoOpenerHost : public CHeadlessHost {
+ public:
+  bool ShellOpen(const CString& /*path*/) override { return false; }
+};
+
+// The boxes and opened paths of the help command under host.
+template <class Host>
+std::pair<std::vector<CString>, std::vector<CString>> RunHelp() {
+  Host host;
+  CGxApp app;
+  EXPECT_TRUE(app.InitInstance());
+  EXPECT_TRUE(host.SendCommand(*app.m_pMainWnd, ID_HELP));
+  std::vector<CString> boxes;
+  for (const RecordedBox& box : host.Boxes()) boxes.push_back(box.text);
+  return {boxes, host.ShellOpens()};
+}
+
+// One test, as every case depends on the one place beside the program (the
+// build tree's program shares it: both are folders of the build tree).
+TEST(ShellHelp, TheManualBesideTheProgramIsOpenedAndItsAbsenceSaid) {
+  // None beside the test program; one in the working directory is not taken.
+  ScratchDir dir;
+  CurrentDirectory inScratch(dir.Path());
+  WriteText(dir.File("index.html"), "<html></html>");
+  WriteText(dir.File("Glimmerdex.chm"), "help");
+  const CString expected = FromNativeName(InstalledHelpManual(RunningProgramFolder()));
+  auto [boxes, opened] = RunHelp<CHeadlessHost>();
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(boxes, std::vector<CString>{"Glimmerdex のヘルプが見つかりません。\n" + expected});
+  // The build tree's program, with nothing installed beside it, reads the
+  // manual of the source tree.
+  EXPECT_EQ(FindHelpManual(GX_BUILD_PROGRAM_FOLDER), GX_SOURCE_HELP);
+  EXPECT_TRUE(std::filesystem::is_regular_file(GX_SOURCE_HELP));
+
+  const InstalledManual manual;
+  std::tie(boxes, opened) = RunHelp<CHeadlessHost>();
+  EXPECT_EQ(opened, std::vector<CString>{expected});
+  EXPECT_TRUE(boxes.empty());
+
+  std::tie(boxes, opened) = RunHelp<CNoOpenerHost>();
+  EXPECT_EQ(boxes, std::vector<CString>{"Glimmerdex のヘルプを開けませんでした。\n" + expected});
+}
+
+TEST_F(ShellTest, HelpManualIsTheOneInstalledUnderTheProgramsPrefix) {
+  // An installed tree: the programs' folder and the documentation folder
+  // the build names relative to it.
+  const std::string bin = m_dir.Path() + "/prefix/bin";
+  const std::string installed = InstalledHelpManual(bin);
+  EXPECT_EQ(installed.rfind(m_dir.Path() + "/prefix/", 0), 0u) << installed;
+  std::filesystem::create_directories(bin);
+  EXPECT_EQ(FindHelpManual(bin), "");  // not installed yet
+  std::filesystem::create_directories(std::filesystem::path(installed).parent_path());
+  std::filesystem::create_directory(installed);  // a folder of that name is no manual
+  EXPECT_EQ(FindHelpManual(bin), "");
+  std::filesystem::remove(installed);
+  WriteText(FromNativeName(installed), "<html></html>");
+  EXPECT_EQ(FindHelpManual(bin), installed);
+  EXPECT_EQ(FindHelpManual(m_dir.Path()), "");
+  EXPECT_EQ(FindHelpManual(""), "");
+}
+
+// The program's command line: files and folders, relative or absolute, go
+// on the list at start in the order given, as a drop puts them; a missing
+// one is reported as a drop reports it.
+TEST(ShellStart, StartPathsAreListedInOrderAsADropListsThem) {
+  CHeadlessHost host;
+  ScratchDir dir;
+  MakeFolder(dir.File("album"));
+  WritePicture(host, dir.File("album/in.png"), 2, 2);
+  WritePicture(host, dir.File("b.bmp"), 2, 2);
+  WritePicture(host, dir.File("a.pgm"), 2, 2);
+  WriteText(dir.File("notes.txt"), "x");
+  host.ClearBoxes();
+
+  CGxApp app;
+  {
+    CurrentDirectory inScratch(dir.Path());
+    app.SetStartPaths({"b.bmp", dir.Path() + "/album/", "./notes.txt", dir.Path() + "/missing", "a.pgm"});
+    ASSERT_TRUE(app.InitInstance());
+  }
+  auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  auto* view = dynamic_cast<CGxFileListView*>(frame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  std::vector<CString> paths;
+  for (int row = 0; row < view->GetEntryCount(); ++row) paths.push_back(view->GetEntry(row)->path);
+  EXPECT_EQ(paths, (std::vector<CString>{dir.File("b.bmp"), dir.File("album/in.png"), dir.File("a.pgm")}));
+  ASSERT_EQ(host.Boxes().size(), 1u);
+  EXPECT_EQ(host.Boxes()[0].text, "指定されたフォルダ " + dir.File("missing") + " は見つかりませんでした。");
 }
 
 TEST_F(ShellTest, AboutBoxShowsTheProgramsVersionAndIcon) {

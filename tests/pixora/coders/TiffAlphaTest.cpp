@@ -227,6 +227,16 @@ TEST(TiffAlpha, StoredColoursComeOutInEveryLayoutTheAlphaDropped) {
     EXPECT_EQ(pict.GetBitCount(), 24);
     const Bytes got = RgbOf(pict);
     EXPECT_EQ(got, Oriented(StoredColours(l), l.orientation));
+
+    // The header gives the file's own bits; the read holds a scanline or a
+    // tile beside the picture, no raster of it.
+    int bitCount = 0;
+    CSize size;
+    coder.ReadInfo(dir.File("alpha.tif"), &bitCount, &size);
+    EXPECT_EQ(bitCount, (ColorCount(l) + l.extraCount) * l.bitsPerSample);
+    EXPECT_EQ(size, CSize(kWidth, kHeight));
+    EXPECT_EQ(coder.GetReadWorkingBytes(), 0u);
+    EXPECT_EQ(coder.GetInfoRefusal(), CString());
     if (!l.rgbaReadingAgrees) continue;
 
     // Where the pixel is opaque, libtiff's RGBA reading gives the same
