@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/files/File.h"
@@ -133,6 +135,41 @@ TEST(FileSystemTest, CopyOntoItselfKeepsTheFile) {
                                                      std::filesystem::path(dir.Path()).filename().string() +
                                                      "/a.jpg").c_str())));
   EXPECT_FALSE(IsSameFile(dir.File("a.jpg"), dir.File("b.jpg")));
+}
+
+// A stamp stays while the file does; a time set a nanosecond on, a
+// replacement with the same bytes and time, and a missing file all show.
+TEST(FileSystemTest, StampTellsEveryChangeOfTheFile) {
+  ScratchDir dir;
+  WriteBytes(dir.Path() + "/a.jpg", {1, 2, 3});
+  const std::string native = dir.Path() + "/a.jpg";
+  timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 5}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, native.c_str(), times, 0), 0);
+  CFileStamp first;
+  ASSERT_TRUE(GetFileStamp(dir.File("a.jpg"), first));
+  EXPECT_EQ(first.size, 3u);
+  EXPECT_EQ(first.mtimeSeconds, 1000000000);
+  EXPECT_EQ(first.mtimeNanoseconds, 5);
+  CFileStamp again;
+  ASSERT_TRUE(GetFileStamp(dir.File("a.jpg"), again));
+  EXPECT_EQ(again, first);
+
+  times[1].tv_nsec = 6;
+  ASSERT_EQ(::utimensat(AT_FDCWD, native.c_str(), times, 0), 0);
+  ASSERT_TRUE(GetFileStamp(dir.File("a.jpg"), again));
+  EXPECT_NE(again, first);
+
+  // The same bytes and time in a new file under the name: another inode.
+  WriteBytes(dir.Path() + "/b.jpg", {1, 2, 3});
+  times[1].tv_nsec = 5;
+  ASSERT_EQ(::utimensat(AT_FDCWD, (dir.Path() + "/b.jpg").c_str(), times, 0), 0);
+  ASSERT_EQ(::rename((dir.Path() + "/b.jpg").c_str(), native.c_str()), 0);
+  ASSERT_TRUE(GetFileStamp(dir.File("a.jpg"), again));
+  EXPECT_EQ(again.size, first.size);
+  EXPECT_EQ(again.mtimeNanoseconds, first.mtimeNanoseconds);
+  EXPECT_NE(again, first);
+
+  EXPECT_FALSE(GetFileStamp(dir.File("none.jpg"), again));
 }
 
 TEST(MessageBoxTest, HeadlessHostRecordsAndAnswers) {
