@@ -40,6 +40,7 @@ struct BatchArguments {
   std::string affixAt;
   bool keepTime = false;
   bool deleteSources = false;
+  bool autoOrient = false;
   std::string format = "jpeg";
   unsigned quality = 90;
   bool yes = false;
@@ -70,6 +71,8 @@ void AddBatchOptions(CLI::App* command, BatchArguments& a, const char* affixDefa
       ->check(CLI::IsMember({"start", "end"}));
   command->add_flag("--keep-time", a.keepTime, "Give each result its source's modification time");
   command->add_flag("--delete-sources", a.deleteSources, "Delete each source once its result is written");
+  command->add_flag("--auto-orient", a.autoOrient,
+                    "Turn each picture to the orientation its file stores (JPEG EXIF, TIFF) first");
   command->add_option("--format", a.format, "Format of the results (default jpeg)")
       ->check(CLI::IsMember({"bmp", "png", "jpeg", "jpg"}));
   command->add_option("--quality", a.quality, "JPEG quality (1-100, default 90)")->check(CLI::Range(1u, 100u));
@@ -87,6 +90,7 @@ bool ApplyBatchOptions(const BatchArguments& a, BatchOutputSettings& s, int& for
   if (!a.affixAt.empty()) s.affixPosition = a.affixAt == "start" ? 0 : 1;
   s.keepTime = a.keepTime ? 1 : 0;
   s.deleteSource = a.deleteSources ? 1 : 0;
+  s.autoOrient = a.autoOrient ? 1 : 0;
   format = a.format == "jpg" ? 2 : IndexOf(a.format, {"bmp", "png", "jpeg"});
   quality = static_cast<int>(a.quality);
   // As the dialogs refuse OK without a folder.

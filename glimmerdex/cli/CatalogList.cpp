@@ -18,7 +18,7 @@ const char kUnreadable[] = " の内容を読み出せませんでした。";
 const char kBadName[] = ": Shift-JIS で表せない名前なので飛ばします。";
 }  // namespace
 
-bool AddPathToList(CImageFileList& list, CString path) {
+bool AddPathToList(CImageFileList& list, CString path, const CString& skippedFolder) {
   if (path.IsEmpty()) return true;
   if (path.GetLength() > 1 && path.ReverseFind(kPathSeparator) == path.GetLength() - 1) path.Delete(path.GetLength() - 1);
   if (!PathExists(path)) {
@@ -26,7 +26,9 @@ bool AddPathToList(CImageFileList& list, CString path) {
     return false;
   }
   if (IsDirectory(path)) {
-    const FolderScanResult scan = ScanFolderFiles(path, [&list](const CString& file) { list.AddFile(file); });
+    FolderScanOptions options;
+    options.skippedFolder = skippedFolder;
+    const FolderScanResult scan = ScanFolderFiles(path, [&list](const CString& file) { list.AddFile(file); }, options);
     for (const std::string& nativeName : scan.badNames) {
       std::fprintf(stderr, "%s", nativeName.c_str());
       PrintLine(stderr, kBadName);
@@ -39,11 +41,12 @@ bool AddPathToList(CImageFileList& list, CString path) {
   return false;
 }
 
-bool AddArgumentsToList(CImageFileList& list, const std::vector<std::string>& arguments) {
+bool AddArgumentsToList(CImageFileList& list, const std::vector<std::string>& arguments,
+                        const CString& skippedFolder) {
   bool allAdded = true;
   for (const std::string& argument : arguments) {
     CString path;
-    allAdded = PathFromArgument(argument, path) && AddPathToList(list, path) && allAdded;
+    allAdded = PathFromArgument(argument, path) && AddPathToList(list, path, skippedFolder) && allAdded;
   }
   return allAdded;
 }

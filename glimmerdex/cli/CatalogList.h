@@ -16,8 +16,11 @@ class CImageFileList;
 // missing path, a named file that is no usable picture, a folder that
 // cannot be read or holds a name Shift-JIS cannot hold. Files in folders
 // that are no pictures are skipped quietly.
-bool AddPathToList(CImageFileList& list, CString path);
+// A folder's scan leaves out skippedFolder (a run's save folder below it)
+// and, as every scan does, the files of a catalog in it.
+bool AddPathToList(CImageFileList& list, CString path, const CString& skippedFolder = CString());
 
 // Adds every path given on the command line, in order. False when one of
 // them could not be added (the others are).
-bool AddArgumentsToList(CImageFileList& list, const std::vector<std::string>& arguments);
+bool AddArgumentsToList(CImageFileList& list, const std::vector<std::string>& arguments,
+                        const CString& skippedFolder = CString());

@@ -53,6 +53,7 @@ struct CatalogArguments {
   std::string design;
   std::string pager;
   bool copySources = false;
+  bool autoOrient = false;
   bool yes = false;
   bool no = false;
   bool quiet = false;
@@ -90,6 +91,7 @@ bool ApplyOptions(const CatalogArguments& a, CatalogSettings& s) {
   if (a.Given("--design")) s.designType = IndexOf(a.design, {"simple", "table", "modern"});
   if (a.Given("--pager")) s.pagerKind = IndexOf(a.pager, {"text", "images", "numbers"});
   if (a.Given("--copy-sources")) s.copySource = a.copySources ? 1 : 0;
+  if (a.Given("--auto-orient")) s.autoOrient = a.autoOrient ? 1 : 0;
   return true;
 }
 
@@ -132,7 +134,9 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
   if (!BuildSettings(a, settings)) return kExitStopped;
 
   CImageFileList list;
-  const bool allAdded = AddArgumentsToList(list, a.paths);
+  // A save folder below a folder of the list holds the catalog, none of
+  // its pictures.
+  const bool allAdded = AddArgumentsToList(list, a.paths, settings.saveDirectory);
   if (list.GetEntryCount() == 0) {
     AfxMessageBox(kNoPictures, MB_OK);
     return kExitStopped;
@@ -144,6 +148,7 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
     CMakeThumbnail maker;
     CMakeHtml html;
     PrepareCatalogRun(settings, maker, html);
+    if (!a.saveStyle.empty()) PathFromArgument(a.saveStyle, html.styleFile);
     StopRunOnInterrupt();
     failed = MakeCatalogThumbnails(maker, list, host, options);
     html.Make(&list);
@@ -167,42 +172,76 @@ int DefaultJobs() {
 
 void RegisterCatalogCommand(CLI::App& app, CliContext& context) {
   CLI::App* catalog = app.add_subcommand(
-      "catalog", "Make thumbnails and HTML pages of pictures (files, or folders with their sub-folders)");
+      "catalog",
+      "Make thumbnails and HTML pages of pictures (files, or folders with their sub-folders). The pages link each "
+      "picture where it lies, by its path from the save folder; pictures are copied into the save folder only with "
+      "--copy-sources.");
   auto a = std::make_shared<CatalogArguments>();
   a->jobs = DefaultJobs();
   auto& given = a->given;
+  // The defaults the help shows are those of a fresh record.
+  const CatalogSettings d;
+  const char* const formats[] = {"bmp", "png", "jpeg"};
+  const char* const designs[] = {"simple", "table", "modern"};
+  const char* const pagers[] = {"text", "images", "numbers"};
+  auto member = [](const char* const* names, int count, int value) {
+    return value >= 0 && value < count ? std::string(names[value]) : std::string("?");
+  };
   catalog->add_option("PATH", a->paths, "Picture files and folders, in catalog order")->required();
   catalog->add_option("--style", a->style, "Load this style file (.gxs) before the other options")
       ->check(CLI::ExistingFile);
   catalog->add_option("--save-style", a->saveStyle, "Write the resulting settings to this style file");
-  given["--output"] = catalog->add_option("-o,--output", a->output, "Save folder for pages, thumbnails and copies");
-  given["--columns"] =
-      catalog->add_option("--columns", a->columns, "Thumbnails per row (1-999)")->check(CLI::Range(1u, 999u));
-  given["--rows"] = catalog->add_option("--rows", a->rows, "Rows per page (1-999)")->check(CLI::Range(1u, 999u));
+  given["--output"] = catalog->add_option("-o,--output", a->output,
+                                          "Save folder for pages, thumbnails and copies (default " +
+                                              ToTerminal(d.saveDirectory) + ")");
+  given["--columns"] = catalog->add_option("--columns", a->columns,
+                                           "Thumbnails per row (1-999, default " + std::to_string(d.columnsPerPage) + ")")
+                           ->check(CLI::Range(1u, 999u));
+  given["--rows"] =
+      catalog->add_option("--rows", a->rows, "Rows per page (1-999, default " + std::to_string(d.rowsPerPage) + ")")
+          ->check(CLI::Range(1u, 999u));
   CLI::Option* size = given["--size"] =
-      catalog->add_option("--size", a->size, "Thumbnails fitted to a box of WxH pixels")->check(PairValidator('x', "WxH"));
+      catalog->add_option("--size", a->size, "Thumbnails fitted to a box of WxH pixels instead of the ratio")
+          ->check(PairValidator('x', "WxH"));
   CLI::Option* ratio = given["--ratio"] =
-      catalog->add_option("--ratio", a->ratio, "Thumbnails reduced by the ratio N/D")->check(PairValidator('/', "N/D"));
+      catalog->add_option("--ratio", a->ratio,
+                          "Thumbnails reduced by the ratio N/D (default " + std::to_string(d.ratioNumerator) + "/" +
+                              std::to_string(d.ratioDenominator) + ")")
+          ->check(PairValidator('/', "N/D"));
   size->excludes(ratio);
   given["--keep-aspect"] =
       catalog->add_flag("--keep-aspect,!--no-keep-aspect", a->keepAspect, "Keep the proportions in the box (--size)");
-  given["--format"] = catalog->add_option("--format", a->format, "Thumbnail format")
+  given["--format"] = catalog->add_option("--format", a->format,
+                                          "Thumbnail format (default " + member(formats, 3, d.thumbFormat) + ")")
                           ->check(CLI::IsMember({"bmp", "png", "jpeg", "jpg"}));
   given["--quality"] =
-      catalog->add_option("--quality", a->quality, "JPEG quality (1-100)")->check(CLI::Range(1u, 100u));
-  given["--added-text"] = catalog->add_option("--added-text", a->addedText, "Text added to each thumbnail's name");
-  given["--added-text-at"] = catalog->add_option("--added-text-at", a->addedTextAt, "Where the added text goes")
+      catalog->add_option("--quality", a->quality, "JPEG quality (1-100, default " + std::to_string(d.quality) + ")")
+          ->check(CLI::Range(1u, 100u));
+  given["--added-text"] = catalog->add_option("--added-text", a->addedText,
+                                              "Text added to each thumbnail's name (default " +
+                                                  ToTerminal(d.addedText) + ")");
+  given["--added-text-at"] = catalog->add_option("--added-text-at", a->addedTextAt,
+                                                 std::string("Where the added text goes (default ") +
+                                                     (d.addedTextAtEnd != 0 ? "end" : "start") + ")")
                                  ->check(CLI::IsMember({"start", "end"}));
   given["--title"] = catalog->add_option("--title", a->title, "Page title");
-  given["--page-name"] = catalog->add_option("--page-name", a->pageName, "Base name of the pages (default index)");
+  given["--page-name"] = catalog->add_option("--page-name", a->pageName, "Base name of the pages (default " + ToTerminal(d.htmlFileTitle) + ")");
   given["--design"] =
       catalog->add_option("--design", a->design,
-                             "Page design: table, simple (HTML 3.2, Shift-JIS) or modern (HTML5, UTF-8, viewer pages)")
+                             "Page design: table, simple (HTML 3.2, Shift-JIS) or modern (HTML5, UTF-8, viewer pages) "
+                             "(default " + member(designs, 3, d.designType) + ")")
           ->check(CLI::IsMember({"table", "simple", "modern"}));
-  given["--pager"] = catalog->add_option("--pager", a->pager, "Pager between the pages")
+  given["--pager"] = catalog->add_option("--pager", a->pager,
+                                         "Pager between the pages (default " + member(pagers, 3, d.pagerKind) + ")")
                          ->check(CLI::IsMember({"text", "images", "numbers"}));
-  given["--copy-sources"] = catalog->add_flag("--copy-sources,!--no-copy-sources", a->copySources,
-                                              "Copy every picture into the save folder, so its link works there");
+  given["--copy-sources"] =
+      catalog->add_flag("--copy-sources,!--no-copy-sources", a->copySources,
+                        "Copy every picture into the save folder and link the copy (default: no copies; each page "
+                        "links the picture where it lies)");
+  given["--auto-orient"] =
+      catalog->add_flag("--auto-orient,!--no-auto-orient", a->autoOrient,
+                        "Turn each picture to the orientation its file stores (JPEG EXIF, TIFF) before its thumbnail "
+                        "is made (default off)");
   CLI::Option* yes = catalog->add_flag("-y,--yes", a->yes, "Answer every question Yes");
   CLI::Option* no = catalog->add_flag("-n,--no", a->no, "Answer every question No (the default off a terminal)");
   yes->excludes(no);

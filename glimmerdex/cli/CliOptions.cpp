@@ -13,6 +13,9 @@
 
 namespace {
 const char kNotShiftJis[] = "Shift-JIS で表せない文字を含むテキストです: ";
+const char kAnsweredYes[] = "→ はい";
+const char kAnsweredNo[] = "→ いいえ";
+const char kAnsweredCancel[] = "→ キャンセル";
 
 // Yes or No on the terminal; anything but y or yes is No.
 int AskOnTerminal(const RecordedBox& box) {
@@ -108,10 +111,15 @@ int IndexOf(const std::string& value, std::initializer_list<const char*> names) 
 }
 
 void SetAnswers(CHeadlessHost& host, bool yes, bool no) {
-  if (yes) {
-    host.SetPolicy(CHeadlessHost::Policy::Yes);
-  } else if (no || !::isatty(STDIN_FILENO)) {
-    host.SetPolicy(CHeadlessHost::Policy::No);
+  if (yes || no || !::isatty(STDIN_FILENO)) {
+    host.SetPolicy(yes ? CHeadlessHost::Policy::Yes : CHeadlessHost::Policy::No);
+    // Nobody typed the answer: it follows the question, so that the output
+    // says what was done.
+    host.SetAnswerObserver([](const RecordedBox& box) {
+      const UINT type = box.flags & MB_TYPEMASK;
+      if (type != MB_YESNO && type != MB_YESNOCANCEL) return;
+      PrintLine(stderr, box.answer == IDYES ? kAnsweredYes : box.answer == IDNO ? kAnsweredNo : kAnsweredCancel);
+    });
   } else {
     host.SetPolicy(CHeadlessHost::Policy::Ask);
     host.SetAsker(AskOnTerminal);

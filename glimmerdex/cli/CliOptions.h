@@ -35,6 +35,6 @@ bool TextFromArgument(const std::string& argument, CString& text);
 // The position of value among names, or -1.
 int IndexOf(const std::string& value, std::initializer_list<const char*> names);
 
-// Questions: Yes with --yes, No with --no or off a terminal, else asked on
-// the terminal.
+// Questions: Yes with --yes, No with --no or off a terminal, each answer
+// printed after its question ("→ はい"); else asked on the terminal.
 void SetAnswers(CHeadlessHost& host, bool yes, bool no);

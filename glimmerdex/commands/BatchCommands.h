@@ -54,7 +54,8 @@ void RunBatchConvertCommand(CWnd* parent, CImageFileSource* list);
 
 // Where the results go and what happens to the sources, for the maker of
 // either run: the target folder as it is (not checked), the same-folder
-// choice, the affix and its place, the modification time, the deletion.
+// choice, the affix and its place, the modification time, the deletion,
+// the orientation.
 void SetUpBatchOutput(CMakeThumbnail& maker, const BatchOutputSettings& settings);
 
 // The pieces of the runs that the command line shares.

@@ -7,6 +7,7 @@
 namespace {
 const char kNoFolder[] = "保存するディレクトリが指定されていません。";
 const char kFont[] = "ＭＳ Ｐゴシック";
+const char kAutoOrientText[] = "画像の向き(Exif)に合わせる";
 constexpr int kFontPoints = 9;
 
 // The dialog's width and the sheet's frame in dialog units. The frame is
@@ -39,6 +40,7 @@ DialogTemplate MakeBatchDlgTemplate(UINT id, const char* caption, const BatchDlg
           {c.affix, WndKind::Edit, "", 100, y + 55, 50, 12, WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL},
           {c.keepTime, WndKind::CheckBox, c.keepTimeText, 163, y + 48, 90, 10},
           {c.deleteSource, WndKind::CheckBox, c.deleteSourceText, 163, y + 62, 90, 10},
+          {c.autoOrient, WndKind::CheckBox, kAutoOrientText, 7, y + 84, 138, 10},
           {IDOK, WndKind::PushButton, "OK", 149, y + 82, 50, 14, WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON},
           {IDCANCEL, WndKind::PushButton, "ｷｬﾝｾﾙ", 203, y + 82, 50, 14},
       }};
@@ -83,6 +85,7 @@ void CBatchDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, m_controls.affix, m_settings.affix);
   DDX_Check(dx, m_controls.keepTime, m_settings.keepTime);
   DDX_Check(dx, m_controls.deleteSource, m_settings.deleteSource);
+  DDX_Check(dx, m_controls.autoOrient, m_settings.autoOrient);
 }
 
 void CBatchDlg::OnOK() {

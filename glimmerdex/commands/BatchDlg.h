@@ -31,6 +31,7 @@ struct BatchDlgControls {
   UINT affix;
   UINT keepTime;
   UINT deleteSource;
+  UINT autoOrient;
   const char* folderLabel;
   const char* browseText;
   const char* sameFolderText;

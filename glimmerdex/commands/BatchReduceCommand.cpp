@@ -13,6 +13,7 @@ void SetUpBatchOutput(CMakeThumbnail& maker, const BatchOutputSettings& s) {
   maker.SetAddedText(s.affix);
   maker.keepTimestamp = s.keepTime;
   maker.deleteSource = s.deleteSource;
+  maker.autoOrient = s.autoOrient;
 }
 
 void SetUpBatchReduce(CMakeThumbnail& maker, const ReduceSettings& s) {

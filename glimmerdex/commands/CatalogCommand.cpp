@@ -22,6 +22,8 @@ void PrepareCatalogRun(CatalogSettings& s, CMakeThumbnail& maker, CMakeHtml& htm
   maker.outputDirectory = s.saveDirectory;
   maker.copySource = s.copySource;
   maker.deleteSource = s.deleteSource;
+  maker.autoOrient = s.autoOrient;
+  maker.manifest = html.Manifest();
 }
 
 CCatalogCommand::CCatalogCommand() = default;
@@ -38,6 +40,7 @@ void CCatalogCommand::Run(CWnd* parent, CImageFileSource* list) {
     CMakeThumbnail maker;
     CMakeHtml html;
     PrepareCatalogRun(*m_settings, maker, html);
+    html.styleFile = sheet.StyleFile().SavedPath();
     MakeThumbnailsWithProgress(maker, *list, m_jobs);
     html.Make(list);
   } catch (const CString& text) {

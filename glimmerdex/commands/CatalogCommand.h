@@ -45,5 +45,6 @@ void RunMakeCatalogCommand(CWnd* parent, CImageFileSource* list);
 // which may be asked about and created; nothing is made before the record
 // passes. Then the thumbnail maker is set up from the record (area
 // averaging, format, quality, added text and its place, the save folder,
-// copy and delete). Throws the message text when the run is not to go on.
+// copy and delete, the orientation). Throws the message text when the run
+// is not to go on.
 void PrepareCatalogRun(CatalogSettings& settings, CMakeThumbnail& maker, CMakeHtml& html);

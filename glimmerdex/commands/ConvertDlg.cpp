@@ -16,6 +16,7 @@ const BatchDlgControls kControls = {
     Dlg::kIdAffix,
     Dlg::kIdKeepTime,
     Dlg::kIdDeleteSource,
+    Dlg::kIdAutoOrient,
     "保存するディレクトリ(&D)：",
     "参照(&R)",
     "同じディレクトリに保存(&S)",

@@ -65,6 +65,7 @@ class CConvertDlg : public CBatchDlg {
   static constexpr UINT kIdAtEnd = 1103;
   static constexpr UINT kIdAffix = 1104;
   static constexpr UINT kIdKeepTime = 1105;
+  static constexpr UINT kIdAutoOrient = 1122;
   static constexpr UINT kIdDeleteSource = 1106;
   // The order of the tabs.
   enum Tab { TabFormat = 0, TabRect };

@@ -15,6 +15,7 @@ const BatchDlgControls kControls = {
     Dlg::kIdAffix,
     Dlg::kIdKeepTime,
     Dlg::kIdDeleteSource,
+    Dlg::kIdAutoOrient,
     "保存するディレクトリ：",
     "参照",
     "同じディレクトリに保存",

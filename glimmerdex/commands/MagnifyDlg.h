@@ -63,6 +63,7 @@ class CMagnifyDlg : public CBatchDlg {
   static constexpr UINT kIdAtStart = 2010;
   static constexpr UINT kIdAtEnd = 2011;
   static constexpr UINT kIdKeepTime = 2013;
+  static constexpr UINT kIdAutoOrient = 1121;
   // The order of the tabs.
   enum Tab { TabFormat = 0, TabMagnify };
 

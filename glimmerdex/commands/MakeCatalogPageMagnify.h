@@ -1,5 +1,6 @@
 // The wizard's thumbnail page: thumbnails per page, size by box or ratio,
-// the thumbnail format and the JPEG quality.
+// the thumbnail format and the JPEG quality, and whether the pictures are
+// turned to their stored orientation.
 #pragma once
 
 #include "glimmerdex/commands/MakeCatalogPage.h"
@@ -23,6 +24,7 @@ class CMakeCatalogPageMagnify : public CMakeCatalogPage {
   static constexpr UINT kIdJpeg = 1045;
   static constexpr UINT kIdQuality = 1046;
   static constexpr UINT kIdQualitySpin = 1047;
+  static constexpr UINT kIdAutoOrient = 1120;
 
   CMakeCatalogPageMagnify();
 

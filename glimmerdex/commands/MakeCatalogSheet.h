@@ -32,6 +32,9 @@ class CMakeCatalogSheet : public CPropertySheet {
 
   // The record every page edits (not owned); set before DoModal.
   void SetSettings(CatalogSettings* settings);
+  // The style file the load and save buttons use (SavedPath: the file the
+  // save button wrote last).
+  const CGxStyleFile& StyleFile() const { return m_styleFile; }
 
  protected:
   BOOL OnInitDialog() override;

@@ -60,6 +60,9 @@ struct CatalogSettings {
   int keepAspect = 0;
   int thumbFormat = 2;  // 0 BMP, 1 PNG, 2 JPEG
   unsigned int quality = 90;
+  // Nonzero: every picture is turned to the orientation its file stores
+  // (JPEG EXIF, TIFF) before its thumbnail is made.
+  int autoOrient = 0;
 
   CString pageTitle;
   int titleAlign = 1;

@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "glimmerdex/engine/CatalogManifest.h"
 #include "platform/base/Path.h"
 #include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
@@ -36,9 +37,21 @@ CString JoinPath(const CString& folder, const CString& name) {
   if (!folder.IsEmpty() && folder[folder.GetLength() - 1] == kPathSeparator) return folder + name;
   return folder + kPathSeparator + name;
 }
+
+// The catalog files of folder (its manifest and the files it lists), as the
+// scan spells their paths, added to skipped; entries are the folder's.
+void NoteCatalogFiles(const CString& folder, const std::vector<CFolderEntry>& entries, std::set<std::string>& skipped) {
+  const bool hasManifest = std::any_of(entries.begin(), entries.end(), [](const CFolderEntry& entry) {
+    return !entry.isDirectory && entry.name == CCatalogManifest::kFileName;
+  });
+  if (!hasManifest) return;
+  skipped.insert(JoinPath(folder, CCatalogManifest::kFileName).Str());
+  for (const CString& path : CCatalogManifest::ListedPaths(folder)) skipped.insert(JoinPath(folder, path).Str());
+}
 }  // namespace
 
-FolderScanResult ScanFolderFiles(const CString& folder, const std::function<void(const CString& path)>& onFile) {
+FolderScanResult ScanFolderFiles(const CString& folder, const std::function<void(const CString& path)>& onFile,
+                                 const FolderScanOptions& options) {
   struct Level {
     CString folder;
     std::vector<CFolderEntry> entries;
@@ -48,6 +61,11 @@ FolderScanResult ScanFolderFiles(const CString& folder, const std::function<void
   std::set<FolderIdentity> entered;
   FolderIdentity identity;
   if (IdentityOf(folder, identity)) entered.insert(identity);
+  // The skipped folder counts as entered already; the scanned folder
+  // itself is never skipped.
+  FolderIdentity skipped;
+  if (!options.skippedFolder.IsEmpty() && IdentityOf(options.skippedFolder, skipped)) entered.insert(skipped);
+  std::set<std::string> catalogFiles;
 
   std::vector<Level> stack(1);
   stack.back().folder = folder;
@@ -55,6 +73,7 @@ FolderScanResult ScanFolderFiles(const CString& folder, const std::function<void
     result.readable = false;
     return result;
   }
+  NoteCatalogFiles(folder, stack.back().entries, catalogFiles);
   while (!stack.empty()) {
     Level& level = stack.back();
     if (level.next >= level.entries.size()) {
@@ -64,6 +83,7 @@ FolderScanResult ScanFolderFiles(const CString& folder, const std::function<void
     const CFolderEntry& entry = level.entries[level.next++];
     const CString path = JoinPath(level.folder, entry.name);
     if (!entry.isDirectory) {
+      if (catalogFiles.count(path.Str()) != 0) continue;
       // Only regular files: a pipe or a device named like an image would
       // block or never end.
       if (IsRegularFile(path)) onFile(path);
@@ -73,6 +93,7 @@ FolderScanResult ScanFolderFiles(const CString& folder, const std::function<void
     Level sub;
     sub.folder = path;
     if (!ReadFolder(path, sub.entries, result.badNames)) continue;
+    NoteCatalogFiles(path, sub.entries, catalogFiles);
     stack.push_back(std::move(sub));
   }
   return result;

@@ -16,10 +16,21 @@ struct FolderScanResult {
   std::vector<std::string> badNames;
 };
 
+struct FolderScanOptions {
+  // A folder below the scanned one that is left out with everything in it
+  // (a run's save folder), known by its identity; empty: none.
+  CString skippedFolder;
+};
+
 // Calls onFile with the path of every regular file below folder. Entries of
 // a folder come in name order (letters without regard to case), as the
 // system's file lists show them. The folders being scanned are kept on an
 // explicit stack, so a deep tree cannot exhaust the call stack; every folder
 // entered is remembered by identity, so a link back to one is not followed
 // again; an unreadable sub-folder is left out and the scan goes on.
-FolderScanResult ScanFolderFiles(const CString& folder, const std::function<void(const CString& path)>& onFile);
+//
+// A catalog's own files are passed over wherever the scan meets them: a
+// folder that holds a catalog manifest (CatalogManifest.h) has the files it
+// lists left out, in the folder and below it, and nothing else.
+FolderScanResult ScanFolderFiles(const CString& folder, const std::function<void(const CString& path)>& onFile,
+                                 const FolderScanOptions& options = {});

@@ -42,6 +42,10 @@ struct StyleItem {
   const char* section;
   const char* key;
   Member member;
+  // Written only when its number is not 0: a choice added to the format
+  // later, so that a file of the earlier choices stays as it was and a
+  // reader without the key meets it only where it is on.
+  bool onlyWhenOn = false;
 };
 
 // Every item in the order the writer writes it; the section decides the
@@ -87,6 +91,7 @@ const StyleItem kItems[] = {
     {"Magnify", "幅高さの比率を保つ", &CatalogSettings::keepAspect},
     {"Magnify", "フォーマット", &CatalogSettings::thumbFormat},
     {"Magnify", "圧縮率", &CatalogSettings::quality},
+    {"Magnify", "画像の向きに合わせる", &CatalogSettings::autoOrient, true},
     {"TITLE", "タイトル", &CatalogSettings::pageTitle},
     {"TITLE", "タイトルの位置", &CatalogSettings::titleAlign},
 };
@@ -446,6 +451,7 @@ CString CGxStyleFile::FormatText() const {
     text += CString("[") + section + "]" + kEol;
     for (const StyleItem& item : kItems) {
       if (std::strcmp(item.section, section) != 0) continue;
+      if (item.onlyWhenOn && ValueText(*m_settings, item.member) == "0") continue;
       AppendLine(text, CString(item.key) + "=" + ValueText(*m_settings, item.member), item.key);
     }
     text += kEol;
@@ -471,6 +477,7 @@ void CGxStyleFile::SaveTo(const CString& path) {
   } catch (const CFileException&) {
     throw path + kCannotCreate;
   }
+  m_savedPath = path;
 }
 
 void CGxStyleFile::LoadFrom(const CString& path) {

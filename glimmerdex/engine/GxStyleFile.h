@@ -26,6 +26,8 @@ class CGxStyleFile {
   // the new one is complete. Removes every CR from the record's head text.
   // Throws the message text on failure.
   void SaveTo(const CString& path);
+  // The file SaveTo last wrote, or empty.
+  const CString& SavedPath() const { return m_savedPath; }
   // Reads the style file at path into the record. Failures that end the
   // reading are thrown as the message text; lines it cannot use are shown
   // in a message box and skipped. Values read before a failure stay.
@@ -40,4 +42,5 @@ class CGxStyleFile {
 
  private:
   CatalogSettings* m_settings = nullptr;
+  CString m_savedPath;
 };

@@ -1,6 +1,9 @@
 #include "glimmerdex/engine/HtmlText.h"
 
+#include <vector>
+
 #include "platform/base/Mbcs.h"
+#include "platform/base/Path.h"
 #include "platform/files/NativeName.h"
 
 namespace {
@@ -20,6 +23,28 @@ CString EachSingleByte(const CString& text, Encode encode) {
     i += length;
   }
   return out;
+}
+
+// The names of a path's folders and file, "." left out and ".." taking
+// the name before it away (none above the top).
+std::vector<CString> PathNames(const CString& path) {
+  std::vector<CString> names;
+  const int n = path.GetLength();
+  int start = 0;
+  for (int i = 0; i <= n;) {
+    const int length = i < n ? MbcsCharLength(path.GetString(), i, n) : 1;
+    if (i == n || (length == 1 && path[i] == kPathSeparator)) {
+      const CString name = path.Mid(start, i - start);
+      if (name == "..") {
+        if (!names.empty()) names.pop_back();
+      } else if (!name.IsEmpty() && name != ".") {
+        names.push_back(name);
+      }
+      start = i + 1;
+    }
+    i += length;
+  }
+  return names;
 }
 
 void PercentByte(CString& out, char c) {
@@ -56,6 +81,20 @@ CString UrlPath(const CString& name) {
 }
 
 CString LinkName(const CString& name) { return HtmlName(UrlPath(name)); }
+
+CString RelativeUrlPath(const CString& folder, const CString& file) {
+  const std::vector<CString> from = PathNames(folder);
+  const std::vector<CString> to = PathNames(file);
+  size_t shared = 0;
+  while (shared < from.size() && shared + 1 < to.size() && from[shared] == to[shared]) ++shared;
+  CString link;
+  for (size_t i = shared; i < from.size(); ++i) link += "../";
+  for (size_t i = shared; i < to.size(); ++i) {
+    if (i > shared) link += "/";
+    link += UrlPath(to[i]);
+  }
+  return link;
+}
 
 CString CssUrl(const CString& urlPath) {
   return EachSingleByte(urlPath, [](CString& out, char c) {

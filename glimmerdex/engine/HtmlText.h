@@ -14,6 +14,13 @@ CString HtmlName(const CString& name);
 CString UrlPath(const CString& name);
 // A file name as a relative link in an attribute: UrlPath, then HtmlName.
 CString LinkName(const CString& name);
+// The link from a page in folder to file, as a URL path (still to be
+// written as HTML text): "../" for each folder to go up, then the names
+// down to the file, each one as UrlPath writes a name. Both paths are
+// absolute; "." and ".." folders and repeated separators are resolved by
+// their spelling, as a browser resolves the link. A file in folder itself
+// is linked by its bare name.
+CString RelativeUrlPath(const CString& folder, const CString& file);
 // A link path for url("...") in a stylesheet, where character references
 // mean nothing: quotes, parentheses, the backslash and white space are
 // percent-encoded as well.

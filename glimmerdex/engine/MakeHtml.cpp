@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstdint>
 
+#include "glimmerdex/engine/CatalogManifest.h"
 #include "glimmerdex/engine/CatalogSettings.h"
 #include "glimmerdex/engine/HtmlText.h"
 #include "glimmerdex/engine/ImageFile.h"
@@ -91,8 +92,17 @@ CString ThumbnailLink(const CImageFile& entry, const CString& sourceUrl) {
 }
 
 void Write(CFile& out, const CString& text) { out.Write(text.GetString(), static_cast<UINT>(text.GetLength())); }
+
+// path from the top of the file system: a relative one is taken from the
+// working folder, as the system takes it. Empty when that is not known.
+CString AbsolutePath(const CString& path) {
+  if (!path.IsEmpty() && path[0] == kPathSeparator) return path;
+  const CString current = CurrentFolder();
+  return current.IsEmpty() ? CString() : current + kPathSeparator + path;
+}
 }  // namespace
 
+CMakeHtml::CMakeHtml() = default;
 CMakeHtml::~CMakeHtml() = default;
 
 void CMakeHtml::Prepare(CatalogSettings* record) {
@@ -108,6 +118,7 @@ void CMakeHtml::Prepare(CatalogSettings* record) {
   if (record->addedText.Find(kPathSeparator) >= 0) throw CString(kSeparatorInAddedText);
 
   record->saveDirectory = CheckSaveFolder(record->saveDirectory);
+  m_manifest = std::make_unique<CCatalogManifest>(record->saveDirectory);
 
   CString& title = record->htmlFileTitle;
   if (title.IsEmpty()) title = kDefaultHtmlFileTitle;
@@ -125,6 +136,7 @@ void CMakeHtml::Make(CImageFileSource* source) {
   assert(settings && "Make needs Prepare first");
   if (settings->columnsPerPage == 0 || settings->rowsPerPage == 0) throw CString(kNoPageLayout);
   view = source;
+  m_copiedPictures.clear();
 
   backgroundName = CopyToDirectory(settings->backgroundImage);
   if (settings->pagerKind == kPagerImage) {
@@ -142,13 +154,52 @@ void CMakeHtml::Make(CImageFileSource* source) {
   const int pages = static_cast<int>((static_cast<std::uint64_t>(count) + perPage - 1) / perPage);
   if (settings->designType == kDesignModern) {
     CModernPages(*this).Write(perPage, pages);
-    return;
+  } else {
+    for (int page = 1; page <= pages; ++page) {
+      const long long first = static_cast<long long>(perPage * static_cast<std::uint64_t>(page - 1));
+      const long long last = page == pages ? count - 1 : first + static_cast<long long>(perPage) - 1;
+      WritePage(page, pages, static_cast<int>(first), static_cast<int>(last));
+    }
   }
-  for (int page = 1; page <= pages; ++page) {
-    const long long first = static_cast<long long>(perPage * static_cast<std::uint64_t>(page - 1));
-    const long long last = page == pages ? count - 1 : first + static_cast<long long>(perPage) - 1;
-    WritePage(page, pages, static_cast<int>(first), static_cast<int>(last));
+  WriteManifest(pages);
+}
+
+void CMakeHtml::WriteManifest(int pages) {
+  // An empty list makes no catalog, and leaves no manifest.
+  if (!m_manifest || view->GetEntryCount() == 0) return;
+  CCatalogManifest& manifest = *m_manifest;
+  const CString& folder = settings->saveDirectory;
+  for (int row = 0; row < view->GetEntryCount(); ++row) {
+    const CImageFile& entry = *view->GetEntry(row);
+    if (entry.thumbnail) manifest.Add(CCatalogManifest::kThumbnail, entry.thumbnail->path);
+    if (settings->copySource != 1) continue;
+    const CString copy = folder + entry.fileName;
+    // A copy whose source was deleted is the picture itself now.
+    if (!PathExists(entry.path)) {
+      manifest.Remove(copy);
+    } else if (!IsSameFile(entry.path, copy)) {
+      manifest.Add(CCatalogManifest::kCopy, copy);
+    }
   }
+  for (const std::string& name : m_copiedPictures) manifest.Add(CCatalogManifest::kPicture, folder + name.c_str());
+  for (int page = 1; page <= pages; ++page) manifest.Add(CCatalogManifest::kPage, PagePath(page, pages));
+  if (settings->designType == kDesignModern) {
+    const CModernPages modern(*this);
+    manifest.Add(CCatalogManifest::kStylesheet, folder + modern.StylesheetName());
+    for (int row = 0; row < view->GetEntryCount(); ++row) {
+      const CImageFile& entry = *view->GetEntry(row);
+      if (!entry.thumbnail) continue;
+      manifest.Add(CCatalogManifest::kViewer,
+                   CString(CModernPages::kViewerFolder) + kPathSeparator + CModernPages::ViewerName(entry));
+    }
+  }
+  if (!styleFile.IsEmpty()) {
+    // Spelled as the user gave it; the folder decides.
+    const CPxFileNameSplit split(styleFile);
+    const CString styleFolder = split.GetDir().IsEmpty() ? CString(".") : split.GetDir();
+    if (IsSameFile(styleFolder, folder)) manifest.Add(CCatalogManifest::kStyleFile, folder + split.GetFileName());
+  }
+  manifest.Write();
 }
 
 CString CMakeHtml::PageMark(int page, int pages) {
@@ -156,7 +207,14 @@ CString CMakeHtml::PageMark(int page, int pages) {
   return " (" + Number(page) + "/" + Number(pages) + ")";
 }
 
-CString CMakeHtml::SourceUrl(const CImageFile& entry) const { return UrlPath(entry.fileName); }
+CString CMakeHtml::SourceUrl(const CImageFile& entry) const {
+  // The copy lies in the save folder under the source's own name.
+  if (settings->copySource == 1) return UrlPath(entry.fileName);
+  const CString folder = AbsolutePath(settings->saveDirectory);
+  const CString source = AbsolutePath(entry.path);
+  if (folder.IsEmpty() || source.IsEmpty()) return UrlPath(entry.fileName);
+  return RelativeUrlPath(folder, source);
+}
 
 CString CMakeHtml::PageName(int page, int pages) const {
   CString number;
@@ -173,6 +231,7 @@ CString CMakeHtml::CopyToDirectory(const CString& source) {
   // An image that already lies in the save directory is its own target:
   // there is nothing to copy and nothing to ask.
   if (IsSameFile(source, target)) return name;
+  m_copiedPictures.insert(name.Str());
   try {
     CopyFileTo(source, target, true);
   } catch (const CFileException&) {

@@ -13,16 +13,21 @@
 // and are written as they stand.
 #pragma once
 
+#include <memory>
+#include <set>
+#include <string>
+
 #include "platform/base/CString.h"
 
 struct CatalogSettings;
+class CCatalogManifest;
 class CImageFile;
 class CImageFileSource;
 class CFile;
 
 class CMakeHtml {
  public:
-  CMakeHtml() = default;
+  CMakeHtml();
   CMakeHtml(const CMakeHtml&) = delete;
   CMakeHtml& operator=(const CMakeHtml&) = delete;
   virtual ~CMakeHtml();
@@ -32,15 +37,21 @@ class CMakeHtml {
   // page base name, both in the record; then keeps the record. Throws the
   // message text on refusal or failure; nothing is written before.
   void Prepare(CatalogSettings* settings);
-  // Copies the images and writes every page. Throws the message text when
-  // a page cannot be written; the pages before it stay.
+  // Copies the images, writes every page and then the catalog's manifest
+  // (CatalogManifest.h). Throws the message text when a page or the
+  // manifest cannot be written; the pages before it stay.
   void Make(CImageFileSource* source);
+  // The manifest of the save directory, made by Prepare (null before). The
+  // thumbnail run notes its rows' files in it before its first row.
+  CCatalogManifest* Manifest() const { return m_manifest.get(); }
 
   // The name of page p of n: the base name, p right-aligned with spaces to
   // the digits of n, ".html".
   CString PageName(int page, int pages) const;
   // The link from the save directory to an entry's full picture, as a URL
-  // path (still to be written as HTML text).
+  // path (still to be written as HTML text): the copy's name where the
+  // sources are copied, else the source's path from the save directory
+  // (its bare name when it lies there).
   CString SourceUrl(const CImageFile& entry) const;
   // " (p/n)" after the title of page p of n; empty for a single page.
   static CString PageMark(int page, int pages);
@@ -58,6 +69,9 @@ class CMakeHtml {
   CString firstUnlinkedName;
   CString nextUnlinkedName;
   CString prevUnlinkedName;
+  // A style file the run saved; listed in the manifest when it lies in
+  // the save directory.
+  CString styleFile;
 
  private:
   CString PagePath(int page, int pages) const;
@@ -76,4 +90,10 @@ class CMakeHtml {
   void WriteTable(CFile& out, int first, int last) const;
   CString TableCell(const CImageFile& entry) const;
   CString SimpleItem(const CImageFile& entry) const;
+  // Notes every file of the catalog in the manifest and writes it.
+  void WriteManifest(int pages);
+
+  std::unique_ptr<CCatalogManifest> m_manifest;
+  // The pictures CopyToDirectory copied (not those already there).
+  std::set<std::string> m_copiedPictures;
 };

@@ -5,6 +5,7 @@
 #include <climits>
 #include <memory>
 
+#include "glimmerdex/engine/CatalogManifest.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
 #include "glimmerdex/engine/SaveFolder.h"
@@ -131,6 +132,18 @@ void CMakeThumbnail::BeginRun(const CImageFileSource* list) {
     ULONGLONG inode = 0;
     if (GetFileIdentity(list->GetEntry(row)->path, device, inode)) m_sources.emplace(device, inode);
   }
+  NoteInManifest(*list);
+}
+
+void CMakeThumbnail::NoteInManifest(const CImageFileSource& list) const {
+  if (!manifest || list.GetEntryCount() == 0) return;
+  for (int row = 0; row < list.GetEntryCount(); ++row) {
+    const CImageFile& entry = *list.GetEntry(row);
+    manifest->Add(CCatalogManifest::kThumbnail, ThumbnailPath(entry));
+    const CString copy = TargetFolder(entry) + entry.fileName;
+    if (copySource == 1 && !IsSameFile(entry.path, copy)) manifest->Add(CCatalogManifest::kCopy, copy);
+  }
+  manifest->Write();
 }
 
 CString CMakeThumbnail::TargetFolder(const CImageFile& entry) const {
@@ -165,6 +178,7 @@ bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, co
 }
 
 bool CMakeThumbnail::ReadSource(CPxImage& image, const CImageFile& entry, UINT boxFlags) const {
+  image.SetAutoOrient(autoOrient != 0);
   if (image.ReadFile(entry.path)) return true;
   AfxMessageBox(kReadFailed, MB_OK | boxFlags);
   return false;

@@ -23,6 +23,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
+class CCatalogManifest;
 class CImageFile;
 class CImageFileSource;
 class CPxImage;
@@ -83,7 +84,8 @@ class CMakeThumbnail {
   // Its rows are read, written, timed and deleted by the same rules;
   // boxFlags are those of the boxes these steps show (0: an OK button).
 
-  // Reads the entry's file into image; a failure is shown, false then.
+  // Reads the entry's file into image (turned to its stored orientation
+  // when autoOrient is set); a failure is shown, false then.
   bool ReadSource(CPxImage& image, const CImageFile& entry, UINT boxFlags = 0) const;
   // Writes image to path (with the source's modification time when
   // keepTimestamp is exactly 1); a failure, or a path that is another
@@ -104,13 +106,21 @@ class CMakeThumbnail {
   int keepTimestamp = 0;
   int deleteSource = 0;
   int copySource = 0;
+  // Nonzero: every picture read is turned to the orientation its file
+  // stores before it is reduced or converted.
+  int autoOrient = 0;
   PxZoomRequest zoom;  // how every picture is resampled
+  // A catalog's manifest (not owned; null for batch runs): BeginRun notes
+  // the thumbnail and copy of every row in it and writes it before the
+  // first row, so that a run cut short leaves its files known.
+  CCatalogManifest* manifest = nullptr;
 
  private:
   // Copies the source into the thumbnail's folder; true when a copy of it
   // now exists there as a file other than the source itself.
   bool CopySourceFile(const CImageFile& entry);
   bool WasWrittenThisRun(const CString& path) const;
+  void NoteInManifest(const CImageFileSource& list) const;
   // True when path is a listed source other than the entry's own.
   bool IsAnotherSource(const CString& path, const CImageFile& entry) const;
 

@@ -1,6 +1,11 @@
 #include "glimmerdex/engine/SaveFolder.h"
 
+#include <vector>
+
+#include "pixora/image/PxFailureBox.h"
+#include "platform/base/Mbcs.h"
 #include "platform/base/Path.h"
+#include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ui/MessageBox.h"
 
@@ -9,6 +14,48 @@ const char kAskCreateBefore[] = "保存するディレクトリに指定され�
 const char kAskCreateAfter[] = " を作成しますか？";
 const char kStopped[] = "処理を中止します。";
 const char kCreateFailed[] = "ディレクトリの作成に失敗しました。";
+const char kNamedBefore[] = "保存するディレクトリに指定されていた ";
+const char kCannotBeMade[] = " は作成できません。\n";
+const char kIsAFile[] = " はファイルで、ディレクトリではありません。";
+
+// The folders of path from the top down: "a", "a/b", "a/b/c" for a/b/c
+// (and "/", "/a", ... for an absolute path), without trailing separators.
+// The separator is searched for character by character.
+std::vector<CString> Levels(const CString& path) {
+  std::vector<CString> levels;
+  const int n = path.GetLength();
+  for (int i = 0; i < n;) {
+    const int length = MbcsCharLength(path.GetString(), i, n);
+    const bool separator = length == 1 && path[i] == kPathSeparator;
+    if (separator && i == 0) levels.push_back(path.Left(1));
+    i += length;
+    const bool endsHere = i == n || (MbcsCharLength(path.GetString(), i, n) == 1 && path[i] == kPathSeparator);
+    if (!separator && endsHere) levels.push_back(path.Left(i));
+  }
+  return levels;
+}
+
+// The first folder of the path that is there but is a file, or empty.
+CString FileInThePath(const std::vector<CString>& levels) {
+  for (const CString& level : levels) {
+    if (IsDirectory(level)) continue;
+    return PathExists(level) ? level : CString();
+  }
+  return CString();
+}
+
+// Makes every missing folder of the path, from the top down; a failure
+// names the folder that could not be made and the system's reason.
+void CreateLevels(const std::vector<CString>& levels) {
+  for (const CString& level : levels) {
+    if (IsDirectory(level)) continue;
+    const int error = CreateFolder(level);
+    // Another program may have made it meanwhile.
+    if (error == 0 || IsDirectory(level)) continue;
+    if (PathExists(level)) throw CString(kCreateFailed) + "\n" + level + kIsAFile;
+    throw CString(kCreateFailed) + "\n" + level + " :\n" + PxFileErrorText(CFileException::OsErrorToException(error));
+  }
+}
 }  // namespace
 
 CString WithSeparator(const CString& folder) {
@@ -18,8 +65,15 @@ CString WithSeparator(const CString& folder) {
 
 CString CheckSaveFolder(const CString& folder) {
   if (!IsDirectory(folder)) {
+    const std::vector<CString> levels = Levels(folder);
+    // A file where a folder should be cannot become one: said before
+    // anything is asked.
+    if (const CString file = FileInThePath(levels); !file.IsEmpty()) {
+      if (file == levels.back()) throw kNamedBefore + file + kIsAFile;
+      throw kNamedBefore + folder + kCannotBeMade + file + kIsAFile;
+    }
     if (AfxMessageBox(kAskCreateBefore + folder + kAskCreateAfter, MB_YESNO) != IDYES) throw CString(kStopped);
-    if (CreateFolder(folder) != 0) throw CString(kCreateFailed);
+    CreateLevels(levels);
   }
   return WithSeparator(folder);
 }

@@ -12,8 +12,10 @@
 // separator.
 CString WithSeparator(const CString& folder);
 
-// Checks that folder (not empty) exists; a missing one is created (one
-// level) once the user answers Yes to the question. Returns the folder
-// with its trailing separator. Throws the message text when the answer is
-// No or the folder cannot be made.
+// Checks that folder (not empty) exists; a missing one is created, with
+// every missing folder above it, once the user answers Yes to the one
+// question. Returns the folder with its trailing separator. Throws the
+// message text when folder names a file (before asking), when the answer
+// is No, or when a folder cannot be made (with the folder and the reason).
+// A file that stands where a folder of the path should be is named.
 CString CheckSaveFolder(const CString& folder);

@@ -41,6 +41,11 @@ class PIXORA_API CPxPictCoder {
   // The quality of the next write, for coders that have one (JPEG); the
   // others ignore it.
   virtual void SetQuality(int quality);
+  // Whether the next read delivers the rows as the file stores them, not
+  // turned by the format's library for an orientation tag (the caller then
+  // turns the whole picture itself). Only coders whose library turns
+  // pictures (TIFF) look at it; the others always deliver the stored rows.
+  void SetStoredLayout(bool stored) { m_storedLayout = stored; }
 
   // After ReadInfo: why a read of the file would refuse it, where its header
   // already shows that (the text the read would throw); empty otherwise.
@@ -71,6 +76,7 @@ class PIXORA_API CPxPictCoder {
   CPxPict* m_pict = nullptr;
   int* m_bitCountTarget = nullptr;
   CSize* m_sizeTarget = nullptr;
+  bool m_storedLayout = false;
   unsigned long long m_readWorkingBytes = 0;  // set by DecodeInfo
   CString m_infoRefusal;
 };

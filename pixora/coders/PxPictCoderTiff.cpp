@@ -303,13 +303,19 @@ void ReadScanlines(TIFF* tif, const TiffLayout& layout, CPxPict* pict) {
   }
 }
 
-void ReadRgba(TIFF* tif, CPxPict* pict) {
+// storedLayout: the rows as the file stores them. Otherwise the library
+// flips them for the orientations it knows how to (it never turns a
+// picture on its side), as the coder has always read them.
+void ReadRgba(TIFF* tif, CPxPict* pict, bool storedLayout) {
   RgbaImage rgba;
   char message[1024] = {};
   const bool begun = rgba.Begin(tif, message);
   ThrowIfLibraryError();
   if (!begun) throw CString("TIFF:この画像には対応していません。\n") + message;
   TIFFRGBAImage& image = rgba.Image();
+  // Asked for the file's own orientation, the library flips nothing, and
+  // the raster's first row is the file's first row.
+  if (storedLayout) image.req_orientation = image.orientation;
   pict->Create(ToInt(image.width), ToInt(image.height), 24, PictTypeRgb);
 
   // The picture exists, so width × height is within the buffer limit.
@@ -320,11 +326,11 @@ void ReadRgba(TIFF* tif, CPxPict* pict) {
   ThrowIfLibraryError();
   if (!ok) throw CString("TIFF:画像の展開に失敗しました。");
 
-  // The raster's first row is the bottom of the image.
+  // Otherwise the raster's first row is the bottom of the image.
   unsigned char** lines = pict->GetLineArray();
   for (size_t i = 0; i < height; ++i) {
     const uint32_t* source = raster.get() + i * width;
-    unsigned char* row = lines[height - 1 - i];
+    unsigned char* row = lines[storedLayout ? i : height - 1 - i];
     for (size_t x = 0; x < width; ++x) {
       row[3 * x] = static_cast<unsigned char>(TIFFGetB(source[x]));
       row[3 * x + 1] = static_cast<unsigned char>(TIFFGetG(source[x]));
@@ -389,8 +395,9 @@ void FlipAsTheRgbaInterface(CPxPict* pict, uint16_t orientation) {
 // Reads 8- or 16-bit gray or RGB samples with extra samples, whatever the
 // extra ones hold: unassociated alpha would be multiplied into the colours
 // by the RGBA interface, so the rows, strips or tiles are read here and the
-// stored colours kept.
-void ReadColorsWithoutAlpha(TIFF* tif, const TiffLayout& l, CPxPict* pict) {
+// stored colours kept. Unless storedLayout is asked for, the picture is
+// then flipped as the RGBA interface would.
+void ReadColorsWithoutAlpha(TIFF* tif, const TiffLayout& l, CPxPict* pict, bool storedLayout) {
   pict->Create(ToInt(l.width), ToInt(l.length), 24, PictTypeRgb);
   const uint32_t width = static_cast<uint32_t>(pict->GetSize().cx);
   const uint32_t height = static_cast<uint32_t>(pict->GetSize().cy);
@@ -445,7 +452,7 @@ void ReadColorsWithoutAlpha(TIFF* tif, const TiffLayout& l, CPxPict* pict) {
       }
     }
   }
-  FlipAsTheRgbaInterface(pict, l.orientation);
+  if (!storedLayout) FlipAsTheRgbaInterface(pict, l.orientation);
 }
 
 void SetTag(bool ok) {
@@ -551,10 +558,10 @@ void CPxPictCoderTiff::Decode() {
       ReadScanlines(tif, layout, m_pict);
       return;
     case TiffRoad::ColorsWithoutAlpha:
-      ReadColorsWithoutAlpha(tif, layout, m_pict);
+      ReadColorsWithoutAlpha(tif, layout, m_pict, m_storedLayout);
       return;
     case TiffRoad::RgbaInterface:
-      ReadRgba(tif, m_pict);
+      ReadRgba(tif, m_pict, m_storedLayout);
       return;
   }
 }

@@ -3,8 +3,10 @@
 // palette pictures (the scanline path), reads 8- and 16-bit gray and RGB
 // with alpha by their samples into 24-bit pictures of the stored colours,
 // and turns everything else into 24-bit pictures through the library's
-// RGBA interface. Tags with a default may be left out. Writing makes
-// PackBits-compressed palette or RGB files.
+// RGBA interface. The last two flip pictures of the orientations 2 to 4
+// (and 6 to 8 as if they were 2 to 4), as the RGBA interface does, unless
+// the stored layout is asked for. Tags with a default may be left out.
+// Writing makes PackBits-compressed palette or RGB files.
 #pragma once
 
 #include "pixora/coders/PxPictCoder.h"

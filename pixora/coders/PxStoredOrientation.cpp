@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "pixora/coders/PxByteReader.h"
 #include "platform/files/File.h"
 
 namespace {
 
 constexpr std::uint16_t kOrientationTag = 274;
+const char kShortField[] = "TIFF:タグを取り出せませんでした。";
 constexpr std::uint16_t kTypeShort = 3;
 constexpr std::uint16_t kTypeLong = 4;
 
@@ -41,13 +43,14 @@ class TiffFields {
 
   bool Read(std::uint64_t offset, void* into, std::size_t count) { return m_readAt(offset, into, count); }
 
+  // A field of 2, 4 or 8 bytes that readAt has copied out.
   std::uint64_t Value(const unsigned char* bytes, int count) const {
-    std::uint64_t value = 0;
-    for (int i = 0; i < count; ++i) {
-      const int shift = 8 * (m_littleEndian ? i : count - 1 - i);
-      value |= static_cast<std::uint64_t>(bytes[i]) << shift;
-    }
-    return value;
+    CPxByteReader reader(bytes, static_cast<size_t>(count), kShortField);
+    if (count == 2) return m_littleEndian ? reader.Le16() : reader.Be16();
+    const std::uint64_t first = m_littleEndian ? reader.Le32() : reader.Be32();
+    if (count == 4) return first;
+    const std::uint64_t second = m_littleEndian ? reader.Le32() : reader.Be32();
+    return m_littleEndian ? first | second << 32 : first << 32 | second;
   }
 
  private:
@@ -115,10 +118,15 @@ int OrientationOfJpeg(CFile& file, ULONGLONG length) {
       static const unsigned char kExif[6] = {'E', 'x', 'i', 'f', 0, 0};
       if (std::equal(kExif, kExif + 6, data.begin())) {
         const std::size_t base = 6;
+        CPxByteReader block(data.data() + base, data.size() - base, kShortField);
         return OrientationOfTiffStructure([&](std::uint64_t offset, void* into, std::size_t count) {
-          const std::size_t available = data.size() - base;
-          if (offset > available || count > available - offset) return false;
-          std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(base + offset), count, static_cast<unsigned char*>(into));
+          if (offset > block.Size()) return false;
+          try {
+            block.Seek(static_cast<size_t>(offset));
+            std::copy_n(block.Take(count), count, static_cast<unsigned char*>(into));
+          } catch (const CString&) {
+            return false;  // past the end of the block
+          }
           return true;
         });
       }

@@ -5,6 +5,8 @@
 
 #include "pixora/coders/PxFormatTable.h"
 #include "pixora/coders/PxPictCoder.h"
+#include "pixora/coders/PxStoredOrientation.h"
+#include "pixora/format/PxOrientation.h"
 #include "pixora/image/PxFailureBox.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ui/MessageBox.h"
@@ -35,6 +37,7 @@ CPxImage& CPxImage::operator=(const CPxImage& other) {
   m_pict = pict.release();
   m_coder = coder.release();
   m_quality = other.m_quality;
+  m_autoOrient = other.m_autoOrient;
   return *this;
 }
 
@@ -89,7 +92,12 @@ CPxPictCoder* CPxImage::GetCoder(CString path) {
 int CPxImage::ReadFile(const CString& path) {
   return RunFileOperation(path, [&] {
     if (!m_pict) m_pict = new CPxPict;
-    GetCoder(path)->Read(path, m_pict);
+    CPxPictCoder* coder = GetCoder(path);
+    // The coder delivers the stored rows, so that the orientation is
+    // applied once and whole, never on top of a library's own flips.
+    coder->SetStoredLayout(m_autoOrient);
+    coder->Read(path, m_pict);
+    if (m_autoOrient) ApplyOrientation(m_pict, ReadStoredOrientation(path));
   });
 }
 

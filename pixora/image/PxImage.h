@@ -83,8 +83,13 @@ class PIXORA_API CPxImage {
   static int CanRead(const CString& path);
   CPxPictCoder* GetCoder(CString path);
 
+  // With auto-orient on, a picture read is turned to the orientation its
+  // file stores (JPEG EXIF, TIFF), all eight values, every layout; off, it
+  // is what the coder reads.
   int ReadFile(const CString& path);
   int ReadFile();
+  void SetAutoOrient(bool on) { m_autoOrient = on; }
+  bool GetAutoOrient() const { return m_autoOrient; }
   int ReadFileInfo(const CString& path, int* bitCount, CSize* size);
   int WriteFile(const CString& path);
   void SetQuality(int quality) { m_quality = quality; }
@@ -121,5 +126,6 @@ class PIXORA_API CPxImage {
 
   CPxPict* m_pict = nullptr;
   int m_quality = 100;
+  bool m_autoOrient = false;
   CPxPictCoder* m_coder = nullptr;
 };

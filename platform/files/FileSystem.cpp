@@ -82,6 +82,20 @@ int CreateFolder(const CString& path) {
   return ::mkdir(native.c_str(), 0777) == 0 ? 0 : errno;
 }
 
+CString CurrentFolder() {
+  std::vector<char> buffer(4096);
+  for (;;) {
+    if (::getcwd(buffer.data(), buffer.size())) break;
+    if (errno != ERANGE || buffer.size() > (1u << 20)) return CString();
+    buffer.resize(buffer.size() * 2);
+  }
+  try {
+    return FromNativeName(buffer.data());
+  } catch (const CFileException&) {
+    return CString();
+  }
+}
+
 bool SetModifiedTime(const CString& path, std::time_t mtime) {
   std::string native;
   if (!Cp932ToUtf8(path.Str(), native)) return false;

@@ -35,6 +35,9 @@ PX_DLL_EXPORT void CopyFileTo(const CString& source, const CString& target, bool
 PX_DLL_EXPORT int DeleteFileAt(const CString& path);
 // Creates one folder; returns 0 or the errno value (EEXIST when it exists).
 PX_DLL_EXPORT int CreateFolder(const CString& path);
+// The process's working folder, or empty when it cannot be read or its
+// name cannot be held in Shift-JIS.
+PX_DLL_EXPORT CString CurrentFolder();
 // Sets the modification time of a file; false on failure.
 PX_DLL_EXPORT bool SetModifiedTime(const CString& path, std::time_t mtime);
 

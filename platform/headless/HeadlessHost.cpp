@@ -51,6 +51,7 @@ int CHeadlessHost::MessageBox(const CString& text, const CString& caption, UINT 
   RecordedBox box{text, caption, flags, 0};
   if (m_observer) m_observer(box);
   box.answer = Answer(box);
+  if (m_answerObserver) m_answerObserver(box);
   m_boxes.push_back(box);
   return box.answer;
 }

@@ -102,6 +102,8 @@ class PX_DLL_EXPORT CHeadlessHost : public CUiHost {
   void SetAsker(std::function<int(const RecordedBox&)> asker) { m_asker = std::move(asker); }
   // Called for every box as it is shown (the command line prints them).
   void SetObserver(std::function<void(const RecordedBox&)> observer) { m_observer = std::move(observer); }
+  // Called for every box once it has its answer.
+  void SetAnswerObserver(std::function<void(const RecordedBox&)> observer) { m_answerObserver = std::move(observer); }
   const std::vector<RecordedBox>& Boxes() const { return m_boxes; }
   void ClearBoxes() { m_boxes.clear(); }
 
@@ -174,6 +176,7 @@ class PX_DLL_EXPORT CHeadlessHost : public CUiHost {
   Policy m_policy = Policy::DefaultButton;
   std::function<int(const RecordedBox&)> m_asker;
   std::function<void(const RecordedBox&)> m_observer;
+  std::function<void(const RecordedBox&)> m_answerObserver;
 
   std::deque<DialogScript> m_scripts;
   std::map<UINT, DialogScript> m_byId;

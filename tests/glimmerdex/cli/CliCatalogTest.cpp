@@ -199,7 +199,7 @@ TEST_F(CliCatalogTest, CatalogEqualsTheWizardsByteForByte) {
   const CliResult r = RunCli(args, m_scratch.Path());
   ASSERT_EQ(r.status, 0) << r.err;
   const auto wizardFiles = FolderContents(wizardOut);
-  EXPECT_EQ(wizardFiles.size(), 2 * sources.size() + 2);  // copies, thumbnails, two pages
+  EXPECT_EQ(wizardFiles.size(), 2 * sources.size() + 3);  // copies, thumbnails, two pages, the manifest
   EXPECT_TRUE(wizardFiles == FolderContents(cliOut));
 }
 
@@ -255,7 +255,7 @@ TEST_F(CliCatalogTest, PictureThatCannotBeReducedFailsOnlyItsRow) {
     EXPECT_NE(r.err.find(Utf8(u8"画像の縮小に失敗しました。")), std::string::npos) << r.err;
     files[run] = FolderContents(out);
     EXPECT_EQ(files[run].count("tiny@.jpeg"), 0u);
-    EXPECT_EQ(files[run].size(), good.size() + 2);  // the thumbnails and two pages
+    EXPECT_EQ(files[run].size(), good.size() + 3);  // the thumbnails, two pages and the manifest
     const std::string page = files[run]["index1.html"];
     EXPECT_NE(page.find("tiny.bmp</A>"), std::string::npos) << page;
   }
@@ -289,7 +289,7 @@ TEST_F(CliCatalogTest, MemoryBudgetChangesNoByte) {
     if (!*memory) {
       reference = files;
       first = r;
-      EXPECT_EQ(files.size(), sources.size() + 1);
+      EXPECT_EQ(files.size(), sources.size() + 2);  // with the manifest
       continue;
     }
     EXPECT_EQ(r.status, first.status);

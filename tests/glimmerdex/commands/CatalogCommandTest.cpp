@@ -160,14 +160,18 @@ TEST_F(CatalogCommandTest, FailuresThatEndTheRunAreShown) {
     const char* what;
     std::string saveDirectory;
     int cancelAtPump;  // 0: none
-    const char* shown;
+    CString shown;
   };
   const Case cases[] = {
       {"empty save folder", "", 0, "保存するディレクトリが設定されていません。"},
-      {"parent missing", m_scratch.Path() + "/missing/sub", 0, "ディレクトリの作成に失敗しました。"},
+      {"a file above the folder", m_scratch.Path() + "/notes.txt/sub", 0,
+       "保存するディレクトリに指定されていた " + CString((m_scratch.Path() + "/notes.txt/sub").c_str()) +
+           " は作成できません。\n" + CString((m_scratch.Path() + "/notes.txt").c_str()) +
+           " はファイルで、ディレクトリではありません。"},
       {"cancel in the progress window", m_scratch.Path() + "/out", 2, "縮小画像の作成が中止されました。"},
   };
   MakeSources(Folder("src"), 3);
+  WriteBytes(m_scratch.Path() + "/notes.txt", {'n'});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     m_host.ClearBoxes();

@@ -63,6 +63,21 @@ TEST_F(CatalogWizardTest, OpensOnTheThumbnailPageWithTheDefaults) {
   EXPECT_EQ(m_settings.thumbFormat, 1);
 }
 
+TEST_F(CatalogWizardTest, OrientationBoxEditsTheRecord) {
+  for (const int before : {0, 1}) {
+    m_settings.autoOrient = before;
+    EXPECT_EQ(RunSheet([before](CWindowDriver& sheet) {
+                CWindowDriver page = sheet.Page();
+                EXPECT_EQ(page.Check(Magnify::kIdAutoOrient), before ? BST_CHECKED : BST_UNCHECKED);
+                EXPECT_EQ(page.Text(Magnify::kIdAutoOrient), "画像の向き(Exif)に合わせる");
+                page.Click(Magnify::kIdAutoOrient);
+                sheet.Ok();
+              }),
+              IDOK);
+    EXPECT_EQ(m_settings.autoOrient, before ? 0 : 1);
+  }
+}
+
 TEST_F(CatalogWizardTest, LoadAndSaveSitAtTheBottomLeftAndOkTakesCancelsPlace) {
   RunSheet([this](CWindowDriver& sheet) {
     const CRect tab = RectOf(sheet, AFX_IDC_TAB_CONTROL);

@@ -18,6 +18,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UserInput.h"
 #include "tests/glimmerdex/commands/BatchFixture.h"
+#include "tests/support/OrientationFixture.h"
 
 namespace {
 using Dlg = CConvertDlg;
@@ -412,5 +413,28 @@ TEST_F(ConvertTest, CommandRunsWithTheDialogsValues) {
   EXPECT_EQ(ReadInfo(Path(out, "x_dog.png")).size, CSize(10, 5));
   EXPECT_TRUE(m_host.Boxes().empty());
   EXPECT_GE(m_host.BusyStarts(), 1);
+}
+// The picture is turned before it is cut: the rectangle is one of the
+// upright picture.
+TEST_F(ConvertTest, OrientationBoxTurnsEachPictureBeforeItIsCut) {
+  const std::string src = Folder("src");
+  const std::string out = Folder("out");
+  const CString photo = AddPicture(src, "phone.jpg", 40, 20);
+  WriteFixture(m_scratch, "src/phone.jpg", WithExifOrientation(ReadFixture(photo), 8));
+  m_host.QueueDialog([&out](CWindowDriver& d) {
+    EXPECT_EQ(d.Check(Dlg::kIdAutoOrient), BST_UNCHECKED);
+    d.Type(Dlg::kIdFolder, out.c_str());
+    d.Click(Dlg::kIdAutoOrient);
+    d.Page().Click(Format::kIdPng);
+    d.SelectTab(Dlg::TabRect);
+    d.Page().Click(Rect::kIdCrop);
+    d.Page().Type(Rect::kIdRight, "20");
+    d.Page().Type(Rect::kIdBottom, "30");
+    d.Ok();
+  });
+  m_command.Run(nullptr, &m_list);
+  EXPECT_EQ(S().autoOrient, 1);
+  EXPECT_EQ(ReadInfo(Path(out, "phone.png")).size, CSize(20, 30));
+  EXPECT_TRUE(m_host.Boxes().empty());
 }
 }  // namespace

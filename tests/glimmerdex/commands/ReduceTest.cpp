@@ -13,6 +13,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UserInput.h"
 #include "tests/glimmerdex/commands/BatchFixture.h"
+#include "tests/support/OrientationFixture.h"
 
 namespace {
 using Dlg = CMagnifyDlg;
@@ -301,19 +302,25 @@ TEST_F(ReduceTest, MissingFolderIsOfferedForCreationEvenBesideTheSources) {
 TEST_F(ReduceTest, RefusedOrFailedFolderEndsTheRunWithAWarning) {
   const std::string src = Folder("src");
   AddPicture(src, "cat.bmp", 50, 50);
+  WriteBytes(m_scratch.Path() + "/notes.txt", {'n'});
+  const CString scratch(m_scratch.Path().c_str());
   const struct {
     const char* folder;
-    const char* message;
-  } cases[] = {{"/refused", "処理を中止します。"}, {"/no/parent", "ディレクトリの作成に失敗しました。"}};
+    bool asked;
+    CString message;
+  } cases[] = {{"/refused", true, "処理を中止します。"},
+               {"/notes.txt/sub", false,
+                "保存するディレクトリに指定されていた " + scratch + "/notes.txt/sub は作成できません。\n" + scratch +
+                    "/notes.txt はファイルで、ディレクトリではありません。"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.message);
+    SCOPED_TRACE(c.folder);
     m_host.ClearBoxes();
-    S().folder = CString(m_scratch.Path().c_str()) + c.folder;
-    m_host.QueueAnswer(std::string(c.folder) == "/refused" ? IDNO : IDYES);
+    S().folder = scratch + c.folder;
+    if (c.asked) m_host.QueueAnswer(IDNO);
     m_command.Reduce(&m_list);
-    ASSERT_EQ(m_host.Boxes().size(), 2u);
-    EXPECT_EQ(m_host.Boxes()[1].text, c.message);
-    EXPECT_EQ(m_host.Boxes()[1].flags & MB_ICONMASK, MB_ICONEXCLAMATION);
+    ASSERT_EQ(m_host.Boxes().size(), c.asked ? 2u : 1u);
+    EXPECT_EQ(m_host.Boxes().back().text, c.message);
+    EXPECT_EQ(m_host.Boxes().back().flags & MB_ICONMASK, MB_ICONEXCLAMATION);
     EXPECT_FALSE(IsDirectory(S().folder));
     EXPECT_EQ(m_list.GetEntry(0)->thumbnail, nullptr);
     EXPECT_FALSE(m_host.IsBusy());
@@ -395,5 +402,26 @@ TEST_F(ReduceTest, CommandRunsWithTheDialogsValues) {
   m_host.QueueDialog([](CWindowDriver& d) { d.Cancel(); });
   m_command.Run(nullptr, &m_list);
   EXPECT_EQ(ListFolder(CString(out.c_str())).size(), 1u);
+}
+// The box turns each picture to its stored orientation before it is
+// reduced; clear, the file's rows are taken as they are.
+TEST_F(ReduceTest, OrientationBoxTurnsEachPictureFirst) {
+  const std::string src = Folder("src");
+  const std::string out = Folder("out");
+  const CString photo = AddPicture(src, "phone.jpg", 40, 20);
+  WriteFixture(m_scratch, "src/phone.jpg", WithExifOrientation(ReadFixture(photo), 6));
+  S().folder = CString(out.c_str());
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    m_host.QueueDialog([on](CWindowDriver& d) {
+      EXPECT_EQ(d.Check(Dlg::kIdAutoOrient), on ? BST_UNCHECKED : BST_CHECKED);
+      d.Click(Dlg::kIdAutoOrient);
+      d.Ok();
+    });
+    m_command.Run(nullptr, &m_list);
+    EXPECT_EQ(S().autoOrient, on ? 1 : 0);
+    EXPECT_EQ(ReadInfo(Path(out, "phone.jpeg")).size, on ? CSize(4, 8) : CSize(8, 4));
+    EXPECT_TRUE(m_host.Boxes().empty());
+  }
 }
 }  // namespace

@@ -214,6 +214,24 @@ TEST_F(ListViewTest, FolderScanTakesEveryImageOnceInNameOrder) {
   EXPECT_EQ(EntryPaths(*m_view), twice);
 }
 
+// A folder that holds a catalog gives its pictures, not the catalog's own
+// thumbnails and copies, in it or below it.
+TEST_F(ListViewTest, FolderScanPassesOverTheFilesOfACatalogInIt) {
+  const CString root = m_dir.File("pics");
+  MakeFolder(root + "/sub");
+  for (const char* name : {"/a.bmp", "/a@.jpeg", "/b.png", "/sub/b.png", "/sub/c.jpg", "/sub/c@.jpeg"}) {
+    WritePicture(m_host, root + name, 2, 2);
+  }
+  WriteText(root + "/glimmerdex-catalog.txt",
+            "Glimmerdex Catalog Files\r\nVersion=1\r\nthumbnail\ta@.jpeg\r\ncopy\tb.png\r\n"
+            "thumbnail\tsub/c@.jpeg\r\npage\tindex1.html\r\n");
+  m_host.ClearBoxes();
+  m_host.QueueFolder(root);
+  ASSERT_TRUE(m_host.SendCommand(*m_frame, kAddFolder));
+  EXPECT_EQ(EntryPaths(*m_view), (std::vector<CString>{root + "/a.bmp", root + "/sub/b.png", root + "/sub/c.jpg"}));
+  EXPECT_TRUE(m_host.Boxes().empty());
+}
+
 TEST_F(ListViewTest, MissingFolderIsReportedAndAddsNothing) {
   m_view->AddPath(Dir() + "/nowhere/");
   EXPECT_EQ(ProgramBoxes(), std::vector<CString>{"指定されたフォルダ " + Dir() + "/nowhere は見つかりませんでした。"});

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "glimmerdex/engine/CatalogSettings.h"
+#include "glimmerdex/engine/HtmlText.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileList.h"
 #include "platform/headless/HeadlessHost.h"
@@ -16,10 +17,12 @@
 namespace {
 // An entry as the thumbnail maker leaves it, built without touching the
 // disk: a path without extension is never opened, and the writer reads
-// only the file name, the size and the thumbnail.
-std::unique_ptr<CImageFile> MakeEntry(const std::string& name, int width, int height, const std::string& thumbName,
-                                      int thumbWidth, int thumbHeight) {
+// only the path, the file name, the size and the thumbnail. The picture
+// lies in folder.
+std::unique_ptr<CImageFile> MakeEntry(const std::string& folder, const std::string& name, int width, int height,
+                                      const std::string& thumbName, int thumbWidth, int thumbHeight) {
   auto entry = std::make_unique<CImageFile>(CString());
+  entry->path = CString((folder + "/" + name).c_str());
   entry->fileName = CString(name.c_str());
   entry->size = CSize(width, height);
   if (!thumbName.empty()) {
@@ -44,7 +47,7 @@ class MakeHtmlTest : public ::testing::Test {
   void SetUp() override { settings.saveDirectory = CString(dir.Path().c_str()) + "/"; }
 
   void Add(const std::string& name, int width, int height, const std::string& thumb, int tw, int th) {
-    list.Append(MakeEntry(name, width, height, thumb, tw, th));
+    list.Append(MakeEntry(dir.Path(), name, width, height, thumb, tw, th));
   }
   // Images p0.jpg, p1.jpg, ... of 50 x 40 with thumbnails p0@.jpeg of 10 x 8.
   void AddNumbered(int count) {
@@ -357,6 +360,77 @@ TEST_F(MakeHtmlTest, ShiftJisNamesPassUnchanged) {
             std::string::npos);
 }
 
+// A picture that is not copied is linked where it lies, by its path from
+// the save folder; one in the save folder by its bare name.
+TEST(RelativeUrlPath, GoesUpToTheSharedFolderThenDownWithEachNameEncoded) {
+  struct Case {
+    const char* folder;
+    const char* file;
+    const char* link;
+  };
+  const Case cases[] = {
+      {"/home/u/catalog/", "/home/u/catalog/a.jpg", "a.jpg"},
+      {"/home/u/catalog", "/home/u/Pictures/2026/a.jpg", "../Pictures/2026/a.jpg"},
+      {"/home/u/Pictures/catalog/", "/home/u/Pictures/a.jpg", "../a.jpg"},
+      {"/home/u/Pictures/", "/home/u/Pictures/2026/sub/a.jpg", "2026/sub/a.jpg"},
+      {"/data/c", "/home/u/a.jpg", "../../home/u/a.jpg"},
+      {"/", "/a.jpg", "a.jpg"},
+      {"/home/u/./catalog//x/../", "/home/u//Pictures/./a.jpg", "../Pictures/a.jpg"},
+      {"/p/", "/p/100% #1/a?b.jpg", "100%25 %231/a%3Fb.jpg"},
+      {"/p/表/", "/p/ソ/表.jpg", "../ソ/表.jpg"},
+      // A folder named like the file is not the file's folder.
+      {"/p/a.jpg/", "/p/a.jpg", "../a.jpg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(RelativeUrlPath(c.folder, c.file), c.link);
+  }
+}
+
+TEST_F(MakeHtmlTest, PicturesThatAreNotCopiedAreLinkedWhereTheyLie) {
+  const std::string pictures = dir.Path() + "/Pictures";
+  list.Append(MakeEntry(pictures + "/2026 #1", "a&b.jpg", 4, 3, "a&b@.jpeg", 2, 1));
+  list.Append(MakeEntry(dir.Path() + "/catalog/below", "c.jpg", 4, 3, "c@.jpeg", 2, 1));
+  list.Append(MakeEntry(dir.Path() + "/catalog", "d.jpg", 4, 3, "d@.jpeg", 2, 1));
+  settings.saveDirectory = CString(dir.Path().c_str()) + "/catalog";
+  for (const int design : {0, 1}) {
+    settings.designType = design;
+    host.QueueAnswer(IDYES);  // the save folder is made
+    Run();
+    const std::string page = Page("catalog/index1.html");
+    for (const char* link : {"<A HREF=\"../Pictures/2026 %231/a&amp;b.jpg\">", "<A HREF=\"below/c.jpg\">",
+                             "<A HREF=\"d.jpg\">"}) {
+      EXPECT_NE(page.find(link), std::string::npos) << link << "\n" << page;
+    }
+  }
+  // The modern design's viewer pages lie one folder further down.
+  settings.designType = 2;
+  Run();
+  EXPECT_NE(Page("catalog/view/a&b@.jpeg.html").find("<a href=\"../../Pictures/2026 %231/a&amp;b.jpg\">"),
+            std::string::npos)
+      << Page("catalog/view/a&b@.jpeg.html");
+  EXPECT_NE(Page("catalog/view/c@.jpeg.html").find("<a href=\"../below/c.jpg\">"), std::string::npos);
+
+  // Copied, each is linked by its copy's name.
+  settings.designType = 1;
+  settings.copySource = 1;
+  Run();
+  EXPECT_NE(Page("catalog/index1.html").find("<A HREF=\"a&amp;b.jpg\">"), std::string::npos);
+}
+
+// Paths given relative to the working folder are linked as the system
+// reaches them.
+TEST_F(MakeHtmlTest, RelativePathsAreTakenFromTheWorkingFolder) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  list.Append(MakeEntry("photos/sub", "a.jpg", 4, 3, "a@.jpeg", 2, 1));
+  settings.saveDirectory = "photos/catalog";
+  host.QueueAnswer(IDYES);
+  Run();
+  std::filesystem::current_path(before);
+  EXPECT_NE(Page("photos/catalog/index1.html").find("<A HREF=\"../sub/a.jpg\">"), std::string::npos);
+}
+
 TEST_F(MakeHtmlTest, ImagesAlreadyInTheSaveFolderAreNeitherCopiedNorAsked) {
   WriteBytes(dir.Path() + "/back.png", {'B', 'G'});
   WriteBytes(dir.Path() + "/next.gif", {'N', 'X'});
@@ -510,15 +584,12 @@ TEST_F(MakeHtmlTest, PrepareAsksToCreateAMissingFolder) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "/new"));
   EXPECT_EQ(settings.saveDirectory, missing + "/");
 
-  // One level only: a folder whose parent is missing is not made.
+  // The whole path, after the one question.
   settings.saveDirectory = CString(dir.Path().c_str()) + "/no/such";
   host.QueueAnswer(IDYES);
-  try {
-    html.Prepare(&settings);
-    FAIL() << "no failure";
-  } catch (const CString& message) {
-    EXPECT_EQ(message, CString("ディレクトリの作成に失敗しました。"));
-  }
+  html.Prepare(&settings);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "/no/such"));
+  EXPECT_EQ(host.Boxes().size(), 3u);
 }
 }  // namespace
 

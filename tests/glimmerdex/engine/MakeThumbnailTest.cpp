@@ -125,7 +125,7 @@ TEST_F(MakeThumbnailTest, OutputFolderIsCreatedOnlyAfterYes) {
       {existing, 0, nullptr},
       {m_scratch.Path() + "/new", IDYES, nullptr},
       {m_scratch.Path() + "/refused", IDNO, "処理を中止します。"},
-      {m_scratch.Path() + "/no/parent", IDYES, "ディレクトリの作成に失敗しました。"},
+      {m_scratch.Path() + "/no/parent", IDYES, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dir);

@@ -92,7 +92,7 @@ CatalogSettings DistinctRecord() {
   }
   int* ints[] = {&s.pagerKind,  &s.pagerAlign,     &s.pagerBelow,  &s.designType, &s.tableAlign,
                  &s.captionFileName, &s.captionImageSize, &s.copySource, &s.deleteSource, &s.addedTextAtEnd,
-                 &s.sizeMode,   &s.keepAspect,     &s.thumbFormat, &s.titleAlign};
+                 &s.sizeMode,   &s.keepAspect,     &s.thumbFormat, &s.titleAlign, &s.autoOrient};
   for (int* number : ints) *number = -100 - i++;
   unsigned int* unsigneds[] = {&s.pagerImageBorder, &s.tableBorder,      &s.tableCellSpacing, &s.tableCellPadding,
                                &s.columnsPerPage,   &s.rowsPerPage,      &s.thumbWidth,       &s.thumbHeight,
@@ -160,6 +160,25 @@ TEST_F(StyleFileTest, SaveThenLoadGivesBackTheRecord) {
   EXPECT_EQ(loaded.headText, CString("<META A>\r\n  <META B>\r\n"));
   loaded.headText = original.headText;
   EXPECT_EQ(TextOf(loaded), TextOf(original));
+}
+
+// The orientation choice came after the format: its key is written only
+// when it is on, at the end of its section, so that a file of the other
+// choices stays as it was.
+TEST_F(StyleFileTest, OrientationKeyIsWrittenOnlyWhenOn) {
+  settings.saveDirectory = "/home/u/Documents/Glimmerdex/";
+  settings.autoOrient = 1;
+  std::string expected = CString(kDefaultStyle).Str();
+  const std::string quality = CString("圧縮率=90\r\n").Str();
+  expected.insert(expected.find(quality) + quality.size(), CString("画像の向きに合わせる=1\r\n").Str());
+  EXPECT_EQ(style.FormatText().Str(), expected);
+
+  CatalogSettings loaded;
+  CGxStyleFile reader;
+  reader.SetSettings(&loaded);
+  reader.ReadText(expected.data(), expected.size());
+  EXPECT_EQ(loaded.autoOrient, 1);
+  EXPECT_TRUE(host.Boxes().empty());
 }
 
 TEST_F(StyleFileTest, SaveReplacesAnEarlierFileAndRefusesAMissingFolder) {

@@ -272,3 +272,22 @@ TEST(TiffAlpha, AFullyTransparentPixelKeepsItsStoredColour) {
 }
 
 }  // namespace
+
+// Asked for the stored layout, the coder flips nothing: the caller turns
+// the picture once, whole.
+TEST(TiffAlpha, StoredLayoutIsDeliveredUnflippedForEveryOrientation) {
+  CHeadlessHost host;
+  for (uint16_t orientation = 1; orientation <= 8; ++orientation) {
+    SCOPED_TRACE(orientation);
+    const AlphaLayout l{"RGBA 8, strips", PHOTOMETRIC_RGB, 8, EXTRASAMPLE_UNASSALPHA, 1, PLANARCONFIG_CONTIG,
+                        orientation % 2 == 0, COMPRESSION_NONE, orientation};
+    ScratchDir dir;
+    ASSERT_TRUE(WriteWithLibtiff(dir.Path() + "/alpha.tif", l));
+    CPxPict pict;
+    CPxPictCoderTiff coder;
+    coder.SetStoredLayout(true);
+    ASSERT_EQ(ThrownText([&] { coder.Read(dir.File("alpha.tif"), &pict); }), "");
+    EXPECT_EQ(RgbOf(pict), StoredColours(l));
+  }
+  EXPECT_TRUE(host.Boxes().empty());
+}

@@ -1,0 +1,194 @@
+#include "glimmerdex/engine/CatalogManifest.h"
+
+#include <set>
+
+#include "glimmerdex/engine/SaveFolder.h"
+#include "platform/base/Path.h"
+#include "platform/files/File.h"
+#include "platform/files/FileException.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/ReplaceFile.h"
+
+namespace {
+const char kHeader[] = "Glimmerdex Catalog Files";
+const char kVersion[] = "Version=1";
+const char kEol[] = "\r\n";
+const char kCannotCreate[] = "ファイルを作成できませんでした。";
+// A manifest larger than this is no catalog's; it is not read.
+constexpr ULONGLONG kLargest = 64ull << 20;
+
+bool NeedsEscape(unsigned char c) { return c == '%' || c < 0x20 || c == 0x7F; }
+
+// Control bytes never occur inside a Shift-JIS double-byte character (its
+// trail bytes are 0x40 and above), so the path is encoded byte by byte.
+std::string EncodedPath(const CString& path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char ch : path.Str()) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (NeedsEscape(c)) {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::string DecodedPath(const std::string& field) {
+  std::string out;
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '%' && i + 2 < field.size() && HexValue(field[i + 1]) >= 0 && HexValue(field[i + 2]) >= 0) {
+      out += static_cast<char>(HexValue(field[i + 1]) * 16 + HexValue(field[i + 2]));
+      i += 2;
+    } else {
+      out += field[i];
+    }
+  }
+  return out;
+}
+
+// A path that stays inside the folder: no empty, "." or ".." folder, not
+// absolute.
+bool IsPlainPath(const std::string& path) {
+  if (path.empty()) return false;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = path.find('/', start);
+    const std::string segment = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (segment.empty() || segment == "." || segment == "..") return false;
+    if (end == std::string::npos) return true;
+    start = end + 1;
+  }
+}
+
+std::string ReadWhole(const CString& path) {
+  CFile file;
+  CFileException error;
+  if (!file.Open(path, CFile::modeRead | CFile::typeBinary, &error)) return std::string();
+  const ULONGLONG length = file.GetLength();
+  if (length > kLargest) return std::string();
+  std::string text(static_cast<size_t>(length), '\0');
+  const UINT got = file.Read(text.data(), static_cast<UINT>(text.size()));
+  text.resize(got);
+  return text;
+}
+}  // namespace
+
+const char CCatalogManifest::kFileName[] = "glimmerdex-catalog.txt";
+const char CCatalogManifest::kThumbnail[] = "thumbnail";
+const char CCatalogManifest::kCopy[] = "copy";
+const char CCatalogManifest::kPage[] = "page";
+const char CCatalogManifest::kStylesheet[] = "stylesheet";
+const char CCatalogManifest::kViewer[] = "viewer";
+const char CCatalogManifest::kPicture[] = "picture";
+const char CCatalogManifest::kStyleFile[] = "style";
+
+CCatalogManifest::CCatalogManifest(const CString& saveFolder)
+    : m_folder(WithSeparator(saveFolder)), m_earlier(ReadLines(saveFolder)) {}
+
+CString CCatalogManifest::Relative(const CString& path) const {
+  if (path.Find(m_folder) == 0) return path.Mid(m_folder.GetLength());
+  // A path already taken from the save folder is not absolute.
+  if (path.IsEmpty() || path[0] == kPathSeparator) return CString();
+  return path;
+}
+
+void CCatalogManifest::Add(const char* kind, const CString& path) {
+  const CString relative = Relative(path);
+  if (!IsPlainPath(relative.Str()) || relative == kFileName) return;
+  for (const Line& line : m_lines) {
+    if (line.path == relative) return;
+  }
+  m_lines.push_back(Line{relative, std::string(kind) + "\t" + EncodedPath(relative)});
+}
+
+void CCatalogManifest::Remove(const CString& path) {
+  const CString relative = Relative(path);
+  m_removed.push_back(relative);
+  for (auto it = m_lines.begin(); it != m_lines.end(); ++it) {
+    if (it->path == relative) {
+      m_lines.erase(it);
+      return;
+    }
+  }
+}
+
+std::string CCatalogManifest::Text() const {
+  std::string text = std::string(kHeader) + kEol + kVersion + kEol;
+  std::set<std::string> written;
+  for (const CString& path : m_removed) written.insert(path.Str());
+  for (const Line& line : m_lines) {
+    text += line.text + kEol;
+    written.insert(line.path.Str());
+  }
+  for (const Line& line : m_earlier) {
+    if (written.count(line.path.Str()) != 0 || !PathExists(m_folder + line.path)) continue;
+    text += line.text + kEol;
+    written.insert(line.path.Str());
+  }
+  return text;
+}
+
+void CCatalogManifest::Write() const {
+  const CString path = m_folder + kFileName;
+  const std::string text = Text();
+  try {
+    CReplaceFile replace(path);
+    CFile out(replace.TempPath(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+    out.Write(text.data(), static_cast<UINT>(text.size()));
+    out.Close();
+    replace.Commit();
+  } catch (const CFileException&) {
+    throw path + kCannotCreate;
+  }
+}
+
+std::vector<CString> CCatalogManifest::ListedPaths(const CString& folder) {
+  std::vector<CString> paths;
+  for (const Line& line : ReadLines(folder)) paths.push_back(line.path);
+  return paths;
+}
+
+std::vector<CCatalogManifest::Line> CCatalogManifest::ReadLines(const CString& folder) {
+  std::vector<Line> lines;
+  const std::string text = ReadWhole(WithSeparator(folder) + kFileName);
+  size_t at = 0;
+  bool header = false;
+  bool version = false;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!header) {
+      if (line != kHeader) return {};  // another program's file of that name
+      header = true;
+      continue;
+    }
+    if (!version) {
+      // Any version: its lines start with a kind and a path all the same.
+      if (line.compare(0, 8, "Version=") != 0) return {};
+      version = true;
+      continue;
+    }
+    const size_t kindEnd = line.find('\t');
+    if (kindEnd == std::string::npos || kindEnd == 0) continue;
+    const size_t pathEnd = line.find('\t', kindEnd + 1);
+    const std::string path =
+        DecodedPath(line.substr(kindEnd + 1, pathEnd == std::string::npos ? std::string::npos : pathEnd - kindEnd - 1));
+    if (!IsPlainPath(path)) continue;
+    lines.push_back(Line{CString(path), line});
+  }
+  return lines;
+}
