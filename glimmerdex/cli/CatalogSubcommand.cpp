@@ -53,6 +53,7 @@ struct CatalogArguments {
   std::string design;
   std::string pager;
   bool copySources = false;
+  bool update = false;
   bool autoOrient = false;
   bool yes = false;
   bool no = false;
@@ -148,6 +149,7 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
     CMakeThumbnail maker;
     CMakeHtml html;
     PrepareCatalogRun(settings, maker, html);
+    maker.update = a.update;
     if (!a.saveStyle.empty()) PathFromArgument(a.saveStyle, html.styleFile);
     StopRunOnInterrupt();
     failed = MakeCatalogThumbnails(maker, list, host, options);
@@ -242,6 +244,9 @@ void RegisterCatalogCommand(CLI::App& app, CliContext& context) {
       catalog->add_flag("--auto-orient,!--no-auto-orient", a->autoOrient,
                         "Turn each picture to the orientation its file stores (JPEG EXIF, TIFF) before its thumbnail "
                         "is made (default off)");
+  catalog->add_flag("--update", a->update,
+                    "Keep each thumbnail and copy the save folder's last catalog made with these settings from the "
+                    "picture as it is now, if unchanged since; only the rest is made (the pages are always written)");
   CLI::Option* yes = catalog->add_flag("-y,--yes", a->yes, "Answer every question Yes");
   CLI::Option* no = catalog->add_flag("-n,--no", a->no, "Answer every question No (the default off a terminal)");
   yes->excludes(no);

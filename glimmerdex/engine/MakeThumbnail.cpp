@@ -5,6 +5,7 @@
 #include <climits>
 #include <memory>
 
+#include "glimmerdex/engine/CatalogFileRecord.h"
 #include "glimmerdex/engine/CatalogManifest.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
@@ -60,6 +61,10 @@ CSize ReducedSize(const PxZoomRequest& zoom, CSize size) {
   return CSize(std::max(zoom.width, enlarged(size.cx)), std::max(zoom.height, enlarged(size.cy)));
 }
 
+// A copy's record names the thumbnail settings of its run: a manifest of
+// other settings keeps nothing.
+std::string CopySettings(const std::string& thumbnailSettings) { return "copy " + thumbnailSettings; }
+
 const char* DeleteFailureText(int error) {
   if (error == EACCES) return kDeleteReadOnly;
   if (error == ENOENT) return kDeleteNotFound;
@@ -105,6 +110,7 @@ bool ReadNeed(const CString& path, CSize& size, int& delivered, unsigned long lo
 }  // namespace
 
 unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
+  if (const RowRecords* records = RecordsOf(entry); records && records->keepThumbnail) return 0;
   CSize size;
   int delivered = 0;
   unsigned long long need = 0;
@@ -132,7 +138,50 @@ void CMakeThumbnail::BeginRun(const CImageFileSource* list) {
     ULONGLONG inode = 0;
     if (GetFileIdentity(list->GetEntry(row)->path, device, inode)) m_sources.emplace(device, inode);
   }
+  PrepareRecords(*list);
   NoteInManifest(*list);
+}
+
+std::string CMakeThumbnail::ThumbnailSettings() const {
+  const PxZoomRequest& z = zoom;
+  return "zoom:" + std::to_string(z.method) + "," + std::to_string(z.bySize ? 1 : 0) + "," + std::to_string(z.width) +
+         "," + std::to_string(z.height) + "," + std::to_string(z.numerator) + "," + std::to_string(z.denominator) +
+         "," + std::to_string(z.keepAspect ? 1 : 0) + " ext:" + extension.Str() + " quality:" + std::to_string(quality) +
+         " orient:" + std::to_string(autoOrient);
+}
+
+void CMakeThumbnail::PrepareRecords(const CImageFileSource& list) {
+  m_records.clear();
+  if (!manifest) return;
+  const std::string settings = ThumbnailSettings();
+  for (int row = 0; row < list.GetEntryCount(); ++row) {
+    const CImageFile& entry = *list.GetEntry(row);
+    RowRecords& records = m_records[&entry];
+    records.haveSource = GetFileStamp(entry.path, records.source);
+    if (!update || !records.haveSource) continue;
+    CatalogFileRecord earlier;
+    const CString thumbnail = ThumbnailPath(entry);
+    records.keepThumbnail = manifest->EarlierRecord(CCatalogManifest::kThumbnail, thumbnail, earlier) &&
+                            RecordStillHolds(earlier, settings, records.source, thumbnail);
+    const CString copy = TargetFolder(entry) + entry.fileName;
+    records.keepCopy = copySource == 1 && manifest->EarlierRecord(CCatalogManifest::kCopy, copy, earlier) &&
+                       RecordStillHolds(earlier, CopySettings(settings), records.source, copy);
+  }
+}
+
+const CMakeThumbnail::RowRecords* CMakeThumbnail::RecordsOf(const CImageFile& entry) const {
+  const auto it = m_records.find(&entry);
+  return it == m_records.end() ? nullptr : &it->second;
+}
+
+void CMakeThumbnail::RecordRow(const CImageFile& entry, const CString& path, bool copied) const {
+  const RowRecords* records = RecordsOf(entry);
+  if (!manifest || !records || !records->haveSource) return;
+  CatalogFileRecord record{ThumbnailSettings(), records->source, {}};
+  if (GetFileStamp(path, record.target)) manifest->SetRecord(path, record);
+  const CString copy = TargetFolder(entry) + entry.fileName;
+  record.made = CopySettings(record.made);
+  if (copied && GetFileStamp(copy, record.target)) manifest->SetRecord(copy, record);
 }
 
 void CMakeThumbnail::NoteInManifest(const CImageFileSource& list) const {
@@ -158,6 +207,7 @@ CString CMakeThumbnail::ThumbnailPath(const CImageFile& entry) const {
 
 bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, const CString& path,
                                     const std::function<void()>& betweenSteps) const {
+  if (const RowRecords* records = RecordsOf(entry); records && records->keepThumbnail) return true;
   if (!ReadSource(image, entry)) return false;
   image.SetQuality(quality);
   // A picture that cannot be converted (the conversion has shown why) or
@@ -203,7 +253,15 @@ bool CMakeThumbnail::WriteResult(CPxImage& image, const CImageFile& entry, const
 void CMakeThumbnail::Finish(CImageFile& entry, const CString& path) {
   RememberWritten(path);
   entry.SetThumbnail(new CImageFile(path));
-  const bool copied = copySource == 1 && CopySourceFile(entry);
+  const RowRecords* records = RecordsOf(entry);
+  bool copied = false;
+  if (copySource == 1 && records && records->keepCopy) {
+    RememberWritten(TargetFolder(entry) + entry.fileName);
+    copied = true;
+  } else if (copySource == 1) {
+    copied = CopySourceFile(entry);
+  }
+  RecordRow(entry, path, copied);
   if (deleteSource != 1) return;
   // A source whose copy could not be made is kept: the page links to the
   // copy, and the source is then the only one there is.

@@ -16,11 +16,14 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "pixora/zoom/PxZoomRequest.h"
 #include "platform/base/CString.h"
+#include "platform/files/FileSystem.h"
 #include "platform/base/Types.h"
 
 class CCatalogManifest;
@@ -61,7 +64,8 @@ class CMakeThumbnail {
   // it to path; betweenSteps runs after the conversion and after the
   // reduction (where a run notices a cancel; what it throws ends the call).
   // A file that cannot be read, converted, reduced or written is shown in a
-  // box; false then.
+  // box; false then. A thumbnail an update run keeps is neither read nor
+  // written (true).
   bool ReduceAndWrite(CPxImage& image, const CImageFile& entry, const CString& path,
                       const std::function<void()>& betweenSteps) const;
   // The memory ReduceAndWrite takes for the entry, from the file's header
@@ -70,14 +74,17 @@ class CMakeThumbnail {
   // coefficients, a TIFF's RGBA raster), the 24-bit copy the reduction
   // works on for a picture of another depth, and the reduced picture. 0
   // when the header cannot be read (the read then fails at once). The
-  // coder's boxes, if any, are shown as reading shows them.
+  // coder's boxes, if any, are shown as reading shows them. 0 for a
+  // thumbnail an update run keeps.
   unsigned long long MemoryNeed(const CImageFile& entry) const;
   // The same for a batch conversion of the entry: the picture as read and
   // what its coder holds beside it, and one copy of it at 32 bits (a cut,
   // a palette or a writer's conversion makes one at a time).
   unsigned long long ConversionNeed(const CImageFile& entry) const;
-  // After ReduceAndWrite wrote path: records the thumbnail in the entry,
-  // then copies and deletes the source as asked.
+  // After ReduceAndWrite wrote (or kept) path: records the thumbnail in the
+  // entry, then copies (unless an update run keeps the copy) and deletes
+  // the source as asked; with a manifest, gives the files' lines their
+  // records.
   void Finish(CImageFile& entry, const CString& path);
 
   // ---- what batch conversion shares with the maker -------------------------
@@ -114,8 +121,29 @@ class CMakeThumbnail {
   // the thumbnail and copy of every row in it and writes it before the
   // first row, so that a run cut short leaves its files known.
   CCatalogManifest* manifest = nullptr;
+  // With a manifest: an update run. A row's thumbnail (and copy) is kept as
+  // it is when the manifest's earlier record shows it made with this run's
+  // settings from the source as it is now (size, modification time, device
+  // and inode), and the file unchanged since; ReduceAndWrite then reads
+  // nothing. Every run with a manifest leaves its rows' records in it.
+  bool update = false;
+  // What makes a thumbnail's bytes, as its record holds it: the
+  // resampling, the format, the quality, the orientation choice.
+  std::string ThumbnailSettings() const;
 
  private:
+  // What a run with a manifest knows of a row's files before it starts.
+  struct RowRecords {
+    CFileStamp source;  // before the source was read
+    bool haveSource = false;
+    bool keepThumbnail = false;
+    bool keepCopy = false;
+  };
+  void PrepareRecords(const CImageFileSource& list);
+  const RowRecords* RecordsOf(const CImageFile& entry) const;
+  // Notes the records of the row's thumbnail at path and, when copied, its
+  // copy.
+  void RecordRow(const CImageFile& entry, const CString& path, bool copied) const;
   // Copies the source into the thumbnail's folder; true when a copy of it
   // now exists there as a file other than the source itself.
   bool CopySourceFile(const CImageFile& entry);
@@ -129,4 +157,6 @@ class CMakeThumbnail {
   std::set<std::pair<ULONGLONG, ULONGLONG>> m_written;
   // Device and inode of every source of the run's list.
   std::set<std::pair<ULONGLONG, ULONGLONG>> m_sources;
+  // Of a run with a manifest, by entry.
+  std::map<const CImageFile*, RowRecords> m_records;
 };

@@ -40,6 +40,11 @@ class ScratchDir {
 std::vector<unsigned char> ReadBytes(const std::string& nativePath);
 void WriteBytes(const std::string& nativePath, const std::vector<unsigned char>& bytes);
 
+// The bytes of a file as two runs that write the same catalog compare
+// them: a catalog manifest (by its name) without the records on its
+// lines, which hold the times and identities of the files of one run.
+std::string ComparableBytes(const std::string& name, const std::string& bytes);
+
 // For tests of files that once made the program wait or write without end
 // (pipes, devices): while it lives, the test program is ended with a failure
 // when the scope is not left within the given seconds or when it writes a

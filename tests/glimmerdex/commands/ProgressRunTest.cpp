@@ -96,10 +96,14 @@ class CThreadCheckingList : public CImageFileSource {
 
 using Files = std::map<std::string, std::vector<unsigned char>>;
 
+// Every file of the folder, as runs compare them (ComparableBytes).
 Files FilesOf(const std::string& folder) {
   Files files;
   for (const auto& item : std::filesystem::directory_iterator(folder)) {
-    files[item.path().filename().string()] = ReadBytes(item.path().string());
+    const std::string name = item.path().filename().string();
+    const std::vector<unsigned char> bytes = ReadBytes(item.path().string());
+    const std::string comparable = ComparableBytes(name, std::string(bytes.begin(), bytes.end()));
+    files[name] = std::vector<unsigned char>(comparable.begin(), comparable.end());
   }
   return files;
 }
