@@ -110,7 +110,7 @@ bool ReadNeed(const CString& path, CSize& size, int& delivered, unsigned long lo
 }  // namespace
 
 unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
-  if (const RowRecords* records = RecordsOf(entry); records && records->keepThumbnail) return 0;
+  if (KeepsThumbnail(entry)) return 0;
   CSize size;
   int delivered = 0;
   unsigned long long need = 0;
@@ -169,6 +169,11 @@ void CMakeThumbnail::PrepareRecords(const CImageFileSource& list) {
   }
 }
 
+bool CMakeThumbnail::KeepsThumbnail(const CImageFile& entry) const {
+  const RowRecords* records = RecordsOf(entry);
+  return records && records->keepThumbnail;
+}
+
 const CMakeThumbnail::RowRecords* CMakeThumbnail::RecordsOf(const CImageFile& entry) const {
   const auto it = m_records.find(&entry);
   return it == m_records.end() ? nullptr : &it->second;
@@ -207,7 +212,7 @@ CString CMakeThumbnail::ThumbnailPath(const CImageFile& entry) const {
 
 bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, const CString& path,
                                     const std::function<void()>& betweenSteps) const {
-  if (const RowRecords* records = RecordsOf(entry); records && records->keepThumbnail) return true;
+  if (KeepsThumbnail(entry)) return true;
   if (!ReadSource(image, entry)) return false;
   image.SetQuality(quality);
   // A picture that cannot be converted (the conversion has shown why) or

@@ -127,6 +127,8 @@ class CMakeThumbnail {
   // and inode), and the file unchanged since; ReduceAndWrite then reads
   // nothing. Every run with a manifest leaves its rows' records in it.
   bool update = false;
+  // True when this update run keeps the entry's thumbnail as it is.
+  bool KeepsThumbnail(const CImageFile& entry) const;
   // What makes a thumbnail's bytes, as its record holds it: the
   // resampling, the format, the quality, the orientation choice.
   std::string ThumbnailSettings() const;

@@ -171,6 +171,7 @@ class CThumbnailSteps : public CRunRowSteps {
     return m_maker.ReduceAndWrite(image, entry, path, betweenSteps);
   }
   void Finish(int, CImageFile& entry, const CString& path) override { m_maker.Finish(entry, path); }
+  bool NeedsWork(const CImageFile& entry) const override { return !m_maker.KeepsThumbnail(entry); }
 
  private:
   CMakeThumbnail& m_maker;
@@ -214,7 +215,10 @@ class CThumbnailRun {
       ~SpareMemoryRelease() { CPxPict::FreeSpareMemory(); }
     } release;
     m_maker.BeginRun(&m_list);
-    const int jobs = std::min(m_options.jobs, Count());
+    for (int row = 0; row < Count(); ++row) {
+      if (m_steps.NeedsWork(Entry(row))) m_working.push_back(row);
+    }
+    const int jobs = std::min(m_options.jobs, static_cast<int>(m_working.size()));
     if (jobs > 1 && RowsAreIndependent(m_maker, m_list, m_thumbs)) return RunParallel(jobs);
     return RunSequential();
   }
@@ -256,9 +260,11 @@ class CThumbnailRun {
 
   int RunParallel(int jobs) {
     const int count = Count();
-    m_outcomes.assign(static_cast<size_t>(count), RowOutcome{});
+    // The rows with nothing to make are done as they are.
+    m_outcomes.assign(static_cast<size_t>(count), RowOutcome{true, true, {}, nullptr});
+    for (int row : m_working) m_outcomes[static_cast<size_t>(row)] = RowOutcome{};
     m_asked.assign(static_cast<size_t>(count), {});
-    m_order = m_options.workersWaitForAnswers ? ListOrder() : LargestFirst();
+    m_order = m_options.workersWaitForAnswers ? m_working : LargestFirst();
     m_stopRow = count;
     m_budget = std::make_unique<CMemoryBudget>(m_options.memoryBudget, jobs);
     CWorkers workers(*this, jobs);
@@ -327,7 +333,7 @@ class CThumbnailRun {
       image.Empty();
       CPxPict::FreeSpareMemory();
     };
-    const int count = Count();
+    const int count = static_cast<int>(m_order.size());
     for (;;) {
       int row = 0;
       bool make = false;
@@ -421,16 +427,10 @@ class CThumbnailRun {
     }
   }
 
-  std::vector<int> ListOrder() const {
-    std::vector<int> order(static_cast<size_t>(Count()));
-    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-    return order;
-  }
-
-  // The rows by falling pixel count, so that no large picture starts last
-  // and keeps the others waiting; list order among equals.
+  // The rows to make by falling pixel count, so that no large picture
+  // starts last and keeps the others waiting; list order among equals.
   std::vector<int> LargestFirst() const {
-    std::vector<int> order = ListOrder();
+    std::vector<int> order = m_working;
     auto area = [this](int row) { return static_cast<long long>(Entry(row).size.cx) * Entry(row).size.cy; };
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return area(a) > area(b); });
     return order;
@@ -486,7 +486,8 @@ class CThumbnailRun {
   std::mutex m_mutex;
   std::condition_variable m_rowDone;   // a row is done or has a box to show
   std::condition_variable m_answered;  // an asked box has its answer
-  std::vector<int> m_order;  // the rows in the order the workers take them
+  std::vector<int> m_working;  // the rows with something to make, in list order
+  std::vector<int> m_order;    // those rows in the order the workers take them
   std::mutex m_takeMutex;    // a row and its turn in the budget are taken together
   int m_next = 0;
   std::atomic<int> m_stopRow{0};  // the first row in list order that stopped the run

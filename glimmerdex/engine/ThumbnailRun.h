@@ -70,6 +70,9 @@ class CRunRowSteps {
                     const std::function<void()>& betweenSteps) const = 0;
   // On the run's thread, in list order, once Make wrote path.
   virtual void Finish(int row, CImageFile& entry, const CString& path) = 0;
+  // False when Make has nothing to do for the row (an update run keeps
+  // its result): the row takes no worker.
+  virtual bool NeedsWork(const CImageFile& /*entry*/) const { return true; }
 };
 
 struct ThumbnailRunOptions {

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -131,15 +132,23 @@ TEST_F(CliUpdateTest, EachChangeRemakesWhatItTouches) {
   const std::vector<bool> none(4, false);
   const std::vector<bool> all(4, true);
   const std::vector<bool> second = {false, true, false, false};
+  const std::vector<bool> secondAndLast = {false, true, false, true};
+  auto touch = [](const std::string& path) {
+    struct stat st{};
+    ::stat(path.c_str(), &st);
+    SetTime(path, st.st_mtim.tv_sec, (st.st_mtim.tv_nsec + 1) % 1000000000);
+  };
   auto manifest = [](CliUpdateTest& t) { return t.m_out + "/" + kManifest; };
   const Case cases[] = {
-      {"a source's time set on by a nanosecond",
-       [](CliUpdateTest& t) {
-         struct stat st{};
-         ::stat(t.Source(1).c_str(), &st);
-         SetTime(t.Source(1), st.st_mtim.tv_sec, (st.st_mtim.tv_nsec + 1) % 1000000000);
+      {"a source's time set on by a nanosecond", [touch](CliUpdateTest& t) { touch(t.Source(1)); }, {"--update"},
+       second, second},
+      // Made by two workers while the others are kept.
+      {"two sources' times set on",
+       [touch](CliUpdateTest& t) {
+         touch(t.Source(1));
+         touch(t.Source(3));
        },
-       {"--update"}, second, second},
+       {"--update", "--jobs", "4"}, secondAndLast, secondAndLast},
       {"a source replaced by a file of the same bytes and time",
        [](CliUpdateTest& t) {
          struct stat st{};
@@ -194,7 +203,8 @@ TEST_F(CliUpdateTest, EachChangeRemakesWhatItTouches) {
     EXPECT_EQ(Remade(before, false), c.thumbnails);
     EXPECT_EQ(Remade(before, true), c.copies);
     // What was made again is what a full run makes.
-    if (c.options == std::vector<std::string>{"--update"}) EXPECT_TRUE(Output() == full);
+    const bool sameSettings = std::find(c.options.begin(), c.options.end(), "--quality") == c.options.end();
+    if (sameSettings) EXPECT_TRUE(Output() == full);
   }
 }
 }  // namespace
