@@ -8,6 +8,7 @@ PACKAGES=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libtiff-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic
+  xvfb xauth openbox
   libclang-rt-14-dev
   # Installing: icons rendered from the SVG, manual pages, the package and
   # the checks of the installed files.

@@ -8,15 +8,6 @@ namespace {
 // Only file-system folders and the folders above them can be chosen.
 constexpr UINT kOnlyFileSystemFolders = 0x0001;
 constexpr UINT kOnlyFileSystemAncestors = 0x0008;
-
-// True when folder is root or lies below it.
-bool IsWithin(const CString& folder, const CString& root) {
-  CString base = root;
-  while (base.GetLength() > 1 && base[base.GetLength() - 1] == kPathSeparator) base = base.Left(base.GetLength() - 1);
-  if (folder == base) return true;
-  const CString prefix = base == kPathSeparatorString ? base : base + kPathSeparatorString;
-  return folder.Left(prefix.GetLength()) == prefix;
-}
 }  // namespace
 
 CPxDirDlg::CPxDirDlg() : m_iImage(0) {}
@@ -32,12 +23,13 @@ int CPxDirDlg::DoBrowse() {
   FolderChooserRequest request;
   request.root = m_strRoot;
   request.title = m_strTitle.IsEmpty() ? CString("フォルダを選択してください") : m_strTitle;
+  request.start = m_strFolder;
   request.flags = kOnlyFileSystemFolders | kOnlyFileSystemAncestors;
   CString chosen;
   if (!AfxChooseFolder(request, chosen)) return 0;
   // Something that is not a folder of the file system is not a choice.
   if (chosen.IsEmpty() || !IsDirectory(chosen)) return 0;
-  if (!m_strRoot.IsEmpty() && !IsWithin(chosen, m_strRoot)) return 0;
+  if (!IsFolderWithin(chosen, m_strRoot)) return 0;
   m_strFolder = chosen;
   m_iImage = 0;
   return 1;

@@ -14,11 +14,14 @@ class UTILORA_API CPxDirDlg {
   virtual ~CPxDirDlg();
 
   // Shows the chooser; 1 when an existing folder was chosen (its path is
-  // then in m_strFolder), else 0 with m_strFolder as it was. A root that
+  // then in m_strFolder; OK without a choice gives the folder it opened
+  // at), else 0 with m_strFolder as it was. A root that
   // is not an existing folder returns 0 without showing anything.
   int DoBrowse();
 
-  CString m_strFolder;  // the chosen folder's full path
+  // Before DoBrowse, the folder the chooser opens at (empty: the user's
+  // home folder); after it, the chosen folder's full path.
+  CString m_strFolder;
   CString m_strRoot;    // the top of the tree; empty: the whole file system
   CString m_strTitle;   // the instruction; empty: the default text
   // The icon index of the chosen folder in the desktop's image list. This

@@ -154,18 +154,25 @@ int RunReduce(const ReduceArguments& a, CHeadlessHost& host) {
   bool allAdded = true;
   if (!BuildList(a, list, allAdded)) return kExitStopped;
   const CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.memory, a.quiet, a.yes);
+  CMakeThumbnail maker;
+  // The folder's question answered No, or a folder that cannot be made:
+  // nothing is made.
+  try {
+    SetUpBatchReduce(maker, s);
+  } catch (const CString& text) {
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return kExitStopped;
+  }
   int failed = 0;
   try {
-    CMakeThumbnail maker;
-    SetUpBatchReduce(maker, s);
     StopRunOnInterrupt();
     failed = MakeCatalogThumbnails(maker, list, host, options);
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-    return kExitStopped;
+    return RunInterrupted() ? kExitStopped : kExitSomeFailed;
   } catch (const std::bad_alloc&) {
     AfxMessageBox(kNoMemory, MB_OK | MB_ICONEXCLAMATION);
-    return kExitStopped;
+    return kExitSomeFailed;
   }
   for (int row = 0; row < list.GetEntryCount(); ++row) {
     if (const CImageFile* made = list.GetEntry(row)->thumbnail) PrintLine(stdout, made->path);
@@ -192,7 +199,14 @@ int RunConvert(const ConvertArguments& a, CHeadlessHost& host) {
   int failed = 0;
   {
     CMakeThumbnail output;
-    SetUpBatchConvert(output, s, &list);
+    // A missing folder is asked about as reduce asks (--yes, --no or the
+    // terminal); a refusal ends the run before the first file.
+    try {
+      SetUpBatchConvert(output, s, &list);
+    } catch (const CString& text) {
+      AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+      return kExitStopped;
+    }
     CPxImage image;
     StopRunOnInterrupt();
     const int count = list.GetEntryCount();
@@ -203,14 +217,16 @@ int RunConvert(const ConvertArguments& a, CHeadlessHost& host) {
         AfxMessageBox(kConvertStopped, MB_OK | MB_ICONEXCLAMATION);
         return kExitStopped;
       }
-      // A row fails when it writes nothing or shows any box (a crop or
-      // palette refusal, a source that could not be deleted).
-      const size_t shown = host.Boxes().size();
-      const bool written = ConvertEntry(image, output, s, entry);
-      if (!written || host.Boxes().size() != shown) ++failed;
+      // A row fails when it writes nothing or shows a failure (a crop or
+      // palette refusal, a source that could not be deleted); a question
+      // answered Yes is no failure.
+      const CString& path = output.Names()[static_cast<size_t>(row)].result;
+      const size_t shown = FailuresShown(host);
+      const bool written = ConvertEntry(image, output, s, entry, path);
+      if (!written || FailuresShown(host) != shown) ++failed;
       if (written) {
         progress.Clear();
-        PrintLine(stdout, output.ThumbnailPath(entry));
+        PrintLine(stdout, path);
       }
     }
   }
@@ -258,6 +274,7 @@ void RegisterReduceCommand(CLI::App& app, CliContext& context) {
   reduce->add_option("-j,--jobs", a->jobs, "Pictures made at once (default: the number of cores)")
       ->check(CLI::Range(1, 1024));
   AddMemoryOption(reduce, a->memory);
+  reduce->footer(kExitStatusHelp);
   reduce->callback([a, &context] { context.exitStatus = RunReduce(*a, context.host); });
 }
 
@@ -269,5 +286,6 @@ void RegisterConvertCommand(CLI::App& app, CliContext& context) {
   convert->add_flag("--index8", a->index8, "BMP and PNG: try an 8-bit palette");
   convert->add_flag("--index4", a->index4, "BMP and PNG: try a 4-bit palette (after --index8)");
   convert->add_option("--crop", a->crop, "Cut out the rectangle LEFT,TOP,RIGHT,BOTTOM first")->check(CropValidator());
+  convert->footer(kExitStatusHelp);
   convert->callback([a, &context] { context.exitStatus = RunConvert(*a, context.host); });
 }

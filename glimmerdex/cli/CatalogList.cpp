@@ -26,18 +26,27 @@ bool AddPathToList(CImageFileList& list, CString path, const CString& skippedFol
     return false;
   }
   if (IsDirectory(path)) {
+    // A picture of the folder that cannot be read has shown why; it is a
+    // failure like a named file that cannot be added. Other files are
+    // passed over.
+    bool allPictures = true;
     FolderScanOptions options;
     options.skippedFolder = skippedFolder;
-    const FolderScanResult scan = ScanFolderFiles(path, [&list](const CString& file) { list.AddFile(file); }, options);
+    const FolderScanResult scan = ScanFolderFiles(
+        path, [&](const CString& file) {
+          if (!list.AddFile(file) && CImageFile::IsListedType(file)) allPictures = false;
+        },
+        options);
     for (const std::string& nativeName : scan.badNames) {
       std::fprintf(stderr, "%s", nativeName.c_str());
       PrintLine(stderr, kBadName);
     }
     if (!scan.readable) PrintLine(stderr, path + kUnreadable);
-    return scan.readable && scan.badNames.empty();
+    return scan.readable && scan.badNames.empty() && allPictures;
   }
   if (list.AddFile(path)) return true;
-  AfxMessageBox(path + kNotAPicture, MB_OK);
+  // A picture that could not be read has had its message, with the cause.
+  if (!CImageFile::IsListedType(path)) AfxMessageBox(path + kNotAPicture, MB_OK);
   return false;
 }
 

@@ -14,10 +14,10 @@ class CImageFileList;
 // Adds path (a file or a folder) at the end of list. False, after saying
 // why on standard error, when something named could not be added: a
 // missing path, a named file that is no usable picture, a folder that
-// cannot be read or holds a name Shift-JIS cannot hold. Files in folders
-// that are no pictures are skipped quietly.
-// A folder's scan leaves out skippedFolder (a run's save folder below it)
-// and, as every scan does, the files of a catalog in it.
+// cannot be read, holds a name Shift-JIS cannot hold or a picture that
+// cannot be read. Files in folders of types the list does not take are
+// skipped quietly. A folder's scan leaves out skippedFolder (a run's save
+// folder below it) and, as every scan does, the files of a catalog in it.
 bool AddPathToList(CImageFileList& list, CString path, const CString& skippedFolder = CString());
 
 // Adds every path given on the command line, in order. False when one of

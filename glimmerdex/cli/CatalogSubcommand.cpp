@@ -33,6 +33,10 @@
 namespace {
 const char kNoPictures[] = "カタログにする画像がありません。";
 const char kNoMemory[] = "メモリが足りません。";
+const char kDeletionLeftOff[] =
+    "スタイルファイルは元ファイルの削除を指定していますが、--delete-sources がないので削除しません。";
+const char kDeleteNeedsCopy[] =
+    "--delete-sources は --copy-sources と一緒にしか使えません（ページは保存先にコピーした画像にリンクします）。";
 
 struct CatalogArguments {
   std::vector<std::string> paths;
@@ -55,6 +59,7 @@ struct CatalogArguments {
   bool copySources = false;
   bool update = false;
   bool autoOrient = false;
+  bool deleteSources = false;
   bool yes = false;
   bool no = false;
   bool quiet = false;
@@ -93,6 +98,16 @@ bool ApplyOptions(const CatalogArguments& a, CatalogSettings& s) {
   if (a.Given("--pager")) s.pagerKind = IndexOf(a.pager, {"text", "images", "numbers"});
   if (a.Given("--copy-sources")) s.copySource = a.copySources ? 1 : 0;
   if (a.Given("--auto-orient")) s.autoOrient = a.autoOrient ? 1 : 0;
+  // Sources are deleted only when the command line says so; a style file
+  // alone never deletes them.
+  if (s.deleteSource == 1 && !a.deleteSources) PrintLine(stderr, kDeletionLeftOff);
+  s.deleteSource = a.deleteSources ? 1 : 0;
+  // The pages link the copies; without them they would link the deleted
+  // files.
+  if (s.deleteSource == 1 && s.copySource != 1) {
+    PrintLine(stderr, kDeleteNeedsCopy);
+    return false;
+  }
   return true;
 }
 
@@ -144,24 +159,33 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
   }
 
   const CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.memory, a.quiet, a.yes);
+  CMakeThumbnail maker;
+  CMakeHtml html;
+  // What is refused before the first row (the save folder's question
+  // answered No, a folder that cannot be made, settings the pages cannot
+  // take) makes nothing.
+  try {
+    PrepareCatalogRun(settings, maker, html);
+  } catch (const CString& text) {
+    AfxMessageBox(text, MB_OK);
+    return kExitStopped;
+  }
   int failed = 0;
   try {
-    CMakeThumbnail maker;
-    CMakeHtml html;
-    PrepareCatalogRun(settings, maker, html);
     maker.update = a.update;
     if (!a.saveStyle.empty()) PathFromArgument(a.saveStyle, html.styleFile);
     StopRunOnInterrupt();
     failed = MakeCatalogThumbnails(maker, list, host, options);
-    html.Make(&list);
+    html.Make(&list, &maker.Names());
+    failed += html.FailedCopies();
     const int pages = PageCount(settings, list.GetEntryCount());
     if (pages > 0) PrintLine(stdout, settings.saveDirectory + html.PageName(1, pages));
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK);
-    return kExitStopped;
+    return RunInterrupted() ? kExitStopped : kExitSomeFailed;
   } catch (const std::bad_alloc&) {
     AfxMessageBox(kNoMemory, MB_OK);
-    return kExitStopped;
+    return kExitSomeFailed;
   }
   return failed == 0 && allAdded ? kExitDone : kExitSomeFailed;
 }
@@ -244,6 +268,9 @@ void RegisterCatalogCommand(CLI::App& app, CliContext& context) {
       catalog->add_flag("--auto-orient,!--no-auto-orient", a->autoOrient,
                         "Turn each picture to the orientation its file stores (JPEG EXIF, TIFF) before its thumbnail "
                         "is made (default off)");
+  catalog->add_flag("--delete-sources", a->deleteSources,
+                    "Delete each picture once its copy is in the save folder (needs --copy-sources); a style "
+                    "file's deletion is used only with this option");
   catalog->add_flag("--update", a->update,
                     "Keep each thumbnail and copy the save folder's last catalog made with these settings from the "
                     "picture as it is now, if unchanged since; only the rest is made (the pages are always written)");
@@ -254,5 +281,6 @@ void RegisterCatalogCommand(CLI::App& app, CliContext& context) {
   catalog->add_option("-j,--jobs", a->jobs, "Pictures made at once (default: the number of cores)")
       ->check(CLI::Range(1, 1024));
   AddMemoryOption(catalog, a->memory);
+  catalog->footer(kExitStatusHelp);
   catalog->callback([a, &context] { context.exitStatus = RunCatalog(*a, context.host); });
 }

@@ -12,9 +12,16 @@
 
 class CHeadlessHost;
 
+// The exit statuses of catalog, reduce and convert, as --help lists them.
 constexpr int kExitDone = 0;
 constexpr int kExitSomeFailed = 1;
 constexpr int kExitStopped = 2;
+inline constexpr char kExitStatusLines[] =
+    "  0  every row written; questions answered Yes count as success\n"
+    "  1  the run ended and at least one row, or a copy, failed\n"
+    "  2  usage error, unreadable or foreign style file, no pictures in the list,\n"
+    "     the save-folder question answered No, or the run cancelled";
+inline const std::string kExitStatusHelp = std::string("Exit status:\n") + kExitStatusLines;
 
 // "AxB" with both numbers in 1..9999; separator 'x' for a box, '/' for a
 // ratio.

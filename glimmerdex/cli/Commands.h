@@ -1,5 +1,5 @@
 // The subcommands of glimmerdex-cli. Each file registers one command on the
-// parser; its callback sets the exit status (0 all done, 1 a failure).
+// parser; its callback sets the exit status (CliOptions.h).
 #pragma once
 
 namespace CLI {

@@ -1,31 +1,26 @@
 // samples DIR: writes the sample pictures in every format that has a coder.
 #include <CLI/CLI.hpp>
 
-#include <cerrno>
-#include <cstring>
 #include <memory>
 
 #include "glimmerdex/cli/Commands.h"
 #include "glimmerdex/cli/SamplePictures.h"
 #include "glimmerdex/cli/Terminal.h"
+#include "glimmerdex/engine/SaveFolder.h"
 #include "pixora/coders/PxFormatTable.h"
 #include "pixora/image/PxImage.h"
 #include "platform/base/Path.h"
-#include "platform/files/FileSystem.h"
 #include "platform/headless/HeadlessHost.h"
 
 namespace {
 // Creates folder and the folders above it; false, after saying why, when
 // one cannot be made.
 bool MakeFolders(const CString& folder) {
-  for (int at = 1; at <= folder.GetLength(); ++at) {
-    if (at < folder.GetLength() && folder[at] != kPathSeparator) continue;
-    const CString part = folder.Left(at);
-    const int error = CreateFolder(part);
-    if (error != 0 && !(error == EEXIST && IsDirectory(part))) {
-      PrintLine(stderr, part + ": " + CString(std::strerror(error)));
-      return false;
-    }
+  try {
+    CreateFolderPath(folder);
+  } catch (const CString& text) {
+    PrintLine(stderr, text);
+    return false;
   }
   return true;
 }

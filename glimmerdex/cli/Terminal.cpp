@@ -1,24 +1,16 @@
 #include "glimmerdex/cli/Terminal.h"
 
-#include "platform/base/Mbcs.h"
+#include <locale.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#include <wchar.h>
+
 #include "platform/files/FileException.h"
 #include "platform/files/NativeName.h"
 #include "platform/headless/HeadlessHost.h"
+#include "platform/ui/MessageBox.h"
 
-std::string ToTerminal(const CString& text) {
-  std::string utf8;
-  if (Cp932ToUtf8(text.Str(), utf8)) return utf8;
-  // Convert character by character so that one bad byte spoils no more.
-  utf8.clear();
-  const int n = text.GetLength();
-  for (int i = 0; i < n;) {
-    const int length = MbcsCharLength(text.GetString(), i, n);
-    std::string piece;
-    utf8 += Cp932ToUtf8(text.Str().substr(static_cast<size_t>(i), static_cast<size_t>(length)), piece) ? piece : "?";
-    i += length;
-  }
-  return utf8;
-}
+std::string ToTerminal(const CString& text) { return DisplayTextToUtf8Or(text, "?"); }
 
 void PrintLine(std::FILE* stream, const CString& text) {
   const std::string line = ToTerminal(text);
@@ -45,18 +37,91 @@ void ShowBoxesOnStandardError(CHeadlessHost& host, CProgressLine* progress) {
   });
 }
 
+namespace {
+// The code point of the UTF-8 character at utf8[i] and its length in
+// bytes (1 with U+FFFD for a byte that starts none).
+char32_t NextCharacter(const std::string& utf8, size_t i, size_t& length) {
+  const auto lead = static_cast<unsigned char>(utf8[i]);
+  length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  if (length == 0 || i + length > utf8.size()) {
+    length = 1;
+    return 0xFFFD;
+  }
+  char32_t code = lead & (0x7Fu >> length);
+  if (length == 1) return code;
+  for (size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+  return code;
+}
+
+// The C library's widths of the Unicode tables, whatever the user's locale.
+int CharacterColumns(char32_t code) {
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  if (code < 0x80) return 1;
+  if (!utf8) return 1;
+  const locale_t previous = uselocale(utf8);
+  const int columns = wcwidth(static_cast<wchar_t>(code));
+  uselocale(previous);
+  return columns < 0 ? 1 : columns;
+}
+}  // namespace
+
+int DisplayColumns(const std::string& utf8) {
+  int columns = 0;
+  for (size_t i = 0, length = 0; i < utf8.size(); i += length) columns += CharacterColumns(NextCharacter(utf8, i, length));
+  return columns;
+}
+
+std::string CutToColumns(const std::string& utf8, int columns) {
+  int used = 0;
+  size_t end = 0;
+  for (size_t length = 0; end < utf8.size(); end += length) {
+    const int next = CharacterColumns(NextCharacter(utf8, end, length));
+    if (used + next > columns) break;
+    used += next;
+  }
+  return utf8.substr(0, end);
+}
+
+int StandardErrorColumns() {
+  struct winsize size {};
+  if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+}
+
 void CProgressLine::Show(int row, int count, const CString& name) {
   if (!m_shown) return;
   CString line;
   line.Format("%d / %d  %s", row, count, name.GetString());
-  std::fprintf(stderr, "\r\x1b[K%s", ToTerminal(line).c_str());
-  std::fflush(stderr);
+  std::string text = ToTerminal(line);
+  const int width = m_columns ? m_columns() : 0;
+  // One column stays free: a line that fills the last one leaves the
+  // cursor waiting to wrap.
+  if (width > 1) text = CutToColumns(text, width - 1);
+  if (m_visible && width > 0 && m_drawnColumns >= width) {
+    // The terminal has narrowed under the line: it now wraps over more
+    // rows, the cursor on the last of them.
+    const int rows = (m_drawnColumns + width - 1) / width;
+    if (rows > 1) std::fprintf(m_stream, "\x1b[%dA", rows - 1);
+    std::fputs("\r\x1b[J", m_stream);
+  }
+  std::fprintf(m_stream, "\r\x1b[K%s", text.c_str());
+  std::fflush(m_stream);
   m_visible = true;
+  m_drawnColumns = DisplayColumns(text);
 }
 
 void CProgressLine::Clear() {
   if (!m_visible) return;
-  std::fputs("\r\x1b[K", stderr);
-  std::fflush(stderr);
+  std::fputs("\r\x1b[K", m_stream);
+  std::fflush(m_stream);
   m_visible = false;
+  m_drawnColumns = 0;
+}
+
+size_t FailuresShown(const CHeadlessHost& host) {
+  size_t failures = 0;
+  for (const RecordedBox& box : host.Boxes()) {
+    if ((box.flags & MB_TYPEMASK) == MB_OK) ++failures;
+  }
+  return failures;
 }

@@ -1,8 +1,11 @@
 // Text between the system's Shift-JIS strings and the terminal's UTF-8.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/base/CString.h"
 
@@ -16,11 +19,24 @@ void PrintLine(std::FILE* stream, const CString& text);
 // saying so on standard error, when Shift-JIS cannot hold it.
 bool PathFromArgument(const std::string& argument, CString& path);
 
+// The columns a terminal gives text: two for a wide character (CJK, a
+// Shift-JIS double-byte one), none for a combining one, one otherwise.
+int DisplayColumns(const std::string& utf8);
+// The longest start of utf8 that takes at most columns columns, cut between
+// characters.
+std::string CutToColumns(const std::string& utf8, int columns);
+// The width of the terminal on standard error, or 0 when it is none.
+int StandardErrorColumns();
+
 // A one-line display of the count and the current file on standard error,
-// rewritten in place; cleared when it goes.
+// rewritten in place; cleared when it goes. The line is cut to the
+// terminal's width so that it never wraps; when the terminal has become
+// narrower than the line last drawn, the rows that line now wraps over
+// (a terminal re-wraps its lines on a resize) are cleared with it.
 class CProgressLine {
  public:
-  explicit CProgressLine(bool shown) : m_shown(shown) {}
+  explicit CProgressLine(bool shown, std::FILE* stream = stderr, std::function<int()> columns = StandardErrorColumns)
+      : m_shown(shown), m_stream(stream), m_columns(std::move(columns)) {}
   ~CProgressLine() { Clear(); }
   CProgressLine(const CProgressLine&) = delete;
   CProgressLine& operator=(const CProgressLine&) = delete;
@@ -29,9 +45,17 @@ class CProgressLine {
 
  private:
   bool m_shown;
+  std::FILE* m_stream;
+  std::function<int()> m_columns;
   bool m_visible = false;
+  int m_drawnColumns = 0;  // of the line on the screen
 };
 
 // Prints every box the host shows to standard error, on a line of its own
 // above the progress line when one is given.
 void ShowBoxesOnStandardError(CHeadlessHost& host, CProgressLine* progress = nullptr);
+
+// The failures the host has shown so far: the boxes with an OK button
+// alone. A question answered Yes lets the work go on; what a No stops shows
+// its own failure or leaves its row unwritten.
+size_t FailuresShown(const CHeadlessHost& host);

@@ -1,11 +1,12 @@
 // glimmerdex-cli: the engine without a window. Boxes go to standard error;
-// exit status 0 when everything was done, 1 after a failure, 2 for bad
-// usage.
+// the exit statuses are those of kExitStatusHelp.
 #include <CLI/CLI.hpp>
 
 #include <cstring>
 #include <iostream>
+#include <string>
 
+#include "glimmerdex/cli/CliOptions.h"
 #include "glimmerdex/cli/Commands.h"
 #include "glimmerdex/cli/Terminal.h"
 #include "glimmerdex/common/BashCompletion.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
   RegisterCatalogCommand(app, context);
   RegisterReduceCommand(app, context);
   RegisterConvertCommand(app, context);
+  // Set after the commands, which would take it over.
+  app.footer(std::string("Exit status of catalog, reduce and convert:\n") + kExitStatusLines);
   // The build writes the bash completion from the options defined above.
   if (argc == 2 && std::strcmp(argv[1], "--bash-completion") == 0) {
     std::cout << BashCompletionScript(app, "glimmerdex-cli");

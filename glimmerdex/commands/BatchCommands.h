@@ -14,6 +14,7 @@ class CImageFileSource;
 class CMakeThumbnail;
 class CPxImage;
 class CImageFile;
+struct RowFailureBox;
 
 // Batch reduction: the thumbnail maker with the dialog's values.
 class CBatchReduceCommand {
@@ -65,8 +66,14 @@ void SetUpBatchOutput(CMakeThumbnail& maker, const BatchOutputSettings& settings
 // text when the run is not to go on.
 void SetUpBatchReduce(CMakeThumbnail& maker, const ReduceSettings& settings);
 // The maker that names, writes, times and deletes the results of a batch
-// conversion of list (the folder is taken as it is).
+// conversion of list. The target folder is checked first, as the batch
+// reduction checks it (a missing one may be created), and the rows' names
+// are settled; throws the message text when the run is not to go on.
 void SetUpBatchConvert(CMakeThumbnail& output, const ConvertSettings& settings, const CImageFileSource* list);
-// Converts one entry: read, crop, palette, write, delete. False when no
-// result was written; every failure, also of the deletion, has been shown.
-bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& settings, const CImageFile& entry);
+// Converts one entry to path (its row's name, CMakeThumbnail::Names): read,
+// crop, palette, write, delete. False when no result was written; every
+// failure, also of the deletion, has been shown, the read or write failure
+// in rowBox when one is given (the desktop asks there whether the run goes
+// on).
+bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& settings, const CImageFile& entry,
+                  const CString& path, RowFailureBox* rowBox = nullptr);

@@ -1,5 +1,6 @@
 #include "glimmerdex/commands/BatchCommands.h"
 #include "glimmerdex/commands/ConvertDlg.h"
+#include "glimmerdex/commands/RunReport.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
@@ -15,6 +16,7 @@ namespace {
 const char kProgressTitle[] = "フォーマット変換中...";
 const char kCancelled[] = "フォーマット変換が中止されました。";
 const char kCropFailed[] = "画像の切り出しに失敗しました。";
+const char kStopOrGoOn[] = "\n\n［キャンセル］で変換を中止します。［OK］で次のファイルに進みます。";
 // The run's boxes carry the exclamation icon.
 constexpr UINT kIcon = MB_ICONEXCLAMATION;
 
@@ -38,21 +40,18 @@ void Crop(CPxImage& image, const ConvertSettings& s) {
   delete part;
 }
 
-}  // namespace
-
-namespace {
 // Read, cut, palette, write: what a worker does. False when no result was
-// written.
+// written; the read or write failure is shown in box.
 bool ConvertAndWrite(CPxImage& image, const CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry,
-                     const CString& path) {
-  if (!output.ReadSource(image, entry, kIcon)) return false;
+                     const CString& path, RowFailureBox& box) {
+  if (!output.ReadSource(image, entry, box)) return false;
   if (s.format == 2) image.SetQuality(s.quality);
   if (s.crop != 0) Crop(image, s);
   if (s.format == 0 || s.format == 1) {
     if (s.tryIndex8 != 0) image.Effect(CPxImage::EffectToIndex8);
     if (s.tryIndex4 != 0) image.Effect(CPxImage::EffectToIndex4);
   }
-  return output.WriteResult(image, entry, path, kIcon);
+  return output.WriteResult(image, entry, path, box);
 }
 
 // What follows the write, in list order: the deletion.
@@ -61,40 +60,22 @@ void FinishConversion(CMakeThumbnail& output, const ConvertSettings& s, const CI
   // A result that replaced its source under the source's name is the
   // result: it is not deleted as the source.
   output.RememberWritten(path);
-  if (s.deleteSource == 1) output.DeleteSourceFile(entry, kIcon);
+  if (s.deleteSource == 1) output.DeleteSourceFile(entry, path, kIcon);
 }
 
-}  // namespace
-
-bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry) {
-  const CString path = output.ThumbnailPath(entry);
-  if (!ConvertAndWrite(image, output, s, entry, path)) return false;
-  FinishConversion(output, s, entry, path);
-  return true;
-}
-
-void SetUpBatchConvert(CMakeThumbnail& output, const ConvertSettings& s, const CImageFileSource* list) {
-  output.SetFormat(s.format);
-  SetUpBatchOutput(output, s);
-  output.BeginRun(list);
-}
-
-void CBatchConvertCommand::Run(CWnd* parent, CImageFileSource* list) {
-  CConvertDlg dialog(parent, m_settings);
-  if (dialog.DoModal() != IDOK) return;
-  Convert(list);
-}
-
-namespace {
 // The rows of a batch conversion on the run's workers: read, cut, palette
-// and write on any of them, the source deleted in list order.
+// and write on any of them, the source deleted in list order. After a row
+// that failed, Cancel in its box stops the run and OK goes on.
 class CConvertSteps : public CRunRowSteps {
  public:
   CConvertSteps(CMakeThumbnail& output, const ConvertSettings& s) : m_output(output), m_settings(s) {}
   unsigned long long MemoryNeed(const CImageFile& entry) const override { return m_output.ConversionNeed(entry); }
   bool Make(CPxImage& image, int, const CImageFile& entry, const CString& path,
             const std::function<void()>&) const override {
-    return ConvertAndWrite(image, m_output, m_settings, entry, path);
+    RowFailureBox rowBox{MB_OKCANCEL | kIcon, kStopOrGoOn};
+    if (ConvertAndWrite(image, m_output, m_settings, entry, path, rowBox)) return true;
+    if (rowBox.answer == IDCANCEL) throw CString(kCancelled);
+    return false;
   }
   void Finish(int, CImageFile& entry, const CString& path) override {
     FinishConversion(m_output, m_settings, entry, path);
@@ -106,20 +87,49 @@ class CConvertSteps : public CRunRowSteps {
 };
 }  // namespace
 
+bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry,
+                  const CString& path, RowFailureBox* rowBox) {
+  RowFailureBox plainBox{kIcon, CString()};
+  if (!ConvertAndWrite(image, output, s, entry, path, rowBox ? *rowBox : plainBox)) return false;
+  FinishConversion(output, s, entry, path);
+  return true;
+}
+
+void SetUpBatchConvert(CMakeThumbnail& output, const ConvertSettings& s, const CImageFileSource* list) {
+  output.SetFormat(s.format);
+  SetUpBatchOutput(output, s);
+  // A missing folder is asked about once, before the first row, not
+  // found missing by every row.
+  if (s.sameFolder == 0) output.SetOutputDirectory(s.folder);
+  output.BeginRun(list);
+}
+
+void CBatchConvertCommand::Run(CWnd* parent, CImageFileSource* list) {
+  CConvertDlg dialog(parent, m_settings);
+  if (dialog.DoModal() != IDOK) return;
+  Convert(list);
+}
+
 // Files written before a cancel or a failure stay; the list is not
-// changed.
+// changed. The status bar says how many were written, also after a
+// cancel.
 void CBatchConvertCommand::Convert(CImageFileSource* list) {
   CWaitCursor busy;
+  int written = 0;
   try {
     // The results are named, timed and deleted as the thumbnail maker
-    // does it; the folder is taken as it is.
+    // does it.
     CMakeThumbnail output;
     SetUpBatchConvert(output, m_settings, list);
     CConvertSteps steps(output, m_settings);
-    CProgressRunObserver progress(kProgressTitle, list->GetEntryCount());
-    RunRows(output, steps, *list, progress, DesktopRunOptions(m_jobs, kCancelled));
+    {
+      CProgressRunObserver progress(kProgressTitle, list->GetEntryCount(), &written);
+      RunRows(output, steps, *list, progress, DesktopRunOptions(m_jobs, kCancelled));
+    }
+    ReportBatchDone(written, m_settings);
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK | kIcon);
+    if (text == kCancelled) ReportBatchDone(written, m_settings);
   } catch (...) {
     AfxReportCurrentException();
   }

@@ -1,5 +1,7 @@
 #include "glimmerdex/commands/BatchDlg.h"
 
+#include <algorithm>
+
 #include <vector>
 
 #include "utilora/PxDirDlg.h"
@@ -65,14 +67,17 @@ BOOL CBatchDlg::OnInitDialog() {
     ScreenToClient(&frame);
     CRect sheet;
     m_sheet.GetWindowRect(&sheet);
-    m_sheet.SetWindowPos(nullptr, frame.left, frame.top, sheet.Width() - kSheetNarrowing, sheet.Height(),
+    m_sheetNarrowing = std::max(0, sheet.Width() - frame.Width());
+    m_sheet.SetWindowPos(nullptr, frame.left, frame.top, sheet.Width() - m_sheetNarrowing, sheet.Height(),
                          SWP_NOZORDER);
     if (CTabCtrl* tab = m_sheet.GetTabControl()) {
       CRect strip;
       tab->GetWindowRect(&strip);
       m_sheet.ScreenToClient(&strip);
-      tab->MoveWindow(strip.left, strip.top, strip.Width() - kSheetNarrowing, strip.Height());
+      tab->MoveWindow(strip.left, strip.top, strip.Width() - m_sheetNarrowing, strip.Height());
     }
+    // The first page was made before the sheet knew its width.
+    if (auto* page = dynamic_cast<CBatchPage*>(m_sheet.GetActivePage())) page->FitSheet(m_sheetNarrowing);
   }
   UpdateFolderEnabling();
   return TRUE;
@@ -117,10 +122,11 @@ bool CBatchDlg::TakeOverPages() {
   return true;
 }
 
-// The other values typed so far are taken over, so that showing the
-// chosen folder keeps them.
+// The chooser opens at the folder typed so far. The other values typed so
+// far are taken over, so that showing the chosen folder keeps them.
 void CBatchDlg::OnBrowse() {
   CPxDirDlg chooser;
+  chooser.m_strFolder = GetDlgItemText(m_controls.folder);
   if (chooser.DoBrowse() != 1) return;
   UpdateData(TRUE);
   m_settings.folder = chooser.m_strFolder;
@@ -144,12 +150,20 @@ void CBatchDlg::UpdateFolderEnabling() {
 
 BOOL CBatchPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
+  // A page made later (at its first showing) fits the sheet at once.
+  const auto* dialog = GetSheet() ? dynamic_cast<const CBatchDlg*>(GetSheet()->GetParent()) : nullptr;
+  if (dialog && dialog->SheetNarrowing() > 0) FitSheet(dialog->SheetNarrowing());
+  UpdateEnabling();
+  return TRUE;
+}
+
+void CBatchPage::FitSheet(int narrowing) {
+  if (m_fitted || narrowing <= 0) return;
+  m_fitted = true;
   CRect rect;
   GetWindowRect(&rect);
   if (CWnd* sheet = GetParent()) sheet->ScreenToClient(&rect);
-  MoveWindow(rect.left, rect.top, rect.Width() - CBatchDlg::kSheetNarrowing, rect.Height(), FALSE);
-  UpdateEnabling();
-  return TRUE;
+  MoveWindow(rect.left, rect.top, rect.Width() - narrowing, rect.Height(), FALSE);
 }
 
 void CBatchPage::TakeOverAndUpdate() {

@@ -52,14 +52,14 @@ DialogTemplate MakeBatchDlgTemplate(UINT id, const char* caption, const BatchDlg
 
 class CBatchDlg : public CDialog {
  public:
-  // The tab strip and the pages are this many pixels narrower than the
-  // sheet would make them, to fit the dialog.
-  static constexpr int kSheetNarrowing = 55;
-
   CBatchDlg(UINT templateId, const BatchDlgControls& controls, BatchOutputSettings& settings, CWnd* parent);
   ~CBatchDlg() override;
 
   CPropertySheet& Sheet() { return m_sheet; }
+  // How many pixels narrower than the sheet would make them the tab strip
+  // and the pages are, so that the sheet fits its frame (the pages' width
+  // is fixed in dialog units, the frame's is the dialog's).
+  int SheetNarrowing() const { return m_sheetNarrowing; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -84,6 +84,7 @@ class CBatchDlg : public CDialog {
 
   BatchDlgControls m_controls;
   BatchOutputSettings& m_settings;
+  int m_sheetNarrowing = 0;
   bool m_takeOverOnSameFolder = false;
   CPropertySheet m_sheet;
 };
@@ -93,6 +94,8 @@ class CBatchDlg : public CDialog {
 class CBatchPage : public CPropertyPage {
  public:
   explicit CBatchPage(UINT templateId) : CPropertyPage(templateId) {}
+  // Narrows the page by narrowing pixels, once (CBatchDlg::SheetNarrowing).
+  void FitSheet(int narrowing);
 
  protected:
   BOOL OnInitDialog() override;
@@ -103,6 +106,9 @@ class CBatchPage : public CPropertyPage {
   void EnableControls(std::initializer_list<UINT> ids, BOOL enable);
   // The spin button's range, where the page has it.
   void SetSpinRange(UINT id, int lower, int upper);
+
+ private:
+  bool m_fitted = false;
 };
 
 // The format page of both dialogs: BMP, PNG or JPEG, and the JPEG quality

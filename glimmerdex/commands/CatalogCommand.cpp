@@ -3,6 +3,7 @@
 #include "glimmerdex/engine/CatalogSettings.h"
 #include "glimmerdex/commands/MakeCatalogSheet.h"
 #include "glimmerdex/commands/ProgressRun.h"
+#include "glimmerdex/commands/RunReport.h"
 #include "glimmerdex/engine/MakeHtml.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
 #include "platform/ui/MessageBox.h"
@@ -24,6 +25,8 @@ void PrepareCatalogRun(CatalogSettings& s, CMakeThumbnail& maker, CMakeHtml& htm
   maker.deleteSource = s.deleteSource;
   maker.autoOrient = s.autoOrient;
   maker.manifest = html.Manifest();
+  // The pages link the sources (or their copies): no thumbnail replaces one.
+  maker.resultMayReplaceSource = false;
 }
 
 CCatalogCommand::CCatalogCommand() = default;
@@ -42,7 +45,8 @@ void CCatalogCommand::Run(CWnd* parent, CImageFileSource* list) {
     PrepareCatalogRun(*m_settings, maker, html);
     html.styleFile = sheet.StyleFile().SavedPath();
     MakeThumbnailsWithProgress(maker, *list, m_jobs);
-    html.Make(list);
+    html.Make(list, &maker.Names());
+    if (!html.FirstPagePath().IsEmpty()) ReportCatalogDone(html.FirstPagePath());
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK);
   } catch (...) {

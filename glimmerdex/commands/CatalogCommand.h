@@ -1,7 +1,8 @@
 // The make-catalog command: the wizard on the program's one settings
 // record, then the thumbnails and the pages of every entry of the list.
-// Every failure that ends the run is shown in a box; nothing is shown when
-// the run succeeds.
+// Every failure that ends the run is shown in a box. When the pages are
+// written, the status bar names the first page and a question offers to
+// open it in the browser.
 //
 //   void CGxFileListView::OnMakeCatalog() { RunMakeCatalogCommand(this, this); }
 #pragma once
@@ -45,6 +46,6 @@ void RunMakeCatalogCommand(CWnd* parent, CImageFileSource* list);
 // which may be asked about and created; nothing is made before the record
 // passes. Then the thumbnail maker is set up from the record (area
 // averaging, format, quality, added text and its place, the save folder,
-// copy and delete, the orientation). Throws the message text when the run
-// is not to go on.
+// copy and delete, the orientation; no thumbnail replaces a source). Throws
+// the message text when the run is not to go on.
 void PrepareCatalogRun(CatalogSettings& settings, CMakeThumbnail& maker, CMakeHtml& html);

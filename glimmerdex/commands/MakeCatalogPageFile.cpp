@@ -57,6 +57,7 @@ BOOL CMakeCatalogPageFile::OnKillActive() {
 void CMakeCatalogPageFile::OnBrowse() {
   if (!m_settings) return;
   CPxDirDlg chooser;
+  chooser.m_strFolder = GetDlgItemText(kIdSaveDirectory);  // where it opens
   if (chooser.DoBrowse() != 1) return;
   TakeOver();
   m_settings->saveDirectory = chooser.m_strFolder;

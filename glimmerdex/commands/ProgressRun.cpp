@@ -11,8 +11,8 @@ namespace {
 const char kThumbnailTitle[] = "縮小画像を作成中...";
 }  // namespace
 
-CProgressRunObserver::CProgressRunObserver(const char* title, int count)
-    : m_progress(AfxGetMainWnd(), title, FALSE) {
+CProgressRunObserver::CProgressRunObserver(const char* title, int count, int* finished)
+    : m_progress(AfxGetMainWnd(), title, FALSE), m_finished(finished) {
   m_progress.BeginModal("Progress", FALSE);
   m_progress.SetRange(0, count, 1);
   m_progress.SetLayout(1, 300);
@@ -24,6 +24,10 @@ void CProgressRunObserver::RowStarted(int row, int count, const CString& fileNam
 }
 
 int CProgressRunObserver::ShowWorkerBox(const WorkerBox& box) { return MessageBox(box.text, box.caption, box.flags); }
+
+void CProgressRunObserver::RowFinished(int) {
+  if (m_finished) ++*m_finished;
+}
 
 bool CProgressRunObserver::StopRequested() {
   m_progress.PumpMessages(TRUE);
@@ -41,6 +45,8 @@ ThumbnailRunOptions DesktopRunOptions(int jobs, const char* stoppedText) {
 }
 
 int MakeThumbnailsWithProgress(CMakeThumbnail& maker, CImageFileSource& list, int jobs) {
-  CProgressRunObserver progress(kThumbnailTitle, list.GetEntryCount());
-  return MakeThumbnails(maker, list, progress, DesktopRunOptions(jobs));
+  int finished = 0;
+  CProgressRunObserver progress(kThumbnailTitle, list.GetEntryCount(), &finished);
+  MakeThumbnails(maker, list, progress, DesktopRunOptions(jobs));
+  return finished;
 }

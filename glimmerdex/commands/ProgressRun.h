@@ -13,25 +13,28 @@
 
 class CProgressRunObserver : public CThumbnailRunObserver {
  public:
-  // Shows the progress window, modal, for a run of count rows.
-  CProgressRunObserver(const char* title, int count);
+  // Shows the progress window, modal, for a run of count rows; finished
+  // (when given) counts the rows finished.
+  CProgressRunObserver(const char* title, int count, int* finished = nullptr);
 
   // "row / count  name", the bar at the row.
   void RowStarted(int row, int count, const CString& fileName) override;
   int ShowWorkerBox(const WorkerBox& box) override;
+  void RowFinished(int row) override;
   // Pumps the window's messages; true once it was cancelled.
   bool StopRequested() override;
 
  private:
   CProgressWnd m_progress;
+  int* m_finished;
 };
 
 // The number of cores: the desktop runs' number of workers.
 int DesktopRunJobs();
 
 // The thumbnails of list (catalog, batch reduction) made on jobs workers
-// (0: DesktopRunJobs()) with the progress window; returns the rows that
-// failed and throws the message text as MakeThumbnails does.
+// (0: DesktopRunJobs()) with the progress window; returns how many rows
+// got their thumbnail and throws the message text as MakeThumbnails does.
 int MakeThumbnailsWithProgress(CMakeThumbnail& maker, CImageFileSource& list, int jobs);
 
 // A desktop run with jobs workers (0: DesktopRunJobs()): the default memory

@@ -33,8 +33,10 @@ const struct {
     {"Properties", 100},
     {"Format", 50},
 };
-// The path column never gets narrower than this when the window is small.
+// The path column never gets narrower than this when the window is small,
+// nor the name column than the second.
 constexpr int kMinPathColumnWidth = 100;
+constexpr int kMinNameColumnWidth = 60;
 
 // The four texts a row shows for its entry, by column.
 CString ColumnText(const CImageFile& entry, int column) {
@@ -77,44 +79,6 @@ int CompareRows(LPARAM a, LPARAM b, LPARAM sortData) {
   const int order = CompareEntries(*reinterpret_cast<const CImageFile*>(a), *reinterpret_cast<const CImageFile*>(b),
                                    column);
   return (sortData & 1) ? -order : order;
-}
-
-// The length of the UTF-8 sequence at native[i], or 0 when the bytes there
-// do not form one.
-size_t Utf8SequenceLength(const std::string& native, size_t i) {
-  const auto lead = static_cast<unsigned char>(native[i]);
-  const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || i + length > native.size()) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    if ((static_cast<unsigned char>(native[i + k]) & 0xC0) != 0x80) return 0;
-  }
-  return length;
-}
-
-// A native (UTF-8) name for a message in Shift-JIS: the characters
-// Shift-JIS cannot hold are written as <U+XXXX>, stray bytes as <XX>.
-CString ReadableName(const std::string& native) {
-  CString readable;
-  size_t i = 0;
-  while (i < native.size()) {
-    const auto lead = static_cast<unsigned char>(native[i]);
-    const size_t length = Utf8SequenceLength(native, i);
-    if (length == 0) {
-      readable.AppendFormat("<%02X>", lead);
-      ++i;
-      continue;
-    }
-    std::string cp932;
-    if (Utf8ToCp932(native.substr(i, length), cp932)) {
-      readable += CString(cp932);
-    } else {
-      unsigned long codePoint = lead & (0x7Fu >> length);
-      for (size_t k = 1; k < length; ++k) codePoint = (codePoint << 6) | (static_cast<unsigned char>(native[i + k]) & 0x3Fu);
-      readable.AppendFormat("<U+%04lX>", codePoint);
-    }
-    i += length;
-  }
-  return readable;
 }
 
 }  // namespace
@@ -186,6 +150,20 @@ void CGxFileListView::OnInitialUpdate() {
   ResetSortStates();
 }
 
+void CGxFileListView::OnSize(UINT type, int cx, int cy) {
+  CListView::OnSize(type, cx, cy);
+  CListCtrl& list = GetListCtrl();
+  if (list.GetColumnCount() != kColumnCount) return;
+  // The room inside the list's edges, less a vertical scroll bar, so that
+  // no horizontal one is needed.
+  const int room = cx - 2 * GetSystemMetrics(SM_CXEDGE) - GetSystemMetrics(SM_CXVSCROLL);
+  const int fixed = list.GetColumnWidth(2) + list.GetColumnWidth(3);
+  const int name = std::clamp(room - fixed - kMinPathColumnWidth, kMinNameColumnWidth, kColumns[0].width);
+  const int path = std::max(kMinPathColumnWidth, room - fixed - name);
+  if (name != list.GetColumnWidth(0)) list.SetColumnWidth(0, name);
+  if (path != list.GetColumnWidth(1)) list.SetColumnWidth(1, path);
+}
+
 void CGxFileListView::OnDestroy() {
   DeleteAllRows();
   CListView::OnDestroy();
@@ -243,7 +221,7 @@ void CGxFileListView::ReportBadNames(const std::vector<std::string>& nativeNames
   if (nativeNames.empty()) return;
   constexpr size_t kShown = 20;
   CString text("次のファイルやフォルダは、名前に使えない文字を含むため追加できません。\n");
-  for (size_t i = 0; i < nativeNames.size() && i < kShown; ++i) text += "\n" + ReadableName(nativeNames[i]);
+  for (size_t i = 0; i < nativeNames.size() && i < kShown; ++i) text += "\n" + NativeNameForDisplay(nativeNames[i]);
   if (nativeNames.size() > kShown) text.AppendFormat("\n(ほか %zu 件)", nativeNames.size() - kShown);
   AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }

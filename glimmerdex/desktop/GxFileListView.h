@@ -42,6 +42,9 @@ class CGxFileListView : public CListView, public CImageFileSource {
   void OnInitialUpdate() override;
   void OnDropFiles(const std::vector<CString>& paths) override;
   void OnDestroy() override;
+  // The columns fit the new width: the path column gives way first, then
+  // the name column, so that the properties and the format stay in sight.
+  void OnSize(UINT type, int cx, int cy) override;
 
  private:
   void OnAddFiles();

@@ -107,17 +107,4 @@ CString CssUrl(const CString& urlPath) {
   });
 }
 
-std::string Utf8Text(const CString& text) {
-  std::string utf8;
-  if (Cp932ToUtf8(text.Str(), utf8)) return utf8;
-  // Character by character, so that only the damaged ones are replaced.
-  utf8.clear();
-  const int n = text.GetLength();
-  for (int i = 0; i < n;) {
-    const int length = MbcsCharLength(text.GetString(), i, n);
-    std::string one;
-    utf8 += Cp932ToUtf8(text.Mid(i, length).Str(), one) ? one : std::string("\xEF\xBF\xBD");
-    i += length;
-  }
-  return utf8;
-}
+std::string Utf8Text(const CString& text) { return DisplayTextToUtf8Or(text, "\xEF\xBF\xBD"); }

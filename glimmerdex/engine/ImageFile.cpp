@@ -11,10 +11,8 @@ CImageFile::CImageFile(CString givenPath) : path(std::move(givenPath)), properti
   extension = split.GetExt();
   fileTitle = split.GetTitle();
 
-  // Files of other types are never opened, nor files that hold no header:
-  // their reader would ask for their layout.
+  if (!IsListedType(path)) return;
   const PxFormatRow* row = PxFormatRowOf(PxFormatOfPath(path));
-  if (!row || row->headerless) return;
 
   int bits = 0;
   CSize pixels;
@@ -27,6 +25,13 @@ CImageFile::CImageFile(CString givenPath) : path(std::move(givenPath)), properti
   format = row->format;
   propertiesText.Format("(%d,%d) %d ", size.cx, size.cy, bitCount);
   formatName = row->name;
+}
+
+// Files of other types are never opened, nor files that hold no header:
+// their reader would ask for their layout.
+bool CImageFile::IsListedType(const CString& path) {
+  const PxFormatRow* row = PxFormatRowOf(PxFormatOfPath(path));
+  return row && !row->headerless;
 }
 
 CImageFile::~CImageFile() { delete thumbnail; }

@@ -15,6 +15,10 @@ class CImageFile {
   CImageFile& operator=(const CImageFile&) = delete;
   virtual ~CImageFile();
 
+  // True when the extension of path names a type the list takes (a format
+  // whose files describe themselves); only such files are ever opened.
+  static bool IsListedType(const CString& path);
+
   // Takes ownership of entry (may be null), destroying the earlier one.
   void SetThumbnail(CImageFile* entry);
 

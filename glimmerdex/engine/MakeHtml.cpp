@@ -2,6 +2,9 @@
 
 #include <cassert>
 #include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
 
 #include "glimmerdex/engine/CatalogManifest.h"
 #include "glimmerdex/engine/CatalogSettings.h"
@@ -9,7 +12,11 @@
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
 #include "glimmerdex/engine/MakeModernHtml.h"
+#include "glimmerdex/engine/RunNames.h"
 #include "glimmerdex/engine/SaveFolder.h"
+#include "pixora/coders/PxFormatTable.h"
+#include "pixora/coders/PxPictCoder.h"
+#include "pixora/image/PxFailureBox.h"
 #include "platform/base/Mbcs.h"
 #include "platform/base/Path.h"
 #include "platform/files/File.h"
@@ -26,6 +33,14 @@ const char kSeparatorInAddedText[] = "ファイル名に追加する文字列に
 const char kNoPageLayout[] = "1ページ当たりの数（横・縦）に 0 が指定されているため、カタログを作成できません。";
 const char kAskOverwrite[] = " : を上書きしてもよろしいですか？";
 const char kCannotCreate[] = "ファイルを作成できませんでした。";
+const char kCopyFailed[] = "\nこの画像をコピーできませんでした。";
+const char kPictureLeftOut[] = "\nこの画像はカタログに使いません。";
+const char kNotRegularFile[] = "通常のファイルではありません。";
+const char kHeaderless[] = " の画像はヘッダーを持たないため、背景やページ切り替えには使えません。";
+const char kUnreadFormat[] = "この形式の画像は読めません。";
+const char kForeignFormat[] = " 形式の画像は読めません。";
+const char kReadableBefore[] = "読める形式は ";
+const char kReadableAfter[] = " です。";
 const char kUnknownDesign[] = "知らないデザインタイプです。";
 const char kDefaultHtmlFileTitle[] = "Glimmerdex";
 const char kGenerator[] = "\t<META NAME=\"GENERATOR\" CONTENT=\"Glimmerdex - Web Image Catalog Maker\">\r\n";
@@ -93,6 +108,73 @@ CString ThumbnailLink(const CImageFile& entry, const CString& sourceUrl) {
 
 void Write(CFile& out, const CString& text) { out.Write(text.GetString(), static_cast<UINT>(text.GetLength())); }
 
+// The name of a picture format the library does not read, known by its
+// extension or by its first bytes; empty for any other file.
+CString ForeignFormatName(const CString& path) {
+  CString extension = CPxFileNameSplit(path).GetExt();
+  extension.MakeLower();
+  if (extension == "webp") return "WebP";
+  if (extension == "svg" || extension == "svgz") return "SVG";
+  char head[64] = {};
+  UINT got = 0;
+  try {
+    CFile file(path, CFile::modeRead | CFile::typeBinary);
+    got = file.Read(head, sizeof head);
+  } catch (const CFileException&) {
+    return CString();
+  }
+  const std::string start(head, got);
+  if (got >= 12 && start.compare(0, 4, "RIFF") == 0 && start.compare(8, 4, "WEBP") == 0) return "WebP";
+  const size_t text = start.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+  if (text != std::string::npos && (start.compare(text, 5, "<?xml") == 0 || start.compare(text, 4, "<svg") == 0)) {
+    return "SVG";
+  }
+  return CString();
+}
+
+// "BMP, PNG, ...": the formats whose files the library reads unattended.
+CString ReadableFormats() {
+  CString names;
+  for (const PxFormatRow& row : PxFormatRows()) {
+    if (row.headerless) continue;
+    if (!names.IsEmpty()) names += ", ";
+    names += row.name;
+  }
+  return names;
+}
+
+// Why path cannot be a picture of the pages, or empty when it can: it is a
+// regular file whose format the library knows and whose header it reads.
+// The header is read without the library's own box, so that one message
+// says it all.
+CString WhyNotAPicture(const CString& path) {
+  if (!PathExists(path)) return PxFileErrorText(CFileException::fileNotFound);
+  if (!IsRegularFile(path)) return kNotRegularFile;
+  const PxFormatRow* row = PxFormatRowOf(PxFormatOfPath(path));
+  if (row && row->headerless) return CString(row->name) + kHeaderless;
+  const CString foreign = ForeignFormatName(path);
+  if (!row || !foreign.IsEmpty()) {
+    const CString what = foreign.IsEmpty() ? CString(kUnreadFormat) : foreign + kForeignFormat;
+    return what + kReadableBefore + ReadableFormats() + kReadableAfter;
+  }
+  int bitCount = 0;
+  CSize size;
+  try {
+    const std::unique_ptr<CPxPictCoder> coder(NewCoderFor(row->format));
+    coder->ReadInfo(path, &bitCount, &size);
+  } catch (const CString& text) {
+    return text;
+  } catch (const CFileException& e) {
+    return PxFileErrorText(e.m_cause);
+  } catch (const CException& e) {
+    return e.GetMessageText();
+  } catch (const std::exception& e) {
+    return CString(e.what());
+  }
+  if (size.cx <= 0 || size.cy <= 0) return kUnreadFormat;
+  return CString();
+}
+
 // path from the top of the file system: a relative one is taken from the
 // working folder, as the system takes it. Empty when that is not known.
 CString AbsolutePath(const CString& path) {
@@ -132,11 +214,24 @@ void CMakeHtml::Prepare(CatalogSettings* record) {
   settings = record;
 }
 
-void CMakeHtml::Make(CImageFileSource* source) {
+void CMakeHtml::Make(CImageFileSource* source, const std::vector<RunRowNames>* names) {
   assert(settings && "Make needs Prepare first");
+  m_pages = 0;
   if (settings->columnsPerPage == 0 || settings->rowsPerPage == 0) throw CString(kNoPageLayout);
   view = source;
   m_copiedPictures.clear();
+  assert((!names || static_cast<int>(names->size()) == source->GetEntryCount()) && "one name set per row");
+  m_names = names;
+  m_failedCopies = 0;
+  // The thumbnails and copies of a catalog all lie in the save directory.
+  m_writtenNames.clear();
+  if (names) {
+    for (const RunRowNames& row : *names) {
+      for (const CString* path : {&row.result, &row.copy}) {
+        if (!path->IsEmpty()) m_writtenNames.insert(CPxFileNameSplit(*path).GetFileName().Str());
+      }
+    }
+  }
 
   backgroundName = CopyToDirectory(settings->backgroundImage);
   if (settings->pagerKind == kPagerImage) {
@@ -152,6 +247,7 @@ void CMakeHtml::Make(CImageFileSource* source) {
   // 64 bits: columns x rows may pass the range of 32.
   const std::uint64_t perPage = std::uint64_t{settings->columnsPerPage} * settings->rowsPerPage;
   const int pages = static_cast<int>((static_cast<std::uint64_t>(count) + perPage - 1) / perPage);
+  m_pages = pages;
   if (settings->designType == kDesignModern) {
     CModernPages(*this).Write(perPage, pages);
   } else {
@@ -172,8 +268,8 @@ void CMakeHtml::WriteManifest(int pages) {
   for (int row = 0; row < view->GetEntryCount(); ++row) {
     const CImageFile& entry = *view->GetEntry(row);
     if (entry.thumbnail) manifest.Add(CCatalogManifest::kThumbnail, entry.thumbnail->path);
-    if (settings->copySource != 1) continue;
-    const CString copy = folder + entry.fileName;
+    const CString copy = m_names ? (*m_names)[static_cast<size_t>(row)].copy : CString();
+    if (copy.IsEmpty()) continue;
     // A copy whose source was deleted is the picture itself now.
     if (!PathExists(entry.path)) {
       manifest.Remove(copy);
@@ -207,9 +303,13 @@ CString CMakeHtml::PageMark(int page, int pages) {
   return " (" + Number(page) + "/" + Number(pages) + ")";
 }
 
-CString CMakeHtml::SourceUrl(const CImageFile& entry) const {
-  // The copy lies in the save folder under the source's own name.
-  if (settings->copySource == 1) return UrlPath(entry.fileName);
+CString CMakeHtml::SourceUrl(int row) const {
+  if (m_names) {
+    const CString& copy = (*m_names)[static_cast<size_t>(row)].copy;
+    if (!copy.IsEmpty()) return UrlPath(CPxFileNameSplit(copy).GetFileName());
+  }
+  // Not copied: linked where it lies.
+  const CImageFile& entry = *view->GetEntry(row);
   const CString folder = AbsolutePath(settings->saveDirectory);
   const CString source = AbsolutePath(entry.path);
   if (folder.IsEmpty() || source.IsEmpty()) return UrlPath(entry.fileName);
@@ -224,25 +324,36 @@ CString CMakeHtml::PageName(int page, int pages) const {
 
 CString CMakeHtml::PagePath(int page, int pages) const { return settings->saveDirectory + PageName(page, pages); }
 
+// The name the pages use for the picture, or empty when they go without
+// it: a file that is not a picture, or a copy that failed.
 CString CMakeHtml::CopyToDirectory(const CString& source) {
   if (source.IsEmpty()) return CString();
-  const CString name = CPxFileNameSplit(source).GetFileName();
-  const CString target = settings->saveDirectory + name;
+  if (const CString why = WhyNotAPicture(source); !why.IsEmpty()) {
+    AfxMessageBox(source + " :\n" + why + kPictureLeftOut, MB_OK);
+    ++m_failedCopies;
+    return CString();
+  }
+  const CString own = CPxFileNameSplit(source).GetFileName();
   // An image that already lies in the save directory is its own target:
   // there is nothing to copy and nothing to ask.
-  if (IsSameFile(source, target)) return name;
-  m_copiedPictures.insert(name.Str());
+  if (IsSameFile(source, settings->saveDirectory + own)) return own;
+  // A file this run wrote (a row's thumbnail or copy, another picture of
+  // the pages) keeps its name; the picture takes the next free number.
+  CString name = own;
+  for (int number = 2; m_writtenNames.count(name.Str()) != 0; ++number) name = NumberedFileName(own, number);
+  const CString target = settings->saveDirectory + name;
+  // Another file of that name is replaced only after a Yes; after a No the
+  // pages show the file that is there.
+  if (PathExists(target) && AfxMessageBox(target + kAskOverwrite, MB_YESNO) != IDYES) return name;
   try {
-    CopyFileTo(source, target, true);
-  } catch (const CFileException&) {
-    if (AfxMessageBox(target + kAskOverwrite, MB_YESNO) == IDYES) {
-      try {
-        CopyFileTo(source, target, false);
-      } catch (const CFileException&) {
-        // The page refers to the bare name either way.
-      }
-    }
+    CopyFileTo(source, target, false);
+  } catch (const CFileException& e) {
+    AfxMessageBox(target + " :\n" + PxFileErrorText(e.m_cause) + kCopyFailed, MB_OK);
+    ++m_failedCopies;
+    return CString();
   }
+  m_writtenNames.insert(name.Str());
+  m_copiedPictures.insert(name.Str());
   return name;
 }
 
@@ -358,7 +469,7 @@ CString CMakeHtml::NumberPagerItems(int page, int pages) const {
 void CMakeHtml::WriteCatalog(CFile& out, int first, int last) const {
   Write(out, "<P CLASS=\"Catalog\">\r\n");
   if (settings->designType == kDesignSimple) {
-    for (int row = first; row <= last; ++row) Write(out, SimpleItem(*view->GetEntry(row)));
+    for (int row = first; row <= last; ++row) Write(out, SimpleItem(row));
   } else if (settings->designType == kDesignTable) {
     WriteTable(out, first, last);
   } else {
@@ -379,20 +490,22 @@ void CMakeHtml::WriteTable(CFile& out, int first, int last) const {
   for (unsigned int tableRow = 0; tableRow < settings->rowsPerPage && row <= last; ++tableRow) {
     Write(out, "<TR ALIGN=\"center\">\r\n");
     for (unsigned int column = 0; column < settings->columnsPerPage && row <= last; ++column, ++row) {
-      Write(out, TableCell(*view->GetEntry(row)));
+      Write(out, TableCell(row));
     }
     Write(out, "</TR>\r\n");
   }
   Write(out, "</TABLE>\r\n");
 }
 
-CString CMakeHtml::SimpleItem(const CImageFile& entry) const {
-  if (!entry.thumbnail) return ThumbnailLink(entry, SourceUrl(entry)) + HtmlName(entry.fileName) + "</A>\r\n";
-  return ThumbnailLink(entry, SourceUrl(entry)) + "\"" + "></A>\r\n";
+CString CMakeHtml::SimpleItem(int row) const {
+  const CImageFile& entry = *view->GetEntry(row);
+  if (!entry.thumbnail) return ThumbnailLink(entry, SourceUrl(row)) + HtmlName(entry.fileName) + "</A>\r\n";
+  return ThumbnailLink(entry, SourceUrl(row)) + "\"" + "></A>\r\n";
 }
 
-CString CMakeHtml::TableCell(const CImageFile& entry) const {
-  CString cell = "\t<TD>" + ThumbnailLink(entry, SourceUrl(entry));
+CString CMakeHtml::TableCell(int row) const {
+  const CImageFile& entry = *view->GetEntry(row);
+  CString cell = "\t<TD>" + ThumbnailLink(entry, SourceUrl(row));
   if (entry.thumbnail) {
     cell += "\">";
     if (settings->captionFileName != 0) cell += "<BR>" + HtmlName(entry.fileName);

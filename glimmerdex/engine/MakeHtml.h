@@ -11,16 +11,24 @@
 // its file and no name can change the page. Texts the user typed into the
 // record (title, head text, colours, pager texts) are the user's own HTML
 // and are written as they stand.
+//
+// A background or pager picture goes into the save folder (the folder meant
+// for a web server) only when it is a regular file whose header the library
+// reads; any other file is refused with a message and the pages go on
+// without it. Where a file of the run (a thumbnail, a copy, another such
+// picture) already has its name, it takes the next free "-2", "-3", ...
 #pragma once
 
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/base/CString.h"
 
 struct CatalogSettings;
 class CCatalogManifest;
+struct RunRowNames;
 class CImageFile;
 class CImageFileSource;
 class CFile;
@@ -38,9 +46,16 @@ class CMakeHtml {
   // message text on refusal or failure; nothing is written before.
   void Prepare(CatalogSettings* settings);
   // Copies the images, writes every page and then the catalog's manifest
-  // (CatalogManifest.h). Throws the message text when a page or the
-  // manifest cannot be written; the pages before it stay.
-  void Make(CImageFileSource* source);
+  // (CatalogManifest.h). names are the files the thumbnail run wrote for
+  // each row (CMakeThumbnail::Names): a row that has a copy links its copy's
+  // name. Without names every row links its source where it lies. Throws
+  // the message text when a page or the manifest cannot be written; the
+  // pages before it stay.
+  void Make(CImageFileSource* source, const std::vector<RunRowNames>* names = nullptr);
+  // The background and pager pictures of the last Make that were asked for
+  // but are not in the save folder (refused, or their copy failed); each
+  // has been shown with its cause.
+  int FailedCopies() const { return m_failedCopies; }
   // The manifest of the save directory, made by Prepare (null before). The
   // thumbnail run notes its rows' files in it before its first row.
   CCatalogManifest* Manifest() const { return m_manifest.get(); }
@@ -48,11 +63,13 @@ class CMakeHtml {
   // The name of page p of n: the base name, p right-aligned with spaces to
   // the digits of n, ".html".
   CString PageName(int page, int pages) const;
-  // The link from the save directory to an entry's full picture, as a URL
-  // path (still to be written as HTML text): the copy's name where the
-  // sources are copied, else the source's path from the save directory
-  // (its bare name when it lies there).
-  CString SourceUrl(const CImageFile& entry) const;
+  // The path of the first page the last Make wrote; "" when it wrote none.
+  CString FirstPagePath() const { return m_pages > 0 ? PagePath(1, m_pages) : CString(); }
+  // The link from the save directory to a row's full picture, as a URL
+  // path (still to be written as HTML text): its copy's name where the run
+  // copied it, else the source's path from the save directory (its bare
+  // name when it lies there).
+  CString SourceUrl(int row) const;
   // " (p/n)" after the title of page p of n; empty for a single page.
   static CString PageMark(int page, int pages);
   // The pager's items for page p of n, without the paragraph around them;
@@ -88,11 +105,17 @@ class CMakeHtml {
   CString PageLink(int page, int pages) const;
   void WriteCatalog(CFile& out, int first, int last) const;
   void WriteTable(CFile& out, int first, int last) const;
-  CString TableCell(const CImageFile& entry) const;
-  CString SimpleItem(const CImageFile& entry) const;
+  CString TableCell(int row) const;
+  CString SimpleItem(int row) const;
   // Notes every file of the catalog in the manifest and writes it.
   void WriteManifest(int pages);
 
+  const std::vector<RunRowNames>* m_names = nullptr;
+  int m_failedCopies = 0;
+  // The names in the save directory that this run wrote: the rows' files
+  // and the pictures copied so far.
+  std::set<std::string> m_writtenNames;
+  int m_pages = 0;  // how many pages the last Make wrote
   std::unique_ptr<CCatalogManifest> m_manifest;
   // The pictures CopyToDirectory copied (not those already there).
   std::set<std::string> m_copiedPictures;

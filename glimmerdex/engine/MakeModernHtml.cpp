@@ -236,7 +236,7 @@ CString CModernPages::Cell(long long row) const {
   } else {
     // No thumbnail (its picture could not be read or written): the name
     // links the picture itself.
-    cell += "<a href=\"" + HtmlName(m_html.SourceUrl(entry)) + "\">" + HtmlName(entry.fileName) + "</a>";
+    cell += "<a href=\"" + HtmlName(m_html.SourceUrl(static_cast<int>(row))) + "\">" + HtmlName(entry.fileName) + "</a>";
   }
   return cell + "</figure>\n";
 }
@@ -253,7 +253,7 @@ CString CModernPages::ViewerPage(long long row, long long previous, long long ne
   };
   const int page = static_cast<int>(static_cast<std::uint64_t>(row) / perPage) + 1;
   const CString back = HtmlName(up + UrlPath(m_html.PageName(page, pages))) + "#p" + Number(row + 1);
-  const CString source = HtmlName(up + m_html.SourceUrl(entry));
+  const CString source = HtmlName(up + m_html.SourceUrl(static_cast<int>(row)));
   const CString shown = BrowsersShow(entry.format) ? source : HtmlName(up + UrlPath(entry.thumbnail->fileName));
   const CString caption = Caption(s, entry);
 

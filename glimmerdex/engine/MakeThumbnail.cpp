@@ -12,6 +12,7 @@
 #include "glimmerdex/engine/SaveFolder.h"
 #include "pixora/coders/PxFormatTable.h"
 #include "pixora/coders/PxPictCoder.h"
+#include "pixora/coders/PxStoredOrientation.h"
 #include "pixora/image/PxFailureBox.h"
 #include "pixora/image/PxImage.h"
 #include "platform/files/FileException.h"
@@ -22,7 +23,8 @@ namespace {
 const char kReadFailed[] = "画像の読み出しに失敗しました。\nこのファイルの処理を中止します。";
 const char kReduceFailed[] = "画像の縮小に失敗しました。\nこのファイルの処理を中止します。";
 const char kWriteFailed[] = "画像の書き込みに失敗しました。\nこのファイルの処理を中止します。";
-const char kAnotherSource[] = "\nは一覧にある別の画像なので、上書きしません。\nこのファイルの処理を中止します。";
+const char kCopyFailed[] = "\n元ファイルをコピーできませんでした。";
+const char kResultMissing[] = ";\n書き込んだファイルが見つからないため、元ファイルを削除しませんでした。";
 const char kDeleteReadOnly[] = ";\n元ファイルが読みとり専用で削除できませんでした。";
 const char kDeleteNotFound[] = ";\n元ファイルが見つからず削除できませんでした。";
 const char kDeleteFailed[] = ";\n元ファイルが削除できませんでした。";
@@ -90,6 +92,15 @@ void CMakeThumbnail::SetOutputDirectory(CString dir) {
 void CMakeThumbnail::SetAddedText(CString text) { addedText = text; }
 
 namespace {
+// 1 also when the file cannot be opened now: the read then fails itself.
+int StoredOrientationOf(const CString& path) {
+  try {
+    return ReadStoredOrientation(path);
+  } catch (const CFileException&) {
+    return 1;
+  }
+}
+
 // What a read of the file takes, from its header: the picture as its coder
 // delivers it and what the coder holds beside it. False when the header
 // cannot be read (the read then fails at once).
@@ -118,6 +129,10 @@ unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
   const CSize reduced = ReducedSize(zoom, size);
   need = AddNeeds(need, PictureBytes(reduced.cx, reduced.cy, 24));
   if (delivered != 24) need = AddNeeds(need, PictureBytes(size.cx, size.cy, 24));
+  // Turned to its stored orientation, the picture is copied once whole.
+  if (autoOrient != 0 && StoredOrientationOf(entry.path) != 1) {
+    need = AddNeeds(need, PictureBytes(size.cx, size.cy, delivered));
+  }
   return need;
 }
 
@@ -131,13 +146,9 @@ unsigned long long CMakeThumbnail::ConversionNeed(const CImageFile& entry) const
 
 void CMakeThumbnail::BeginRun(const CImageFileSource* list) {
   m_written.clear();
-  m_sources.clear();
+  m_names.clear();
   if (!list) return;
-  for (int row = 0; row < list->GetEntryCount(); ++row) {
-    ULONGLONG device = 0;
-    ULONGLONG inode = 0;
-    if (GetFileIdentity(list->GetEntry(row)->path, device, inode)) m_sources.emplace(device, inode);
-  }
+  m_names = NameRunFiles(*list, NamingRules());
   PrepareRecords(*list);
   NoteInManifest(*list);
 }
@@ -156,16 +167,16 @@ void CMakeThumbnail::PrepareRecords(const CImageFileSource& list) {
   const std::string settings = ThumbnailSettings();
   for (int row = 0; row < list.GetEntryCount(); ++row) {
     const CImageFile& entry = *list.GetEntry(row);
+    const RunRowNames& names = m_names[static_cast<size_t>(row)];
     RowRecords& records = m_records[&entry];
     records.haveSource = GetFileStamp(entry.path, records.source);
     if (!update || !records.haveSource) continue;
     CatalogFileRecord earlier;
-    const CString thumbnail = ThumbnailPath(entry);
-    records.keepThumbnail = manifest->EarlierRecord(CCatalogManifest::kThumbnail, thumbnail, earlier) &&
-                            RecordStillHolds(earlier, settings, records.source, thumbnail);
-    const CString copy = TargetFolder(entry) + entry.fileName;
-    records.keepCopy = copySource == 1 && manifest->EarlierRecord(CCatalogManifest::kCopy, copy, earlier) &&
-                       RecordStillHolds(earlier, CopySettings(settings), records.source, copy);
+    records.keepThumbnail = manifest->EarlierRecord(CCatalogManifest::kThumbnail, names.result, earlier) &&
+                            RecordStillHolds(earlier, settings, records.source, names.result);
+    records.keepCopy = !names.copy.IsEmpty() &&
+                       manifest->EarlierRecord(CCatalogManifest::kCopy, names.copy, earlier) &&
+                       RecordStillHolds(earlier, CopySettings(settings), records.source, names.copy);
   }
 }
 
@@ -179,36 +190,41 @@ const CMakeThumbnail::RowRecords* CMakeThumbnail::RecordsOf(const CImageFile& en
   return it == m_records.end() ? nullptr : &it->second;
 }
 
-void CMakeThumbnail::RecordRow(const CImageFile& entry, const CString& path, bool copied) const {
+void CMakeThumbnail::RecordRow(const CImageFile& entry, const RunRowNames& names, bool copied) const {
   const RowRecords* records = RecordsOf(entry);
   if (!manifest || !records || !records->haveSource) return;
   CatalogFileRecord record{ThumbnailSettings(), records->source, {}};
-  if (GetFileStamp(path, record.target)) manifest->SetRecord(path, record);
-  const CString copy = TargetFolder(entry) + entry.fileName;
+  if (GetFileStamp(names.result, record.target)) manifest->SetRecord(names.result, record);
   record.made = CopySettings(record.made);
-  if (copied && GetFileStamp(copy, record.target)) manifest->SetRecord(copy, record);
+  if (copied && GetFileStamp(names.copy, record.target)) manifest->SetRecord(names.copy, record);
 }
 
 void CMakeThumbnail::NoteInManifest(const CImageFileSource& list) const {
   if (!manifest || list.GetEntryCount() == 0) return;
   for (int row = 0; row < list.GetEntryCount(); ++row) {
-    const CImageFile& entry = *list.GetEntry(row);
-    manifest->Add(CCatalogManifest::kThumbnail, ThumbnailPath(entry));
-    const CString copy = TargetFolder(entry) + entry.fileName;
-    if (copySource == 1 && !IsSameFile(entry.path, copy)) manifest->Add(CCatalogManifest::kCopy, copy);
+    const RunRowNames& names = m_names[static_cast<size_t>(row)];
+    manifest->Add(CCatalogManifest::kThumbnail, names.result);
+    // A source that lies where its copy would go is the user's picture.
+    if (!names.copy.IsEmpty() && !IsSameFile(list.GetEntry(row)->path, names.copy)) {
+      manifest->Add(CCatalogManifest::kCopy, names.copy);
+    }
   }
   manifest->Write();
 }
 
-CString CMakeThumbnail::TargetFolder(const CImageFile& entry) const {
-  return WithSeparator(sameDirectory != 0 ? entry.directory : outputDirectory);
+RunNamingRules CMakeThumbnail::NamingRules() const {
+  RunNamingRules rules;
+  rules.folder = outputDirectory;
+  rules.besideSource = sameDirectory != 0;
+  rules.addedText = addedText;
+  rules.addedTextFirst = addAtStart == 1;
+  rules.extension = extension;
+  rules.copySources = copySource == 1;
+  rules.resultMayReplaceSource = resultMayReplaceSource;
+  return rules;
 }
 
-CString CMakeThumbnail::ThumbnailPath(const CImageFile& entry) const {
-  const CString folder = TargetFolder(entry);
-  if (addAtStart == 1) return folder + addedText + entry.fileTitle + extension;
-  return folder + entry.fileTitle + addedText + extension;
-}
+CString CMakeThumbnail::ThumbnailPath(const CImageFile& entry) const { return RulePath(entry, NamingRules()); }
 
 bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, const CString& path,
                                     const std::function<void()>& betweenSteps) const {
@@ -233,67 +249,76 @@ bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, co
 }
 
 bool CMakeThumbnail::ReadSource(CPxImage& image, const CImageFile& entry, UINT boxFlags) const {
+  RowFailureBox box{boxFlags, CString()};
+  return ReadSource(image, entry, box);
+}
+
+bool CMakeThumbnail::ReadSource(CPxImage& image, const CImageFile& entry, RowFailureBox& box) const {
   image.SetAutoOrient(autoOrient != 0);
   if (image.ReadFile(entry.path)) return true;
-  AfxMessageBox(kReadFailed, MB_OK | boxFlags);
+  box.answer = AfxMessageBox(kReadFailed + box.addition, MB_OK | box.flags);
   return false;
 }
 
 bool CMakeThumbnail::WriteResult(CPxImage& image, const CImageFile& entry, const CString& path,
                                  UINT boxFlags) const {
-  if (IsAnotherSource(path, entry)) {
-    AfxMessageBox(path + kAnotherSource, MB_OK | boxFlags);
-    return false;
-  }
+  RowFailureBox box{boxFlags, CString()};
+  return WriteResult(image, entry, path, box);
+}
+
+bool CMakeThumbnail::WriteResult(CPxImage& image, const CImageFile& entry, const CString& path,
+                                 RowFailureBox& box) const {
   CFileStatus source;
   const bool haveSourceTime = keepTimestamp == 1 && GetFileStatus(entry.path, source);
   if (!image.WriteFile(path)) {
-    AfxMessageBox(kWriteFailed, MB_OK | boxFlags);
+    box.answer = AfxMessageBox(kWriteFailed + box.addition, MB_OK | box.flags);
     return false;
   }
   if (haveSourceTime) SetModifiedTime(path, source.m_mtime);
   return true;
 }
 
-void CMakeThumbnail::Finish(CImageFile& entry, const CString& path) {
-  RememberWritten(path);
-  entry.SetThumbnail(new CImageFile(path));
+void CMakeThumbnail::Finish(CImageFile& entry, const RunRowNames& names) {
+  RememberWritten(names.result);
+  entry.SetThumbnail(new CImageFile(names.result));
   const RowRecords* records = RecordsOf(entry);
   bool copied = false;
   if (copySource == 1 && records && records->keepCopy) {
-    RememberWritten(TargetFolder(entry) + entry.fileName);
+    RememberWritten(names.copy);
     copied = true;
   } else if (copySource == 1) {
-    copied = CopySourceFile(entry);
+    copied = CopySourceFile(entry, names.copy);
   }
-  RecordRow(entry, path, copied);
+  RecordRow(entry, names, copied);
   if (deleteSource != 1) return;
   // A source whose copy could not be made is kept: the page links to the
   // copy, and the source is then the only one there is.
   if (copySource == 1 && !copied) return;
-  DeleteSourceFile(entry);
+  DeleteSourceFile(entry, copySource == 1 ? names.copy : names.result);
 }
 
-bool CMakeThumbnail::CopySourceFile(const CImageFile& entry) {
-  const CString target = TargetFolder(entry) + entry.fileName;
+bool CMakeThumbnail::CopySourceFile(const CImageFile& entry, const CString& target) {
   // The source already lies where the copy would go: copying would put
   // the file onto itself.
-  if (IsSameFile(entry.path, target)) return false;
-  // Nor is another listed picture of that name replaced by this copy.
-  if (IsAnotherSource(target, entry)) return false;
+  if (target.IsEmpty() || IsSameFile(entry.path, target)) return false;
   try {
     CopyFileTo(entry.path, target, false);
-  } catch (const CFileException&) {
+  } catch (const CFileException& e) {
+    AfxMessageBox(target + " :\n" + PxFileErrorText(e.m_cause) + kCopyFailed, MB_OK);
     return false;
   }
   RememberWritten(target);
   return true;
 }
 
-void CMakeThumbnail::DeleteSourceFile(const CImageFile& entry, UINT boxFlags) const {
+void CMakeThumbnail::DeleteSourceFile(const CImageFile& entry, const CString& keptAs, UINT boxFlags) const {
   // The thumbnail (or a copy) of this run may have replaced the source
   // under its own name; that file is the run's result, not the source.
   if (WasWrittenThisRun(entry.path)) return;
+  if (!WasWrittenThisRun(keptAs)) {
+    AfxMessageBox(entry.path + kResultMissing, MB_OK | boxFlags);
+    return;
+  }
   const int error = DeleteFileAt(entry.path);
   if (error != 0) AfxMessageBox(entry.path + DeleteFailureText(error), MB_OK | boxFlags);
 }
@@ -302,13 +327,6 @@ void CMakeThumbnail::RememberWritten(const CString& path) {
   ULONGLONG device = 0;
   ULONGLONG inode = 0;
   if (GetFileIdentity(path, device, inode)) m_written.emplace(device, inode);
-}
-
-bool CMakeThumbnail::IsAnotherSource(const CString& path, const CImageFile& entry) const {
-  ULONGLONG device = 0;
-  ULONGLONG inode = 0;
-  if (m_sources.empty() || !GetFileIdentity(path, device, inode)) return false;
-  return m_sources.count({device, inode}) != 0 && !IsSameFile(path, entry.path);
 }
 
 bool CMakeThumbnail::WasWrittenThisRun(const CString& path) const {

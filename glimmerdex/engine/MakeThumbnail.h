@@ -3,7 +3,10 @@
 // source's title with an added text and the extension of the chosen
 // format. Can also copy each source next to its thumbnail, delete the
 // source afterwards and give the thumbnail the source's modification time.
-// Every written thumbnail is recorded in the entry it came from.
+// Every written thumbnail is recorded in the entry it came from. The names
+// of a run's files are settled before its first row (RunNames.h): where two
+// rows would write one name, the later one gets "-2", "-3", ...; a source
+// is deleted only once the file written for it exists.
 //
 // Used by the catalog run and by batch reduction, whose rows the thumbnail
 // run (ThumbnailRun.h) makes:
@@ -20,7 +23,9 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "glimmerdex/engine/RunNames.h"
 #include "pixora/zoom/PxZoomRequest.h"
 #include "platform/base/CString.h"
 #include "platform/files/FileSystem.h"
@@ -30,6 +35,15 @@ class CCatalogManifest;
 class CImageFile;
 class CImageFileSource;
 class CPxImage;
+
+// The box a step shows for a row it could not do (after the library's box
+// with the cause): its buttons and icon, a line added below its text, and
+// the button the user chose. With MB_OKCANCEL the user may stop the run.
+struct RowFailureBox {
+  UINT flags = 0;
+  CString addition;
+  int answer = 1;  // IDOK
+};
 
 class CMakeThumbnail {
  public:
@@ -51,14 +65,16 @@ class CMakeThumbnail {
   // thread, each with its own image) and Finish (in row order, on one
   // thread).
 
-  // Forgets the files an earlier run wrote, and notes the list's sources:
-  // no result or copy of the run replaces one of them, other than a row's
-  // own source (a listed picture that another row's result would land on
-  // is the user's file, not a result to be renewed).
+  // Forgets the files an earlier run wrote and names the files of every
+  // row of list (RunNames.h): no two rows write one name, and no row
+  // writes over another row's source.
   void BeginRun(const CImageFileSource* list = nullptr);
-  // The folder a row's thumbnail (and copy) goes to, with its separator.
-  CString TargetFolder(const CImageFile& entry) const;
-  // Folder + title and added text + extension.
+  // The names BeginRun gave the rows, in row order.
+  const std::vector<RunRowNames>& Names() const { return m_names; }
+  // The naming rules of the maker's settings.
+  RunNamingRules NamingRules() const;
+  // Folder + title and added text + extension: the name the rules give,
+  // which a run keeps unless an earlier row writes it.
   CString ThumbnailPath(const CImageFile& entry) const;
   // Reads the entry's file into image, converts and reduces it and writes
   // it to path; betweenSteps runs after the conversion and after the
@@ -72,20 +88,22 @@ class CMakeThumbnail {
   // before anything is decoded: the picture as its coder delivers it, what
   // the coder holds beside it while reading (a progressive JPEG's
   // coefficients, a TIFF's RGBA raster), the 24-bit copy the reduction
-  // works on for a picture of another depth, and the reduced picture. 0
-  // when the header cannot be read (the read then fails at once). The
-  // coder's boxes, if any, are shown as reading shows them. 0 for a
+  // works on for a picture of another depth, the turned copy of a picture
+  // with a stored orientation when autoOrient is set, and the reduced
+  // picture. 0 when the header cannot be read (the read then fails at once).
+  // The coder's boxes, if any, are shown as reading shows them. 0 for a
   // thumbnail an update run keeps.
   unsigned long long MemoryNeed(const CImageFile& entry) const;
   // The same for a batch conversion of the entry: the picture as read and
   // what its coder holds beside it, and one copy of it at 32 bits (a cut,
-  // a palette or a writer's conversion makes one at a time).
+  // a palette, a turn or a writer's conversion makes one at a time).
   unsigned long long ConversionNeed(const CImageFile& entry) const;
-  // After ReduceAndWrite wrote (or kept) path: records the thumbnail in the
-  // entry, then copies (unless an update run keeps the copy) and deletes
-  // the source as asked; with a manifest, gives the files' lines their
-  // records.
-  void Finish(CImageFile& entry, const CString& path);
+  // After ReduceAndWrite wrote (or kept) the row's result: records the
+  // thumbnail in the entry, then copies (unless an update run keeps the
+  // copy) and deletes the source as asked; with a manifest, gives the
+  // files' lines their records. A copy that fails is shown with its cause;
+  // the source is then kept.
+  void Finish(CImageFile& entry, const RunRowNames& names);
 
   // ---- what batch conversion shares with the maker -------------------------
   // Its rows are read, written, timed and deleted by the same rules;
@@ -94,15 +112,18 @@ class CMakeThumbnail {
   // Reads the entry's file into image (turned to its stored orientation
   // when autoOrient is set); a failure is shown, false then.
   bool ReadSource(CPxImage& image, const CImageFile& entry, UINT boxFlags = 0) const;
+  bool ReadSource(CPxImage& image, const CImageFile& entry, RowFailureBox& box) const;
   // Writes image to path (with the source's modification time when
   // keepTimestamp is exactly 1); a failure, or a path that is another
   // listed source, is shown, false then.
   bool WriteResult(CPxImage& image, const CImageFile& entry, const CString& path, UINT boxFlags = 0) const;
+  bool WriteResult(CPxImage& image, const CImageFile& entry, const CString& path, RowFailureBox& box) const;
   // Notes a file this run wrote: it is never deleted as a source.
   void RememberWritten(const CString& path);
-  // Deletes the entry's source unless this run wrote that file; a failure
-  // is shown with the reason.
-  void DeleteSourceFile(const CImageFile& entry, UINT boxFlags = 0) const;
+  // Deletes the entry's source, but only when keptAs, the file this run
+  // wrote for it (its result or copy), exists, and never a file this run
+  // wrote; a failure is shown with the reason.
+  void DeleteSourceFile(const CImageFile& entry, const CString& keptAs, UINT boxFlags = 0) const;
 
   CString extension;  // with the dot
   int quality = 100;
@@ -116,6 +137,9 @@ class CMakeThumbnail {
   // Nonzero: every picture read is turned to the orientation its file
   // stores before it is reduced or converted.
   int autoOrient = 0;
+  // A row's result may replace its own source (batch runs); the catalog
+  // keeps the sources its pages link.
+  bool resultMayReplaceSource = true;
   PxZoomRequest zoom;  // how every picture is resampled
   // A catalog's manifest (not owned; null for batch runs): BeginRun notes
   // the thumbnail and copy of every row in it and writes it before the
@@ -143,22 +167,18 @@ class CMakeThumbnail {
   };
   void PrepareRecords(const CImageFileSource& list);
   const RowRecords* RecordsOf(const CImageFile& entry) const;
-  // Notes the records of the row's thumbnail at path and, when copied, its
-  // copy.
-  void RecordRow(const CImageFile& entry, const CString& path, bool copied) const;
-  // Copies the source into the thumbnail's folder; true when a copy of it
-  // now exists there as a file other than the source itself.
-  bool CopySourceFile(const CImageFile& entry);
+  // Notes the records of the row's thumbnail and, when copied, its copy.
+  void RecordRow(const CImageFile& entry, const RunRowNames& names, bool copied) const;
+  // Copies the source to target; true when a copy of it now exists there
+  // as a file other than the source itself. A failed copy is shown.
+  bool CopySourceFile(const CImageFile& entry, const CString& target);
   bool WasWrittenThisRun(const CString& path) const;
   void NoteInManifest(const CImageFileSource& list) const;
-  // True when path is a listed source other than the entry's own.
-  bool IsAnotherSource(const CString& path, const CImageFile& entry) const;
 
   // Device and inode of every file this run wrote (thumbnails and copies):
   // none of them is ever deleted as a source.
   std::set<std::pair<ULONGLONG, ULONGLONG>> m_written;
-  // Device and inode of every source of the run's list.
-  std::set<std::pair<ULONGLONG, ULONGLONG>> m_sources;
+  std::vector<RunRowNames> m_names;
   // Of a run with a manifest, by entry.
   std::map<const CImageFile*, RowRecords> m_records;
 };

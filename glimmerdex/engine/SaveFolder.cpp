@@ -44,8 +44,6 @@ CString FileInThePath(const std::vector<CString>& levels) {
   return CString();
 }
 
-// Makes every missing folder of the path, from the top down; a failure
-// names the folder that could not be made and the system's reason.
 void CreateLevels(const std::vector<CString>& levels) {
   for (const CString& level : levels) {
     if (IsDirectory(level)) continue;
@@ -57,6 +55,8 @@ void CreateLevels(const std::vector<CString>& levels) {
   }
 }
 }  // namespace
+
+void CreateFolderPath(const CString& folder) { CreateLevels(Levels(folder)); }
 
 CString WithSeparator(const CString& folder) {
   if (folder.IsEmpty() || folder.ReverseFind(kPathSeparator) == folder.GetLength() - 1) return folder;

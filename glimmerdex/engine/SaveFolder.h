@@ -19,3 +19,8 @@ CString WithSeparator(const CString& folder);
 // is No, or when a folder cannot be made (with the folder and the reason).
 // A file that stands where a folder of the path should be is named.
 CString CheckSaveFolder(const CString& folder);
+
+// Makes folder and every missing folder above it, from the top down. Throws
+// the message text, naming the folder that could not be made and why (a
+// file in its place, or the system's reason).
+void CreateFolderPath(const CString& folder);

@@ -18,6 +18,7 @@
 #include "glimmerdex/engine/MemoryBudget.h"
 #include "pixora/image/PxImage.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/ReplaceFile.h"
 #include "platform/ui/UiHost.h"
 #include "utilora/PxFileNameSplit.h"
 
@@ -77,12 +78,14 @@ class CRunBoxHost : public CUiHost {
   CRunBoxHost(const CRunBoxHost&) = delete;
   CRunBoxHost& operator=(const CRunBoxHost&) = delete;
 
-  // The boxes shown on the run's thread so far.
-  size_t ShownCount() const { return m_shownCount; }
+  // The failures shown on the run's thread so far: the boxes with an OK
+  // button alone. A question is no failure by itself: what a No stops
+  // shows its own failure or leaves its row unwritten.
+  size_t FailuresShown() const { return m_failuresShown; }
 
   int MessageBox(const CString& text, const CString& caption, UINT flags) override {
     if (t_workerBoxes) return t_workerBoxes->Box(WorkerBox{text, caption, flags, 0});
-    ++m_shownCount;
+    if ((flags & MB_TYPEMASK) == MB_OK) ++m_failuresShown;
     return m_shown.MessageBox(text, caption, flags);
   }
   void NodeChanged(WndNode& node, UiChange change) override { m_shown.NodeChanged(node, change); }
@@ -114,7 +117,7 @@ class CRunBoxHost : public CUiHost {
  private:
   CUiHost& m_shown;
   CUiHost* m_previous = nullptr;
-  size_t m_shownCount = 0;
+  size_t m_failuresShown = 0;
 };
 
 // ---- which rows may run at once ---------------------------------------------------
@@ -148,13 +151,12 @@ class CRowFiles {
   std::map<std::string, int> m_owner;
 };
 
-bool RowsAreIndependent(const CMakeThumbnail& maker, const CImageFileSource& list,
-                        const std::vector<CString>& thumbs) {
+bool RowsAreIndependent(const CImageFileSource& list, const std::vector<RunRowNames>& names) {
   CRowFiles files;
   for (int row = 0; row < list.GetEntryCount(); ++row) {
-    const CImageFile& entry = *list.GetEntry(row);
-    if (!files.Claim(entry.path, row) || !files.Claim(thumbs[static_cast<size_t>(row)], row)) return false;
-    if (maker.copySource == 1 && !files.Claim(maker.TargetFolder(entry) + entry.fileName, row)) return false;
+    const RunRowNames& own = names[static_cast<size_t>(row)];
+    if (!files.Claim(list.GetEntry(row)->path, row) || !files.Claim(own.result, row)) return false;
+    if (!own.copy.IsEmpty() && !files.Claim(own.copy, row)) return false;
   }
   return true;
 }
@@ -170,7 +172,9 @@ class CThumbnailSteps : public CRunRowSteps {
             const std::function<void()>& betweenSteps) const override {
     return m_maker.ReduceAndWrite(image, entry, path, betweenSteps);
   }
-  void Finish(int, CImageFile& entry, const CString& path) override { m_maker.Finish(entry, path); }
+  void Finish(int row, CImageFile& entry, const CString&) override {
+    m_maker.Finish(entry, m_maker.Names()[static_cast<size_t>(row)]);
+  }
   bool NeedsWork(const CImageFile& entry) const override { return !m_maker.KeepsThumbnail(entry); }
 
  private:
@@ -189,6 +193,9 @@ struct RowOutcome {
   bool written = false;
   std::vector<WorkerBox> boxes;  // answered at once, shown at the row's turn
   std::exception_ptr stop;
+  // The row's result as it was before a worker made the row ahead of its
+  // turn: put back when the run ends before the row's turn.
+  std::shared_ptr<CFileBackup> before;
 };
 
 class CThumbnailRun {
@@ -203,7 +210,6 @@ class CThumbnailRun {
         m_stoppedText(options.stoppedText.IsEmpty() ? CString(kStopped) : options.stoppedText) {
     // The list may be a window's: the workers see its entries only.
     for (int row = 0; row < m_list.GetEntryCount(); ++row) m_entries.push_back(m_list.GetEntry(row));
-    for (CImageFile* entry : m_entries) m_thumbs.push_back(m_maker.ThumbnailPath(*entry));
   }
   CThumbnailRun(const CThumbnailRun&) = delete;
   CThumbnailRun& operator=(const CThumbnailRun&) = delete;
@@ -219,14 +225,15 @@ class CThumbnailRun {
       if (m_steps.NeedsWork(Entry(row))) m_working.push_back(row);
     }
     const int jobs = std::min(m_options.jobs, static_cast<int>(m_working.size()));
-    if (jobs > 1 && RowsAreIndependent(m_maker, m_list, m_thumbs)) return RunParallel(jobs);
+    if (jobs > 1 && RowsAreIndependent(m_list, m_maker.Names())) return RunParallel(jobs);
     return RunSequential();
   }
 
  private:
   int Count() const { return static_cast<int>(m_entries.size()); }
   CImageFile& Entry(int row) const { return *m_entries[static_cast<size_t>(row)]; }
-  const CString& Thumb(int row) const { return m_thumbs[static_cast<size_t>(row)]; }
+  // The name of the row's result, as BeginRun settled it.
+  const CString& Result(int row) const { return m_maker.Names()[static_cast<size_t>(row)].result; }
   [[noreturn]] void ThrowStopped() const { throw m_stoppedText; }
 
   // On the run's thread: asks the observer, and once it said stop, every
@@ -249,7 +256,7 @@ class CThumbnailRun {
     for (int row = 0; row < count; ++row) {
       m_observer.RowStarted(row, count, Entry(row).fileName);
       checkStop();
-      if (!m_steps.Make(image, row, Entry(row), Thumb(row), checkStop)) {
+      if (!m_steps.Make(image, row, Entry(row), Result(row), checkStop)) {
         ++m_failed;
         continue;
       }
@@ -261,7 +268,7 @@ class CThumbnailRun {
   int RunParallel(int jobs) {
     const int count = Count();
     // The rows with nothing to make are done as they are.
-    m_outcomes.assign(static_cast<size_t>(count), RowOutcome{true, true, {}, nullptr});
+    m_outcomes.assign(static_cast<size_t>(count), RowOutcome{true, true, {}, nullptr, nullptr});
     for (int row : m_working) m_outcomes[static_cast<size_t>(row)] = RowOutcome{};
     m_asked.assign(static_cast<size_t>(count), {});
     m_order = m_options.workersWaitForAnswers ? m_working : LargestFirst();
@@ -275,7 +282,10 @@ class CThumbnailRun {
       if (StopNow()) ThrowStopped();
       RowOutcome outcome = WaitFor(row);
       for (const WorkerBox& box : outcome.boxes) m_observer.ShowWorkerBox(box);
-      if (outcome.stop) std::rethrow_exception(outcome.stop);
+      if (outcome.stop) {
+        if (outcome.before) outcome.before->Restore();
+        std::rethrow_exception(outcome.stop);
+      }
       if (!outcome.written) {
         ++m_failed;
         continue;
@@ -287,7 +297,8 @@ class CThumbnailRun {
 
   // The threads of a parallel run; leaving the scope (also by a throw)
   // lets the rows being made end, their waiting boxes answered unasked,
-  // and joins them.
+  // joins them, and takes back what the rows after the run's end wrote:
+  // the files are those of a run with one worker.
   class CWorkers {
    public:
     CWorkers(CThumbnailRun& run, int jobs) : m_run(run) {
@@ -298,6 +309,9 @@ class CThumbnailRun {
       m_run.m_budget->Close();
       m_run.AnswerEveryAskedBox();
       for (std::thread& thread : m_threads) thread.join();
+      for (RowOutcome& outcome : m_run.m_outcomes) {
+        if (outcome.before) outcome.before->Restore();
+      }
     }
     CWorkers(const CWorkers&) = delete;
     CWorkers& operator=(const CWorkers&) = delete;
@@ -357,7 +371,10 @@ class CThumbnailRun {
           if (m_leaving) break;
           outcome.stop = std::make_exception_ptr(m_stoppedText);
         } else {
-          if (row < m_stopRow) MakeRow(image, row, outcome);
+          if (row < m_stopRow) {
+            outcome.before = std::make_shared<CFileBackup>(Result(row));
+            MakeRow(image, row, outcome);
+          }
           // What the worker keeps until its next row is the picture memory
           // its thread holds for reuse.
           image.Empty();
@@ -383,7 +400,7 @@ class CThumbnailRun {
     };
     try {
       checkStop();
-      outcome.written = m_steps.Make(image, row, Entry(row), Thumb(row), checkStop);
+      outcome.written = m_steps.Make(image, row, Entry(row), Result(row), checkStop);
     } catch (...) {
       outcome.stop = std::current_exception();
       LowerStopRow(row);
@@ -463,11 +480,12 @@ class CThumbnailRun {
     }
   }
 
-  // A row whose copy or deletion shows a message failed.
+  // A row whose copy or deletion shows a failure failed.
   void Finish(int row) {
-    const size_t shown = m_boxes.ShownCount();
-    m_steps.Finish(row, Entry(row), Thumb(row));
-    if (m_boxes.ShownCount() != shown) ++m_failed;
+    const size_t shown = m_boxes.FailuresShown();
+    m_steps.Finish(row, Entry(row), Result(row));
+    if (m_boxes.FailuresShown() != shown) ++m_failed;
+    m_observer.RowFinished(row);
   }
 
   CMakeThumbnail& m_maker;
@@ -478,7 +496,6 @@ class CThumbnailRun {
   const CString m_stoppedText;
   CRunBoxHost m_boxes;
   std::vector<CImageFile*> m_entries;
-  std::vector<CString> m_thumbs;
   int m_failed = 0;
 
   std::vector<RowOutcome> m_outcomes;

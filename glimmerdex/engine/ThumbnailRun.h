@@ -47,6 +47,8 @@ class CThumbnailRunObserver {
   // answer, which a waiting worker gets. Boxes of the run's own thread are
   // shown as usual.
   virtual int ShowWorkerBox(const WorkerBox& box) = 0;
+  // Row's result is written (or kept) and the row finished, in list order.
+  virtual void RowFinished(int /*row*/) {}
   // True once the user asked the run to stop. Asked before every row,
   // between the steps of a row made on the run's thread, and about every
   // 50 ms while the run waits for a worker (where a window can be kept
@@ -95,7 +97,7 @@ struct ThumbnailRunOptions {
 };
 
 // Makes the thumbnails of every row of list; returns the number of rows
-// that failed (not read, not written, or a box shown while finishing).
+// that failed (not read, not written, or a failure shown while finishing).
 // Throws the message text when the user stops the run (the options' text).
 // Rows are made at once only when no file is read or written by two of
 // them; otherwise one after the other. The list is read on the run's

@@ -8,12 +8,14 @@
 #include "pixora/coders/PxStoredOrientation.h"
 #include "pixora/format/PxOrientation.h"
 #include "pixora/image/PxFailureBox.h"
+#include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ui/MessageBox.h"
 #include "utilora/PxFileDlg.h"
 
 namespace {
 constexpr int kDefaultQuality = 100;
+const char kNoFolderToWriteInto[] = "保存先のフォルダが見つかりません。";
 
 // Runs a file operation on path, showing any failure with the path in front.
 int RunFileOperation(const CString& path, const std::function<void()>& operation) {
@@ -118,7 +120,13 @@ int CPxImage::WriteFile(const CString& path) {
     if (coder->GetPictFormat() == PictFormatJpeg) {
       coder->SetQuality(m_quality >= 1 && m_quality <= 100 ? m_quality : kDefaultQuality);
     }
-    coder->Write(path, m_pict);
+    try {
+      coder->Write(path, m_pict);
+    } catch (const CFileException& e) {
+      // A file being made is not found only when its folder is missing.
+      if (e.m_cause == CFileException::fileNotFound) throw CString(kNoFolderToWriteInto);
+      throw;
+    }
   });
 }
 

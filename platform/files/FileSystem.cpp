@@ -138,7 +138,7 @@ std::vector<CFolderEntry> ListFolder(const CString& folder) {
   ListFolder(
       folder, [&](const CFolderEntry& e) { entries.push_back(e); },
       [&](const std::string& nativeName) {
-        CFileException::Throw(CFileException::badPath, CString(nativeName), EILSEQ);
+        CFileException::Throw(CFileException::badPath, NativeNameForDisplay(nativeName), EILSEQ);
       });
   return entries;
 }

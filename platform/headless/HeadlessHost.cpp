@@ -170,10 +170,11 @@ bool CHeadlessHost::ChooseFiles(CFileDialog& dialog, const FileChooserRequest& r
 bool CHeadlessHost::ChooseFolder(const FolderChooserRequest& request, CString& folder) {
   m_folderRequests.push_back(request);
   if (m_folders.empty()) return false;
-  const CString answer = m_folders.front();
+  const FolderAnswer answer = m_folders.front();
   m_folders.pop_front();
-  if (answer.IsEmpty()) return false;
-  folder = answer;
+  const CString chosen = answer.okWithoutChoice ? FolderChooserStart(request) : answer.folder;
+  if (chosen.IsEmpty()) return false;
+  folder = chosen;
   return true;
 }
 

@@ -10,6 +10,7 @@
 //     c.Select("/tmp/a.bmp"); c.Click(5006); c.Accept();
 //   });
 //   host.QueueFolder("/tmp/out");                     // next folder chooser
+//   host.QueueFolderOk();                             // ... OK where it opened
 //   host.AtPump(3, [&] { host.PostKey(progress, VK_ESCAPE); });  // third pump
 //   host.SendCommand(frame, 32774);                   // menu command
 //   host.PressKey(frame, VK_DELETE, FCONTROL);        // accelerator
@@ -124,7 +125,11 @@ class PX_DLL_EXPORT CHeadlessHost : public CUiHost {
   // runs once the dialog is ready; a script that neither accepts nor
   // cancels is followed by Cancel.
   void QueueFileChooser(FileChooserScript script) { m_fileScripts.push_back(std::move(script)); }
-  void QueueFolder(const CString& folder) { m_folders.push_back(folder); }
+  // The next folder chooser's answer (empty: cancel).
+  void QueueFolder(const CString& folder) { m_folders.push_back(FolderAnswer{folder, false}); }
+  // The next folder chooser is closed with OK and no choice of the user's:
+  // it gives the folder it opened at (FolderChooserStart).
+  void QueueFolderOk() { m_folders.push_back(FolderAnswer{CString(), true}); }
   void QueueColour(std::optional<COLORREF> colour) { m_colours.push_back(colour); }
   const std::vector<FileChooserRequest>& FileRequests() const { return m_fileRequests; }
   const std::vector<FolderChooserRequest>& FolderRequests() const { return m_folderRequests; }
@@ -184,7 +189,11 @@ class PX_DLL_EXPORT CHeadlessHost : public CUiHost {
 
   std::deque<std::vector<CString>> m_files;
   std::deque<FileChooserScript> m_fileScripts;
-  std::deque<CString> m_folders;
+  struct FolderAnswer {
+    CString folder;
+    bool okWithoutChoice;
+  };
+  std::deque<FolderAnswer> m_folders;
   std::deque<std::optional<COLORREF>> m_colours;
   std::vector<FileChooserRequest> m_fileRequests;
   std::vector<FolderChooserRequest> m_folderRequests;

@@ -2,13 +2,22 @@
 // and an extra panel beside the list), folders and colours.
 #include <QColorDialog>
 #include <QDialog>
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -22,6 +31,7 @@
 #include "platform/qt/QtSupport.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/UiHost.h"
 
 namespace {
 // The pattern list a description ends with, "(*.jpg,*.jpeg)", when it names
@@ -162,32 +172,140 @@ bool CQtHost::ChooseFiles(CFileDialog& dialog, const FileChooserRequest& request
   return !result.paths.empty();
 }
 
+namespace {
+// The folder chooser: a tree of the folders under the root, opened at the
+// start folder (expanded to it and selected), a field with the chosen
+// path that the user can type into, and the home folder one click away.
+// OK takes the field's folder, so OK with no choice is the start folder.
+class CFolderChooser : public QDialog {
+ public:
+  explicit CFolderChooser(const FolderChooserRequest& request)
+      : m_root(request.root.IsEmpty() ? QStringLiteral("/") : QDir::cleanPath(CQtHost::ToQt(request.root))) {
+    setObjectName(QStringLiteral("gxFolderChooser"));
+    setWindowTitle(CQtHost::ToQt(request.title));
+    setFont(CQtHost::MapFont(UiHost().MessageFont()));
+    auto* layout = new QVBoxLayout(this);
+    const QString home = QDir::homePath();
+    if (Holds(home)) {
+      auto* homeButton = new QPushButton(style()->standardIcon(QStyle::SP_DirHomeIcon),
+                                         QString::fromUtf16(u"\u30DB\u30FC\u30E0(&H)"), this);  // ホーム
+      homeButton->setObjectName(QStringLiteral("home"));
+      homeButton->setAutoDefault(false);
+      QObject::connect(homeButton, &QPushButton::clicked, this, [this, home] { Show(home); });
+      auto* row = new QHBoxLayout;
+      row->addWidget(homeButton);
+      row->addStretch();
+      layout->addLayout(row);
+    }
+    m_model = new QFileSystemModel(this);
+    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    m_model->setRootPath(m_root);
+    m_tree = new QTreeView(this);
+    m_tree->setModel(m_model);
+    m_tree->setRootIndex(m_model->index(m_root));
+    for (int c = 1; c < m_model->columnCount(); ++c) m_tree->hideColumn(c);
+    m_tree->setHeaderHidden(true);
+    layout->addWidget(m_tree);
+    auto* fieldRow = new QHBoxLayout;
+    m_field = new QLineEdit(this);
+    m_field->setObjectName(QStringLiteral("path"));
+    auto* fieldLabel = new QLabel(QString::fromUtf16(u"\u30D5\u30A9\u30EB\u30C0(&F)\uFF1A"), this);  // フォルダ(&F)：
+    fieldLabel->setBuddy(m_field);
+    fieldRow->addWidget(fieldLabel);
+    fieldRow->addWidget(m_field);
+    layout->addLayout(fieldRow);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    QObject::connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                     [this](const QModelIndex& current) {
+                       if (current.isValid() && !m_typing) m_field->setText(m_model->filePath(current));
+                     });
+    // A typed folder is shown in the tree as soon as it names one.
+    QObject::connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
+      const QString path = Cleaned(text);
+      if (!QFileInfo(path).isDir() || !Holds(path)) return;
+      m_typing = true;
+      Select(path);
+      m_typing = false;
+    });
+    // The tree fills in the background: the folders above the start one
+    // are read one after the other, each moving it down; it is scrolled to
+    // again until the user moves in the tree.
+    auto keepInView = [this] {
+      if (!m_userMoved) m_tree->scrollTo(m_tree->currentIndex(), QAbstractItemView::PositionAtCenter);
+    };
+    QObject::connect(m_model, &QFileSystemModel::directoryLoaded, this, keepInView);
+    QObject::connect(m_model, &QAbstractItemModel::rowsInserted, this,
+                     [this, keepInView] { QTimer::singleShot(0, this, keepInView); });
+    QObject::connect(m_tree, &QAbstractItemView::clicked, this, [this] { m_userMoved = true; });
+    QObject::connect(m_tree->verticalScrollBar(), &QScrollBar::sliderPressed, this, [this] { m_userMoved = true; });
+    Show(CQtHost::ToQt(FolderChooserStart(request)));
+    resize(400, 460);
+  }
+
+  // The folder of the field; empty when it names none within the root.
+  QString Chosen() const {
+    const QString path = Cleaned(m_field->text());
+    return QFileInfo(path).isDir() && Holds(path) ? path : QString();
+  }
+
+ protected:
+  void accept() override {
+    if (Chosen().isEmpty()) {
+      QApplication::beep();
+      m_field->setFocus();
+      m_field->selectAll();
+      return;
+    }
+    QDialog::accept();
+  }
+
+ private:
+  // An absolute path of the text ("~" is the home folder; a relative path
+  // is taken from the root).
+  QString Cleaned(QString text) const {
+    text = text.trimmed();
+    if (text == u'~' || text.startsWith(QStringLiteral("~/"))) text = QDir::homePath() + text.mid(1);
+    if (!QDir::isAbsolutePath(text)) text = m_root + u'/' + text;
+    return QDir::cleanPath(text);
+  }
+  bool Holds(const QString& path) const {
+    return m_root == QStringLiteral("/") || path == m_root || path.startsWith(m_root + u'/');
+  }
+  void Select(const QString& path) {
+    const QModelIndex index = m_model->index(path);
+    if (!index.isValid()) return;
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) m_tree->expand(up);
+    m_tree->setCurrentIndex(index);
+    m_tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+  }
+  void Show(const QString& path) {
+    Select(path);
+    m_field->setText(path);
+    // A tree without a current folder would take its first on focus.
+    if (m_tree->currentIndex().isValid()) {
+      m_tree->setFocus();
+    } else {
+      m_field->setFocus();
+    }
+  }
+
+  QString m_root;
+  QFileSystemModel* m_model = nullptr;
+  QTreeView* m_tree = nullptr;
+  QLineEdit* m_field = nullptr;
+  bool m_typing = false;
+  bool m_userMoved = false;
+};
+}  // namespace
+
 bool CQtHost::ChooseFolder(const FolderChooserRequest& request, CString& folder) {
   if (CQtThreadWindows::OffGuiThread()) return false;
-  QDialog dialog;
-  dialog.setWindowTitle(QStringLiteral(" "));
-  dialog.setFont(MapFont(MessageFont()));
-  auto* layout = new QVBoxLayout(&dialog);
-  auto* label = new QLabel(ToQt(request.title), &dialog);
-  label->setWordWrap(true);
-  layout->addWidget(label);
-  auto* model = new QFileSystemModel(&dialog);
-  model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-  const QString root = request.root.IsEmpty() ? QStringLiteral("/") : ToQt(request.root);
-  model->setRootPath(root);
-  auto* tree = new QTreeView(&dialog);
-  tree->setModel(model);
-  tree->setRootIndex(model->index(root));
-  for (int c = 1; c < model->columnCount(); ++c) tree->hideColumn(c);
-  tree->setHeaderHidden(true);
-  layout->addWidget(tree);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  layout->addWidget(buttons);
-  dialog.resize(360, 420);
-  if (dialog.exec() != QDialog::Accepted || !tree->currentIndex().isValid()) return false;
-  const std::vector<CString> chosen = ToLayerPaths({model->filePath(tree->currentIndex())});
+  CFolderChooser chooser(request);
+  if (chooser.exec() != QDialog::Accepted) return false;
+  const std::vector<CString> chosen = ToLayerPaths({chooser.Chosen()});
   if (chosen.empty()) return false;
   folder = chosen.front();
   return true;

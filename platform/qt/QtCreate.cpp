@@ -188,6 +188,12 @@ QWidget* MakeTabCtrl(Impl& impl, WndNode* node, QWidget* parent) {
   auto* tabs = new CTabWidget(parent);
   QObject::connect(tabs->bar, &QTabBar::currentChanged, tabs, [&impl, node, tabs](int index) {
     if (!impl.Alive(node) || index < 0 || index == node->curSel) return;
+    // The strip keeps showing the page that is current until the layer
+    // has taken the change (a page may refuse, with a box, to be left).
+    if (node->curSel >= 0) {
+      const QSignalBlocker blocker(tabs->bar);
+      tabs->bar->setCurrentIndex(node->curSel);
+    }
     UserInput::Select(node, index);
     // A refused change shows the old tab again, once the bar is done.
     QTimer::singleShot(0, tabs, [&impl, node] {

@@ -14,6 +14,19 @@
 #include "platform/qt/QtThreadWindows.h"
 #include "platform/ui/Frame.h"
 
+namespace {
+// A menu entry's or toolbar button's action sends its command to the frame,
+// and its prompt when the pointer rests on it.
+void ConnectCommand(CQtHost::Impl& impl, QAction* action, WndNode* frame, UINT id) {
+  QObject::connect(action, &QAction::triggered, action, [&impl, frame, id] {
+    if (impl.Alive(frame)) UserInput::Command(frame, id);
+  });
+  QObject::connect(action, &QAction::hovered, action, [&impl, frame, id] {
+    if (impl.Alive(frame)) UserInput::MenuSelect(frame, id);
+  });
+}
+}  // namespace
+
 void CQtHost::Impl::UpdateFrameMenu(WndNode* node) {
   auto* frame = dynamic_cast<CFrameWidget*>(Widget(node));
   auto* wnd = dynamic_cast<CFrameWnd*>(node->wnd);
@@ -38,14 +51,8 @@ void CQtHost::Impl::UpdateFrameMenu(WndNode* node) {
           build(menu->addMenu(ToQt(e.text)), e.popup);
         } else {
           QAction* action = menu->addAction(ToQt(e.text));
-          const UINT id = e.id;
-          QObject::connect(action, &QAction::triggered, action, [this, node, id] {
-            if (Alive(node)) UserInput::Command(node, id);
-          });
-          QObject::connect(action, &QAction::hovered, action, [this, node, id] {
-            if (Alive(node)) UserInput::MenuSelect(node, id);
-          });
-          frame->menuActions.emplace_back(id, action);
+          ConnectCommand(*this, action, node, e.id);
+          frame->menuActions.emplace_back(e.id, action);
         }
       }
       QObject::connect(menu, &QMenu::aboutToShow, menu, [this, node, wnd] {
@@ -100,14 +107,8 @@ void CQtHost::Impl::UpdateFrameBars(WndNode* frameNode) {
             action->setIcon(QIcon(QPixmap::fromImage(image)));
           }
           action->setToolTip(ToQt(wnd->GetToolTipText(item.id)));
-          const UINT id = item.id;
-          QObject::connect(action, &QAction::triggered, action, [this, frameNode, id] {
-            if (Alive(frameNode)) UserInput::Command(frameNode, id);
-          });
-          QObject::connect(action, &QAction::hovered, action, [this, frameNode, id] {
-            if (Alive(frameNode)) UserInput::MenuSelect(frameNode, id);
-          });
-          frame->toolActions.emplace_back(id, action);
+          ConnectCommand(*this, action, frameNode, item.id);
+          frame->toolActions.emplace_back(item.id, action);
         }
       }
       for (size_t i = 0; i < bar->bar.size() && i < frame->toolActions.size(); ++i) {

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QLibraryInfo>
 #include <QScreen>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QTranslator>
@@ -24,7 +25,8 @@
 
 QString CQtHost::ToQt(const CString& text) {
   std::string utf8;
-  if (Cp932ToUtf8(text.Str(), utf8)) return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  // Names Shift-JIS cannot hold come marked in the text (NativeName.h).
+  if (DisplayTextToUtf8(text, utf8)) return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
   return QString::fromLatin1(text.GetString());
 }
 
@@ -231,6 +233,8 @@ int CQtHost::SystemMetric(int index) {
       return screen.width();
     case SM_CYSCREEN:
       return screen.height();
+    case SM_CXVSCROLL:
+      return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     // The toolkit draws window frames outside the client area.
     case SM_CYCAPTION:
     case SM_CXDLGFRAME:

@@ -25,16 +25,24 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPixmap>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QScreen>
 #include <QSlider>
 #include <QTabBar>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <cstdlib>
 
 #include "platform/qt/QtHost.h"
+#include "platform/qt/QtSupport.h"
 #include "platform/ui/UiHost.h"
 
 // Qt's own first step for a key from the keyboard: the focus may claim it
@@ -110,6 +118,36 @@ void ProcessEvents() {
 
 void Later(std::function<void()> fn) { QTimer::singleShot(0, qApp, std::move(fn)); }
 
+namespace {
+// The picture of a top-level widget: on a real display the screen where it
+// lies with the window manager's frame around it, once the window manager
+// has drawn it; else the widget as it paints itself.
+QPixmap PictureOf(QWidget* widget) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb") || !widget->isWindow()) return widget->grab();
+  // A window not yet mapped and framed by the window manager is waited
+  // for; one on the screen is not (the events waiting meanwhile stay
+  // where they are), it is only painted now.
+  QWindow* window = widget->windowHandle();
+  if (!(window && window->isExposed())) {
+    widget->raise();
+    widget->activateWindow();
+    for (int i = 0; i < 200 && !(window && window->isExposed()); ++i) {
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+      QThread::msleep(5);
+    }
+    for (int i = 0; i < 20; ++i) {
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+      QThread::msleep(10);
+    }
+  }
+  widget->repaint();
+  QScreen* screen = widget->screen();
+  if (!screen) return widget->grab();
+  const QRect frame = widget->frameGeometry();
+  return screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+}
+}  // namespace
+
 bool HasWidget(const WndNode* node) { return WidgetOf(node) != nullptr; }
 
 bool PostClick(const WndNode* node) {
@@ -168,6 +206,21 @@ bool IsVisible(const WndNode* node) {
 bool HasFocus(const WndNode* node) {
   QWidget* widget = WidgetOf(node);
   return widget && widget->hasFocus();
+}
+
+bool Activate(const WndNode* window) {
+  QWidget* widget = WidgetOf(window);
+  if (!widget) return false;
+  widget = widget->window();
+  widget->raise();
+  widget->activateWindow();
+  for (int i = 0; i < 100 && QApplication::activeWindow() != widget; ++i) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  // A window manager that keeps the focus from a program nobody has typed
+  // into yet: Qt is told itself, as a click into the window would.
+  if (QApplication::activeWindow() != widget) QApplication::setActiveWindow(widget);
+  return QApplication::activeWindow() == widget;
 }
 
 bool IsChecked(const WndNode* node) {
@@ -242,6 +295,20 @@ std::vector<std::string> OpenBoxButtons() {
     auto* box = qobject_cast<QMessageBox*>(widget);
     if (!box || !box->isVisible()) continue;
     for (QAbstractButton* button : box->buttons()) texts.push_back(Utf8(button->text()));
+  }
+  return texts;
+}
+
+bool ShowsHorizontalScrollBar(const WndNode* list) {
+  QTreeWidget* tree = Tree(list);
+  return tree && tree->horizontalScrollBar()->isVisible();
+}
+
+std::vector<std::string> OpenBoxTexts() {
+  std::vector<std::string> texts;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(widget);
+    if (box && box->isVisible()) texts.push_back(Utf8(box->text()));
   }
   return texts;
 }
@@ -344,12 +411,93 @@ bool CancelFileChooser() {
   return chooser != nullptr;
 }
 
+namespace {
+QDialog* ShowingFolderChooser() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QDialog*>(widget);
+    if (dialog && dialog->isVisible() && dialog->objectName() == QStringLiteral("gxFolderChooser")) return dialog;
+  }
+  return nullptr;
+}
+
+// Lets the background reading of the folders catch up.
+void LetFoldersLoad() {
+  for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+}  // namespace
+
+FolderChooserLook LookAtFolderChooser() {
+  FolderChooserLook look;
+  QDialog* chooser = ShowingFolderChooser();
+  if (!chooser) return look;
+  LetFoldersLoad();
+  look.caption = Utf8(chooser->windowTitle());
+  if (auto* field = chooser->findChild<QLineEdit*>(QStringLiteral("path"))) look.field = Utf8(field->text());
+  if (auto* tree = chooser->findChild<QTreeView*>()) {
+    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    if (model && tree->currentIndex().isValid()) look.selected = Utf8(model->filePath(tree->currentIndex()));
+  }
+  look.home = chooser->findChild<QPushButton*>(QStringLiteral("home")) != nullptr;
+  return look;
+}
+
+bool TypeInFolderChooser(const std::string& text) {
+  QDialog* chooser = ShowingFolderChooser();
+  auto* field = chooser ? chooser->findChild<QLineEdit*>(QStringLiteral("path")) : nullptr;
+  if (!field) return false;
+  field->setFocus();
+  field->selectAll();
+  field->insert(FromUtf8(text));
+  LetFoldersLoad();
+  return true;
+}
+
+bool KeyInFolderChooser(UINT key) {
+  QDialog* chooser = ShowingFolderChooser();
+  if (!chooser) return false;
+  QWidget* target = chooser->focusWidget() ? chooser->focusWidget() : chooser;
+  const int qtKey = QtKey(key);
+  if (qt_sendShortcutOverrideEvent(target, 0, qtKey, Qt::NoModifier, QString(), false, 1)) return true;
+  QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+  return true;
+}
+
+bool ClickFolderChooserHome() {
+  QDialog* chooser = ShowingFolderChooser();
+  auto* home = chooser ? chooser->findChild<QPushButton*>(QStringLiteral("home")) : nullptr;
+  if (!home) return false;
+  home->click();
+  LetFoldersLoad();
+  return true;
+}
+
+bool SaveFolderChooserScreenshot(const std::string& path) {
+  QDialog* chooser = ShowingFolderChooser();
+  if (!chooser) return false;
+  LetFoldersLoad();
+  const QString file = FromUtf8(path);
+  QDir().mkpath(QFileInfo(file).absolutePath());
+  return PictureOf(chooser).save(file, "PNG");
+}
+
+bool SaveOpenBoxScreenshot(const std::string& path) {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(widget);
+    if (!box || !box->isVisible()) continue;
+    const QString file = FromUtf8(path);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    return PictureOf(box).save(file, "PNG");
+  }
+  return false;
+}
+
 bool SaveFileChooserScreenshot(const std::string& path) {
   QFileDialog* chooser = ShowingFileChooser();
   if (!chooser) return false;
   const QString file = FromUtf8(path);
   QDir().mkpath(QFileInfo(file).absolutePath());
-  return chooser->grab().save(file, "PNG");
+  return PictureOf(chooser).save(file, "PNG");
 }
 
 namespace {
@@ -387,12 +535,45 @@ DWORD PixelAt(const WndNode* node, int x, int y) {
   return static_cast<DWORD>(qRed(p)) | (static_cast<DWORD>(qGreen(p)) << 8) | (static_cast<DWORD>(qBlue(p)) << 16);
 }
 
+
+std::vector<std::string> ClippedControls(const WndNode* window) {
+  std::vector<std::string> clipped;
+  QWidget* top = WidgetOf(window);
+  if (!top) return clipped;
+  for (QWidget* child : top->findChildren<QWidget*>()) {
+    if (!child->isVisibleTo(top) || child->isWindow() || !child->parentWidget()) continue;
+    // Parts of Qt's own composite widgets lay themselves out.
+    if (!child->property(QtSupport::kNodeProperty).isValid()) continue;
+    QString what;
+    QString text;
+    int needed = 0;
+    if (auto* label = qobject_cast<QLabel*>(child); label && !label->wordWrap()) {
+      what = QStringLiteral("label");
+      text = label->text();
+      needed = label->sizeHint().width();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(child)) {
+      what = QStringLiteral("button");
+      text = button->text();
+      needed = button->fontMetrics().horizontalAdvance(QString(text).remove(u'&'));
+      // The indicator of a check box or radio button comes before the text.
+      if (!qobject_cast<QPushButton*>(child)) needed = button->sizeHint().width();
+    }
+    const QRect inside = child->parentWidget()->rect();
+    if (!inside.contains(child->geometry())) {
+      clipped.push_back(Utf8(QStringLiteral("%1 '%2' sticks out of its parent").arg(child->metaObject()->className(), text)));
+    } else if (!what.isEmpty() && needed > child->width()) {
+      clipped.push_back(Utf8(QStringLiteral("%1 '%2' needs %3 of %4").arg(what, text).arg(needed).arg(child->width())));
+    }
+  }
+  return clipped;
+}
+
 bool SaveScreenshot(const WndNode* window, const std::string& path) {
   QWidget* widget = WidgetOf(window);
   if (!widget) return false;
   const QString file = FromUtf8(path);
   QDir().mkpath(QFileInfo(file).absolutePath());
-  return widget->grab().save(file, "PNG");
+  return PictureOf(widget).save(file, "PNG");
 }
 
 bool DropFiles(const WndNode* node, const std::vector<std::string>& paths) {

@@ -29,6 +29,9 @@ PX_DLL_EXPORT bool IsVisible(const WndNode* node);
 PX_DLL_EXPORT bool IsChecked(const WndNode* node);
 // Whether the widget has the keyboard focus.
 PX_DLL_EXPORT bool HasFocus(const WndNode* node);
+// Brings the window forward and waits (at most a second) until it is the
+// active one, as a window manager makes it; false when it did not become so.
+PX_DLL_EXPORT bool Activate(const WndNode* window);
 // Progress bar or slider position.
 PX_DLL_EXPORT int Value(const WndNode* node);
 // The family of the font the widget is really drawn with.
@@ -54,12 +57,18 @@ PX_DLL_EXPORT std::vector<std::string> ShownWindowTitles();
 PX_DLL_EXPORT int AcceptOpenBoxes();
 // The texts of the buttons of the message boxes that are showing.
 PX_DLL_EXPORT std::vector<std::string> OpenBoxButtons();
+// The texts of the message boxes that are showing.
+PX_DLL_EXPORT std::vector<std::string> OpenBoxTexts();
+// Saves a picture of the message box that is showing as PNG.
+PX_DLL_EXPORT bool SaveOpenBoxScreenshot(const std::string& path);
 
 // Report views.
 PX_DLL_EXPORT int RowCount(const WndNode* list);
 PX_DLL_EXPORT std::string Cell(const WndNode* list, int row, int column);
 PX_DLL_EXPORT std::string Heading(const WndNode* list, int column);
 PX_DLL_EXPORT void SelectRow(const WndNode* list, int row);
+// Whether the report view shows its horizontal scroll bar.
+PX_DLL_EXPORT bool ShowsHorizontalScrollBar(const WndNode* list);
 // Tab strips.
 PX_DLL_EXPORT int TabCount(const WndNode* tabs);
 PX_DLL_EXPORT int CurrentTab(const WndNode* tabs);
@@ -89,6 +98,29 @@ PX_DLL_EXPORT std::vector<std::string> FileChooserFilters();
 PX_DLL_EXPORT bool CancelFileChooser();
 // Saves a picture of the showing file chooser as PNG.
 PX_DLL_EXPORT bool SaveFileChooserScreenshot(const std::string& path);
+
+// The folder chooser that is showing: its caption, the path in its field,
+// the folder selected in its tree and whether it offers the home folder
+// (all empty when none shows).
+struct FolderChooserLook {
+  std::string caption;
+  std::string field;
+  std::string selected;
+  bool home = false;
+};
+PX_DLL_EXPORT FolderChooserLook LookAtFolderChooser();
+// Replaces the text of its path field as typing does.
+PX_DLL_EXPORT bool TypeInFolderChooser(const std::string& text);
+// A key pressed where its focus is (Return is OK, Escape cancels).
+PX_DLL_EXPORT bool KeyInFolderChooser(UINT key);
+PX_DLL_EXPORT bool ClickFolderChooserHome();
+PX_DLL_EXPORT bool SaveFolderChooserScreenshot(const std::string& path);
+
+// The shown controls of the window that are cut off: that stick out of the
+// widget they sit in, or whose text (a button's, or a label's that does not
+// wrap) is wider than the control. One line each: the kind, the text, the
+// widths; empty when nothing is cut off.
+PX_DLL_EXPORT std::vector<std::string> ClippedControls(const WndNode* window);
 
 // Saves a picture of the window as PNG; false when it cannot.
 PX_DLL_EXPORT bool SaveScreenshot(const WndNode* window, const std::string& path);

@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,24 @@
 #include "platform/qt/QtSupport.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/UserInput.h"
+
+// Hands the local files of a drop to the node.
+inline void DeliverDroppedFiles(CQtHost::Impl& impl, WndNode* node, QDropEvent* event) {
+  if (!impl.Alive(node)) return;
+  const std::vector<std::string> files = QtSupport::LocalFiles(event->mimeData());
+  if (files.empty()) return;
+  event->acceptProposedAction();
+  UserInput::DropFiles(node, files);
+}
+
+// Paints widget with what draw puts on a surface of the layer the size of
+// the widget, started in colour.
+inline void PaintLayerSurface(QWidget* widget, COLORREF colour, const std::function<void(CDC&)>& draw) {
+  CDC dc(widget->width(), widget->height(), colour);
+  AfxCallGuarded([&] { draw(dc); });
+  QPainter painter(widget);
+  painter.drawImage(0, 0, QtSupport::ImageOf(dc));
+}
 
 // A window or dialog of the layer (top-level or a page): paints its
 // class background and OnPaint, reports closing and moves.
@@ -37,13 +56,10 @@ class CNodeWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     if (!m_impl->Alive(m_node) || !m_node->hasBackground) return;
-    CDC dc(width(), height(), m_node->background);
-    AfxCallGuarded([&] {
+    PaintLayerSurface(this, m_node->background, [this](CDC& dc) {
       m_node->wnd->OnEraseBkgnd(&dc);
       m_node->wnd->OnPaint(&dc);
     });
-    QPainter painter(this);
-    painter.drawImage(0, 0, QtSupport::ImageOf(dc));
   }
   void closeEvent(QCloseEvent* event) override {
     event->ignore();
@@ -71,10 +87,9 @@ class COwnerDrawWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     if (!m_impl->Alive(m_node) || !m_node->parent) return;
-    CDC dc(width(), height(), GetSysColor(COLOR_BTNFACE));
-    AfxCallGuarded([&] { m_node->parent->wnd->OnDrawItem(m_node->id, &dc, CRect(0, 0, width(), height())); });
-    QPainter painter(this);
-    painter.drawImage(0, 0, QtSupport::ImageOf(dc));
+    PaintLayerSurface(this, GetSysColor(COLOR_BTNFACE), [this](CDC& dc) {
+      m_node->parent->wnd->OnDrawItem(m_node->id, &dc, CRect(0, 0, width(), height()));
+    });
   }
 
  private:
@@ -91,13 +106,7 @@ class CReportWidget : public QTreeWidget {
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override { Accept(event); }
   void dragMoveEvent(QDragMoveEvent* event) override { Accept(event); }
-  void dropEvent(QDropEvent* event) override {
-    if (!m_impl->Alive(m_node)) return;
-    const std::vector<std::string> files = QtSupport::LocalFiles(event->mimeData());
-    if (files.empty()) return;
-    event->acceptProposedAction();
-    UserInput::DropFiles(m_node, files);
-  }
+  void dropEvent(QDropEvent* event) override { DeliverDroppedFiles(*m_impl, m_node, event); }
 
  private:
   template <class E>
@@ -162,13 +171,7 @@ class CFrameWidget : public QMainWindow {
       event->ignore();
     }
   }
-  void dropEvent(QDropEvent* event) override {
-    if (!m_impl->Alive(m_node)) return;
-    const std::vector<std::string> files = QtSupport::LocalFiles(event->mimeData());
-    if (files.empty()) return;
-    event->acceptProposedAction();
-    UserInput::DropFiles(m_node, files);
-  }
+  void dropEvent(QDropEvent* event) override { DeliverDroppedFiles(*m_impl, m_node, event); }
   void resizeEvent(QResizeEvent* event) override {
     QMainWindow::resizeEvent(event);
     if (!m_impl->Alive(m_node)) return;

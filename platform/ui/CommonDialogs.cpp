@@ -1,10 +1,13 @@
 #include "platform/ui/CommonDialogs.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/base/Path.h"
+#include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/NativeName.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiHost.h"
@@ -189,6 +192,36 @@ CString CFileDialog::GetNextPathName(POSITION& pos) const {
 void CFileDialog::OnInitDone() {}
 void CFileDialog::OnFileNameChange() {}
 BOOL CFileDialog::OnFileNameOK() { return TRUE; }
+
+bool IsFolderWithin(const CString& folder, const CString& root) {
+  if (root.IsEmpty()) return true;
+  CString base = root;
+  while (base.GetLength() > 1 && base[base.GetLength() - 1] == kPathSeparator) base = base.Left(base.GetLength() - 1);
+  if (folder == base) return true;
+  const CString prefix = base == kPathSeparatorString ? base : base + kPathSeparatorString;
+  return folder.Left(prefix.GetLength()) == prefix;
+}
+
+namespace {
+CString HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] != '/') return CString();
+  try {
+    return FromNativeName(home);
+  } catch (const CFileException&) {
+    return CString();
+  }
+}
+}  // namespace
+
+CString FolderChooserStart(const FolderChooserRequest& request) {
+  CString start = request.start;
+  while (start.GetLength() > 1 && start[start.GetLength() - 1] == kPathSeparator) start = start.Left(start.GetLength() - 1);
+  if (!start.IsEmpty() && IsDirectory(start) && IsFolderWithin(start, request.root)) return start;
+  if (!request.root.IsEmpty()) return request.root;
+  const CString home = HomeFolder();
+  return !home.IsEmpty() && IsDirectory(home) ? home : CString(kPathSeparatorString);
+}
 
 BOOL AfxChooseFolder(const FolderChooserRequest& request, CString& folder) {
   return UiHost().ChooseFolder(request, folder) ? TRUE : FALSE;

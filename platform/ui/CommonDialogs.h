@@ -130,13 +130,23 @@ class PX_DLL_EXPORT CFileDialog : public CWnd {
 };
 
 // The folder chooser: root (empty: everything) limits where the user may
-// go; title is the instruction above the tree. True with the chosen folder.
+// go; title is the chooser's caption, the instruction to the user; start
+// is the folder it opens at. True with the chosen folder.
 struct FolderChooserRequest {
   CString root;
   CString title;
+  CString start;
   UINT flags = 0;
 };
 PX_DLL_EXPORT BOOL AfxChooseFolder(const FolderChooserRequest& request, CString& folder);
+// The folder a chooser opens at, expanded to it and selected (what OK
+// gives when the user chooses nothing): start when it is an existing
+// folder within root; else root when there is one; else the user's home
+// folder; else "/".
+PX_DLL_EXPORT CString FolderChooserStart(const FolderChooserRequest& request);
+// True when folder is root or lies below it; an empty root holds every
+// folder.
+PX_DLL_EXPORT bool IsFolderWithin(const CString& folder, const CString& root);
 
 class PX_DLL_EXPORT CColorDialog {
  public:

@@ -55,6 +55,8 @@ PX_DLL_EXPORT CRect FrameFor(DWORD style, DWORD exStyle);
 // Parses a whole text as a number (blanks around allowed); false when it
 // is not one or does not fit.
 PX_DLL_EXPORT bool ParseInt(const CString& text, long long& value);
+// Sends WM_SIZE (OnSize) to node when its client size is no longer before.
+PX_DLL_EXPORT void ReportSize(WndNode* node, const CSize& before);
 // Writes pos into an up-down control's buddy when it has UDS_SETBUDDYINT.
 PX_DLL_EXPORT void UpdateBuddy(WndNode* updown);
 

@@ -138,6 +138,8 @@ constexpr UINT SWP_HIDEWINDOW = 0x0080;
 
 // ---- Messages (the queue of MessageLoop.h carries these) -----------------
 constexpr UINT WM_NULL = 0x0000;
+// The client size changed: lParam holds the width (low word) and height.
+constexpr UINT WM_SIZE = 0x0005;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_KEYDOWN = 0x0100;
@@ -242,6 +244,7 @@ constexpr int SM_CXBORDER = 5;
 constexpr int SM_CYBORDER = 6;
 constexpr int SM_CXDLGFRAME = 7;
 constexpr int SM_CYDLGFRAME = 8;
+constexpr int SM_CXVSCROLL = 2;
 constexpr int SM_CXEDGE = 45;
 constexpr int SM_CYEDGE = 46;
 

@@ -26,8 +26,8 @@ class CFallbackHost : public CUiHost {
 int ConsoleMessageBox(const CString& text, const CString& caption, UINT flags) {
   std::string utf8Text;
   std::string utf8Caption;
-  if (!Cp932ToUtf8(text.Str(), utf8Text)) utf8Text = text.Str();
-  if (!Cp932ToUtf8(caption.Str(), utf8Caption)) utf8Caption = caption.Str();
+  if (!DisplayTextToUtf8(text, utf8Text)) utf8Text = text.Str();
+  if (!DisplayTextToUtf8(caption, utf8Caption)) utf8Caption = caption.Str();
   std::fprintf(stderr, "[%s] %s\n", utf8Caption.c_str(), utf8Text.c_str());
   return DefaultBoxAnswer(flags);
 }
@@ -129,6 +129,8 @@ int CUiHost::SystemMetric(int index) {
     case SM_CXEDGE:
     case SM_CYEDGE:
       return 2;
+    case SM_CXVSCROLL:
+      return 17;
     default:
       return 0;
   }

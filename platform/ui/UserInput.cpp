@@ -403,7 +403,10 @@ bool DropFiles(WndNode* window, const std::vector<CString>& paths) {
 void HostGeometry(WndNode* window, const CRect& rect) {
   if (Routed(window, [window, rect] { HostGeometry(window, rect); })) return;
 
-  if (UiCore::IsLive(window)) window->rect = rect;
+  if (!UiCore::IsLive(window) || window->rect == rect) return;
+  const CSize before = window->ClientSize();
+  window->rect = rect;
+  UiCore::ReportSize(window, before);
 }
 
 void HostFocus(WndNode* control) {

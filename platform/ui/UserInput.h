@@ -57,7 +57,8 @@ PX_DLL_EXPORT bool DropFiles(WndNode* window, const std::vector<std::string>& na
 PX_DLL_EXPORT bool DropFiles(WndNode* window, const std::vector<CString>& paths);
 
 // The host moved or resized a window itself (the user dragged it, or the
-// toolkit laid out a frame): the model takes the rectangle silently.
+// toolkit laid out a frame): the model takes the rectangle without telling
+// the host back; a new size reaches the window's OnSize.
 PX_DLL_EXPORT void HostGeometry(WndNode* window, const CRect& rect);
 // The host moved the keyboard focus.
 PX_DLL_EXPORT void HostFocus(WndNode* control);

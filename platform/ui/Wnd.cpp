@@ -327,6 +327,15 @@ bool ParseInt(const CString& text, long long& value) {
   return true;
 }
 
+void ReportSize(WndNode* node, const CSize& before) {
+  if (!IsLive(node) || node->destroying || !node->wnd) return;
+  const CSize now = node->ClientSize();
+  if (now == before) return;
+  const auto width = static_cast<DWORD>(std::max(0, now.cx) & 0xFFFF);
+  const auto height = static_cast<DWORD>(std::max(0, now.cy) & 0xFFFF);
+  AfxCallGuarded([&] { node->wnd->SendMessage(WM_SIZE, 0, static_cast<LPARAM>((height << 16) | width)); });
+}
+
 void UpdateBuddy(WndNode* updown) {
   if (!updown || !updown->buddy || !(updown->style & UDS_SETBUDDYINT)) return;
   CString text;
@@ -621,8 +630,10 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL /*repaint*/) {
 
 void CWnd::MoveWindow(const CRect& rect, BOOL /*repaint*/) {
   if (!m_node || m_node->rect == rect) return;
+  const CSize before = m_node->ClientSize();
   m_node->rect = rect;
   UiCore::Changed(m_node, UiChange::Geometry);
+  UiCore::ReportSize(m_node, before);
 }
 
 BOOL CWnd::SetWindowPos(const CWnd* /*insertAfter*/, int x, int y, int cx, int cy, UINT flags) {
@@ -797,6 +808,9 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return OnCommand(LOWORD(wParam), HIWORD(wParam));
     case WM_ERASEBKGND:
       return wParam ? OnEraseBkgnd(reinterpret_cast<CDC*>(wParam)) : FALSE;
+    case WM_SIZE:
+      OnSize(static_cast<UINT>(wParam), LOWORD(static_cast<DWORD_PTR>(lParam)), HIWORD(static_cast<DWORD_PTR>(lParam)));
+      return 0;
     case WM_KEYDOWN:
       OnKeyDown(static_cast<UINT>(wParam), 1, static_cast<UINT>(lParam));
       return 0;
@@ -825,6 +839,7 @@ BOOL CWnd::OnNotify(UINT id, NMHDR* header, LRESULT* result) {
 void CWnd::OnClose() { DestroyWindow(); }
 
 BOOL CWnd::PreTranslateMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) { return FALSE; }
+void CWnd::OnSize(UINT /*type*/, int /*cx*/, int /*cy*/) {}
 void CWnd::OnKeyDown(UINT /*key*/, UINT /*repeat*/, UINT /*flags*/) {}
 void CWnd::OnChar(UINT /*ch*/, UINT /*repeat*/, UINT /*flags*/) {}
 void CWnd::OnLButtonUp(UINT /*flags*/, CPoint /*point*/) {}

@@ -280,6 +280,9 @@ class PX_DLL_EXPORT CWnd : public CCmdTarget {
   virtual void OnClose();
   // Keys and other input before the window sees them; true when taken.
   virtual BOOL PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // The window's client area is now cx by cy pixels (the program or the
+  // host resized it).
+  virtual void OnSize(UINT type, int cx, int cy);
   virtual void OnKeyDown(UINT key, UINT repeat, UINT flags);
   virtual void OnChar(UINT ch, UINT repeat, UINT flags);
   virtual void OnLButtonUp(UINT flags, CPoint point);

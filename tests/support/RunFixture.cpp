@@ -88,13 +88,17 @@ void RunTest::TearDown() {
 }
 
 CString RunTest::MakePicture(const std::string& folder, const char* name, int width, int height) {
+  return WriteTestPicture(folder, name, width, height);
+}
+
+CString WriteTestPicture(const std::string& folder, const char* name, int width, int height) {
   const std::string file = name;
   std::unique_ptr<CPxPict> pict;
   if (EndsWith(file, ".pgm")) {
     pict = Grey(width, height, 8);
   } else if (EndsWith(file, ".pbm")) {
     pict = Grey(width, height, 1);
-  } else if (EndsWith(file, ".png") || EndsWith(file, ".pcx")) {
+  } else if (EndsWith(file, ".png") || EndsWith(file, ".pcx") || EndsWith(file, ".gif")) {
     pict = Palette(width, height);
   } else {
     pict = Gradient(width, height);

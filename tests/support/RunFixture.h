@@ -18,9 +18,8 @@ class RunTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Writes a width x height picture as folder/name in the format of its
-  // extension: a colour gradient, grey for .pgm, black and white for .pbm,
-  // 256 colours for .png and .pcx. Returns its path.
+  // WriteTestPicture; the writers' option dialogs take their settings as
+  // they come.
   CString MakePicture(const std::string& folder, const char* name, int width, int height);
   // A folder under the scratch folder, made when missing.
   std::string Folder(const char* name) const;
@@ -33,6 +32,12 @@ class RunTest : public ::testing::Test {
   CHeadlessHost m_host;
   CWnd m_main;
 };
+
+// Writes a width x height picture as folder/name in the format of its
+// extension: a colour gradient, grey for .pgm, black and white for .pbm,
+// 256 colours for .png, .pcx and .gif. The PNM, PCX and GIF writers ask
+// their options in a dialog, which the host must answer. Returns its path.
+CString WriteTestPicture(const std::string& folder, const char* name, int width, int height);
 
 bool FileExists(const CString& path);
 // Pixel size read from the file's header.

@@ -3,10 +3,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
-
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +16,7 @@ void PrintTo(const CString& text, std::ostream* os) { *os << '"' << ToUtf8ForTes
 
 std::string ToUtf8ForTest(const CString& text) {
   std::string utf8;
-  if (Cp932ToUtf8(text.Str(), utf8)) return utf8;
+  if (DisplayTextToUtf8(text, utf8)) return utf8;
   std::string hex;
   char buf[8];
   for (unsigned char c : text.Str()) {
@@ -63,6 +62,17 @@ void WriteBytes(const std::string& nativePath, const std::vector<unsigned char>&
 }
 
 namespace {
+// Sets the limit of a file's size (within the hard limit) and returns the
+// one before.
+rlim_t ExchangeFileSizeLimit(rlim_t bytes) {
+  struct rlimit limit {};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  const rlim_t previous = limit.rlim_cur;
+  limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, bytes);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  return previous;
+}
+
 void OnHangAlarm(int) {
   static const char kText[] = "\nHangGuard: the test did not finish in time\n";
   (void)!::write(2, kText, sizeof kText - 1);
@@ -76,12 +86,18 @@ void OnFileTooLarge(int) {
 }
 }  // namespace
 
+ScopedFileSizeLimit::ScopedFileSizeLimit(unsigned long long bytes) {
+  m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  m_previous = ExchangeFileSizeLimit(static_cast<rlim_t>(bytes));
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit() {
+  ExchangeFileSizeLimit(static_cast<rlim_t>(m_previous));
+  std::signal(SIGXFSZ, m_previousHandler);
+}
+
 HangGuard::HangGuard(unsigned seconds, unsigned long long maxFileBytes) {
-  struct rlimit limit;
-  ::getrlimit(RLIMIT_FSIZE, &limit);
-  m_oldLimit = limit.rlim_cur;
-  limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, maxFileBytes);
-  ::setrlimit(RLIMIT_FSIZE, &limit);
+  m_oldLimit = ExchangeFileSizeLimit(static_cast<rlim_t>(maxFileBytes));
   m_oldXfsz = std::signal(SIGXFSZ, OnFileTooLarge);
   m_oldAlarm = std::signal(SIGALRM, OnHangAlarm);
   ::alarm(seconds);
@@ -91,10 +107,7 @@ HangGuard::~HangGuard() {
   ::alarm(0);
   std::signal(SIGALRM, m_oldAlarm);
   std::signal(SIGXFSZ, m_oldXfsz);
-  struct rlimit limit;
-  ::getrlimit(RLIMIT_FSIZE, &limit);
-  limit.rlim_cur = m_oldLimit;
-  ::setrlimit(RLIMIT_FSIZE, &limit);
+  ExchangeFileSizeLimit(static_cast<rlim_t>(m_oldLimit));
 }
 
 std::string ComparableBytes(const std::string& name, const std::string& bytes) {

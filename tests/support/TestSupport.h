@@ -45,6 +45,21 @@ void WriteBytes(const std::string& nativePath, const std::vector<unsigned char>&
 // lines, which hold the times and identities of the files of one run.
 std::string ComparableBytes(const std::string& name, const std::string& bytes);
 
+// While it lives, no file of this process grows beyond bytes: a write past
+// the limit fails with EFBIG (the signal it would raise is ignored), as
+// on a disk that is full. The earlier limit comes back when it dies.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(unsigned long long bytes);
+  ~ScopedFileSizeLimit();
+  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+ private:
+  unsigned long long m_previous = 0;
+  void (*m_previousHandler)(int) = nullptr;
+};
+
 // For tests of files that once made the program wait or write without end
 // (pipes, devices): while it lives, the test program is ended with a failure
 // when the scope is not left within the given seconds or when it writes a

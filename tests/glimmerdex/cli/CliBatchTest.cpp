@@ -141,11 +141,13 @@ TEST_F(CliBatchTest, ExitStatusSaysWhetherEveryFileWasDone) {
   EXPECT_FALSE(fs::exists(out));
 
   // With --yes it is made; the broken file, which cannot join the list,
-  // fails alone.
+  // fails alone, with one message naming it and the cause.
   args[3] = "--yes";
   r = RunCli(args, m_scratch.Path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(Utf8(u8"broken.png は対応画像ではなく、追加できません。")), std::string::npos);
+  const std::string broken = "Pixora Error: " + m_scratch.Path() + "/src/broken.png\n";
+  EXPECT_NE(r.err.find(broken), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("broken.png", r.err.find(broken) + broken.size()), std::string::npos) << r.err;
   EXPECT_EQ(Lines(r.out).size(), sources.size() - 1);
 
   // A palette the pictures cannot take is a failure, though the file is
@@ -156,5 +158,126 @@ TEST_F(CliBatchTest, ExitStatusSaysWhetherEveryFileWasDone) {
   EXPECT_EQ(Lines(r.out).size(), 1u);
   args = {"convert", "-o", out, "--format", "png", sources[0]};
   EXPECT_EQ(RunCli(args, m_scratch.Path()).status, 0);
+}
+
+// Two sources whose results share a name, with deletion: each gets its
+// own result (the later one numbered), each path is printed once, and each
+// source is deleted only because its own result is there; the names do
+// not depend on the number of jobs, and the list view gives the same.
+TEST_F(CliBatchTest, SourcesOfOneResultNameKeepTheirOwnResults) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {"reduce, one job", {"reduce", "-j", "1"}},
+      {"reduce, four jobs", {"reduce", "-j", "4"}},
+      {"convert", {"convert"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir scratch;
+    const std::string src = scratch.Path() + "/s";
+    const std::string out = scratch.Path() + "/out";
+    fs::create_directories(src);
+    fs::create_directories(out);
+    const std::vector<std::string> sources = {MakePicture(src, "a.png", 50, 20), MakePicture(src, "a.jpg", 20, 50),
+                                              MakePicture(src, "b.bmp", 30, 30)};
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"-y", "-o", out, "--delete-sources"});
+    args.insert(args.end(), sources.begin(), sources.end());
+    const CliResult r = RunCli(args, scratch.Path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{out + "/a.jpeg", out + "/a-2.jpeg", out + "/b.jpeg"}));
+    CPxImage first;
+    CPxImage second;
+    ASSERT_TRUE(first.ReadFile((out + "/a.jpeg").c_str()));
+    ASSERT_TRUE(second.ReadFile((out + "/a-2.jpeg").c_str()));
+    EXPECT_GT(first.GetPict()->GetSize().cx, first.GetPict()->GetSize().cy);  // from a.png
+    EXPECT_LT(second.GetPict()->GetSize().cx, second.GetPict()->GetSize().cy);  // from a.jpg
+    EXPECT_TRUE(fs::is_empty(src));
+  }
+
+  const std::string src = Folder("src");
+  const std::vector<std::string> sources = {MakePicture(src, "a.png", 50, 20), MakePicture(src, "a.jpg", 20, 50)};
+  const std::string desktopOut = Folder("desktop");
+  RunOnDesktop(sources, [&](CImageFileList* list) {
+    CBatchReduceCommand command;
+    command.Settings().folder = desktopOut.c_str();
+    command.Reduce(list);
+  });
+  const std::string cliOut = Folder("cli");
+  std::vector<std::string> args = {"reduce", "-o", cliOut, "-j", "2"};
+  args.insert(args.end(), sources.begin(), sources.end());
+  ASSERT_EQ(RunCli(args, m_scratch.Path()).status, 0);
+  EXPECT_EQ(FolderContents(desktopOut).size(), 2u);
+  EXPECT_TRUE(FolderContents(desktopOut) == FolderContents(cliOut));
+}
+
+// A question answered Yes is no failure; a No that leaves the row
+// unwritten is. A palette picture asks before it is written as JPEG.
+TEST_F(CliBatchTest, QuestionAnsweredYesIsNoFailure) {
+  const std::string src = Folder("src");
+  const std::string palette = src + "/palette.png";
+  {
+    RGBQUAD colours[256] = {};
+    for (int i = 0; i < 256; ++i) colours[i] = RGBQUAD{static_cast<BYTE>(i), 0, static_cast<BYTE>(255 - i), 0};
+    auto* pict = new CPxPict;
+    pict->Create(16, 16, 8, PictTypeIndex, colours);
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) pict->GetLineArray()[y][x] = static_cast<BYTE>(16 * y + x);
+    }
+    CPxImage image;
+    image.SetPict(pict);
+    ASSERT_EQ(image.WriteFile(palette.c_str()), 1);
+  }
+  const std::string out = Folder("out");
+  CliResult r = RunCli({"convert", "-y", "-o", out, palette}, m_scratch.Path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find(Utf8(u8"RGB 24bpp画像に変換してもいいですか？")), std::string::npos) << r.err;
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{out + "/palette.jpeg"}));
+
+  fs::remove(out + "/palette.jpeg");
+  r = RunCli({"convert", "-n", "-o", out, palette}, m_scratch.Path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_FALSE(fs::exists(out + "/palette.jpeg"));
+}
+
+TEST_F(CliBatchTest, HelpListsTheExitStatuses) {
+  for (const char* command : {"catalog", "reduce", "convert"}) {
+    SCOPED_TRACE(command);
+    const CliResult r = RunCli({command, "--help"}, m_scratch.Path());
+    EXPECT_EQ(r.status, 0);
+    for (const char* line : {"Exit status:", "  0  every row written", "  1  the run ended and at least one row",
+                             "  2  usage error"}) {
+      EXPECT_NE(r.out.find(line), std::string::npos) << line;
+    }
+  }
+}
+
+// convert asks about a missing folder as reduce does; a row that cannot be
+// written stays a plain message and the run goes on to the next file.
+TEST_F(CliBatchTest, ConvertOffersToMakeTheFolderAndGoesOnAfterAFailedRow) {
+  const std::string src = Folder("src");
+  const std::vector<std::string> sources = {MakePicture(src, "a.bmp", 12, 12), MakePicture(src, "b.bmp", 12, 12),
+                                            MakePicture(src, "c.bmp", 12, 12)};
+  const std::string out = m_scratch.Path() + "/new";
+  std::vector<std::string> args = {"convert", "-o", out, "--format", "png", "--no"};
+  args.insert(args.end(), sources.begin(), sources.end());
+  CliResult r = RunCli(args, m_scratch.Path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_FALSE(fs::exists(out));
+
+  fs::create_directories(out + "/b.png");  // b's result cannot be written
+  args[5] = "--yes";
+  r = RunCli(args, m_scratch.Path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(Lines(r.out).size(), 2u);
+  EXPECT_TRUE(fs::is_regular_file(out + "/a.png"));
+  EXPECT_TRUE(fs::is_regular_file(out + "/c.png"));
+  EXPECT_NE(r.err.find(Utf8(u8"画像の書き込みに失敗しました。")), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(Utf8(u8"キャンセル")), std::string::npos) << r.err;
 }
 }  // namespace

@@ -69,8 +69,8 @@ TEST_F(CliCatalogTest, HelpListsEveryOption) {
   EXPECT_EQ(r.status, 0);
   for (const char* option : {"--style", "--save-style", "--output", "--columns", "--rows", "--size", "--ratio",
                              "--keep-aspect", "--format", "--quality", "--added-text", "--added-text-at", "--title",
-                             "--design", "--pager", "--copy-sources", "--yes", "--no", "--quiet", "--jobs",
-                             "--memory"}) {
+                             "--design", "--pager", "--copy-sources", "--delete-sources", "--yes", "--no", "--quiet",
+                             "--jobs", "--memory"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }
@@ -143,6 +143,26 @@ TEST_F(CliCatalogTest, ExitStatusSaysWhetherEveryFileWasWritten) {
   EXPECT_NE(r.err.find("broken.png"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, out + "/index1.html\n");
 
+  // In a folder: a picture that cannot be read is a failure, a file of
+  // another type is passed over.
+  const std::string folder = Folder("folder");
+  MakePicture(folder, "a.bmp", 20, 20);
+  std::ofstream(folder + "/notes.txt") << "not listed";
+  r = RunCli({"catalog", "-o", out, folder}, m_scratch.Path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::ofstream(folder + "/broken.jpg", std::ios::binary) << "not a picture";
+  r = RunCli({"catalog", "-o", out, folder}, m_scratch.Path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("broken.jpg"), std::string::npos) << r.err;
+
+  // A style file of another program: 2, nothing made.
+  const std::string foreign = m_scratch.Path() + "/foreign.gxs";
+  std::ofstream(foreign) << "[Settings]\nkey=value\n";
+  const std::string none = m_scratch.Path() + "/none";
+  r = RunCli({"catalog", "-y", "--style", foreign, "-o", none, good[0]}, m_scratch.Path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_FALSE(fs::exists(none));
+
   // A missing save folder, refused (no terminal, no --yes): 2, nothing made.
   const std::string missing = m_scratch.Path() + "/missing";
   r = RunCli({"catalog", "-o", missing, good[0]}, m_scratch.Path());
@@ -190,9 +210,11 @@ TEST_F(CliCatalogTest, CatalogEqualsTheWizardsByteForByte) {
     sheet.Ok();
   });
   CCatalogCommand command;
+  m_host.QueueAnswer(IDNO);  // the browser stays closed
   command.Run(nullptr, &list);
   AfxSetMainWnd(nullptr);
-  EXPECT_TRUE(m_host.Boxes().empty());
+  ASSERT_EQ(m_host.Boxes().size(), 1u);
+  EXPECT_EQ(m_host.Boxes()[0].text, "カタログをブラウザで開きますか？");
 
   std::vector<std::string> args = {"catalog", "--style", cliStyle, "--jobs", "3"};
   args.insert(args.end(), sources.begin(), sources.end());
@@ -204,7 +226,7 @@ TEST_F(CliCatalogTest, CatalogEqualsTheWizardsByteForByte) {
 }
 
 // Several workers give the files and the messages of one, in list order,
-// also when two rows write the same thumbnail name (they then take turns).
+// also when two rows' thumbnails would share a name.
 TEST_F(CliCatalogTest, JobsFourEqualsJobsOne) {
   const std::string src = Folder("src");
   std::vector<std::string> sources = MakeSources(src, 20, true);
@@ -234,6 +256,140 @@ TEST_F(CliCatalogTest, JobsFourEqualsJobsOne) {
     EXPECT_NE(messages[0].find("broken.png"), std::string::npos) << messages[0];
   }
 }
+
+// The catalog's move (copy and delete) of two pictures of one name from
+// different folders: each gets its own copy and thumbnail, its cell links
+// them, and each source is deleted once its own copy is there; one job or
+// four, the same files.
+TEST_F(CliCatalogTest, MoveOfTwoPicturesOfOneNameKeepsBoth) {
+  std::map<std::string, std::string> files[2];
+  for (int run = 0; run < 2; ++run) {
+    ScratchDir scratch;
+    const std::string src = scratch.Path() + "/src";
+    fs::create_directories(src + "/sub");
+    const std::string first = MakePicture(src, "g.png", 60, 30);
+    const std::string second = MakePicture(src + "/sub", "g.png", 30, 60);
+    const std::string firstBytes = ReadFileText(first);
+    const std::string secondBytes = ReadFileText(second);
+    const std::string out = scratch.Path() + "/out";
+    fs::create_directories(out);
+    const CliResult r = RunCli({"catalog", "-y", "--copy-sources", "--delete-sources", "-o", out, "-j",
+                                run == 0 ? "1" : "4", first, second},
+                               scratch.Path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_FALSE(fs::exists(second));
+    EXPECT_EQ(ReadFileText(out + "/g.png"), firstBytes);
+    EXPECT_EQ(ReadFileText(out + "/g-2.png"), secondBytes);
+    const std::string page = ReadFileText(out + "/index1.html");
+    EXPECT_NE(page.find("<A HREF=\"g.png\"><IMG SRC=\"g@.jpeg\" WIDTH=12 HEIGHT=6"), std::string::npos) << page;
+    EXPECT_NE(page.find("<A HREF=\"g-2.png\"><IMG SRC=\"g-2@.jpeg\" WIDTH=6 HEIGHT=12"), std::string::npos) << page;
+    files[run] = FolderContents(out);
+    EXPECT_EQ(files[run].size(), 6u);  // two copies, two thumbnails, the page, the manifest
+  }
+  EXPECT_TRUE(files[0] == files[1]);
+}
+
+// Sources are deleted from the command line only with --delete-sources; a
+// style file that asks for it alone gets one notice, and the style saved
+// then says what the run did. Deleting without copies is refused.
+TEST_F(CliCatalogTest, DeletionOnlyWithDeleteSources) {
+  CatalogSettings base;
+  base.copySource = 1;
+  base.deleteSource = 1;
+  CGxStyleFile writer;
+  writer.SetSettings(&base);
+  const std::string style = m_scratch.Path() + "/delete.gxs";
+  writer.SaveTo(style.c_str());
+  const std::string notice =
+      Utf8(u8"スタイルファイルは元ファイルの削除を指定していますが、--delete-sources がないので削除しません。");
+
+  const std::string src = Folder("src");
+  const std::string pic = MakePicture(src, "a.bmp", 40, 40);
+  const std::string out = Folder("out");
+  const std::string saved = m_scratch.Path() + "/saved.gxs";
+  CliResult r = RunCli({"catalog", "-y", "--style", style, "--save-style", saved, "-o", out, pic}, m_scratch.Path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, notice + "\n");
+  EXPECT_TRUE(fs::exists(pic));
+  EXPECT_TRUE(fs::exists(out + "/a.bmp"));
+  CatalogSettings loaded;
+  CGxStyleFile reader;
+  reader.SetSettings(&loaded);
+  reader.LoadFrom(saved.c_str());
+  EXPECT_EQ(loaded.deleteSource, 0);
+  EXPECT_EQ(loaded.copySource, 1);
+
+  r = RunCli({"catalog", "-y", "--style", style, "--delete-sources", "-o", out, pic}, m_scratch.Path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.err.empty()) << r.err;
+  EXPECT_FALSE(fs::exists(pic));
+  EXPECT_TRUE(fs::exists(out + "/a.bmp"));
+
+  // Without copies the pages would link the deleted files: a usage error.
+  const std::string kept = MakePicture(src, "b.bmp", 40, 40);
+  const std::string none = m_scratch.Path() + "/none";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"catalog", "-y", "--delete-sources", "-o", none, kept},
+        std::vector<std::string>{"catalog", "-y", "--style", style, "--no-copy-sources", "--delete-sources", "-o",
+                                 none, kept}}) {
+    r = RunCli(args, m_scratch.Path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--copy-sources"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+  }
+  EXPECT_TRUE(fs::exists(kept));
+  EXPECT_FALSE(fs::exists(none));
+}
+
+// A copy that failed or a picture that was refused makes the status 1; the
+// pages are written all the same, and every cause is on standard error.
+TEST_F(CliCatalogTest, FailedOrRefusedCopiesMakeTheStatusOne) {
+  const std::string src = Folder("src");
+  const std::string big = MakePicture(src, "big.bmp", 200, 100);  // 60 KB
+  const std::string small = MakePicture(src, "small.bmp", 20, 10);
+  const std::string back = MakePicture(Folder("images"), "back.bmp", 200, 100);
+  const std::string key = src + "/key.png";
+  std::ofstream(key, std::ios::binary) << "-----BEGIN OPENSSH PRIVATE KEY-----\n";
+  struct Case {
+    const char* what;
+    std::string background;
+    unsigned long long sizeLimit;  // 0: none
+    std::vector<std::string> causes;
+  };
+  const Case cases[] = {
+      {"a full disk", back, 16 * 1024,
+       {Utf8(u8"big.bmp :\nディスクが一杯です。\n元ファイルをコピーできませんでした。"),
+        Utf8(u8"back.bmp :\nディスクが一杯です。\nこの画像をコピーできませんでした。")}},
+      {"a background that is no picture", key, 0, {Utf8(u8"key.png :\n"), Utf8(u8"この画像はカタログに使いません。")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CatalogSettings base;
+    base.backgroundImage = c.background.c_str();
+    CGxStyleFile writer;
+    writer.SetSettings(&base);
+    const std::string style = m_scratch.Path() + "/style.gxs";
+    writer.SaveTo(style.c_str());
+    const std::string out = m_scratch.Path() + "/out-" + std::to_string(&c - cases);
+    const std::vector<std::string> args = {"catalog", "-y", "--copy-sources", "--style", style, "-o", out, big, small};
+    CliResult r;
+    if (c.sizeLimit != 0) {
+      const ScopedFileSizeLimit full(c.sizeLimit);
+      r = RunCli(args, m_scratch.Path());
+    } else {
+      r = RunCli(args, m_scratch.Path());
+    }
+    EXPECT_EQ(r.status, 1);
+    for (const std::string& cause : c.causes) EXPECT_NE(r.err.find(cause), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, out + "/index1.html\n");
+    EXPECT_TRUE(fs::exists(out + "/small.bmp"));
+    EXPECT_TRUE(fs::exists(out + "/big@.jpeg"));
+    EXPECT_EQ(ReadFileText(out + "/index1.html").find("BACKGROUND"), std::string::npos);
+  }
+}
+
 // A picture too small for the ratio fails its row, with every worker
 // count alike: its cell links the source without a thumbnail, the pages
 // are written, and no thumbnail of a later row is left without its page.

@@ -112,7 +112,10 @@ TEST_F(CatalogCommandTest, CatalogOfEveryFormatLinksOnlyFilesOfTheSaveFolder) {
     sheet.Page().Click(File::kIdCopySource);
     sheet.Ok();
   });
-  ASSERT_EQ(m_host.Boxes().size(), 1u) << ToUtf8ForTest(m_host.Boxes().back().text);
+  // The folder's question, then the offer to open the first page.
+  ASSERT_EQ(m_host.Boxes().size(), 2u) << ToUtf8ForTest(m_host.Boxes().back().text);
+  EXPECT_EQ(m_host.Boxes()[1].text, "カタログをブラウザで開きますか？");
+  EXPECT_EQ(m_host.ShellOpens(), std::vector<CString>{save + "index1.html"});
   EXPECT_EQ(m_command.Settings()->saveDirectory, save);
   ExpectEveryLinkReachesAFile(save, 2);
   for (int row = 0; row < m_list.GetEntryCount(); ++row) {
@@ -133,7 +136,7 @@ TEST_F(CatalogCommandTest, CatalogOfEveryFormatLinksOnlyFilesOfTheSaveFolder) {
     page.Type(Magnify::kIdHeight, "36");
     sheet.Ok();
   });
-  EXPECT_TRUE(m_host.Boxes().empty());
+  ASSERT_EQ(m_host.Boxes().size(), 1u);  // the offer to open the catalog
   ExpectEveryLinkReachesAFile(save, 2);
   for (int row = 0; row < m_list.GetEntryCount(); ++row) {
     EXPECT_EQ(PictureSize(m_list.GetEntry(row)->thumbnail->path), CSize(48, 36));
@@ -265,12 +268,39 @@ TEST_F(CatalogCommandTest, FilesAlreadyInTheSaveFolderStayIntact) {
     sheet.Page().Click(File::kIdDeleteSource);
     sheet.Ok();
   });
-  EXPECT_TRUE(m_host.Boxes().empty()) << ToUtf8ForTest(m_host.Boxes()[0].text);
+  // Only the offer to open the catalog.
+  ASSERT_EQ(m_host.Boxes().size(), 1u) << ToUtf8ForTest(m_host.Boxes()[0].text);
+  EXPECT_EQ(m_host.Boxes()[0].text, "カタログをブラウザで開きますか？");
   for (int row = 0; row < m_list.GetEntryCount(); ++row) {
     EXPECT_EQ(ReadBytes(ToUtf8ForTest(m_list.GetEntry(row)->path)), before[static_cast<size_t>(row)]) << row;
   }
   EXPECT_EQ(ReadBytes(ToUtf8ForTest(background)), backgroundBefore);
   ExpectEveryLinkReachesAFile(CString(out.c_str()) + "/", 1);
+}
+
+// Two pictures of one name from different folders, copied: each cell shows
+// its own thumbnail and links its own copy.
+TEST_F(CatalogCommandTest, PicturesOfOneNameFromTwoFoldersKeepTheirOwnCells) {
+  const CString first = MakePicture(Folder("sub1"), "same.jpg", 80, 40);
+  const CString second = MakePicture(Folder("sub2"), "same.jpg", 40, 80);
+  ASSERT_TRUE(m_list.AddFile(first));
+  ASSERT_TRUE(m_list.AddFile(second));
+  const std::string out = Folder("out");
+  Run([&](CWindowDriver& sheet) {
+    sheet.SelectTab(Sheet::TabFile);
+    sheet.Page().Type(File::kIdSaveDirectory, out.c_str());
+    sheet.Page().Click(File::kIdCopySource);
+    sheet.Ok();
+  });
+  // Only the closing question, no message.
+  ASSERT_EQ(m_host.Boxes().size(), 1u) << ToUtf8ForTest(m_host.Boxes()[0].text);
+  EXPECT_EQ(m_host.Boxes()[0].text, "カタログをブラウザで開きますか？");
+  const CString save = CString(out.c_str()) + "/";
+  const std::string page = ReadText(save + "index1.html");
+  EXPECT_NE(page.find("<A HREF=\"same.jpg\"><IMG SRC=\"same@.jpeg\" WIDTH=16 HEIGHT=8"), std::string::npos) << page;
+  EXPECT_NE(page.find("<A HREF=\"same-2.jpg\"><IMG SRC=\"same-2@.jpeg\" WIDTH=8 HEIGHT=16"), std::string::npos);
+  EXPECT_EQ(ReadBytes(ToUtf8ForTest(save + "same.jpg")), ReadBytes(ToUtf8ForTest(first)));
+  EXPECT_EQ(ReadBytes(ToUtf8ForTest(save + "same-2.jpg")), ReadBytes(ToUtf8ForTest(second)));
 }
 
 TEST_F(CatalogCommandTest, ProgramWideCommandKeepsOneRecord) {

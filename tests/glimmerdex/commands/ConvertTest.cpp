@@ -31,6 +31,8 @@ const char kCropRefused[] = "切り出し範囲が画像に適していません
 const char kCropFailed[] = "画像の切り出しに失敗しました。";
 const char kReadFailed[] = "画像の読み出しに失敗しました。\nこのファイルの処理を中止します。";
 const char kWriteFailed[] = "画像の書き込みに失敗しました。\nこのファイルの処理を中止します。";
+// What the desktop run adds to the box of a failed row.
+const char kStopOrGoOn[] = "\n\n［キャンセル］で変換を中止します。［OK］で次のファイルに進みます。";
 
 class ConvertTest : public BatchTest {
  protected:
@@ -96,6 +98,21 @@ TEST_F(ConvertTest, DialogShowsTheDefaultsAndFollowsItsButtons) {
     d.Cancel();
   });
   EXPECT_EQ(result, IDCANCEL);
+}
+
+// The folder chooser opens at the folder typed so far; OK there without a
+// choice keeps it.
+TEST_F(ConvertTest, BrowseOpensAtTheTypedFolder) {
+  const CString typed(Folder("typed").c_str());
+  m_host.QueueFolderOk();
+  RunDialog([&](CWindowDriver& d) {
+    d.Type(Dlg::kIdFolder, typed);
+    d.Click(Dlg::kIdBrowse);
+    EXPECT_EQ(d.Text(Dlg::kIdFolder), typed);
+    d.Cancel();
+  });
+  ASSERT_EQ(m_host.FolderRequests().size(), 1u);
+  EXPECT_EQ(m_host.FolderRequests()[0].start, typed);
 }
 
 // Only a format click (its page) and the browse button (the dialog) take
@@ -284,20 +301,26 @@ TEST_F(ConvertTest, ResultUnderTheSourcesOwnNameIsKept) {
   EXPECT_EQ(ListFolder(CString(src.c_str())).size(), 1u);
 }
 
-// a.png converted to JPEG beside itself would land on the listed a.jpeg:
-// that picture is the user's, so a.png's result is refused and a.jpeg is
-// converted in place from its own pixels.
-TEST_F(ConvertTest, ResultOnAnotherListedPictureIsRefused) {
+// a.png converted to JPEG beside itself would land on the listed a.jpeg,
+// and a.bmp from another folder into the same name: a.jpeg is converted in
+// place, the others get numbered names, and every source is deleted only
+// after its own result was written.
+TEST_F(ConvertTest, ClashingResultsGetNumberedNamesAndEachSourceItsOwnResult) {
   const std::string src = Folder("src");
+  const std::string other = Folder("other");
   AddPicture(src, "a.png", 30, 20);
   const CString jpeg = AddPicture(src, "a.jpeg", 50, 10);
-  S().sameFolder = 1;
-  ConvertInto("", 2);
-  ASSERT_EQ(m_host.Boxes().size(), 1u);
-  EXPECT_EQ(m_host.Boxes()[0].text,
-            jpeg + "\nは一覧にある別の画像なので、上書きしません。\nこのファイルの処理を中止します。");
+  AddPicture(other, "a.bmp", 40, 40);
+  S().folder = CString(src.c_str());
+  S().deleteSource = 1;
+  ConvertInto(src, 2);
+  EXPECT_TRUE(m_host.Boxes().empty()) << ToUtf8ForTest(BoxTexts()[0]);
   EXPECT_EQ(ReadInfo(jpeg).size, CSize(50, 10));
-  EXPECT_TRUE(FileExists(Path(src, "a.png")));
+  EXPECT_EQ(ReadInfo(Path(src, "a-2.jpeg")).size, CSize(30, 20));
+  EXPECT_EQ(ReadInfo(Path(src, "a-3.jpeg")).size, CSize(40, 40));
+  EXPECT_FALSE(FileExists(Path(src, "a.png")));
+  EXPECT_FALSE(FileExists(Path(other, "a.bmp")));
+  EXPECT_EQ(ListFolder(CString(src.c_str())).size(), 3u);
 }
 
 TEST_F(ConvertTest, KeepsTheTimeToTheSecondAndDeletesTheSource) {
@@ -363,21 +386,57 @@ TEST_F(ConvertTest, FailedDeletionNamesTheSourceAndItsReason) {
   }
 }
 
-TEST_F(ConvertTest, FilesThatFailAreShownAndTheRunGoesOn) {
+// A row that cannot be read or written shows the library's box with the
+// cause, then its own, where OK goes on with the next file and Cancel stops
+// the run.
+TEST_F(ConvertTest, FilesThatFailAreShownAndTheUserChoosesToGoOnOrStop) {
   const std::string src = Folder("src");
+  const std::string out = Folder("out");
   const CString broken = AddPicture(src, "broken.bmp", 10, 10);
   AddPicture(src, "good.bmp", 10, 10);
+  AddPicture(src, "blocked.bmp", 10, 10);
+  AddPicture(src, "last.bmp", 10, 10);
   WriteBytes(ToUtf8ForTest(broken), {'B', 'M', 0, 0});
+  std::filesystem::create_directory(out + "/blocked.png");  // the result's name is taken by a folder
   S().deleteSource = 1;
-  ConvertInto(m_scratch.Path() + "/missing", 1);  // nothing can be written there
+  m_host.QueueAnswer(IDOK);      // the library's box for broken.bmp
+  m_host.QueueAnswer(IDOK);      // go on after it
+  m_host.QueueAnswer(IDOK);      // the library's box for blocked.bmp
+  m_host.QueueAnswer(IDCANCEL);  // stop
+  ConvertInto(out, 1);
   const std::vector<CString> texts = BoxTexts();
-  ASSERT_EQ(texts.size(), 4u);
+  ASSERT_EQ(texts.size(), 5u);
   EXPECT_EQ(m_host.Boxes()[0].caption, "Pixora Error");
-  EXPECT_EQ(texts[1], kReadFailed);
+  EXPECT_EQ(texts[1], kReadFailed + CString(kStopOrGoOn));
+  EXPECT_EQ(m_host.Boxes()[1].flags & MB_TYPEMASK, MB_OKCANCEL);
   EXPECT_EQ(m_host.Boxes()[2].caption, "Pixora Error");
-  EXPECT_EQ(texts[3], kWriteFailed);
+  EXPECT_EQ(texts[3], kWriteFailed + CString(kStopOrGoOn));
   EXPECT_EQ(m_host.Boxes()[3].flags & MB_ICONMASK, MB_ICONEXCLAMATION);
-  EXPECT_TRUE(FileExists(m_list.GetEntry(1)->path));  // not deleted after a failed write
+  EXPECT_EQ(texts[4], kCancelled);
+  EXPECT_TRUE(FileExists(Path(out, "good.png")));
+  EXPECT_FALSE(FileExists(Path(out, "last.png")));  // stopped before it
+  EXPECT_TRUE(FileExists(m_list.GetEntry(2)->path));  // not deleted after a failed write
+  EXPECT_TRUE(FileExists(m_list.GetEntry(3)->path));
+}
+
+// A missing target folder is asked about once, before the first file; Yes
+// makes it and every file is written, No writes nothing.
+TEST_F(ConvertTest, AMissingFolderIsAskedAboutOnceBeforeTheRun) {
+  const std::string src = Folder("src");
+  for (int i = 0; i < 22; ++i) AddPicture(src, ("p" + std::to_string(i) + ".bmp").c_str(), 6, 6);
+  const std::string missing = m_scratch.Path() + "/new";
+  m_host.QueueAnswer(IDNO);
+  ConvertInto(missing, 1);
+  ASSERT_EQ(m_host.Boxes().size(), 2u);  // the question, then why nothing was done
+  EXPECT_EQ(m_host.Boxes()[0].flags & MB_TYPEMASK, MB_YESNO);
+  EXPECT_FALSE(std::filesystem::exists(missing));
+
+  m_host.ClearBoxes();
+  m_host.QueueAnswer(IDYES);
+  ConvertInto(missing, 1);
+  ASSERT_EQ(m_host.Boxes().size(), 1u);
+  EXPECT_EQ(m_host.Boxes()[0].flags & MB_TYPEMASK, MB_YESNO);
+  EXPECT_EQ(ListFolder(CString(missing.c_str())).size(), 22u);
 }
 
 TEST_F(ConvertTest, CancelIsShownOnceAndKeepsWhatWasWritten) {

@@ -2,11 +2,15 @@
 // list holds a file, reached by menu and key, each opening its dialog.
 #include <gtest/gtest.h>
 
+#include "glimmerdex/commands/ConvertDlg.h"
+#include "glimmerdex/commands/MagnifyDlg.h"
+#include "glimmerdex/commands/MakeCatalogSheet.h"
 #include "glimmerdex/desktop/GxFileListView.h"
 #include "glimmerdex/desktop/GxApp.h"
 #include "glimmerdex/common/GxResource.h"
 #include "glimmerdex/desktop/MainFrm.h"
 #include "pixora/image/PxImage.h"
+#include "platform/files/FileSystem.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/UserInput.h"
 #include "tests/support/TestSupport.h"
@@ -26,9 +30,9 @@ class ListCommandsTest : public ::testing::Test {
   }
   void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
 
-  void AddPicture() {
+  void AddPicture(int width = 4, int height = 3) {
     auto* pict = new CPxPict;
-    pict->Create(4, 3, 24, PictTypeRgb);
+    pict->Create(width, height, 24, PictTypeRgb);
     CPxImage image;
     image.SetPict(pict);
     const CString path = m_dir.File("row.bmp");
@@ -75,5 +79,49 @@ TEST_F(ListCommandsTest, BatchCommandsNeedAFileInTheList) {
 
   ASSERT_TRUE(m_host.SendCommand(*m_frame, kRemoveAll));
   for (const auto& c : commands) EXPECT_FALSE(m_frame->IsCommandEnabled(c.command));
+}
+
+// Each run says where its files went: the status bar names the catalog's
+// first page (and Yes to the question opens it in the browser), or how
+// many files a batch run wrote and where.
+TEST_F(ListCommandsTest, EachRunTellsWhereItsFilesWent) {
+  AddPicture(40, 30);
+  const CString catalog = m_dir.File("catalog");
+  m_host.QueueDialog([&](CWindowDriver& sheet) {
+    sheet.SelectTab(CMakeCatalogSheet::TabFile);
+    sheet.Page().Type(CMakeCatalogPageFile::kIdSaveDirectory, catalog);
+    sheet.Ok();
+  });
+  m_host.QueueAnswer(IDYES);  // make the save folder
+  m_host.QueueAnswer(IDYES);  // open the catalog
+  ASSERT_TRUE(m_host.SendCommand(*m_frame, kMakeCatalog));
+  const CString firstPage = catalog + "/index1.html";
+  EXPECT_TRUE(IsRegularFile(firstPage));
+  EXPECT_EQ(m_frame->GetStatusBar()->GetPaneText(0), "カタログを作成しました: " + firstPage);
+  ASSERT_FALSE(m_host.Boxes().empty());
+  EXPECT_EQ(m_host.Boxes().back().text, "カタログをブラウザで開きますか？");
+  EXPECT_EQ(m_host.Boxes().back().flags & MB_TYPEMASK, MB_YESNO);
+  EXPECT_EQ(m_host.ShellOpens(), std::vector<CString>{firstPage});
+  // No leaves the browser closed.
+  m_host.QueueDialog([](CWindowDriver& sheet) { sheet.Ok(); });
+  m_host.QueueAnswer(IDNO);
+  ASSERT_TRUE(m_host.SendCommand(*m_frame, kMakeCatalog));
+  EXPECT_EQ(m_host.ShellOpens().size(), 1u);
+
+  const CString small = m_dir.File("small");
+  m_host.QueueDialog([&](CWindowDriver& d) {
+    d.Type(CMagnifyDlg::kIdFolder, small);
+    d.Ok();
+  });
+  m_host.QueueAnswer(IDYES);  // make the folder
+  ASSERT_TRUE(m_host.SendCommand(*m_frame, kBatchReduce));
+  EXPECT_EQ(m_frame->GetStatusBar()->GetPaneText(0), "1 個のファイルを書き出しました: " + small);
+
+  m_host.QueueDialog([](CWindowDriver& d) {
+    d.Click(CConvertDlg::kIdSameFolder);
+    d.Ok();
+  });
+  ASSERT_TRUE(m_host.SendCommand(*m_frame, kBatchConvert));
+  EXPECT_EQ(m_frame->GetStatusBar()->GetPaneText(0), "1 個のファイルを元のファイルと同じフォルダに書き出しました。");
 }
 }  // namespace

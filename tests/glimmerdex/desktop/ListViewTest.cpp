@@ -8,6 +8,7 @@
 
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/common/GxResource.h"
+#include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/NativeName.h"
 #include "platform/ui/UserInput.h"
@@ -64,6 +65,29 @@ TEST_F(ListViewTest, ColumnsAndStyleOfTheList) {
   ASSERT_TRUE(m_host.PressKey(*m_frame, 'N', FCONTROL));
   EXPECT_EQ(List().GetColumnCount(), 4);
   EXPECT_EQ(m_view->GetEntryCount(), 1);
+}
+
+// A narrower window narrows the path column, then the name column, so that
+// the properties and the format stay in sight and no horizontal scroll bar
+// is needed; a wider one gives the room back.
+TEST_F(ListViewTest, ColumnsGiveWayWhenTheWindowNarrows) {
+  const int margin = 2 * GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXVSCROLL);
+  const struct {
+    int width;
+    int name, path;
+  } cases[] = {
+      {1000, 150, 1000 - margin - 300},
+      {400, 400 - margin - 250, 100},
+      {250, 60, 100},
+      {800, 150, 800 - margin - 300},
+  };
+  for (const auto& c : cases) {
+    m_view->MoveWindow(0, 0, c.width, 300);
+    EXPECT_EQ(List().GetColumnWidth(0), c.name) << c.width;
+    EXPECT_EQ(List().GetColumnWidth(1), c.path) << c.width;
+    EXPECT_EQ(List().GetColumnWidth(2), 100);
+    EXPECT_EQ(List().GetColumnWidth(3), 50);
+  }
 }
 
 // ---- adding files --------------------------------------------------------------------------
@@ -254,23 +278,34 @@ TEST_F(ListViewTest, UnreadableSubFolderIsSkipped) {
   EXPECT_TRUE(m_host.Boxes().empty());
 }
 
+// The box shows each refused name as the file system spells it; a file
+// whose name merely reads like a marked character is an ordinary file.
 TEST_F(ListViewTest, NamesShiftJisCannotHoldAreNamedInOneBox) {
   const CString root = m_dir.File("pics");
   MakeFolder(root);
   WritePicture(m_host, root + "/猫.bmp", 2, 2);
-  // Native names are UTF-8: an emoji, and 猫 with a combining accent.
+  WritePicture(m_host, root + "/<U+D55C>.bmp", 2, 2);
+  // Native names are UTF-8: an emoji, 猫 with a combining accent, Hangul,
+  // and a byte that is not UTF-8 at all.
   const std::string native = ToNativeName(root);
   std::filesystem::copy_file(ToNativeName(root + "/猫.bmp"), native + "/\xF0\x9F\x98\x80.bmp");
+  std::filesystem::copy_file(ToNativeName(root + "/猫.bmp"), native + "/\xED\x95\x9C.bmp");
+  std::filesystem::copy_file(ToNativeName(root + "/猫.bmp"), native + "/bad\xFF.bmp");
   std::filesystem::create_directory(native + "/\xE7\x8C\xAB\xCC\x81");
   m_host.ClearBoxes();
 
   m_view->AddPath(root);
 
-  EXPECT_EQ(Names(), std::vector<CString>{"猫.bmp"});
+  EXPECT_EQ(Names(), (std::vector<CString>{"<U+D55C>.bmp", "猫.bmp"}));
   ASSERT_EQ(m_host.Boxes().size(), 1u);
-  const CString& text = m_host.Boxes()[0].text;
-  EXPECT_GE(text.Find(root + "/<U+1F600>.bmp"), 0) << ToUtf8ForTest(text);
-  EXPECT_GE(text.Find(root + "/猫<U+0301>"), 0) << ToUtf8ForTest(text);
+  std::string shown;
+  ASSERT_TRUE(DisplayTextToUtf8(m_host.Boxes()[0].text, shown));
+  for (const std::string name : {"/\xF0\x9F\x98\x80.bmp", "/\xED\x95\x9C.bmp", "/bad\xEF\xBF\xBD.bmp", "/\xE7\x8C\xAB\xCC\x81"}) {
+    EXPECT_NE(shown.find(native + name), std::string::npos) << name << " in " << shown;
+  }
+  EXPECT_EQ(shown.find("<U+D55C>"), std::string::npos) << shown;
+  // The marked text is for showing only: it is no path.
+  EXPECT_THROW(ToNativeName(m_host.Boxes()[0].text), CFileException);
 }
 
 TEST_F(ListViewTest, PathsLongerThanTheOldLimitAreKeptWhole) {

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,8 +12,11 @@
 #include "glimmerdex/engine/HtmlText.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileList.h"
+#include "glimmerdex/engine/RunNames.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
+#include "tests/support/PictTestSupport.h"
+#include "tests/support/RunFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -44,7 +49,11 @@ const char kEnd[] = "</BODY>\r\n</HTML>\r\n";
 
 class MakeHtmlTest : public ::testing::Test {
  protected:
-  void SetUp() override { settings.saveDirectory = CString(dir.Path().c_str()) + "/"; }
+  void SetUp() override {
+    settings.saveDirectory = CString(dir.Path().c_str()) + "/";
+    // The GIF writer's option dialog takes its settings as they come.
+    host.OnDialog(5010, [](CWindowDriver& dialog) { dialog.Ok(); });
+  }
 
   void Add(const std::string& name, int width, int height, const std::string& thumb, int tw, int th) {
     list.Append(MakeEntry(dir.Path(), name, width, height, thumb, tw, th));
@@ -56,10 +65,12 @@ class MakeHtmlTest : public ::testing::Test {
       Add(stem + ".jpg", 50, 40, stem + "@.jpeg", 10, 8);
     }
   }
-  void Run() {
+  // Returns the pictures that were asked for but left out.
+  int Run() {
     CMakeHtml html;
     html.Prepare(&settings);
     html.Make(&list);
+    return html.FailedCopies();
   }
   std::string Page(const std::string& name) const {
     const std::string path = dir.Path() + "/" + name;
@@ -194,7 +205,7 @@ TEST_F(MakeHtmlTest, TextPagerOnEveryPageOfThree) {
 TEST_F(MakeHtmlTest, ImagePagerCopiesItsImagesAndSkipsMissingOnes) {
   ScratchDir images;
   for (const char* name : {"top.gif", "next.gif", "prev.gif", "next-off.gif", "prev-off.gif"}) {
-    WriteBytes(images.Path() + "/" + name, {'G', 'I', 'F'});
+    WriteTestPicture(images.Path(), name, 16, 8);
   }
   AddNumbered(3);
   settings.columnsPerPage = 1;
@@ -243,7 +254,7 @@ TEST_F(MakeHtmlTest, UnknownPagerKindWritesAnEmptyPager) {
 
 TEST_F(MakeHtmlTest, SimpleDesignWithColoursBackgroundAndPagerBelow) {
   ScratchDir images;
-  WriteBytes(images.Path() + "/back.png", {'P', 'N', 'G'});
+  WriteTestPicture(images.Path(), "back.png", 8, 8);
   Add("a.jpg", 640, 480, "a@.jpeg", 128, 96);
   Add("b.png", 100, 50, "b@.jpeg", 20, 10);
   Add("c.bmp", 10, 5, "c@.jpeg", 2, 1);
@@ -335,7 +346,7 @@ TEST_F(MakeHtmlTest, NamesFromTheDiskAreEscapedAndTypedTextsAreNot) {
   // at a fragment or a query.
   Add("a&b\"<c>%#?.jpg", 4, 3, "t'<x>#.jpeg", 2, 1);
   ScratchDir images;
-  WriteBytes(images.Path() + "/bg#1&.png", {'P'});
+  WriteTestPicture(images.Path(), "bg#1&.png", 8, 8);
   settings.backgroundImage = images.File("bg#1&.png");
   settings.pageTitle = "<B>A&amp;B</B>";
   settings.textColor = "\"red\" onload";
@@ -410,12 +421,6 @@ TEST_F(MakeHtmlTest, PicturesThatAreNotCopiedAreLinkedWhereTheyLie) {
             std::string::npos)
       << Page("catalog/view/a&b@.jpeg.html");
   EXPECT_NE(Page("catalog/view/c@.jpeg.html").find("<a href=\"../below/c.jpg\">"), std::string::npos);
-
-  // Copied, each is linked by its copy's name.
-  settings.designType = 1;
-  settings.copySource = 1;
-  Run();
-  EXPECT_NE(Page("catalog/index1.html").find("<A HREF=\"a&amp;b.jpg\">"), std::string::npos);
 }
 
 // Paths given relative to the working folder are linked as the system
@@ -432,8 +437,10 @@ TEST_F(MakeHtmlTest, RelativePathsAreTakenFromTheWorkingFolder) {
 }
 
 TEST_F(MakeHtmlTest, ImagesAlreadyInTheSaveFolderAreNeitherCopiedNorAsked) {
-  WriteBytes(dir.Path() + "/back.png", {'B', 'G'});
-  WriteBytes(dir.Path() + "/next.gif", {'N', 'X'});
+  WriteTestPicture(dir.Path(), "back.png", 8, 8);
+  WriteTestPicture(dir.Path(), "next.gif", 8, 8);
+  const std::vector<unsigned char> back = ReadBytes(dir.Path() + "/back.png");
+  const std::vector<unsigned char> next = ReadBytes(dir.Path() + "/next.gif");
   AddNumbered(2);
   settings.columnsPerPage = 1;
   settings.rowsPerPage = 1;
@@ -445,28 +452,178 @@ TEST_F(MakeHtmlTest, ImagesAlreadyInTheSaveFolderAreNeitherCopiedNorAsked) {
   settings.nextLinked = CString(dir.Path().c_str()) + "//next.gif";
   Run();
   EXPECT_TRUE(host.Boxes().empty());
-  EXPECT_EQ(ReadBytes(dir.Path() + "/back.png"), (std::vector<unsigned char>{'B', 'G'}));
-  EXPECT_EQ(ReadBytes(dir.Path() + "/next.gif"), (std::vector<unsigned char>{'N', 'X'}));
+  EXPECT_EQ(ReadBytes(dir.Path() + "/back.png"), back);
+  EXPECT_EQ(ReadBytes(dir.Path() + "/next.gif"), next);
   EXPECT_NE(Page("index1.html").find("BACKGROUND=\"back.png\""), std::string::npos);
 }
 
+// The question is asked only when a file of that name is really there.
 TEST_F(MakeHtmlTest, AnotherImageOfTheSameNameIsReplacedOnlyAfterYes) {
   ScratchDir images;
-  WriteBytes(images.Path() + "/back.png", {'N', 'E', 'W'});
-  WriteBytes(dir.Path() + "/back.png", {'O', 'L', 'D'});
+  const std::string save = dir.Path() + "/back.png";
+  WriteTestPicture(images.Path(), "back.png", 8, 8);
+  const std::vector<unsigned char> fresh = ReadBytes(images.Path() + "/back.png");
   Add("a.jpg", 4, 3, "a@.jpeg", 2, 1);
   settings.backgroundImage = images.File("back.png");
 
+  Run();  // nothing of that name yet: copied without a question
+  EXPECT_TRUE(host.Boxes().empty());
+  EXPECT_EQ(ReadBytes(save), fresh);
+
+  WriteTestPicture(dir.Path(), "back.png", 4, 4);
+  const std::vector<unsigned char> old = ReadBytes(save);
   host.QueueAnswer(IDNO);
   Run();
   ASSERT_EQ(host.Boxes().size(), 1u);
-  EXPECT_EQ(host.Boxes()[0].text, CString(dir.Path().c_str()) + "/back.png : を上書きしてもよろしいですか？");
+  EXPECT_EQ(host.Boxes()[0].text, CString(save.c_str()) + " : を上書きしてもよろしいですか？");
   EXPECT_EQ(host.Boxes()[0].flags & MB_TYPEMASK, MB_YESNO);
-  EXPECT_EQ(ReadBytes(dir.Path() + "/back.png"), (std::vector<unsigned char>{'O', 'L', 'D'}));
+  EXPECT_EQ(ReadBytes(save), old);
+  EXPECT_NE(Page("index1.html").find("BACKGROUND=\"back.png\""), std::string::npos);
 
   host.QueueAnswer(IDYES);
   Run();
-  EXPECT_EQ(ReadBytes(dir.Path() + "/back.png"), (std::vector<unsigned char>{'N', 'E', 'W'}));
+  EXPECT_EQ(ReadBytes(save), fresh);
+}
+
+// Only a regular file whose header the library reads goes into the save
+// folder, which is meant for a web server; anything else is refused with
+// one message and the pages go on without it.
+TEST_F(MakeHtmlTest, BackgroundAndPagerPicturesAreCopiedOnlyWhenTheyArePictures) {
+  ScratchDir images;
+  const std::string from = images.Path() + "/";
+  WriteBytes(from + "key.png", BytesOf("-----BEGIN OPENSSH PRIVATE KEY-----\n"));
+  WriteBytes(from + "id_rsa", BytesOf("-----BEGIN OPENSSH PRIVATE KEY-----\n"));
+  WriteBytes(from + "bg.webp", BytesOf(std::string("RIFF\x1A\0\0\0WEBPVP8L\x0D\0\0\0", 20)));
+  WriteBytes(from + "webp.png", BytesOf(std::string("RIFF\x1A\0\0\0WEBPVP8L\x0D\0\0\0", 20)));
+  WriteBytes(from + "bg.svg", BytesOf("<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\"/>"));
+  WriteBytes(from + "layout.raw", std::vector<unsigned char>(48, 7));
+  std::filesystem::create_directory(from + "folder.png");
+  ASSERT_EQ(::mkfifo((from + "pipe.gif").c_str(), 0600), 0);
+  const char* kLeftOut = "\nこの画像はカタログに使いません。";
+  const char* kReadable = "読める形式は BMP, PNG, JPEG, GIF, PNM, PBM, PGM, PPM, TIFF, PCX です。";
+  struct Case {
+    std::string path;
+    CString cause;  // empty: the coder's own text, not checked here
+  };
+  const Case cases[] = {
+      {from + "key.png", CString()},
+      {from + "id_rsa", CString("この形式の画像は読めません。") + kReadable},
+      {from + "bg.webp", CString("WebP 形式の画像は読めません。") + kReadable},
+      {from + "webp.png", CString("WebP 形式の画像は読めません。") + kReadable},
+      {from + "bg.svg", CString("SVG 形式の画像は読めません。") + kReadable},
+      {from + "layout.raw", "RAW の画像はヘッダーを持たないため、背景やページ切り替えには使えません。"},
+      {from + "folder.png", "通常のファイルではありません。"},
+      {from + "pipe.gif", "通常のファイルではありません。"},
+      {"/dev/zero", "通常のファイルではありません。"},
+      {from + "gone.png", "ファイルが見つかりません"},
+  };
+  AddNumbered(2);
+  settings.columnsPerPage = 1;
+  settings.rowsPerPage = 1;
+  for (CString* item : {&settings.firstLinked, &settings.firstUnlinked, &settings.nextLinked, &settings.nextUnlinked,
+                        &settings.prevLinked, &settings.prevUnlinked}) {
+    item->Empty();
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    host.ClearBoxes();
+    const CString path(c.path.c_str());
+    settings.backgroundImage = path;
+    settings.pagerKind = 0;
+    EXPECT_EQ(Run(), 1);
+    ASSERT_EQ(host.Boxes().size(), 1u);
+    const CString& text = host.Boxes()[0].text;
+    EXPECT_EQ(host.Boxes()[0].flags & MB_TYPEMASK, MB_OK);
+    if (c.cause.IsEmpty()) {
+      EXPECT_TRUE(StartsWith(text, (path + " :\n").GetString())) << ToUtf8ForTest(text);
+      EXPECT_EQ(text.Right(static_cast<int>(std::strlen(kLeftOut))), kLeftOut);
+    } else {
+      EXPECT_EQ(text, path + " :\n" + c.cause + kLeftOut);
+    }
+    EXPECT_EQ(Page("index1.html").find("BACKGROUND"), std::string::npos);
+    int copied = 0;
+    for (const auto& item : std::filesystem::directory_iterator(dir.Path())) {
+      copied += item.path().extension() != ".html" && item.path().filename() != "glimmerdex-catalog.txt" ? 1 : 0;
+    }
+    EXPECT_EQ(copied, 0);
+
+    // The same file as an image of the pager.
+    host.ClearBoxes();
+    settings.backgroundImage.Empty();
+    settings.pagerKind = 1;
+    settings.nextLinked = path;
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(host.Boxes().size(), 1u);
+    EXPECT_EQ(Pager(Page("index1.html")), "<P CLASS=\"Pager\" ALIGN=\"center\">\r\n\r\n</P>\r\n");
+    settings.nextLinked.Empty();
+  }
+}
+
+// A row's copy, and two pager pictures of one name from different folders:
+// none replaces another, each link reaches its own file.
+TEST_F(MakeHtmlTest, PicturesOfThePagesNeverReplaceAFileOfTheRun) {
+  ScratchDir one;
+  ScratchDir two;
+  WriteTestPicture(one.Path(), "back.png", 8, 8);
+  WriteTestPicture(one.Path(), "arrow.gif", 8, 8);
+  WriteTestPicture(two.Path(), "arrow.gif", 16, 16);
+  const std::string save = dir.Path() + "/";
+  WriteTestPicture(dir.Path(), "back.png", 4, 4);  // the row's copy, written by the run
+  const std::vector<unsigned char> rowCopy = ReadBytes(save + "back.png");
+  Add("back.png", 4, 4, "back@.jpeg", 1, 1);
+  Add("b.png", 4, 4, "b@.jpeg", 1, 1);
+  settings.columnsPerPage = 1;
+  settings.rowsPerPage = 1;
+  settings.backgroundImage = one.File("back.png");
+  settings.pagerKind = 1;
+  for (CString* item : {&settings.firstLinked, &settings.firstUnlinked, &settings.nextUnlinked,
+                        &settings.prevUnlinked}) {
+    item->Empty();
+  }
+  settings.nextLinked = one.File("arrow.gif");
+  settings.prevLinked = two.File("arrow.gif");
+  const std::vector<RunRowNames> names = {
+      {CString(save.c_str()) + "back@.jpeg", CString(save.c_str()) + "back.png"},
+      {CString(save.c_str()) + "b@.jpeg", CString(save.c_str()) + "b.png"},
+  };
+  CMakeHtml html;
+  html.Prepare(&settings);
+  html.Make(&list, &names);
+  EXPECT_TRUE(host.Boxes().empty()) << ToUtf8ForTest(host.Boxes()[0].text);
+  EXPECT_EQ(html.backgroundName, "back-2.png");
+  EXPECT_EQ(html.nextLinkedName, "arrow.gif");
+  EXPECT_EQ(html.prevLinkedName, "arrow-2.gif");
+  EXPECT_EQ(ReadBytes(save + "back.png"), rowCopy);
+  EXPECT_EQ(ReadBytes(save + "back-2.png"), ReadBytes(one.Path() + "/back.png"));
+  EXPECT_EQ(ReadBytes(save + "arrow.gif"), ReadBytes(one.Path() + "/arrow.gif"));
+  EXPECT_EQ(ReadBytes(save + "arrow-2.gif"), ReadBytes(two.Path() + "/arrow.gif"));
+  const std::string page = Page("index2.html");
+  EXPECT_NE(page.find("BACKGROUND=\"back-2.png\""), std::string::npos);
+  EXPECT_NE(page.find("<A HREF=\"b.png\"><IMG SRC=\"b@.jpeg\""), std::string::npos);
+  EXPECT_NE(page.find("<IMG SRC=\"arrow-2.gif\""), std::string::npos);
+}
+
+// A copy that does not fit (the disk is full) is shown with its cause,
+// asks nothing, and the pages are written without the picture.
+TEST_F(MakeHtmlTest, FailedCopyIsShownWithItsCauseAndThePagesGoOnWithoutIt) {
+  ScratchDir images;
+  WriteTestPicture(images.Path(), "back.bmp", 200, 100);  // 60 KB
+  settings.backgroundImage = images.File("back.bmp");
+  Add("a.jpg", 4, 3, "a@.jpeg", 2, 1);
+  int failed = 0;
+  {
+    const ScopedFileSizeLimit full(16 * 1024);
+    failed = Run();
+  }
+  EXPECT_EQ(failed, 1);
+  ASSERT_EQ(host.Boxes().size(), 1u);
+  EXPECT_EQ(host.Boxes()[0].text,
+            CString(dir.Path().c_str()) + "/back.bmp :\nディスクが一杯です。\nこの画像をコピーできませんでした。");
+  EXPECT_EQ(Page("index1.html").find("BACKGROUND"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/back.bmp"));
+  int files = 0;
+  for (const auto& item : std::filesystem::directory_iterator(dir.Path())) files += item.is_regular_file();
+  EXPECT_EQ(files, 2);  // the page and the manifest, and no temporary file
 }
 
 TEST_F(MakeHtmlTest, PageThatCannotBeWrittenStopsTheRunAndKeepsEarlierPages) {
@@ -660,7 +817,7 @@ TEST_F(MakeHtmlTest, ModernDesignEscapesNamesAndKeepsOtherHeadTexts) {
   settings.designType = 2;
   settings.textColor = "#102030";
   settings.backgroundImage = CString((dir.Path() + "/bg 'x'.png").c_str());
-  WriteBytes(dir.Path() + "/bg 'x'.png", {1, 2, 3});
+  WriteTestPicture(dir.Path(), "bg 'x'.png", 8, 8);
   settings.headText = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">\r\n"
                       "<META NAME=\"author\" CONTENT=\"me\">";
   Run();

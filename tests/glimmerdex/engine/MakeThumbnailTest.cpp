@@ -12,11 +12,13 @@
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileList.h"
 #include "glimmerdex/engine/ThumbnailRun.h"
+#include "pixora/image/PxImage.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/files/NativeName.h"
 #include "tests/support/JpegFixture.h"
+#include "tests/support/OrientationFixture.h"
 #include "tests/support/RunFixture.h"
 
 namespace {
@@ -304,6 +306,15 @@ TEST_F(MakeThumbnailTest, MemoryNeedComesFromTheHeader) {
     m_maker.zoom = c.zoom;
     EXPECT_EQ(m_maker.MemoryNeed(CImageFile(c.path)), c.need);
   }
+
+  // Turned to its stored orientation, the picture is held twice; a picture
+  // that stores none is not turned.
+  const CString turned = jpeg("turned.jpg", {40, 30, 3, false, false});
+  WriteBytes(ToNativeName(turned), WithExifOrientation(ReadBytes(ToNativeName(turned)), 6));
+  m_maker.zoom = ByRatio(1, 5);
+  m_maker.autoOrient = 1;
+  EXPECT_EQ(m_maker.MemoryNeed(CImageFile(turned)), 2 * 120 * 30 + 24 * 6);
+  EXPECT_EQ(m_maker.MemoryNeed(CImageFile(cases[1].path)), 120 * 30 + 24 * 6);
 }
 
 // Without a known extension every write fails; nothing is then copied or
@@ -406,6 +417,28 @@ TEST_F(MakeThumbnailTest, CopyAndDeleteNeverLoseTheSource) {
   }
 }
 
+// A copy that does not fit (the disk is full) is shown with its cause; the
+// source it was to replace is kept, and the thumbnail stays.
+TEST_F(MakeThumbnailTest, FailedCopyIsShownWithItsCauseAndKeepsTheSource) {
+  const std::string src = Folder("src");
+  const std::string out = Folder("out");
+  Add(MakePicture(src, "big.bmp", 200, 100));  // 60 KB
+  const std::vector<unsigned char> original = ReadBytes(ToUtf8ForTest(m_list.GetEntry(0)->path));
+  SetUpLikeTheCatalog(out);
+  m_maker.copySource = 1;
+  m_maker.deleteSource = 1;
+  {
+    const ScopedFileSizeLimit full(16 * 1024);
+    Make(m_maker, m_list);
+  }
+  ASSERT_EQ(m_host.Boxes().size(), 1u);
+  EXPECT_EQ(m_host.Boxes()[0].text,
+            CString(out.c_str()) + "/big.bmp :\nディスクが一杯です。\n元ファイルをコピーできませんでした。");
+  EXPECT_EQ(ReadBytes(ToUtf8ForTest(m_list.GetEntry(0)->path)), original);
+  ASSERT_NE(m_list.GetEntry(0)->thumbnail, nullptr);
+  EXPECT_EQ(ListFolder(CString(out.c_str())).size(), 1u);  // the thumbnail, and no temporary file
+}
+
 // A thumbnail written under the source's own name replaces the source;
 // deleting "the source" then would delete the thumbnail just written.
 TEST_F(MakeThumbnailTest, ThumbnailThatReplacedItsSourceIsNotDeleted) {
@@ -424,38 +457,48 @@ TEST_F(MakeThumbnailTest, ThumbnailThatReplacedItsSourceIsNotDeleted) {
 }
 
 // A thumbnail whose name is that of another listed picture would replace
-// the user's file: it is not written, and the other picture stays as it
-// was and gets its own thumbnail; a source whose thumbnail was refused is
-// not deleted.
-TEST_F(MakeThumbnailTest, ThumbnailOnAnotherListedPictureIsNotWritten) {
+// the user's file: it gets the next free number instead, the other picture
+// gets its own thumbnail, and each source is deleted after its own
+// thumbnail was written.
+TEST_F(MakeThumbnailTest, ThumbnailOnAnotherListedPictureGetsTheNextName) {
   const std::string src = Folder("src");
   const std::string out = Folder("out");
   Add(MakePicture(src, "cat.bmp", 40, 40));
-  const CString other = MakePicture(out, "cat@.jpeg", 60, 20);  // the name the first thumbnail gets
+  const CString other = MakePicture(out, "cat@.jpeg", 60, 20);  // the name the first thumbnail would get
   Add(other);
   SetUpLikeTheCatalog(out);
   m_maker.deleteSource = 1;
   Make(m_maker, m_list);
-  ASSERT_EQ(m_host.Boxes().size(), 1u);
-  EXPECT_EQ(m_host.Boxes()[0].text,
-            other + "\nは一覧にある別の画像なので、上書きしません。\nこのファイルの処理を中止します。");
-  EXPECT_TRUE(FileExists(m_list.GetEntry(0)->path));
-  EXPECT_EQ(m_list.GetEntry(0)->thumbnail, nullptr);
+  EXPECT_TRUE(m_host.Boxes().empty());
+  ASSERT_NE(m_list.GetEntry(0)->thumbnail, nullptr);
+  EXPECT_EQ(m_list.GetEntry(0)->thumbnail->path, CString(out.c_str()) + "/cat-2@.jpeg");
+  EXPECT_EQ(PictureSize(m_list.GetEntry(0)->thumbnail->path), CSize(8, 8));
   ASSERT_NE(m_list.GetEntry(1)->thumbnail, nullptr);
+  EXPECT_EQ(m_list.GetEntry(1)->thumbnail->path, CString(out.c_str()) + "/cat@@.jpeg");
   EXPECT_EQ(PictureSize(m_list.GetEntry(1)->thumbnail->path), CSize(12, 4));
-  EXPECT_FALSE(FileExists(other));  // deleted as asked, after its own thumbnail was written
-  m_host.ClearBoxes();
+  EXPECT_FALSE(FileExists(m_list.GetEntry(0)->path));
+  EXPECT_FALSE(FileExists(other));
+}
 
-  // Without deletion the other picture keeps its bytes.
-  CImageFileList list;
-  ASSERT_TRUE(list.AddFile(MakePicture(src, "dog.bmp", 40, 40)));
-  const CString dogOther = MakePicture(out, "dog@.jpeg", 60, 20);
-  ASSERT_TRUE(list.AddFile(dogOther));
-  const std::vector<unsigned char> dogBytes = ReadBytes(ToUtf8ForTest(dogOther));
-  m_maker.deleteSource = 0;
-  Make(m_maker, list);
-  EXPECT_EQ(ReadBytes(ToUtf8ForTest(dogOther)), dogBytes);
-  EXPECT_EQ(m_host.Boxes().size(), 1u);
+// The names are settled before the first row, so a source that vanishes
+// during the run never lets another row take its name; and a deletion
+// happens only when the row's own result is there.
+TEST_F(MakeThumbnailTest, SourceIsDeletedOnlyWhenItsOwnResultExists) {
+  const std::string src = Folder("src");
+  Add(MakePicture(src, "cat.bmp", 40, 40));
+  SetUpLikeTheCatalog(Folder("out"));
+  m_maker.deleteSource = 1;
+  m_maker.BeginRun(&m_list);
+  CImageFile& entry = *m_list.GetEntry(0);
+  const RunRowNames names = m_maker.Names()[0];
+  CPxImage image;
+  ASSERT_TRUE(m_maker.ReduceAndWrite(image, entry, names.result, [] {}));
+  ASSERT_EQ(DeleteFileAt(names.result), 0);  // the result is gone before the row is finished
+  m_maker.Finish(entry, names);
+  EXPECT_TRUE(FileExists(entry.path));
+  ASSERT_FALSE(m_host.Boxes().empty());  // the thumbnail's header, then the kept source
+  EXPECT_EQ(BoxTexts().back(),
+            entry.path + ";\n書き込んだファイルが見つからないため、元ファイルを削除しませんでした。");
 }
 
 TEST_F(MakeThumbnailTest, SourceThatCannotBeDeletedIsShown) {

@@ -1,6 +1,6 @@
 // The two batch dialogs under the Qt host (offscreen): both tabs of each,
 // saved as screenshots in tests/screenshots of the build tree, with the
-// narrowed sheet inside the dialog and its frame.
+// narrowed sheet and both its pages inside the frame that marks its area.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,25 +12,14 @@
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtProbe.h"
 #include "platform/ui/MessageBox.h"
+#include "tests/glimmerdex/qt/DialogShotFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
-std::string ShotPath(const char* name) { return std::string(GX_TEST_TMP_DIR) + "/../screenshots/" + name; }
+std::string ShotPath(const char* name) { return DialogShotPath(name); }
 
-class BatchDialogShot : public ::testing::Test {
+class BatchDialogShot : public DialogShotTest {
  protected:
-  void SetUp() override {
-    QtProbe::EnsureApplication();
-    setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
-    m_host = std::make_unique<CQtHost>();
-    AfxSetAppTitle("Glimmerdex");
-  }
-  void TearDown() override {
-    QtProbe::ProcessEvents();
-    m_host.reset();
-    unsetenv("XDG_CONFIG_HOME");
-  }
-
   // Shoots each tab of the dialog's sheet as name_<tab>.png, then cancels.
   void ShootTabs(CBatchDlg& dialog, const char* name) {
     int shots = 0;
@@ -45,11 +34,17 @@ class BatchDialogShot : public ::testing::Test {
       sheet.GetWindowRect(&sheetRect);
       dialog.GetWindowRect(&client);
       EXPECT_EQ(sheetRect.TopLeft(), frame.TopLeft());
+      EXPECT_LE(sheetRect.right, frame.right);
       EXPECT_LE(sheetRect.right, client.right);
       for (int tab = 0; tab < 2; ++tab) {
         QtProbe::SelectTab(tabs, tab);
         QtProbe::ProcessEvents();
         EXPECT_EQ(sheet.GetActiveIndex(), tab);
+        // Each page, the second made only now, lies inside the frame.
+        CRect pageRect;
+        sheet.GetActivePage()->GetWindowRect(&pageRect);
+        EXPECT_LE(pageRect.right, frame.right) << tab;
+        for (const std::string& cut : QtProbe::ClippedControls(dialog.GetSafeHwnd())) ADD_FAILURE() << cut;
         const std::string file = std::string(name) + "_" + std::to_string(tab) + ".png";
         shots += QtProbe::SaveScreenshot(dialog.GetSafeHwnd(), ShotPath(file.c_str())) ? 1 : 0;
       }
@@ -61,9 +56,6 @@ class BatchDialogShot : public ::testing::Test {
   static UINT SheetFrameId(const CBatchDlg& dialog) {
     return dialog.GetTemplateId() == CMagnifyDlg::IDD ? CMagnifyDlg::kIdFrame : CConvertDlg::kIdFrame;
   }
-
-  ScratchDir m_config;
-  std::unique_ptr<CQtHost> m_host;
 };
 
 TEST_F(BatchDialogShot, ReductionDialog) {

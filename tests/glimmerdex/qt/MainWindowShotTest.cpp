@@ -73,6 +73,7 @@ class MainWindowShot : public ::testing::Test {
       ASSERT_NE(box, m_frame->GetSafeHwnd());
       QtProbe::ProcessEvents();
       shot = QtProbe::SaveScreenshot(box, ShotPath(name));
+      for (const std::string& cut : QtProbe::ClippedControls(box)) ADD_FAILURE() << name << ": " << cut;
       if (editText) *editText = QtProbe::Text(box->FindChild(editId));
       QtProbe::Click(box->FindChild(IDOK));
     });
@@ -87,6 +88,26 @@ class MainWindowShot : public ::testing::Test {
   CMainFrame* m_frame = nullptr;
   CGxFileListView* m_view = nullptr;
 };
+
+// The list's columns fit the window: an empty list needs no horizontal
+// scroll bar, and a narrow window keeps the format column in sight.
+TEST_F(MainWindowShot, ColumnsFitTheWindow) {
+  WndNode* list = m_view->GetSafeHwnd();
+  QtProbe::Resize(m_frame->GetSafeHwnd(), 760, 320);
+  QtProbe::ProcessEvents();
+  EXPECT_FALSE(QtProbe::ShowsHorizontalScrollBar(list));
+  for (int i = 0; i < 30; ++i) {
+    const CString path = m_dir.File((std::to_string(i) + ".bmp").c_str());
+    WriteGradient(path, 4, 4);
+    m_view->AddPath(path);
+  }
+  for (int width : {760, 480}) {
+    QtProbe::Resize(m_frame->GetSafeHwnd(), width, 320);
+    QtProbe::ProcessEvents();
+    EXPECT_FALSE(QtProbe::ShowsHorizontalScrollBar(list)) << width;
+  }
+  EXPECT_TRUE(QtProbe::SaveScreenshot(m_frame->GetSafeHwnd(), ShotPath("main_window_narrow.png")));
+}
 
 TEST_F(MainWindowShot, MainWindowWithRows) {
   const struct {

@@ -95,6 +95,15 @@ TEST(Image, FailuresAreShownWithThePathAndReportedAsZero) {
   EXPECT_EQ(never.WriteFile(target), 0);
   EXPECT_EQ(OnlyBoxText(host), target + "\n" + "Coder:画像は空です。");
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+  host.ClearBoxes();
+
+  // A file to be made in a folder that is not there: the folder is missing,
+  // not the file.
+  CPxImage image2;
+  image2.SetPict(MakeSmallPict());
+  const CString nowhere = dir.File("gone/out.png");
+  EXPECT_EQ(image2.WriteFile(nowhere), 0);
+  EXPECT_EQ(OnlyBoxText(host), nowhere + "\n" + "保存先のフォルダが見つかりません。");
 }
 
 TEST(Image, WriteThenReadAndInspect) {

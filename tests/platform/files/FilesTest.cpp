@@ -38,10 +38,44 @@ TEST(NativeNameTest, ConvertsShiftJisAndRefusesWhatItCannotHold) {
     FAIL() << "no exception";
   } catch (const CFileException& e) {
     EXPECT_EQ(e.m_cause, CFileException::badPath);
-    EXPECT_EQ(e.m_strFileName, CString("caf\xC3\xA9.png"));
+    std::string shown;
+    ASSERT_TRUE(DisplayTextToUtf8(e.m_strFileName, shown));
+    EXPECT_EQ(shown, "caf\xC3\xA9.png");
   }
   // A lone lead byte is not Shift-JIS either.
   EXPECT_THROW(ToNativeName(CString("a\x81")), CFileException);
+}
+
+// Names for messages carry what Shift-JIS cannot hold in a mark only the
+// display conversion reads; text that merely looks like a mark is text.
+TEST(NativeNameTest, NamesForDisplayShowEveryCharacterAsNamed) {
+  const struct {
+    const char* native;
+    const char* shown;  // UTF-8, as the host shows it
+  } cases[] = {
+      {"cat.png", "cat.png"},
+      {"\xE7\x8C\xAB.png", "\xE7\x8C\xAB.png"},                       // 猫: Shift-JIS holds it
+      {"\xED\x95\x9C.jpg", "\xED\x95\x9C.jpg"},                       // 한
+      {"\xF0\x9F\x98\x80/\xE7\x8C\xAB\xCC\x81", "\xF0\x9F\x98\x80/\xE7\x8C\xAB\xCC\x81"},  // four bytes, combining
+      {"<U+D55C>.jpg", "<U+D55C>.jpg"},
+      {"bad\xFF\xC3.png", "bad\xEF\xBF\xBD\xEF\xBF\xBD.png"},       // stray bytes
+  };
+  for (const auto& c : cases) {
+    const CString text = NativeNameForDisplay(c.native);
+    std::string shown;
+    ASSERT_TRUE(DisplayTextToUtf8(text, shown)) << c.native;
+    EXPECT_EQ(shown, c.shown);
+    // Names Shift-JIS holds stay plain Shift-JIS (and stay paths).
+    if (std::string(c.native) == c.shown && Utf8ToCp932(c.native, shown)) {
+      EXPECT_EQ(text, FromNativeName(c.native));
+    }
+  }
+  EXPECT_EQ(NativeNameForDisplay("<U+D55C>.jpg"), "<U+D55C>.jpg");
+  // Broken marks are not text to show.
+  for (const char* broken : {"a\xFF", "a\xFF;", "a\xFFXYZ;", "a\xFF" "1234567;"}) {
+    std::string shown;
+    EXPECT_FALSE(DisplayTextToUtf8(CString(broken), shown)) << broken;
+  }
 }
 
 TEST(FileTest, ReadsWritesAndReportsMissingFiles) {

@@ -11,6 +11,7 @@
 
 #include "glimmerdex/common/ProgressWnd.h"
 #include "platform/base/StringTable.h"
+#include "platform/files/NativeName.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtProbe.h"
 #include "platform/ui/App.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/PropertySheet.h"
 #include "tests/support/TestSupport.h"
+#include "utilora/PxDirDlg.h"
 
 namespace {
 // Widget texts are UTF-8 whatever the execution character set.
@@ -329,7 +331,11 @@ TEST_F(QtTest, PropertySheetShowsTabsAndRefusesToLeaveABadPage) {
     EXPECT_EQ(QtProbe::TabCount(tabs), 2);
     EXPECT_TRUE(QtProbe::SaveScreenshot(sheet.GetSafeHwnd(), ShotPath("sheet.png")));
     QtProbe::Type(a.GetDlgItem(1019)->GetSafeHwnd(), "0");
-    QtProbe::Later([&] { boxes += QtProbe::AcceptOpenBoxes(); });
+    // While the range message is up, the strip still marks the page left.
+    QtProbe::Later([&] {
+      EXPECT_EQ(QtProbe::CurrentTab(tabs), 0);
+      boxes += QtProbe::AcceptOpenBoxes();
+    });
     QtProbe::SelectTab(tabs, 1);
     QtProbe::ProcessEvents();
     EXPECT_EQ(sheet.GetActiveIndex(), 0);
@@ -372,6 +378,7 @@ TEST_F(QtTest, LettersMoveTheFocusOrClickAsTheLayerSays) {
   CLettersDlg dlg;
   QtProbe::Later([&] {
     QtProbe::ProcessEvents();
+    EXPECT_TRUE(QtProbe::Activate(dlg.GetSafeHwnd()));
     WndNode* check = Node(dlg, 1061);
     QtProbe::Key(check, 'K', FALT);
     EXPECT_TRUE(QtProbe::IsChecked(check));
@@ -414,6 +421,80 @@ TEST_F(QtTest, QtsOwnWindowsAreInJapaneseAndFiltersNameTheirPatternsOnce) {
   });
   EXPECT_EQ(chooser.DoModal(), IDCANCEL);
   EXPECT_EQ(filters, (std::vector<std::string>{"Glimmerdex Style Files (*.gxs)", "JPEG (*.jpg *.jpeg)", "All Files (*)"}));
+}
+
+// The folder chooser opens at the folder it is given, expanded to it and
+// selected, under the caption it is given; Return (OK) with no choice
+// gives that folder; the path field takes a typed folder, not a file.
+TEST_F(QtTest, FolderChooserOpensAtItsFolderAndOkGivesIt) {
+  ScratchDir dir;
+  const std::string deep = dir.Path() + "/a/b";
+  ASSERT_EQ(std::system(("mkdir -p " + deep).c_str()), 0);
+  WriteBytes(dir.Path() + "/a/file.txt", {'x'});
+  QtProbe::FolderChooserLook opened;
+  QtProbe::Later([&] {
+    opened = QtProbe::LookAtFolderChooser();
+    EXPECT_TRUE(QtProbe::SaveFolderChooserScreenshot(ShotPath("folder_chooser.png")));
+    QtProbe::KeyInFolderChooser(VK_RETURN);
+  });
+  CPxDirDlg dlg;
+  dlg.m_strFolder = CString(deep.c_str());
+  ASSERT_EQ(dlg.DoBrowse(), 1);
+  EXPECT_EQ(dlg.m_strFolder, CString(deep.c_str()));
+  EXPECT_EQ(opened.caption, U8(u8"フォルダを選択してください"));
+  EXPECT_EQ(opened.field, deep);
+  EXPECT_EQ(opened.selected, deep);
+  EXPECT_TRUE(opened.home);
+
+  // Typed: a file is refused (the chooser stays), a folder is taken.
+  bool stayedOpen = false;
+  QtProbe::Later([&] {
+    QtProbe::TypeInFolderChooser(dir.Path() + "/a/file.txt");
+    QtProbe::KeyInFolderChooser(VK_RETURN);
+    stayedOpen = !QtProbe::LookAtFolderChooser().caption.empty();
+    QtProbe::TypeInFolderChooser(dir.Path() + "/a");
+    EXPECT_EQ(QtProbe::LookAtFolderChooser().selected, dir.Path() + "/a");
+    QtProbe::KeyInFolderChooser(VK_RETURN);
+  });
+  ASSERT_EQ(dlg.DoBrowse(), 1);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(dlg.m_strFolder, CString((dir.Path() + "/a").c_str()));
+}
+
+// A name Shift-JIS cannot hold, carried in its native form, shows in a box
+// as it is named.
+TEST_F(QtTest, BoxesShowNamesShiftJisCannotHoldAsNamed) {
+  std::vector<std::string> texts;
+  QtProbe::Later([&] {
+    texts = QtProbe::OpenBoxTexts();
+    QtProbe::AcceptOpenBoxes();
+  });
+  AfxMessageBox(NativeNameForDisplay("\xED\x95\x9C.jpg") + " を追加できません。");
+  EXPECT_EQ(texts, std::vector<std::string>{"\xED\x95\x9C.jpg " + U8(u8"を追加できません。")});
+}
+
+// A control too narrow for its text, or outside its window, is reported as
+// cut off; whole ones are not.
+const DialogTemplate kNarrow = {
+    4402, "狭い", 120, 40, "ＭＳ Ｐゴシック", 9,
+    {
+        {IDC_STATIC, WndKind::Static, "入る", 7, 7, 40, 8, SS_LEFTNOWORDWRAP},
+        {1070, WndKind::PushButton, "とても長いボタンの文字列(&L)", 7, 20, 30, 14},
+        {1071, WndKind::CheckBox, "はみ出す", 100, 20, 60, 10},
+    }};
+
+TEST_F(QtTest, ControlsCutOffAreFound) {
+  CDialog dlg(kNarrow);
+  std::vector<std::string> clipped;
+  QtProbe::Later([&] {
+    QtProbe::ProcessEvents();
+    clipped = QtProbe::ClippedControls(dlg.GetSafeHwnd());
+    QtProbe::Key(dlg.GetSafeHwnd(), VK_ESCAPE);
+  });
+  dlg.DoModal();
+  ASSERT_EQ(clipped.size(), 2u);
+  EXPECT_NE(clipped[0].find(U8(u8"とても長いボタンの文字列")), std::string::npos) << clipped[0];
+  EXPECT_NE(clipped[1].find("sticks out"), std::string::npos) << clipped[1];
 }
 
 // Fontconfig keeps its caches until the process ends; they are not leaks

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/headless/HeadlessHost.h"
+#include "platform/ui/CommonDialogs.h"
 #include "tests/support/TestSupport.h"
 #include "utilora/PxDirDlg.h"
 #include "utilora/PxFileDlg.h"
@@ -44,6 +45,44 @@ TEST(DirDlg, DefaultBrowseShowsTheWholeTreeWithTheDefaultText) {
   EXPECT_EQ(host.FolderRequests()[0].title, "フォルダを選択してください");
   EXPECT_TRUE(host.FolderRequests()[0].root.IsEmpty());
   EXPECT_EQ(host.FolderRequests()[0].flags, 0x0009u);
+}
+
+// The chooser opens at the folder it is given, else at the home folder;
+// OK with no choice of the user's gives that folder and no other.
+TEST(DirDlg, OkWithoutAChoiceGivesTheFolderItOpenedAt) {
+  ScratchDir dir;
+  const CString home = dir.File("home");
+  const CString inside = dir.File("inside");
+  ASSERT_EQ(mkdir(home, 0700), 0);
+  ASSERT_EQ(mkdir(inside, 0700), 0);
+  const struct {
+    const char* what;
+    CString start;
+    CString root;
+    CString homeVariable;
+    CString opensAt;
+  } cases[] = {
+      {"the folder given", inside, "", home, inside},
+      {"the folder given, with a slash after it", inside + "/", "", home, inside},
+      {"nothing given: home", "", "", home, home},
+      {"a folder that is not there: home", dir.File("missing"), "", home, home},
+      {"outside the root: the root", home, inside, home, inside},
+      {"no home folder: the top", "", "", dir.File("gone"), "/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EnvVar homeVariable("HOME", c.homeVariable.GetString());
+    CHeadlessHost host;
+    host.QueueFolderOk();
+    CPxDirDlg dlg;
+    dlg.m_strFolder = c.start;
+    dlg.m_strRoot = c.root;
+    ASSERT_EQ(dlg.DoBrowse(), 1);
+    EXPECT_EQ(dlg.m_strFolder, c.opensAt);
+    ASSERT_EQ(host.FolderRequests().size(), 1u);
+    EXPECT_EQ(host.FolderRequests()[0].start, c.start);
+    EXPECT_EQ(FolderChooserStart(host.FolderRequests()[0]), c.opensAt);
+  }
 }
 
 TEST(DirDlg, RefusalsReturnZeroAndKeepTheEarlierFolder) {

@@ -1,0 +1,172 @@
+#include "glimmerdex/engine/RunNames.h"
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "glimmerdex/engine/ImageFile.h"
+#include "glimmerdex/engine/ImageFileSource.h"
+#include "platform/base/Path.h"
+#include "platform/files/FileSystem.h"
+#include "utilora/PxFileNameSplit.h"
+
+namespace {
+// The separator is searched for character by character, so a folder whose
+// name ends in a double-byte character is never taken for one that ends
+// in a separator.
+CString WithSeparator(const CString& folder) {
+  if (folder.IsEmpty() || folder.ReverseFind(kPathSeparator) == folder.GetLength() - 1) return folder;
+  return folder + kPathSeparator;
+}
+
+CString Numbered(int number) {
+  if (number < 2) return CString();
+  CString text;
+  text.Format("-%d", number);
+  return text;
+}
+
+CString ResultName(const CImageFile& row, const RunNamingRules& rules, int number) {
+  const CString title = row.fileTitle + Numbered(number);
+  if (rules.addedTextFirst) return rules.addedText + title + rules.extension;
+  return title + rules.addedText + rules.extension;
+}
+
+
+// Who holds a name: a row's source, or a file the row writes.
+enum class Role { kSource, kResult, kCopy };
+
+struct Owner {
+  int row = 0;
+  Role role = Role::kSource;
+};
+
+class CNameClaims {
+ public:
+  explicit CNameClaims(const RunNamingRules& rules) : m_rules(rules) {}
+
+  bool IsFree(const CString& folder, const CString& name, int row, Role role) {
+    for (const std::string& key : KeysOf(folder, name)) {
+      const auto it = m_owners.find(key);
+      if (it == m_owners.end()) continue;
+      const Owner& owner = it->second;
+      const bool ownSource = owner.row == row && owner.role == Role::kSource;
+      // A copy that lands on its own source is no copy at all; a result
+      // replaces its own source only where the rules allow it.
+      if (!ownSource) return false;
+      if (role == Role::kResult && !m_rules.resultMayReplaceSource) return false;
+    }
+    return true;
+  }
+
+  // The first row to claim a name keeps it.
+  void ClaimSource(const CString& folder, const CString& name, int row) {
+    for (const std::string& key : KeysOf(folder, name)) m_owners.emplace(key, Owner{row, Role::kSource});
+  }
+
+  void Claim(const CString& folder, const CString& name, int row, Role role) {
+    for (const std::string& key : KeysOf(folder, name)) m_owners[key] = Owner{row, role};
+  }
+
+ private:
+  // The name within its folder, the folder by its identity where it
+  // exists; and the file's own identity where the name already names one.
+  std::vector<std::string> KeysOf(const CString& folder, const CString& name) {
+    std::vector<std::string> keys;
+    keys.push_back(FolderKey(folder) + "/" + name.Str());
+    ULONGLONG device = 0;
+    ULONGLONG inode = 0;
+    if (GetFileIdentity(folder + name, device, inode)) {
+      keys.push_back("file:" + std::to_string(device) + ":" + std::to_string(inode));
+    }
+    return keys;
+  }
+
+  const std::string& FolderKey(const CString& folder) {
+    const auto known = m_folderKeys.find(folder.Str());
+    if (known != m_folderKeys.end()) return known->second;
+    ULONGLONG device = 0;
+    ULONGLONG inode = 0;
+    std::string key = "path:" + folder.Str();
+    if (GetFileIdentity(folder.IsEmpty() ? CString(".") : folder, device, inode)) {
+      key = "folder:" + std::to_string(device) + ":" + std::to_string(inode);
+    }
+    return m_folderKeys.emplace(folder.Str(), std::move(key)).first->second;
+  }
+
+  const RunNamingRules& m_rules;
+  std::map<std::string, Owner> m_owners;
+  std::map<std::string, std::string> m_folderKeys;
+};
+
+// One file a row writes, while its name is being settled.
+struct Wanted {
+  int row = 0;
+  Role role = Role::kResult;
+  CString folder;
+  bool settled = false;
+  CString name;
+};
+
+CString NameFor(const CImageFile& row, const RunNamingRules& rules, Role role, int number) {
+  return role == Role::kCopy ? NumberedFileName(row.fileName, number) : ResultName(row, rules, number);
+}
+
+CString FolderOf(const CImageFile& row, const RunNamingRules& rules) {
+  return WithSeparator(rules.besideSource ? row.directory : rules.folder);
+}
+}  // namespace
+
+CString NumberedFileName(const CString& fileName, int number) {
+  if (number < 2) return fileName;
+  const CString extension = CPxFileNameSplit(fileName).GetExt();
+  if (extension.IsEmpty()) return fileName + Numbered(number);
+  const int stem = fileName.GetLength() - extension.GetLength() - 1;
+  return fileName.Left(stem) + Numbered(number) + fileName.Mid(stem);
+}
+
+CString RulePath(const CImageFile& row, const RunNamingRules& rules) {
+  return FolderOf(row, rules) + ResultName(row, rules, 1);
+}
+
+std::vector<RunRowNames> NameRunFiles(const CImageFileSource& rows, const RunNamingRules& rules) {
+  const int count = rows.GetEntryCount();
+  CNameClaims claims(rules);
+  for (int row = 0; row < count; ++row) {
+    const CImageFile& entry = *rows.GetEntry(row);
+    claims.ClaimSource(entry.directory, entry.fileName, row);
+  }
+
+  std::vector<Wanted> wanted;
+  for (int row = 0; row < count; ++row) {
+    const CString folder = FolderOf(*rows.GetEntry(row), rules);
+    if (rules.copySources) wanted.push_back({row, Role::kCopy, folder, false, CString()});
+    wanted.push_back({row, Role::kResult, folder, false, CString()});
+  }
+  // Every name as the rules give it, in row order; then the numbered ones
+  // for the rows that lost theirs, so that a name the rules give a later
+  // row is never taken by an earlier row's number.
+  for (Wanted& w : wanted) {
+    const CString name = NameFor(*rows.GetEntry(w.row), rules, w.role, 1);
+    if (!claims.IsFree(w.folder, name, w.row, w.role)) continue;
+    claims.Claim(w.folder, name, w.row, w.role);
+    w.settled = true;
+    w.name = name;
+  }
+  for (Wanted& w : wanted) {
+    for (int number = 2; !w.settled; ++number) {
+      const CString name = NameFor(*rows.GetEntry(w.row), rules, w.role, number);
+      if (!claims.IsFree(w.folder, name, w.row, w.role)) continue;
+      claims.Claim(w.folder, name, w.row, w.role);
+      w.settled = true;
+      w.name = name;
+    }
+  }
+
+  std::vector<RunRowNames> names(static_cast<size_t>(count));
+  for (const Wanted& w : wanted) {
+    RunRowNames& row = names[static_cast<size_t>(w.row)];
+    (w.role == Role::kCopy ? row.copy : row.result) = w.folder + w.name;
+  }
+  return names;
+}

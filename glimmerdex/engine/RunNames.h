@@ -1,0 +1,60 @@
+// The names of the files one run writes: thumbnails, batch results and the
+// catalog's copies of the sources. Every file a run writes gets a name no
+// other row of the run writes, and no row writes over another row's source.
+// The names are settled from the list alone before anything is written, so
+// they are the same however many rows are made at once:
+//
+//   - each row first asks for the name the rules give it (its copy first,
+//     then its result); the first row to ask keeps it;
+//   - a row that lost a name gets the first free "-2", "-3", ... put before
+//     the added text or the extension: a.jpeg, a-2.jpeg; same@.jpeg,
+//     same-2@.jpeg; th_a.jpeg, th_a-2.jpeg; for copies g.png, g-2.png.
+//
+// Names are compared within their folder (folders by identity where they
+// exist, so two spellings of one folder are one) and, where a name already
+// names a file, by that file's identity too, so that a hard link or a
+// symbolic link to a listed source is that source.
+//
+//   const std::vector<RunRowNames> names = NameRunFiles(list, maker.NamingRules());
+//   ... write names[row].result, copy to names[row].copy ...
+#pragma once
+
+#include <vector>
+
+#include "platform/base/CString.h"
+
+class CImageFile;
+class CImageFileSource;
+
+struct RunNamingRules {
+  CString folder;              // where the results go, unless besideSource
+  bool besideSource = false;   // each result in its source's folder
+  CString addedText;           // part of every result's name
+  bool addedTextFirst = true;  // before the title, else after it (the mark)
+  CString extension;           // of every result, with its dot
+  // Each source is also copied, under its own name, into its result's
+  // folder.
+  bool copySources = false;
+  // A row's result may take the name of its own source and replace it (a
+  // batch run beside its sources). Where the source is what the pages link
+  // (a catalog), its result never takes the source's name or the copy's.
+  bool resultMayReplaceSource = true;
+};
+
+struct RunRowNames {
+  CString result;  // the row's thumbnail or converted picture
+  // Where the row's source is copied to; empty when the rules copy nothing.
+  // It may be the source itself, when the source already lies there.
+  CString copy;
+};
+
+// The result's path by the rules, before clashes are settled: folder +
+// added text and title + extension.
+CString RulePath(const CImageFile& row, const RunNamingRules& rules);
+
+// fileName with "-number" before its extension (a.png, a-2.png); number 1
+// leaves it as it is.
+CString NumberedFileName(const CString& fileName, int number);
+
+// The names of every row of rows, in row order.
+std::vector<RunRowNames> NameRunFiles(const CImageFileSource& rows, const RunNamingRules& rules);

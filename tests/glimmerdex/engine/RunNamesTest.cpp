@@ -1,0 +1,126 @@
+// The names of a run's files: the first row keeps the name its rules give,
+// a later clashing row gets -2, -3 before its mark or extension, names the
+// rules give later rows are not taken by numbers, no row writes over
+// another row's source, and a catalog's thumbnail never takes the name of
+// the picture its page links.
+#include "glimmerdex/engine/RunNames.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "glimmerdex/engine/ImageFileList.h"
+#include "tests/support/RunFixture.h"
+
+namespace {
+class RunNamesTest : public RunTest {
+ protected:
+  // Pictures at the given paths below the scratch folder, in list order.
+  void List(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+      const std::filesystem::path file = m_scratch.Path() + "/" + path;
+      std::filesystem::create_directories(file.parent_path());
+      if (!std::filesystem::exists(file)) WriteTestPicture(file.parent_path().string(), file.filename().c_str(), 4, 4);
+      ASSERT_TRUE(m_list.AddFile(CString(file.c_str()))) << path;
+    }
+  }
+  // The names below the scratch folder ("" for none).
+  std::string Relative(const CString& path) const {
+    if (path.IsEmpty()) return std::string();
+    const std::string text = path.Str();
+    const std::string base = m_scratch.Path() + "/";
+    return text.compare(0, base.size(), base) == 0 ? text.substr(base.size()) : text;
+  }
+  RunNamingRules Rules(const char* folder) const {
+    RunNamingRules rules;
+    rules.folder = CString((m_scratch.Path() + "/" + folder).c_str());
+    rules.extension = ".jpeg";
+    return rules;
+  }
+  // The catalog's defaults: "@" after the title, copies, sources kept.
+  RunNamingRules CatalogRules(const char* folder) const {
+    RunNamingRules rules = Rules(folder);
+    rules.addedText = "@";
+    rules.addedTextFirst = false;
+    rules.copySources = true;
+    rules.resultMayReplaceSource = false;
+    return rules;
+  }
+  void Expect(const RunNamingRules& rules, const std::vector<std::string>& results,
+              const std::vector<std::string>& copies = {}) {
+    std::filesystem::create_directories(rules.folder.Str());
+    const std::vector<RunRowNames> names = NameRunFiles(m_list, rules);
+    ASSERT_EQ(names.size(), results.size());
+    for (size_t row = 0; row < names.size(); ++row) {
+      SCOPED_TRACE("row " + std::to_string(row));
+      EXPECT_EQ(Relative(names[row].result), results[row]);
+      EXPECT_EQ(Relative(names[row].copy), copies.empty() ? std::string() : copies[row]);
+    }
+  }
+
+  CImageFileList m_list;
+};
+
+TEST_F(RunNamesTest, LaterClashingRowsGetNumbersBeforeTheExtension) {
+  List({"s/a.png", "s/a.jpg", "t/a.bmp"});
+  Expect(Rules("out"), {"out/a.jpeg", "out/a-2.jpeg", "out/a-3.jpeg"});
+}
+
+TEST_F(RunNamesTest, NumbersGoBeforeTheMarkAndAfterAnAddedTextInFront) {
+  List({"sub1/same.jpg", "sub2/same.jpg"});
+  Expect(CatalogRules("out"), {"out/same@.jpeg", "out/same-2@.jpeg"}, {"out/same.jpg", "out/same-2.jpg"});
+  RunNamingRules rules = Rules("out");
+  rules.addedText = "th_";
+  Expect(rules, {"out/th_same.jpeg", "out/th_same-2.jpeg"});
+}
+
+// a-2.png's own result is a-2.jpeg: the second a gets a-3 instead.
+TEST_F(RunNamesTest, ANameTheRulesGiveALaterRowIsNotTakenByANumber) {
+  List({"s/a.png", "t/a.png", "s/a-2.png"});
+  Expect(Rules("out"), {"out/a.jpeg", "out/a-3.jpeg", "out/a-2.jpeg"});
+}
+
+// Beside the sources: a.jpeg is converted in place, whatever its row, and
+// a.png's result does not land on it. s/./ is the folder s/ by another
+// spelling, so its a-2.jpeg would be the first row's.
+TEST_F(RunNamesTest, BesideTheSourcesOnlyARowsOwnSourceIsReplaced) {
+  List({"s/a.png", "s/a.jpeg", "s/./a.bmp", "s/b.jpeg"});
+  RunNamingRules rules = Rules("unused");
+  rules.besideSource = true;
+  Expect(rules, {"s/a-2.jpeg", "s/a.jpeg", "s/./a-3.jpeg", "s/b.jpeg"});
+}
+
+// A source in the save folder is its own copy; its thumbnail under the
+// same name would replace the picture the page links.
+TEST_F(RunNamesTest, CatalogThumbnailNeverTakesTheLinkedPicturesName) {
+  List({"out/cat.jpeg", "src/cat.jpeg"});
+  RunNamingRules rules = CatalogRules("out");
+  rules.addedText.Empty();
+  Expect(rules, {"out/cat-2.jpeg", "out/cat-4.jpeg"}, {"out/cat.jpeg", "out/cat-3.jpeg"});
+}
+
+// A copy named like another row's thumbnail.
+TEST_F(RunNamesTest, CopiesAndThumbnailsShareOneSetOfNames) {
+  List({"src/a.jpg", "src/a@.jpeg"});
+  Expect(CatalogRules("out"), {"out/a@.jpeg", "out/a@@.jpeg"}, {"out/a.jpg", "out/a@-2.jpeg"});
+}
+
+// A name in the save folder that is a link to a listed source is that
+// source: no result is written through it.
+TEST_F(RunNamesTest, ALinkToAListedSourceIsThatSource) {
+  List({"src/x.bmp", "src/y.bmp"});
+  std::filesystem::create_directories(m_scratch.Path() + "/out");
+  ASSERT_EQ(::link((m_scratch.Path() + "/src/y.bmp").c_str(), (m_scratch.Path() + "/out/x.jpeg").c_str()), 0);
+  std::filesystem::create_symlink(m_scratch.Path() + "/src/y.bmp", m_scratch.Path() + "/out/x-2.jpeg");
+  Expect(Rules("out"), {"out/x-3.jpeg", "out/y.jpeg"});
+}
+
+TEST_F(RunNamesTest, TitlesWithDotsAndAnEmptyList) {
+  Expect(Rules("out"), {});
+  List({"s/a.b.pcx", "t/a.b.bmp"});
+  Expect(CatalogRules("out"), {"out/a.b@.jpeg", "out/a.b-2@.jpeg"}, {"out/a.b.pcx", "out/a.b.bmp"});
+}
+}  // namespace
