@@ -111,7 +111,13 @@ CFileBackup::~CFileBackup() { Discard(); }
 
 void CFileBackup::Restore() {
   if (!m_kept.empty()) {
-    if (std::rename(m_kept.c_str(), m_path.c_str()) == 0) m_kept.clear();
+    // Still the same file under both names (nothing was written over it):
+    // a rename would leave both names as they are.
+    struct stat kept;
+    struct stat now;
+    const bool same = ::stat(m_kept.c_str(), &kept) == 0 && ::lstat(m_path.c_str(), &now) == 0 &&
+                      kept.st_dev == now.st_dev && kept.st_ino == now.st_ino;
+    if (!same && std::rename(m_kept.c_str(), m_path.c_str()) == 0) m_kept.clear();
   } else if (m_wasMissing) {
     struct stat st;
     if (::lstat(m_path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(m_path.c_str());

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -264,6 +265,17 @@ TEST_F(ProgressRunTest, ProgressFollowsTheListAndCancelStopsTheWorkers) {
   EXPECT_GE(finished, 4);
   EXPECT_LE(finished, 5);
   for (int row = finished; row < entries.GetEntryCount(); ++row) EXPECT_EQ(entries.GetEntry(row)->thumbnail, nullptr);
+  // Only the finished rows' files are there: what workers made ahead is
+  // taken back.
+  std::vector<std::string> written;
+  for (const auto& item : std::filesystem::directory_iterator(out)) written.push_back(item.path().filename().string());
+  std::sort(written.begin(), written.end());
+  std::vector<std::string> expected;
+  for (int row = 0; row < finished; ++row) {
+    expected.push_back(ToUtf8ForTest(entries.GetEntry(row)->thumbnail->fileName));
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(written, expected);
   EXPECT_EQ(CWnd::GetFocus() == nullptr || CWnd::GetFocus()->GetDlgItem(CProgressWnd::kIdText) == nullptr, true);
   EXPECT_TRUE(m_main.IsWindowEnabled());
   EXPECT_FALSE(m_checked.offThread);

@@ -110,8 +110,12 @@ TEST_F(ThumbnailRunTest, WorkersAndBudgetsGiveTheFilesAndBoxesOfOneWorker) {
   }
 }
 
-// The rows before the stop are finished; the others get no thumbnail entry.
+// The rows before the stop are finished; the others get no thumbnail
+// entry, and what workers wrote for them ahead is taken back: a thumbnail
+// that was there before has its old bytes, and none is left where there
+// was none.
 TEST_F(ThumbnailRunTest, StopEndsTheRunAtTheRowItCameAt) {
+  const std::vector<unsigned char> old = {'o', 'l', 'd'};
   for (int jobs : {1, 4}) {
     SCOPED_TRACE(jobs);
     const std::string tag = std::to_string(jobs);
@@ -119,6 +123,11 @@ TEST_F(ThumbnailRunTest, StopEndsTheRunAtTheRowItCameAt) {
     MakeList(list, Folder(("src" + tag).c_str()));
     CMakeThumbnail maker;
     SetUpMaker(maker, Folder(("out" + tag).c_str()));
+    std::vector<std::string> thumbnails;
+    for (int row = 0; row < list.GetEntryCount(); ++row) {
+      thumbnails.push_back(ToUtf8ForTest(maker.ThumbnailPath(*list.GetEntry(row))));
+      if (row % 2 == 1) WriteBytes(thumbnails.back(), old);
+    }
     CRecordingObserver observer;
     observer.stopAtRow = 3;
     ThumbnailRunOptions options;
@@ -130,7 +139,19 @@ TEST_F(ThumbnailRunTest, StopEndsTheRunAtTheRowItCameAt) {
       EXPECT_EQ(text, kStopped);
     }
     for (int row = 0; row < list.GetEntryCount(); ++row) {
-      EXPECT_EQ(list.GetEntry(row)->thumbnail != nullptr, row < 3) << row;
+      SCOPED_TRACE(row);
+      EXPECT_EQ(list.GetEntry(row)->thumbnail != nullptr, row < 3);
+      const std::string& path = thumbnails[static_cast<size_t>(row)];
+      if (row < 3) {
+        EXPECT_NE(ReadBytes(path), old);
+      } else if (row % 2 == 1) {
+        EXPECT_EQ(ReadBytes(path), old);
+      } else {
+        EXPECT_FALSE(std::filesystem::exists(path));
+      }
+    }
+    for (const auto& item : std::filesystem::directory_iterator(Folder(("out" + tag).c_str()))) {
+      EXPECT_NE(item.path().filename().string().rfind(".gxtmp-", 0), 0u) << item.path();
     }
   }
 }
