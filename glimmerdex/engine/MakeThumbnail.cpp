@@ -229,6 +229,10 @@ CString CMakeThumbnail::ThumbnailPath(const CImageFile& entry) const { return Ru
 bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, const CString& path,
                                     const std::function<void()>& betweenSteps) const {
   if (KeepsThumbnail(entry)) return true;
+  // Read whole through ReadSource, which turns the picture to its stored
+  // orientation when autoOrient asks for it: a turn that swaps width and
+  // height needs the whole picture, so a picture to be turned never takes
+  // a road that reduces it while it is read.
   if (!ReadSource(image, entry)) return false;
   image.SetQuality(quality);
   // A picture that cannot be converted (the conversion has shown why) or
