@@ -169,6 +169,7 @@ TEST_F(ProgressRunTest, EveryWorkerCountWritesTheFilesAndShowsTheBoxesOfOne) {
     MakeSources(entries, src, 22);
     CThreadCheckingList list(entries);
     m_checked.maxThreads = 0;
+    const int threadsBefore = ThreadCount();
     m_jpegQuestions = 0;
     DesktopRuns run;
 
@@ -204,8 +205,8 @@ TEST_F(ProgressRunTest, EveryWorkerCountWritesTheFilesAndShowsTheBoxesOfOne) {
     EXPECT_FALSE(m_checked.offThread);
     EXPECT_FALSE(list.offThread);
     // The workers were there while the window was pumped.
-    if (jobs == 1) EXPECT_EQ(m_checked.maxThreads, 1);
-    if (jobs > 1) EXPECT_GT(m_checked.maxThreads, 1);
+    if (jobs == 1) EXPECT_EQ(m_checked.maxThreads, threadsBefore);
+    if (jobs > 1) EXPECT_GT(m_checked.maxThreads, threadsBefore);
     runs.push_back(std::move(run));
   }
   const DesktopRuns& one = runs[0];
