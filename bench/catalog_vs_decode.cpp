@@ -78,7 +78,7 @@ std::vector<std::string> LargePhoto(const char* name) {
 class CQuietObserver : public CThumbnailRunObserver {
  public:
   void RowStarted(int, int, const CString&) override {}
-  void ShowWorkerBox(const WorkerBox&) override {}
+  int ShowWorkerBox(const WorkerBox& box) override { return box.answer; }
   bool StopRequested() override { return false; }
 };
 

@@ -28,6 +28,7 @@
 namespace {
 const char kNoPictures[] = "処理する画像がありません。";
 const char kNoFolder[] = "保存するディレクトリが指定されていません。";
+const char kConvertStopped[] = "フォーマット変換が中止されました。";
 const char kNoMemory[] = "メモリが足りません。";
 
 // The options both commands take: the list, where the results go, the
@@ -211,6 +212,7 @@ int RunConvert(const ConvertArguments& a, CHeadlessHost& host) {
   // palette refusal, a source that could not be deleted); a question
   // answered Yes is no failure.
   options.run.failureFailsRow = true;
+  options.run.stoppedText = kConvertStopped;
   CMakeThumbnail output;
   // A missing folder is asked about as reduce asks (--yes, --no or the
   // terminal); a refusal ends the run before the first file.
@@ -220,12 +222,13 @@ int RunConvert(const ConvertArguments& a, CHeadlessHost& host) {
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     return kExitStopped;
   }
-  CConvertRows rows(output, s, list);
+  CConvertSteps steps(output, s, MB_ICONEXCLAMATION, CString());
   int exitStatus = kExitDone;
-  const int failed = RunShowingItsEnd([&] { return RunCommandLineRows(rows, list, host, options); }, exitStatus);
+  const int failed =
+      RunShowingItsEnd([&] { return RunCommandLineRows(output, steps, list, host, options); }, exitStatus);
   if (exitStatus != kExitDone) return exitStatus;
   for (int row = 0; row < list.GetEntryCount(); ++row) {
-    if (rows.Written(row)) PrintLine(stdout, rows.Result(row));
+    if (steps.Written(row)) PrintLine(stdout, output.Names()[static_cast<size_t>(row)].result);
   }
   return failed == 0 && allAdded ? kExitDone : kExitSomeFailed;
 }

@@ -31,9 +31,9 @@ class CTerminalRunObserver : public CThumbnailRunObserver {
   CTerminalRunObserver& operator=(const CTerminalRunObserver&) = delete;
 
   void RowStarted(int row, int count, const CString& fileName) override { m_progress.Show(row + 1, count, fileName); }
-  void ShowWorkerBox(const WorkerBox& box) override {
+  int ShowWorkerBox(const WorkerBox& box) override {
     m_host.QueueAnswer(box.answer);
-    m_host.MessageBox(box.text, box.caption, box.flags);
+    return m_host.MessageBox(box.text, box.caption, box.flags);
   }
   bool StopRequested() override { return RunInterrupted(); }
 
@@ -58,9 +58,10 @@ int MakeCatalogThumbnails(CMakeThumbnail& maker, CImageFileList& list, CHeadless
   return MakeThumbnails(maker, list, observer, options.run);
 }
 
-int RunCommandLineRows(CRunRows& rows, CImageFileList& list, CHeadlessHost& host, const CatalogRunOptions& options) {
+int RunCommandLineRows(CMakeThumbnail& maker, CRunRowSteps& steps, CImageFileList& list, CHeadlessHost& host,
+                       const CatalogRunOptions& options) {
   CTerminalRunObserver observer(host, options.showProgress);
-  return RunRows(rows, list, observer, options.run);
+  return RunRows(maker, steps, list, observer, options.run);
 }
 
 void StopRunOnInterrupt() { std::signal(SIGINT, OnInterrupt); }

@@ -9,7 +9,6 @@
 
 class CMakeThumbnail;
 class CImageFileList;
-class CRunRows;
 class CHeadlessHost;
 
 struct CatalogRunOptions {
@@ -29,7 +28,8 @@ CatalogRunOptions CommandLineRunOptions(int jobs, const std::string& memory, boo
 int MakeCatalogThumbnails(CMakeThumbnail& maker, CImageFileList& list, CHeadlessHost& host,
                           const CatalogRunOptions& options);
 // The same run for other work on the rows (batch conversion's).
-int RunCommandLineRows(CRunRows& rows, CImageFileList& list, CHeadlessHost& host, const CatalogRunOptions& options);
+int RunCommandLineRows(CMakeThumbnail& maker, CRunRowSteps& steps, CImageFileList& list, CHeadlessHost& host,
+                       const CatalogRunOptions& options);
 
 // From now on Ctrl+C stops the run at its next check, with the files
 // written so far complete; a second Ctrl+C ends the program at once.

@@ -57,6 +57,7 @@ struct CatalogArguments {
   std::string design;
   std::string pager;
   bool copySources = false;
+  bool update = false;
   bool autoOrient = false;
   bool deleteSources = false;
   bool yes = false;
@@ -171,6 +172,7 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
   }
   int failed = 0;
   try {
+    maker.update = a.update;
     if (!a.saveStyle.empty()) PathFromArgument(a.saveStyle, html.styleFile);
     StopRunOnInterrupt();
     failed = MakeCatalogThumbnails(maker, list, host, options);
@@ -269,6 +271,9 @@ void RegisterCatalogCommand(CLI::App& app, CliContext& context) {
   catalog->add_flag("--delete-sources", a->deleteSources,
                     "Delete each picture once its copy is in the save folder (needs --copy-sources); a style "
                     "file's deletion is used only with this option");
+  catalog->add_flag("--update", a->update,
+                    "Keep each thumbnail and copy the save folder's last catalog made with these settings from the "
+                    "picture as it is now, if unchanged since; only the rest is made (the pages are always written)");
   CLI::Option* yes = catalog->add_flag("-y,--yes", a->yes, "Answer every question Yes");
   CLI::Option* no = catalog->add_flag("-n,--no", a->no, "Answer every question No (the default off a terminal)");
   yes->excludes(no);

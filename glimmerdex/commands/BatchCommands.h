@@ -7,10 +7,10 @@
 //   void CGxFileListView::OnBatchReduce() { RunBatchReduceCommand(this, this); }
 #pragma once
 
-#include <vector>
+#include <set>
 
 #include "glimmerdex/engine/BatchSettings.h"
-#include "glimmerdex/engine/RunRows.h"
+#include "glimmerdex/engine/ThumbnailRun.h"
 
 class CWnd;
 class CImageFileSource;
@@ -28,9 +28,12 @@ class CBatchReduceCommand {
   void Reduce(CImageFileSource* list);
 
   ReduceSettings& Settings() { return m_settings; }
+  // The run's workers; 0 (the default): one per core.
+  void SetJobs(int jobs) { m_jobs = jobs; }
 
  private:
   ReduceSettings m_settings;
+  int m_jobs = 0;
 };
 
 // Batch format conversion: read, crop, reduce the palette, write.
@@ -40,9 +43,12 @@ class CBatchConvertCommand {
   void Convert(CImageFileSource* list);
 
   ConvertSettings& Settings() { return m_settings; }
+  // The run's workers; 0 (the default): one per core.
+  void SetJobs(int jobs) { m_jobs = jobs; }
 
  private:
   ConvertSettings m_settings;
+  int m_jobs = 0;
 };
 
 // The program's commands, one set of settings each for the whole run of
@@ -75,29 +81,25 @@ void SetUpBatchConvert(CMakeThumbnail& output, const ConvertSettings& settings, 
 bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& settings, const CImageFile& entry,
                   const CString& path, RowFailureBox* rowBox = nullptr);
 
-// The rows of a batch conversion for the engine's run (several at once):
-// each made as ConvertEntry makes it up to the written result, on a worker;
-// the result then recorded and the source deleted as asked, on the run's
-// thread in list order. output is set up by SetUpBatchConvert for list.
-class CConvertRows : public CRunRows {
+// The rows of a batch conversion on the run's workers (RunRows): read, cut,
+// palette and write on any of them, the source deleted in list order. A
+// row that fails shows its box with boxFlags and boxAddition after the
+// text; Cancel there stops the run (the desktop asks whether to go on).
+class CConvertSteps : public CRunRowSteps {
  public:
-  CConvertRows(CMakeThumbnail& output, const ConvertSettings& settings, CImageFileSource& list);
+  CConvertSteps(CMakeThumbnail& output, const ConvertSettings& settings, UINT boxFlags, const CString& boxAddition);
+  unsigned long long MemoryNeed(const CImageFile& entry) const override;
+  bool Make(CPxImage& image, int row, const CImageFile& entry, const CString& path,
+            const std::function<void()>& betweenSteps) const override;
+  void Finish(int row, CImageFile& entry, const CString& path) override;
 
-  void BeginRun() override {}
-  std::vector<CString> FilesOf(int row) const override;
-  unsigned long long MemoryNeed(int row) const override;
-  bool MakeRow(CPxImage& image, int row, const std::function<void()>& betweenSteps) const override;
-  void FinishRow(int row) override;
-  CString StoppedText() const override;
-
-  // The row's result, as the run names it.
-  const CString& Result(int row) const;
   // True once the row's result was written and finished.
-  bool Written(int row) const { return m_written[static_cast<size_t>(row)]; }
+  bool Written(int row) const { return m_written.count(row) != 0; }
 
  private:
   CMakeThumbnail& m_output;
   const ConvertSettings& m_settings;
-  CImageFileSource& m_list;
-  std::vector<bool> m_written;
+  UINT m_boxFlags;
+  CString m_boxAddition;
+  std::set<int> m_written;
 };

@@ -1,13 +1,11 @@
-#include <memory>
-#include <new>
-
 #include "glimmerdex/commands/BatchCommands.h"
 #include "glimmerdex/commands/ConvertDlg.h"
 #include "glimmerdex/commands/RunReport.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
-#include "glimmerdex/common/ProgressWnd.h"
+#include "glimmerdex/commands/ProgressRun.h"
+#include "glimmerdex/engine/ThumbnailRun.h"
 #include "pixora/image/PxImage.h"
 #include "pixora/format/PxPictEffectFormat.h"
 #include "platform/ui/App.h"
@@ -15,8 +13,6 @@
 #include "platform/ui/Wnd.h"
 
 namespace {
-const char kErrorCaption[] = "Glimmerdex Error";
-const char kNoMemory[] = "メモリが足りません。";
 const char kProgressTitle[] = "フォーマット変換中...";
 const char kCancelled[] = "フォーマット変換が中止されました。";
 const char kCropFailed[] = "画像の切り出しに失敗しました。";
@@ -44,7 +40,8 @@ void Crop(CPxImage& image, const ConvertSettings& s) {
   delete part;
 }
 
-// Read, crop, palette, write: false when no result was written.
+// Read, cut, palette, write: what a worker does. False when no result was
+// written; the read or write failure is shown in box.
 bool ConvertAndWrite(CPxImage& image, const CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry,
                      const CString& path, RowFailureBox& box) {
   if (!output.ReadSource(image, entry, box)) return false;
@@ -57,46 +54,43 @@ bool ConvertAndWrite(CPxImage& image, const CMakeThumbnail& output, const Conver
   return output.WriteResult(image, entry, path, box);
 }
 
-// After the result was written: a result that replaced its source under
-// the source's name is the result, not deleted as the source.
-void FinishConverted(CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry, const CString& path) {
+// What follows the write, in list order: the deletion.
+void FinishConversion(CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry,
+                      const CString& path) {
+  // A result that replaced its source under the source's name is the
+  // result: it is not deleted as the source.
   output.RememberWritten(path);
   if (s.deleteSource == 1) output.DeleteSourceFile(entry, path, kIcon);
 }
 
 }  // namespace
 
+CConvertSteps::CConvertSteps(CMakeThumbnail& output, const ConvertSettings& settings, UINT boxFlags,
+                             const CString& boxAddition)
+    : m_output(output), m_settings(settings), m_boxFlags(boxFlags), m_boxAddition(boxAddition) {}
+
+unsigned long long CConvertSteps::MemoryNeed(const CImageFile& entry) const { return m_output.ConversionNeed(entry); }
+
+bool CConvertSteps::Make(CPxImage& image, int, const CImageFile& entry, const CString& path,
+                         const std::function<void()>&) const {
+  RowFailureBox rowBox{m_boxFlags, m_boxAddition};
+  if (ConvertAndWrite(image, m_output, m_settings, entry, path, rowBox)) return true;
+  if (rowBox.answer == IDCANCEL) throw CString(kCancelled);
+  return false;
+}
+
+void CConvertSteps::Finish(int row, CImageFile& entry, const CString& path) {
+  FinishConversion(m_output, m_settings, entry, path);
+  m_written.insert(row);
+}
+
 bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry,
                   const CString& path, RowFailureBox* rowBox) {
   RowFailureBox plainBox{kIcon, CString()};
   if (!ConvertAndWrite(image, output, s, entry, path, rowBox ? *rowBox : plainBox)) return false;
-  FinishConverted(output, s, entry, path);
+  FinishConversion(output, s, entry, path);
   return true;
 }
-
-CConvertRows::CConvertRows(CMakeThumbnail& output, const ConvertSettings& settings, CImageFileSource& list)
-    : m_output(output), m_settings(settings), m_list(list), m_written(static_cast<size_t>(list.GetEntryCount())) {}
-
-const CString& CConvertRows::Result(int row) const { return m_output.Names()[static_cast<size_t>(row)].result; }
-
-std::vector<CString> CConvertRows::FilesOf(int row) const { return {m_list.GetEntry(row)->path, Result(row)}; }
-
-unsigned long long CConvertRows::MemoryNeed(int row) const {
-  return m_output.ConversionMemoryNeed(*m_list.GetEntry(row));
-}
-
-bool CConvertRows::MakeRow(CPxImage& image, int row, const std::function<void()>& betweenSteps) const {
-  betweenSteps();
-  RowFailureBox box{kIcon, CString()};
-  return ConvertAndWrite(image, m_output, m_settings, *m_list.GetEntry(row), Result(row), box);
-}
-
-void CConvertRows::FinishRow(int row) {
-  FinishConverted(m_output, m_settings, *m_list.GetEntry(row), Result(row));
-  m_written[static_cast<size_t>(row)] = true;
-}
-
-CString CConvertRows::StoppedText() const { return kCancelled; }
 
 void SetUpBatchConvert(CMakeThumbnail& output, const ConvertSettings& s, const CImageFileSource* list) {
   output.SetFormat(s.format);
@@ -114,55 +108,27 @@ void CBatchConvertCommand::Run(CWnd* parent, CImageFileSource* list) {
 }
 
 // Files written before a cancel or a failure stay; the list is not
-// changed.
+// changed. The status bar says how many were written, also after a
+// cancel.
 void CBatchConvertCommand::Convert(CImageFileSource* list) {
-  const ConvertSettings& s = m_settings;
   CWaitCursor busy;
-  std::unique_ptr<CPxImage> image(new (std::nothrow) CPxImage);
-  if (!image) {
-    MessageBox(kNoMemory, kErrorCaption, MB_OK | kIcon);
-    return;
-  }
-  // The pictures' memory is kept from one file to the next; the program
-  // gets it back when the run ends, however it ends.
-  struct SpareMemoryRelease {
-    ~SpareMemoryRelease() { CPxPict::FreeSpareMemory(); }
-  } release;
-
+  int written = 0;
   try {
     // The results are named, timed and deleted as the thumbnail maker
     // does it.
     CMakeThumbnail output;
-    SetUpBatchConvert(output, s, list);
-
-    const int count = list->GetEntryCount();
-    CProgressWnd progress(AfxGetMainWnd(), kProgressTitle, FALSE);
-    progress.BeginModal("Progress", FALSE);
-    progress.SetRange(0, count, 1);
-    progress.SetLayout(1, 300);
-    // After a row that failed, Cancel stops the run and OK goes on.
-    RowFailureBox rowBox{MB_OKCANCEL | kIcon, kStopOrGoOn};
-    int written = 0;
-    for (int row = 0; row < count; ++row) {
-      const CImageFile& entry = *list->GetEntry(row);
-      progress.SetText("%d / %d  %s", row + 1, count, entry.fileName.GetString());
-      progress.StepIt();
-      progress.PumpMessages(TRUE);
-      if (progress.IsCancelled()) {
-        AfxMessageBox(kCancelled, MB_OK | kIcon);
-        break;
-      }
-      rowBox.answer = IDOK;
-      if (ConvertEntry(*image, output, s, entry, output.Names()[static_cast<size_t>(row)].result, &rowBox)) {
-        ++written;
-      } else if (rowBox.answer == IDCANCEL) {
-        AfxMessageBox(kCancelled, MB_OK | kIcon);
-        break;
-      }
+    SetUpBatchConvert(output, m_settings, list);
+    // After a row that failed, Cancel in its box stops the run and OK goes
+    // on.
+    CConvertSteps steps(output, m_settings, MB_OKCANCEL | kIcon, kStopOrGoOn);
+    {
+      CProgressRunObserver progress(kProgressTitle, list->GetEntryCount(), &written);
+      RunRows(output, steps, *list, progress, DesktopRunOptions(m_jobs, kCancelled));
     }
-    ReportBatchDone(written, s);
+    ReportBatchDone(written, m_settings);
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK | kIcon);
+    if (text == kCancelled) ReportBatchDone(written, m_settings);
   } catch (...) {
     AfxReportCurrentException();
   }

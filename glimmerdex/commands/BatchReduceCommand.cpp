@@ -1,5 +1,6 @@
 #include "glimmerdex/commands/BatchCommands.h"
 #include "glimmerdex/commands/MagnifyDlg.h"
+#include "glimmerdex/commands/ProgressRun.h"
 #include "glimmerdex/commands/RunReport.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
 #include "platform/ui/App.h"
@@ -38,7 +39,7 @@ void CBatchReduceCommand::Reduce(CImageFileSource* list) {
   try {
     CMakeThumbnail maker;
     SetUpBatchReduce(maker, s);
-    ReportBatchDone(maker.Make(list), s);
+    ReportBatchDone(MakeThumbnailsWithProgress(maker, *list, m_jobs), s);
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
   } catch (...) {

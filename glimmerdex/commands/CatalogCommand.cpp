@@ -2,6 +2,7 @@
 
 #include "glimmerdex/engine/CatalogSettings.h"
 #include "glimmerdex/commands/MakeCatalogSheet.h"
+#include "glimmerdex/commands/ProgressRun.h"
 #include "glimmerdex/commands/RunReport.h"
 #include "glimmerdex/engine/MakeHtml.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
@@ -43,7 +44,7 @@ void CCatalogCommand::Run(CWnd* parent, CImageFileSource* list) {
     CMakeHtml html;
     PrepareCatalogRun(*m_settings, maker, html);
     html.styleFile = sheet.StyleFile().SavedPath();
-    maker.Make(list);
+    MakeThumbnailsWithProgress(maker, *list, m_jobs);
     html.Make(list, &maker.Names());
     if (!html.FirstPagePath().IsEmpty()) ReportCatalogDone(html.FirstPagePath());
   } catch (const CString& text) {

@@ -29,9 +29,12 @@ class CCatalogCommand {
 
   // The record, or null before the first run.
   CatalogSettings* Settings() const { return m_settings.get(); }
+  // The thumbnail run's workers; 0 (the default): one per core.
+  void SetJobs(int jobs) { m_jobs = jobs; }
 
  private:
   std::unique_ptr<CatalogSettings> m_settings;
+  int m_jobs = 0;
 };
 
 // The program's command object: one record for the whole run of the

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "glimmerdex/engine/CatalogFileRecord.h"
 #include "glimmerdex/engine/SaveFolder.h"
 #include "platform/base/Path.h"
 #include "platform/files/File.h"
@@ -12,6 +13,7 @@
 namespace {
 const char kHeader[] = "Glimmerdex Catalog Files";
 const char kVersion[] = "Version=1";
+const char kEnd[] = "End=";
 const char kEol[] = "\r\n";
 const char kCannotCreate[] = "ファイルを作成できませんでした。";
 // A manifest larger than this is no catalog's; it is not read.
@@ -71,6 +73,13 @@ bool IsPlainPath(const std::string& path) {
   }
 }
 
+// The fields of a line after its kind and path: empty, or from a tab on.
+std::string FieldsOf(const std::string& line) {
+  const size_t kindEnd = line.find('\t');
+  const size_t pathEnd = kindEnd == std::string::npos ? std::string::npos : line.find('\t', kindEnd + 1);
+  return pathEnd == std::string::npos ? std::string() : line.substr(pathEnd);
+}
+
 std::string ReadWhole(const CString& path) {
   CFile file;
   CFileException error;
@@ -94,7 +103,9 @@ const char CCatalogManifest::kPicture[] = "picture";
 const char CCatalogManifest::kStyleFile[] = "style";
 
 CCatalogManifest::CCatalogManifest(const CString& saveFolder)
-    : m_folder(WithSeparator(saveFolder)), m_earlier(ReadLines(saveFolder)) {}
+    : m_folder(WithSeparator(saveFolder)) {
+  m_earlier = ReadLines(saveFolder, &m_earlierWhole);
+}
 
 CString CCatalogManifest::Relative(const CString& path) const {
   if (path.Find(m_folder) == 0) return path.Mid(m_folder.GetLength());
@@ -123,6 +134,27 @@ void CCatalogManifest::Remove(const CString& path) {
   }
 }
 
+void CCatalogManifest::SetRecord(const CString& path, const CatalogFileRecord& record) {
+  const CString relative = Relative(path);
+  for (Line& line : m_lines) {
+    if (line.path != relative) continue;
+    line.text = line.text.substr(0, line.text.size() - FieldsOf(line.text).size()) + RecordFields(record);
+    return;
+  }
+}
+
+bool CCatalogManifest::EarlierRecord(const char* kind, const CString& path, CatalogFileRecord& record) const {
+  if (!m_earlierWhole) return false;
+  const CString relative = Relative(path);
+  const std::string head = std::string(kind) + "\t";
+  for (const Line& line : m_earlier) {
+    if (line.path != relative || line.text.compare(0, head.size(), head) != 0) continue;
+    bool found = false;
+    return ReadRecordFields(FieldsOf(line.text), record, found);
+  }
+  return false;
+}
+
 std::string CCatalogManifest::Text() const {
   std::string text = std::string(kHeader) + kEol + kVersion + kEol;
   std::set<std::string> written;
@@ -131,12 +163,14 @@ std::string CCatalogManifest::Text() const {
     text += line.text + kEol;
     written.insert(line.path.Str());
   }
+  size_t count = m_lines.size();
   for (const Line& line : m_earlier) {
     if (written.count(line.path.Str()) != 0 || !PathExists(m_folder + line.path)) continue;
     text += line.text + kEol;
     written.insert(line.path.Str());
+    ++count;
   }
-  return text;
+  return text + kEnd + std::to_string(count) + kEol;
 }
 
 void CCatalogManifest::Write() const {
@@ -159,12 +193,16 @@ std::vector<CString> CCatalogManifest::ListedPaths(const CString& folder) {
   return paths;
 }
 
-std::vector<CCatalogManifest::Line> CCatalogManifest::ReadLines(const CString& folder) {
+std::vector<CCatalogManifest::Line> CCatalogManifest::ReadLines(const CString& folder, bool* whole) {
   std::vector<Line> lines;
   const std::string text = ReadWhole(WithSeparator(folder) + kFileName);
   size_t at = 0;
   bool header = false;
   bool version = false;
+  // Whole: every line a file's, each record readable, then the count.
+  bool damaged = false;
+  bool ended = false;
+  if (whole) *whole = false;
   while (at < text.size()) {
     size_t end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
@@ -178,17 +216,35 @@ std::vector<CCatalogManifest::Line> CCatalogManifest::ReadLines(const CString& f
     }
     if (!version) {
       // Any version: its lines start with a kind and a path all the same.
+      // Records are read only from this version's.
       if (line.compare(0, 8, "Version=") != 0) return {};
+      if (line != kVersion) damaged = true;
       version = true;
       continue;
     }
+    if (ended) damaged = true;  // nothing follows the count
+    if (line.compare(0, sizeof(kEnd) - 1, kEnd) == 0) {
+      ended = true;
+      if (line.substr(sizeof(kEnd) - 1) != std::to_string(lines.size())) damaged = true;
+      continue;
+    }
     const size_t kindEnd = line.find('\t');
-    if (kindEnd == std::string::npos || kindEnd == 0) continue;
+    if (kindEnd == std::string::npos || kindEnd == 0) {
+      damaged = true;
+      continue;
+    }
     const size_t pathEnd = line.find('\t', kindEnd + 1);
     const std::string path =
         DecodedPath(line.substr(kindEnd + 1, pathEnd == std::string::npos ? std::string::npos : pathEnd - kindEnd - 1));
-    if (!IsPlainPath(path)) continue;
+    if (!IsPlainPath(path)) {
+      damaged = true;
+      continue;
+    }
+    CatalogFileRecord record;
+    bool found = false;
+    if (!ReadRecordFields(FieldsOf(line), record, found) && found) damaged = true;
     lines.push_back(Line{CString(path), line});
   }
+  if (whole) *whole = ended && !damaged;
   return lines;
 }

@@ -20,6 +20,11 @@
 // written as %XX, so that any name fits on its line. Shift-JIS text, CR LF
 // line ends, written whole through a temporary file.
 //
+// A thumbnail's or copy's line may carry the record of how the file was
+// made (CatalogFileRecord.h), and the lines end with "End=" and their
+// count: an update run keeps a file by its record only when every line
+// of the manifest is whole and the count is right.
+//
 // A run that writes into a folder keeps the lines of the folder's earlier
 // manifest whose files are still there and that it did not write again
 // itself (an earlier run's thumbnails under other settings stay the
@@ -30,6 +35,8 @@
 #include <vector>
 
 #include "platform/base/CString.h"
+
+struct CatalogFileRecord;
 
 class CCatalogManifest {
  public:
@@ -56,6 +63,12 @@ class CCatalogManifest {
   // became the only file of its picture when the source was deleted is the
   // user's picture now.
   void Remove(const CString& path);
+  // Gives the line of a file noted before its record.
+  void SetRecord(const CString& path, const CatalogFileRecord& record);
+  // The record an earlier run left on the line of path (full path or from
+  // the save folder) of kind; false when there is none, or when the
+  // earlier manifest was missing or damaged in any line.
+  bool EarlierRecord(const char* kind, const CString& path, CatalogFileRecord& record) const;
   // Writes the manifest: the run's files, then the earlier lines kept.
   // Throws the message text when it cannot be written.
   void Write() const;
@@ -72,12 +85,15 @@ class CCatalogManifest {
     CString path;      // from the save folder
     std::string text;  // the whole line, without its end
   };
-  static std::vector<Line> ReadLines(const CString& folder);
+  // The lines of the manifest in folder; whole (when given) tells whether
+  // every line could be read, records too, and the count was right.
+  static std::vector<Line> ReadLines(const CString& folder, bool* whole = nullptr);
   // path from the save folder, or empty when it lies outside.
   CString Relative(const CString& path) const;
 
   CString m_folder;  // with its separator
   std::vector<Line> m_lines;
   std::vector<Line> m_earlier;
+  bool m_earlierWhole = false;
   std::vector<CString> m_removed;  // kept out of the earlier lines too
 };

@@ -4,13 +4,12 @@
 #include <cerrno>
 #include <climits>
 #include <memory>
-#include <new>
 
+#include "glimmerdex/engine/CatalogFileRecord.h"
 #include "glimmerdex/engine/CatalogManifest.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
 #include "glimmerdex/engine/SaveFolder.h"
-#include "glimmerdex/common/ProgressWnd.h"
 #include "pixora/coders/PxFormatTable.h"
 #include "pixora/coders/PxPictCoder.h"
 #include "pixora/coders/PxStoredOrientation.h"
@@ -20,12 +19,8 @@
 #include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/Wnd.h"
 
 namespace {
-const char kNoMemory[] = "メモリが足りません。";
-const char kProgressTitle[] = "縮小画像を作成中...";
-const char kCancelled[] = "縮小画像の作成が中止されました。";
 const char kReadFailed[] = "画像の読み出しに失敗しました。\nこのファイルの処理を中止します。";
 const char kReduceFailed[] = "画像の縮小に失敗しました。\nこのファイルの処理を中止します。";
 const char kWriteFailed[] = "画像の書き込みに失敗しました。\nこのファイルの処理を中止します。";
@@ -74,6 +69,10 @@ CSize ReducedSize(const PxZoomRequest& zoom, CSize size) {
   return CSize(std::max(zoom.width, enlarged(size.cx)), std::max(zoom.height, enlarged(size.cy)));
 }
 
+// A copy's record names the thumbnail settings of its run: a manifest of
+// other settings keeps nothing.
+std::string CopySettings(const std::string& thumbnailSettings) { return "copy " + thumbnailSettings; }
+
 const char* DeleteFailureText(int error) {
   if (error == EACCES) return kDeleteReadOnly;
   if (error == ENOENT) return kDeleteNotFound;
@@ -98,40 +97,6 @@ void CMakeThumbnail::SetOutputDirectory(CString dir) {
 
 void CMakeThumbnail::SetAddedText(CString text) { addedText = text; }
 
-int CMakeThumbnail::Make(CImageFileSource* list) {
-  std::unique_ptr<CPxImage> image(new (std::nothrow) CPxImage);
-  if (!image) throw CString(kNoMemory);
-  BeginRun(list);
-  // The pictures' memory is kept from one file to the next; the program
-  // gets it back when the run ends, however it ends.
-  struct SpareMemoryRelease {
-    ~SpareMemoryRelease() { CPxPict::FreeSpareMemory(); }
-  } release;
-
-  const int count = list->GetEntryCount();
-  CProgressWnd progress(AfxGetMainWnd(), kProgressTitle, FALSE);
-  progress.BeginModal("Progress", FALSE);
-  progress.SetRange(0, count, 1);
-  progress.SetLayout(1, 300);
-  auto checkCancel = [&progress] {
-    progress.PumpMessages(TRUE);
-    if (progress.IsCancelled()) throw CString(kCancelled);
-  };
-
-  int written = 0;
-  for (int row = 0; row < count; ++row) {
-    CImageFile& entry = *list->GetEntry(row);
-    progress.SetText("%d / %d  %s", row + 1, count, entry.fileName.GetString());
-    progress.StepIt();
-    checkCancel();
-    const RunRowNames& names = m_names[static_cast<size_t>(row)];
-    if (!ReduceAndWrite(*image, entry, names.result, checkCancel)) continue;
-    Finish(entry, names);
-    ++written;
-  }
-  return written;
-}
-
 namespace {
 // 1 also when the file cannot be opened now: the read then fails itself.
 int StoredOrientationOf(const CString& path) {
@@ -141,6 +106,7 @@ int StoredOrientationOf(const CString& path) {
     return 1;
   }
 }
+
 }  // namespace
 
 namespace {
@@ -182,6 +148,7 @@ unsigned long long WholePictureNeed(const HeaderNeed& header) {
 }  // namespace
 
 unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
+  if (KeepsThumbnail(entry)) return 0;
   const HeaderNeed header = ReadHeaderNeed(entry);
   const CSize size = header.size;
   if (size.cx <= 0 || size.cy <= 0) return 0;
@@ -207,10 +174,12 @@ unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
   return AddNeeds(need, PictureBytes(reduced.cx, reduced.cy, 24));
 }
 
-unsigned long long CMakeThumbnail::ConversionMemoryNeed(const CImageFile& entry) const {
+unsigned long long CMakeThumbnail::ConversionNeed(const CImageFile& entry) const {
   const HeaderNeed header = ReadHeaderNeed(entry);
   if (header.size.cx <= 0 || header.size.cy <= 0) return 0;
-  return WholePictureNeed(header);
+  const CSize size = header.size;
+  unsigned long long need = AddNeeds(PictureBytes(size.cx, size.cy, header.delivered), header.working);
+  return AddNeeds(need, PictureBytes(size.cx, size.cy, 32));
 }
 
 void CMakeThumbnail::BeginRun(const CImageFileSource* list) {
@@ -218,7 +187,54 @@ void CMakeThumbnail::BeginRun(const CImageFileSource* list) {
   m_names.clear();
   if (!list) return;
   m_names = NameRunFiles(*list, NamingRules());
+  PrepareRecords(*list);
   NoteInManifest(*list);
+}
+
+std::string CMakeThumbnail::ThumbnailSettings() const {
+  const PxZoomRequest& z = zoom;
+  return "zoom:" + std::to_string(z.method) + "," + std::to_string(z.bySize ? 1 : 0) + "," + std::to_string(z.width) +
+         "," + std::to_string(z.height) + "," + std::to_string(z.numerator) + "," + std::to_string(z.denominator) +
+         "," + std::to_string(z.keepAspect ? 1 : 0) + " ext:" + extension.Str() + " quality:" + std::to_string(quality) +
+         " orient:" + std::to_string(autoOrient);
+}
+
+void CMakeThumbnail::PrepareRecords(const CImageFileSource& list) {
+  m_records.clear();
+  if (!manifest) return;
+  const std::string settings = ThumbnailSettings();
+  for (int row = 0; row < list.GetEntryCount(); ++row) {
+    const CImageFile& entry = *list.GetEntry(row);
+    const RunRowNames& names = m_names[static_cast<size_t>(row)];
+    RowRecords& records = m_records[&entry];
+    records.haveSource = GetFileStamp(entry.path, records.source);
+    if (!update || !records.haveSource) continue;
+    CatalogFileRecord earlier;
+    records.keepThumbnail = manifest->EarlierRecord(CCatalogManifest::kThumbnail, names.result, earlier) &&
+                            RecordStillHolds(earlier, settings, records.source, names.result);
+    records.keepCopy = !names.copy.IsEmpty() &&
+                       manifest->EarlierRecord(CCatalogManifest::kCopy, names.copy, earlier) &&
+                       RecordStillHolds(earlier, CopySettings(settings), records.source, names.copy);
+  }
+}
+
+bool CMakeThumbnail::KeepsThumbnail(const CImageFile& entry) const {
+  const RowRecords* records = RecordsOf(entry);
+  return records && records->keepThumbnail;
+}
+
+const CMakeThumbnail::RowRecords* CMakeThumbnail::RecordsOf(const CImageFile& entry) const {
+  const auto it = m_records.find(&entry);
+  return it == m_records.end() ? nullptr : &it->second;
+}
+
+void CMakeThumbnail::RecordRow(const CImageFile& entry, const RunRowNames& names, bool copied) const {
+  const RowRecords* records = RecordsOf(entry);
+  if (!manifest || !records || !records->haveSource) return;
+  CatalogFileRecord record{ThumbnailSettings(), records->source, {}};
+  if (GetFileStamp(names.result, record.target)) manifest->SetRecord(names.result, record);
+  record.made = CopySettings(record.made);
+  if (copied && GetFileStamp(names.copy, record.target)) manifest->SetRecord(names.copy, record);
 }
 
 void CMakeThumbnail::NoteInManifest(const CImageFileSource& list) const {
@@ -250,6 +266,7 @@ CString CMakeThumbnail::ThumbnailPath(const CImageFile& entry) const { return Ru
 
 bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, const CString& path,
                                     const std::function<void()>& betweenSteps) const {
+  if (KeepsThumbnail(entry)) return true;
   // Area averaging reduces the picture while it is read, so the full
   // picture is never held; other requests, and a picture to be turned to
   // its stored orientation (the image sees to that), are read whole.
@@ -314,7 +331,15 @@ bool CMakeThumbnail::WriteResult(CPxImage& image, const CImageFile& entry, const
 void CMakeThumbnail::Finish(CImageFile& entry, const RunRowNames& names) {
   RememberWritten(names.result);
   entry.SetThumbnail(new CImageFile(names.result));
-  const bool copied = copySource == 1 && CopySourceFile(entry, names.copy);
+  const RowRecords* records = RecordsOf(entry);
+  bool copied = false;
+  if (copySource == 1 && records && records->keepCopy) {
+    RememberWritten(names.copy);
+    copied = true;
+  } else if (copySource == 1) {
+    copied = CopySourceFile(entry, names.copy);
+  }
+  RecordRow(entry, names, copied);
   if (deleteSource != 1) return;
   // A source whose copy could not be made is kept: the page links to the
   // copy, and the source is then the only one there is.

@@ -8,23 +8,27 @@
 // rows would write one name, the later one gets "-2", "-3", ...; a source
 // is deleted only once the file written for it exists.
 //
-// Used by the catalog run and by batch reduction:
+// Used by the catalog run and by batch reduction, whose rows the thumbnail
+// run (ThumbnailRun.h) makes:
 //
 //   CMakeThumbnail maker;
 //   maker.zoom = ZoomRequestOf(settings);
 //   maker.SetFormat(2);
 //   maker.SetOutputDirectory(folder);  // may ask to create it; throws
-//   maker.Make(list);                  // progress window; throws on cancel
+//   MakeThumbnails(maker, list, observer, options);
 #pragma once
 
 #include <functional>
+#include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "glimmerdex/engine/RunNames.h"
 #include "pixora/zoom/PxZoomRequest.h"
 #include "platform/base/CString.h"
+#include "platform/files/FileSystem.h"
 #include "platform/base/Types.h"
 
 class CCatalogManifest;
@@ -56,18 +60,10 @@ class CMakeThumbnail {
   void SetOutputDirectory(CString dir);
   void SetAddedText(CString text);
 
-  // Makes the thumbnails of every row of the list, in row order, with the
-  // progress window. A file that cannot be read, reduced or written is
-  // shown and skipped. Returns how many rows got their thumbnail. Throws the
-  // message text when the user cancels or memory for the run's image runs
-  // out.
-  int Make(CImageFileSource* list);
-
   // ---- the steps of one row --------------------------------------------
-  // Make is built from these; a caller that drives the rows itself (the
-  // command line reduces several rows at once, each with its own image)
-  // calls BeginRun once, then per row ReduceAndWrite (from any thread) and
-  // Finish (in row order, on one thread).
+  // A run calls BeginRun once, then per row ReduceAndWrite (from any
+  // thread, each with its own image) and Finish (in row order, on one
+  // thread).
 
   // Forgets the files an earlier run wrote and names the files of every
   // row of list (RunNames.h): no two rows write one name, and no row
@@ -86,7 +82,8 @@ class CMakeThumbnail {
   // after the conversion of a whole picture and after the reduction (where
   // a run notices a cancel; what it throws ends the call).
   // A file that cannot be read, converted, reduced or written is shown in a
-  // box; false then.
+  // box; false then. A thumbnail an update run keeps is neither read nor
+  // written (true).
   bool ReduceAndWrite(CPxImage& image, const CImageFile& entry, const CString& path,
                       const std::function<void()>& betweenSteps) const;
   // The memory ReduceAndWrite takes for the entry, from the file's header
@@ -97,16 +94,19 @@ class CMakeThumbnail {
   // order; for a picture read whole, the picture, its 24-bit copy when it
   // has another depth, the turned copy of a picture with a stored
   // orientation when autoOrient is set, and the reduced picture. 0 when the
-  // header cannot be read (the read then fails at once). The coder's boxes,
-  // if any, are shown as reading shows them.
+  // header cannot be read (the read then fails at once), and for a
+  // thumbnail an update run keeps. The coder's boxes, if any, are shown as
+  // reading shows them.
   unsigned long long MemoryNeed(const CImageFile& entry) const;
-  // The same for batch conversion: the picture read whole, what the coder
-  // holds beside it, and one more picture of its size at 24 bits (the cut,
-  // the palette conversion or the writer's own conversion).
-  unsigned long long ConversionMemoryNeed(const CImageFile& entry) const;
-  // After ReduceAndWrite wrote the row's result: records the thumbnail in
-  // the entry, then copies and deletes the source as asked. A copy that
-  // fails is shown with its cause; the source is then kept.
+  // The same for a batch conversion of the entry: the picture as read and
+  // what its coder holds beside it, and one copy of it at 32 bits (a cut,
+  // a palette, a turn or a writer's conversion makes one at a time).
+  unsigned long long ConversionNeed(const CImageFile& entry) const;
+  // After ReduceAndWrite wrote (or kept) the row's result: records the
+  // thumbnail in the entry, then copies (unless an update run keeps the
+  // copy) and deletes the source as asked; with a manifest, gives the
+  // files' lines their records. A copy that fails is shown with its cause;
+  // the source is then kept.
   void Finish(CImageFile& entry, const RunRowNames& names);
 
   // ---- what batch conversion shares with the maker -------------------------
@@ -149,8 +149,30 @@ class CMakeThumbnail {
   // the thumbnail and copy of every row in it and writes it before the
   // first row, so that a run cut short leaves its files known.
   CCatalogManifest* manifest = nullptr;
+  // With a manifest: an update run. A row's thumbnail (and copy) is kept as
+  // it is when the manifest's earlier record shows it made with this run's
+  // settings from the source as it is now (size, modification time, device
+  // and inode), and the file unchanged since; ReduceAndWrite then reads
+  // nothing. Every run with a manifest leaves its rows' records in it.
+  bool update = false;
+  // True when this update run keeps the entry's thumbnail as it is.
+  bool KeepsThumbnail(const CImageFile& entry) const;
+  // What makes a thumbnail's bytes, as its record holds it: the
+  // resampling, the format, the quality, the orientation choice.
+  std::string ThumbnailSettings() const;
 
  private:
+  // What a run with a manifest knows of a row's files before it starts.
+  struct RowRecords {
+    CFileStamp source;  // before the source was read
+    bool haveSource = false;
+    bool keepThumbnail = false;
+    bool keepCopy = false;
+  };
+  void PrepareRecords(const CImageFileSource& list);
+  const RowRecords* RecordsOf(const CImageFile& entry) const;
+  // Notes the records of the row's thumbnail and, when copied, its copy.
+  void RecordRow(const CImageFile& entry, const RunRowNames& names, bool copied) const;
   // Copies the source to target; true when a copy of it now exists there
   // as a file other than the source itself. A failed copy is shown.
   bool CopySourceFile(const CImageFile& entry, const CString& target);
@@ -161,4 +183,6 @@ class CMakeThumbnail {
   // none of them is ever deleted as a source.
   std::set<std::pair<ULONGLONG, ULONGLONG>> m_written;
   std::vector<RunRowNames> m_names;
+  // Of a run with a manifest, by entry.
+  std::map<const CImageFile*, RowRecords> m_records;
 };

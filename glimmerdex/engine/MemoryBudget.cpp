@@ -12,9 +12,18 @@ bool CMemoryBudget::Fits(int holder, unsigned long long need) const {
 }
 
 bool CMemoryBudget::Admit(int holder, unsigned long long need, const std::function<void()>& giveUp) {
+  return Admit(holder, TakeTurn(), need, giveUp);
+}
+
+unsigned long long CMemoryBudget::TakeTurn() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_nextTurn++;
+}
+
+bool CMemoryBudget::Admit(int holder, unsigned long long turn, unsigned long long need,
+                          const std::function<void()>& giveUp) {
   unsigned long long& held = m_held[static_cast<size_t>(holder)];
   std::unique_lock<std::mutex> lock(m_mutex);
-  const unsigned long long turn = m_nextTurn++;
   auto ready = [&] { return m_closed || (turn == m_serving && Fits(holder, need)); };
   if (!ready()) {
     if (held != 0) {

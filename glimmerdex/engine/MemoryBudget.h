@@ -2,8 +2,9 @@
 // makes a row it holds the row's need, between rows what it kept from the
 // last one (the picture memory a thread keeps for its next picture). A
 // row is admitted when its need fits beside everything held, turns being
-// given in the order the workers ask; a row larger than the whole budget
-// is admitted once nothing else is held, and so runs alone.
+// given in the order they were taken (by default when the worker asks); a
+// row larger than the whole budget is admitted once nothing else is held,
+// and so runs alone.
 #pragma once
 
 #include <condition_variable>
@@ -22,6 +23,11 @@ class CMemoryBudget {
   // it holds: giveUp runs (without the lock) and its holding becomes 0.
   // False, without admission, once Close was called.
   bool Admit(int holder, unsigned long long need, const std::function<void()>& giveUp);
+  // The same with a turn taken before (TakeTurn): a worker that takes its
+  // turn with its row is admitted after the rows taken before it, however
+  // long it takes to learn the row's need. Every turn taken is to be used.
+  unsigned long long TakeTurn();
+  bool Admit(int holder, unsigned long long turn, unsigned long long need, const std::function<void()>& giveUp);
   // The holder's row has ended; it now holds held.
   void Release(int holder, unsigned long long held);
   // Every waiting and later Admit returns false.

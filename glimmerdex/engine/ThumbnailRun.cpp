@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <map>
 #include <memory>
@@ -19,9 +20,9 @@
 #include "glimmerdex/engine/ImageFileSource.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
 #include "glimmerdex/engine/MemoryBudget.h"
-#include "glimmerdex/engine/RunRows.h"
 #include "pixora/image/PxImage.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/ReplaceFile.h"
 #include "platform/ui/UiHost.h"
 #include "utilora/PxFileNameSplit.h"
 
@@ -35,18 +36,48 @@ constexpr std::chrono::milliseconds kPollInterval(50);
 
 // ---- boxes ---------------------------------------------------------------------
 
-// The boxes a worker shows while it handles one row, kept to be shown
-// when the row's turn comes.
-thread_local std::vector<WorkerBox>* t_rowBoxes = nullptr;
+// Where the boxes of a worker thread go while it handles a row.
+class CWorkerBoxes {
+ public:
+  virtual ~CWorkerBoxes() = default;
+  virtual int Box(const WorkerBox& box) = 0;
+};
 
-// Installed for the whole run: a box from a worker is kept for its row and
-// answered at once; everything else goes to the host that was installed
-// before, and the boxes shown on the run's thread are counted.
+thread_local CWorkerBoxes* t_workerBoxes = nullptr;
+
+// The worker's boxes go to boxes for as long as the scope lasts.
+class CWorkerBoxScope {
+ public:
+  explicit CWorkerBoxScope(CWorkerBoxes& boxes) { t_workerBoxes = &boxes; }
+  ~CWorkerBoxScope() { t_workerBoxes = nullptr; }
+  CWorkerBoxScope(const CWorkerBoxScope&) = delete;
+  CWorkerBoxScope& operator=(const CWorkerBoxScope&) = delete;
+};
+
+// The answer a worker's box gets without anyone asked: answer to a
+// question, the default button otherwise.
+int AnswerUnasked(UINT flags, int answer) {
+  const UINT type = flags & MB_TYPEMASK;
+  const bool question = type == MB_YESNO || type == MB_YESNOCANCEL;
+  return question ? answer : DefaultBoxAnswer(flags);
+}
+
+// Boxes answered at once and never shown.
+class CDroppedBoxes : public CWorkerBoxes {
+ public:
+  explicit CDroppedBoxes(int answer) : m_answer(answer) {}
+  int Box(const WorkerBox& box) override { return AnswerUnasked(box.flags, m_answer); }
+
+ private:
+  int m_answer;
+};
+
+// Installed for the whole run: a box from a worker goes where the worker's
+// scope says; everything else goes to the host that was installed before,
+// and the boxes shown on the run's thread are counted.
 class CRunBoxHost : public CUiHost {
  public:
-  explicit CRunBoxHost(int workerAnswer) : m_shown(UiHost()), m_workerAnswer(workerAnswer) {
-    m_previous = SetUiHost(this);
-  }
+  CRunBoxHost() : m_shown(UiHost()) { m_previous = SetUiHost(this); }
   ~CRunBoxHost() override { SetUiHost(m_previous); }
   CRunBoxHost(const CRunBoxHost&) = delete;
   CRunBoxHost& operator=(const CRunBoxHost&) = delete;
@@ -57,15 +88,9 @@ class CRunBoxHost : public CUiHost {
   size_t FailuresShown() const { return m_failuresShown; }
 
   int MessageBox(const CString& text, const CString& caption, UINT flags) override {
-    if (!t_rowBoxes) {
-      if ((flags & MB_TYPEMASK) == MB_OK) ++m_failuresShown;
-      return m_shown.MessageBox(text, caption, flags);
-    }
-    const UINT type = flags & MB_TYPEMASK;
-    const bool question = type == MB_YESNO || type == MB_YESNOCANCEL;
-    WorkerBox box{text, caption, flags, question ? m_workerAnswer : DefaultBoxAnswer(flags)};
-    t_rowBoxes->push_back(box);
-    return box.answer;
+    if (t_workerBoxes) return t_workerBoxes->Box(WorkerBox{text, caption, flags, 0});
+    if ((flags & MB_TYPEMASK) == MB_OK) ++m_failuresShown;
+    return m_shown.MessageBox(text, caption, flags);
   }
   void NodeChanged(WndNode& node, UiChange change) override { m_shown.NodeChanged(node, change); }
   void RunModalLoop(CWnd& window) override { m_shown.RunModalLoop(window); }
@@ -74,6 +99,7 @@ class CRunBoxHost : public CUiHost {
   int RunApplication(CWinApp& app) override { return m_shown.RunApplication(app); }
   void QuitApplication(int exitCode) override { m_shown.QuitApplication(exitCode); }
   void RequestIdle() override { m_shown.RequestIdle(); }
+  void ServeThreadWindows(CUiThreadQueue& queue, bool force) override { m_shown.ServeThreadWindows(queue, force); }
   bool ChooseFiles(CFileDialog& dialog, const FileChooserRequest& request, FileChooserResult& result) override {
     return m_shown.ChooseFiles(dialog, request, result);
   }
@@ -94,10 +120,14 @@ class CRunBoxHost : public CUiHost {
 
  private:
   CUiHost& m_shown;
-  int m_workerAnswer;
   CUiHost* m_previous = nullptr;
   size_t m_failuresShown = 0;
 };
+
+// A box that says a row failed: one with an OK button alone. A question is
+// no failure by itself: what a No stops shows its own failure or leaves its
+// row unwritten.
+bool IsFailure(const WorkerBox& box) { return (box.flags & MB_TYPEMASK) == MB_OK; }
 
 // ---- the memory between rows ------------------------------------------------------
 
@@ -177,83 +207,106 @@ class CRowChains {
   std::vector<int> m_parent;
 };
 
-std::vector<int> ChainPredecessors(const CRunRows& rows, int count) {
-  CRowChains chains(count);
-  for (int row = 0; row < count; ++row) {
-    for (const CString& file : rows.FilesOf(row)) chains.Claim(file, row);
+std::vector<int> ChainPredecessors(const CImageFileSource& list, const std::vector<RunRowNames>& names) {
+  CRowChains chains(list.GetEntryCount());
+  for (int row = 0; row < list.GetEntryCount(); ++row) {
+    const RunRowNames& own = names[static_cast<size_t>(row)];
+    chains.Claim(list.GetEntry(row)->path, row);
+    chains.Claim(own.result, row);
+    if (!own.copy.IsEmpty()) chains.Claim(own.copy, row);
   }
   return chains.Predecessors();
 }
 
-// ---- the thumbnail maker's rows ---------------------------------------------------
+// ---- the run --------------------------------------------------------------------
 
-// Each row's thumbnail under the names the maker's BeginRun settles.
-class CThumbnailRows : public CRunRows {
+// The thumbnail maker's own steps.
+class CThumbnailSteps : public CRunRowSteps {
  public:
-  CThumbnailRows(CMakeThumbnail& maker, CImageFileSource& list) : m_maker(maker), m_list(list) {}
-
-  void BeginRun() override { m_maker.BeginRun(&m_list); }
-  std::vector<CString> FilesOf(int row) const override {
-    std::vector<CString> files = {Entry(row).path, Names(row).result};
-    if (!Names(row).copy.IsEmpty()) files.push_back(Names(row).copy);
-    return files;
+  explicit CThumbnailSteps(CMakeThumbnail& maker) : m_maker(maker) {}
+  unsigned long long MemoryNeed(const CImageFile& entry) const override { return m_maker.MemoryNeed(entry); }
+  bool Make(CPxImage& image, int, const CImageFile& entry, const CString& path,
+            const std::function<void()>& betweenSteps) const override {
+    return m_maker.ReduceAndWrite(image, entry, path, betweenSteps);
   }
-  unsigned long long MemoryNeed(int row) const override { return m_maker.MemoryNeed(Entry(row)); }
-  bool MakeRow(CPxImage& image, int row, const std::function<void()>& betweenSteps) const override {
-    return m_maker.ReduceAndWrite(image, Entry(row), Names(row).result, betweenSteps);
+  void Finish(int row, CImageFile& entry, const CString&) override {
+    m_maker.Finish(entry, m_maker.Names()[static_cast<size_t>(row)]);
   }
-  void FinishRow(int row) override { m_maker.Finish(Entry(row), Names(row)); }
-  CString StoppedText() const override { return kStopped; }
+  bool NeedsWork(const CImageFile& entry) const override { return !m_maker.KeepsThumbnail(entry); }
 
  private:
-  CImageFile& Entry(int row) const { return *m_list.GetEntry(row); }
-  const RunRowNames& Names(int row) const { return m_maker.Names()[static_cast<size_t>(row)]; }
-
   CMakeThumbnail& m_maker;
-  CImageFileSource& m_list;
 };
 
-// ---- the run --------------------------------------------------------------------
+// A box of a worker that waits for its answer from the run's thread.
+struct AskedBox {
+  WorkerBox box;
+  int answer = 0;
+  bool answered = false;
+};
 
 struct RowOutcome {
   bool done = false;
   bool written = false;
-  std::vector<WorkerBox> boxes;
+  std::vector<WorkerBox> boxes;  // answered at once, shown at the row's turn
   std::exception_ptr stop;
+  // The row's result as it was before a worker made the row ahead of its
+  // turn: put back when the run ends before the row's turn.
+  std::shared_ptr<CFileBackup> before;
 };
 
-class CRowRun {
+class CThumbnailRun {
  public:
-  CRowRun(CRunRows& rows, CImageFileSource& list, CThumbnailRunObserver& observer, const ThumbnailRunOptions& options)
-      : m_rows(rows), m_list(list), m_observer(observer), m_options(options), m_boxes(options.workerAnswer) {}
-  CRowRun(const CRowRun&) = delete;
-  CRowRun& operator=(const CRowRun&) = delete;
+  CThumbnailRun(CMakeThumbnail& maker, CRunRowSteps& steps, CImageFileSource& list,
+                CThumbnailRunObserver& observer, const ThumbnailRunOptions& options)
+      : m_maker(maker),
+        m_steps(steps),
+        m_list(list),
+        m_observer(observer),
+        m_options(options),
+        m_stoppedText(options.stoppedText.IsEmpty() ? CString(kStopped) : options.stoppedText) {
+    // The list may be a window's: the workers see its entries only.
+    for (int row = 0; row < m_list.GetEntryCount(); ++row) m_entries.push_back(m_list.GetEntry(row));
+  }
+  CThumbnailRun(const CThumbnailRun&) = delete;
+  CThumbnailRun& operator=(const CThumbnailRun&) = delete;
 
   int Run() {
-    m_rows.BeginRun();
-    const int count = m_list.GetEntryCount();
-    const int jobs = std::min(m_options.jobs, count);
+    // The picture memory the run's thread keeps from one row to the next
+    // is given back when the run ends, however it ends.
+    struct SpareMemoryRelease {
+      ~SpareMemoryRelease() { CPxPict::FreeSpareMemory(); }
+    } release;
+    m_maker.BeginRun(&m_list);
+    for (int row = 0; row < Count(); ++row) {
+      if (m_steps.NeedsWork(Entry(row))) m_working.push_back(row);
+    }
+    const int jobs = std::min(m_options.jobs, static_cast<int>(m_working.size()));
     if (jobs > 1) return RunParallel(jobs);
     return RunSequential();
   }
 
  private:
-  CImageFile& Entry(int row) const { return *m_list.GetEntry(row); }
-  [[noreturn]] void ThrowStopped() const { throw m_rows.StoppedText(); }
+  int Count() const { return static_cast<int>(m_entries.size()); }
+  CImageFile& Entry(int row) const { return *m_entries[static_cast<size_t>(row)]; }
+  // The name of the row's result, as BeginRun settled it.
+  const CString& Result(int row) const { return m_maker.Names()[static_cast<size_t>(row)].result; }
+  [[noreturn]] void ThrowStopped() const { throw m_stoppedText; }
 
   // On the run's thread: asks the observer, and once it said stop, every
-  // worker stops at its next check.
+  // worker stops at its next check and no box of theirs is shown.
   bool StopNow() {
     if (!m_stop && m_observer.StopRequested()) {
       m_stop = true;
       if (m_budget) m_budget->Close();
+      AnswerEveryAskedBox();
     }
     return m_stop;
   }
 
   int RunSequential() {
     CPxImage image;
-    const int count = m_list.GetEntryCount();
+    const int count = Count();
     auto checkStop = [this] {
       if (StopNow()) ThrowStopped();
     };
@@ -261,7 +314,7 @@ class CRowRun {
       m_observer.RowStarted(row, count, Entry(row).fileName);
       checkStop();
       const size_t shown = m_boxes.FailuresShown();
-      if (!m_rows.MakeRow(image, row, checkStop)) {
+      if (!m_steps.Make(image, row, Entry(row), Result(row), checkStop)) {
         ++m_failed;
         continue;
       }
@@ -271,9 +324,13 @@ class CRowRun {
   }
 
   int RunParallel(int jobs) {
-    const int count = m_list.GetEntryCount();
-    m_outcomes.assign(static_cast<size_t>(count), RowOutcome{});
-    PlanRows();
+    const int count = Count();
+    // The rows with nothing to make are done as they are.
+    m_outcomes.assign(static_cast<size_t>(count), RowOutcome{true, true, {}, nullptr, nullptr});
+    for (int row : m_working) m_outcomes[static_cast<size_t>(row)] = RowOutcome{};
+    m_asked.assign(static_cast<size_t>(count), {});
+    m_order = m_options.workersWaitForAnswers ? m_working : LargestFirst();
+    PlanChains();
     m_stopRow = count;
     m_budget = std::make_unique<CMemoryBudget>(m_options.memoryBudget, jobs);
     CWorkers workers(*this, jobs);
@@ -284,113 +341,166 @@ class CRowRun {
       if (StopNow()) ThrowStopped();
       RowOutcome outcome = WaitFor(row);
       for (const WorkerBox& box : outcome.boxes) m_observer.ShowWorkerBox(box);
-      if (outcome.stop) std::rethrow_exception(outcome.stop);
+      if (outcome.stop) {
+        if (outcome.before) outcome.before->Restore();
+        std::rethrow_exception(outcome.stop);
+      }
       if (outcome.written) {
-        Finish(row, std::any_of(outcome.boxes.begin(), outcome.boxes.end(),
-                                [](const WorkerBox& box) { return (box.flags & MB_TYPEMASK) == MB_OK; }));
+        Finish(row, std::any_of(outcome.boxes.begin(), outcome.boxes.end(), IsFailure));
       } else {
         ++m_failed;
       }
       // The next row of its chain may start: this one's files are settled.
-      MakeReady(m_next[static_cast<size_t>(row)]);
+      MakeReady(m_chainNext[static_cast<size_t>(row)]);
     }
     return m_failed;
   }
 
-  // The order the workers take the rows in, and the chains of rows that
-  // share files: a chain's first row is ready at once, each later one when
-  // the row before it is finished.
-  void PlanRows() {
-    const std::vector<int> order = LargestFirst();
-    const int count = m_list.GetEntryCount();
-    m_rank.assign(static_cast<size_t>(count), 0);
-    for (int rank = 0; rank < count; ++rank) m_rank[static_cast<size_t>(order[static_cast<size_t>(rank)])] = rank;
-    const std::vector<int> previous = ChainPredecessors(m_rows, count);
-    m_next.assign(static_cast<size_t>(count), -1);
+  // The chains of rows that share files: a chain's first row may be taken
+  // at once, each later one once the row before it is finished.
+  void PlanChains() {
+    const int count = Count();
+    m_rank.assign(static_cast<size_t>(count), -1);
+    for (size_t rank = 0; rank < m_order.size(); ++rank) m_rank[static_cast<size_t>(m_order[rank])] = static_cast<int>(rank);
+    const std::vector<int> previous = ChainPredecessors(m_list, m_maker.Names());
+    m_chainNext.assign(static_cast<size_t>(count), -1);
+    m_takeable.assign(static_cast<size_t>(count), false);
     for (int row = 0; row < count; ++row) {
       const int before = previous[static_cast<size_t>(row)];
       if (before >= 0) {
-        m_next[static_cast<size_t>(before)] = row;
+        m_chainNext[static_cast<size_t>(before)] = row;
       } else {
-        m_ready.emplace(m_rank[static_cast<size_t>(row)], row);
+        SetTakeable(row);
       }
     }
+  }
+
+  // With m_takeMutex held: the row may be taken, when it has anything to
+  // make.
+  void SetTakeable(int row) {
+    const int rank = m_rank[static_cast<size_t>(row)];
+    if (rank < 0) return;
+    m_takeable[static_cast<size_t>(row)] = true;
+    m_takeableRanks.insert(rank);
   }
 
   void MakeReady(int row) {
     if (row < 0) return;
     {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_ready.emplace(m_rank[static_cast<size_t>(row)], row);
+      std::lock_guard<std::mutex> lock(m_takeMutex);
+      SetTakeable(row);
     }
-    m_rowReady.notify_one();
+    m_takeReady.notify_all();
   }
 
-  // The ready row of the highest rank, waiting for one; -1 once every row
-  // was taken or the run is over.
-  int TakeRow() {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_rowReady.wait(lock, [this] { return m_leaving || !m_ready.empty() || m_taken == m_list.GetEntryCount(); });
-    if (m_leaving || m_ready.empty()) return -1;
-    const int row = m_ready.begin()->second;
-    m_ready.erase(m_ready.begin());
-    ++m_taken;
-    if (m_taken == m_list.GetEntryCount()) m_rowReady.notify_all();
-    return row;
+  // With m_takeMutex held by lock: the rank of the next row to take,
+  // waiting for it; -1 once every row was taken or the run is over.
+  // Workers that wait for their boxes' answers take the rows strictly in
+  // the run's order, so that the row whose turn it is never waits for a
+  // worker held by a later row; the others take the first that may start.
+  int TakeRank(std::unique_lock<std::mutex>& lock) {
+    const int count = static_cast<int>(m_order.size());
+    for (;;) {
+      if (m_leaving || m_taken == count) return -1;
+      if (m_options.workersWaitForAnswers) {
+        if (m_takeable[static_cast<size_t>(m_order[static_cast<size_t>(m_next)])]) {
+          m_takeableRanks.erase(m_next);
+          ++m_taken;
+          return m_next++;
+        }
+      } else if (!m_takeableRanks.empty()) {
+        const int rank = *m_takeableRanks.begin();
+        m_takeableRanks.erase(m_takeableRanks.begin());
+        ++m_taken;
+        return rank;
+      }
+      m_takeReady.wait(lock);
+    }
   }
 
   // The threads of a parallel run; leaving the scope (also by a throw)
-  // lets the rows being made end and joins them.
+  // lets the rows being made end, their waiting boxes answered unasked,
+  // joins them, and takes back what the rows after the run's end wrote:
+  // the files are those of a run with one worker.
   class CWorkers {
    public:
-    CWorkers(CRowRun& run, int jobs) : m_run(run) {
+    CWorkers(CThumbnailRun& run, int jobs) : m_run(run) {
       for (int i = 0; i < jobs; ++i) m_threads.emplace_back([this, i] { m_run.Work(i); });
     }
     ~CWorkers() {
       {
-        std::lock_guard<std::mutex> lock(m_run.m_mutex);
+        std::lock_guard<std::mutex> lock(m_run.m_takeMutex);
         m_run.m_leaving = true;
       }
-      m_run.m_rowReady.notify_all();
+      m_run.m_takeReady.notify_all();
       m_run.m_budget->Close();
+      m_run.AnswerEveryAskedBox();
       for (std::thread& thread : m_threads) thread.join();
+      for (RowOutcome& outcome : m_run.m_outcomes) {
+        if (outcome.before) outcome.before->Restore();
+      }
     }
     CWorkers(const CWorkers&) = delete;
     CWorkers& operator=(const CWorkers&) = delete;
 
    private:
-    CRowRun& m_run;
+    CThumbnailRun& m_run;
     std::vector<std::thread> m_threads;
   };
 
-  // Takes the ready rows largest picture first, so that no large picture
-  // starts last and keeps the others waiting, each once its memory fits the
-  // budget. Once a row has stopped the run, the rows after it in the list
-  // are left: the run ends at the stopping row, and the rows before it are
-  // made as usual.
+  // The boxes of the row a worker makes.
+  class CRowBoxes : public CWorkerBoxes {
+   public:
+    CRowBoxes(CThumbnailRun& run, int row, RowOutcome& outcome) : m_run(run), m_row(row), m_outcome(outcome) {}
+    int Box(const WorkerBox& box) override { return m_run.OnWorkerBox(m_row, m_outcome, box); }
+
+   private:
+    CThumbnailRun& m_run;
+    int m_row;
+    RowOutcome& m_outcome;
+  };
+
+  // Takes the rows in the run's order, each once its memory fits the
+  // budget; the budget admits them in the order they were taken. Once a
+  // row has stopped the run, the rows after it in the list are left: the
+  // run ends at the stopping row, and the rows before it are made as
+  // usual.
   void Work(int worker) {
     CPxImage image;
     // The need is read from the header by the coder, which may show what
     // the read will show again; those boxes are dropped.
-    std::vector<WorkerBox> dropped;
+    CDroppedBoxes dropped(m_options.workerAnswer);
     auto giveUp = [&image] {
       image.Empty();
       CPxPict::FreeSpareMemory();
     };
     for (;;) {
-      const int row = TakeRow();
-      if (row < 0) break;
+      int row = 0;
+      bool make = false;
+      unsigned long long turn = 0;
+      {
+        std::unique_lock<std::mutex> lock(m_takeMutex);
+        const int rank = TakeRank(lock);
+        if (rank < 0) break;
+        row = m_order[static_cast<size_t>(rank)];
+        make = row < m_stopRow;
+        if (make) turn = m_budget->TakeTurn();
+      }
       RowOutcome outcome;
-      if (row < m_stopRow) {
-        t_rowBoxes = &dropped;
-        const unsigned long long need = m_rows.MemoryNeed(row);
-        t_rowBoxes = nullptr;
-        dropped.clear();
-        if (!m_budget->Admit(worker, need, giveUp)) {
+      if (make) {
+        unsigned long long need = 0;
+        {
+          CWorkerBoxScope scope(dropped);
+          need = m_steps.MemoryNeed(Entry(row));
+        }
+        if (!m_budget->Admit(worker, turn, need, giveUp)) {
           if (m_leaving) break;
-          outcome.stop = std::make_exception_ptr(m_rows.StoppedText());
+          outcome.stop = std::make_exception_ptr(m_stoppedText);
         } else {
-          if (row < m_stopRow) MakeRow(image, row, outcome);
+          if (row < m_stopRow) {
+            outcome.before = std::make_shared<CFileBackup>(Result(row));
+            MakeRow(image, row, outcome);
+          }
           // What the worker keeps until its next row is the picture memory
           // its thread holds for reuse.
           image.Empty();
@@ -409,18 +519,49 @@ class CRowRun {
   }
 
   void MakeRow(CPxImage& image, int row, RowOutcome& outcome) {
-    t_rowBoxes = &outcome.boxes;
+    CRowBoxes boxes(*this, row, outcome);
+    CWorkerBoxScope scope(boxes);
     auto checkStop = [this] {
       if (m_stop) ThrowStopped();
     };
     try {
       checkStop();
-      outcome.written = m_rows.MakeRow(image, row, checkStop);
+      outcome.written = m_steps.Make(image, row, Entry(row), Result(row), checkStop);
     } catch (...) {
       outcome.stop = std::current_exception();
       LowerStopRow(row);
     }
-    t_rowBoxes = nullptr;
+  }
+
+  // On a worker: a box of row. Kept for the row's turn and answered at
+  // once, or handed to the run's thread, the worker waiting for the
+  // answer; once the run stops or ends no one is asked.
+  int OnWorkerBox(int row, RowOutcome& outcome, WorkerBox box) {
+    if (!m_options.workersWaitForAnswers) {
+      box.answer = AnswerUnasked(box.flags, m_options.workerAnswer);
+      outcome.boxes.push_back(box);
+      return box.answer;
+    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_stop || m_leaving) return AnswerUnasked(box.flags, IDNO);
+    AskedBox asked{box};
+    m_asked[static_cast<size_t>(row)].push_back(&asked);
+    m_rowDone.notify_all();
+    m_answered.wait(lock, [&asked] { return asked.answered; });
+    return asked.answer;
+  }
+
+  // Every box still waiting is answered unasked: No to a question.
+  void AnswerEveryAskedBox() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (std::deque<AskedBox*>& asked : m_asked) {
+      for (AskedBox* box : asked) {
+        box->answer = AnswerUnasked(box->box.flags, IDNO);
+        box->answered = true;
+      }
+      asked.clear();
+    }
+    m_answered.notify_all();
   }
 
   void LowerStopRow(int row) {
@@ -429,50 +570,76 @@ class CRowRun {
     }
   }
 
-  // The rows by falling pixel count; list order among equals.
+  // The rows to make by falling pixel count, so that no large picture
+  // starts last and keeps the others waiting; list order among equals.
   std::vector<int> LargestFirst() const {
-    std::vector<int> order(static_cast<size_t>(m_list.GetEntryCount()));
-    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    std::vector<int> order = m_working;
     auto area = [this](int row) { return static_cast<long long>(Entry(row).size.cx) * Entry(row).size.cy; };
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return area(a) > area(b); });
     return order;
   }
 
-  // Waits for a worker to finish row, asking the observer now and then.
+  // Waits for a worker to finish row, showing the boxes it asks on the
+  // way and asking the observer now and then.
   RowOutcome WaitFor(int row) {
     std::unique_lock<std::mutex> lock(m_mutex);
     RowOutcome& outcome = m_outcomes[static_cast<size_t>(row)];
-    while (!m_rowDone.wait_for(lock, kPollInterval, [&outcome] { return outcome.done; })) {
-      lock.unlock();
-      StopNow();
-      lock.lock();
+    std::deque<AskedBox*>& asked = m_asked[static_cast<size_t>(row)];
+    for (;;) {
+      if (!asked.empty()) {
+        AskedBox* box = asked.front();
+        asked.pop_front();
+        lock.unlock();
+        const int answer = m_stop ? AnswerUnasked(box->box.flags, IDNO) : m_observer.ShowWorkerBox(box->box);
+        lock.lock();
+        box->answer = answer;
+        box->answered = true;
+        m_answered.notify_all();
+        continue;
+      }
+      if (outcome.done) return std::move(outcome);
+      if (!m_rowDone.wait_for(lock, kPollInterval, [&] { return outcome.done || !asked.empty(); })) {
+        lock.unlock();
+        StopNow();
+        lock.lock();
+      }
     }
-    return std::move(outcome);
   }
 
   // A row whose copy or deletion shows a failure failed, and with
-  // failureFailsRow one that showed any while it was made.
+  // failureFailsRow one that showed one while it was made.
   void Finish(int row, bool failureWhileMade) {
     const size_t shown = m_boxes.FailuresShown();
-    m_rows.FinishRow(row);
+    m_steps.Finish(row, Entry(row), Result(row));
     if (m_boxes.FailuresShown() != shown || (failureWhileMade && m_options.failureFailsRow)) ++m_failed;
+    m_observer.RowFinished(row);
   }
 
-  CRunRows& m_rows;
+  CMakeThumbnail& m_maker;
+  CRunRowSteps& m_steps;
   CImageFileSource& m_list;
   CThumbnailRunObserver& m_observer;
   const ThumbnailRunOptions& m_options;
+  const CString m_stoppedText;
   CRunBoxHost m_boxes;
+  std::vector<CImageFile*> m_entries;
   int m_failed = 0;
 
   std::vector<RowOutcome> m_outcomes;
+  std::vector<std::deque<AskedBox*>> m_asked;  // per row, the boxes waiting for their turn
   std::mutex m_mutex;
-  std::condition_variable m_rowDone;
-  std::condition_variable m_rowReady;
-  std::vector<int> m_rank;  // of each row in the order the workers take them
-  std::vector<int> m_next;  // the row after each in its chain, or -1
-  std::set<std::pair<int, int>> m_ready;  // rank and row of the rows that may start
-  int m_taken = 0;
+  std::condition_variable m_rowDone;   // a row is done or has a box to show
+  std::condition_variable m_answered;  // an asked box has its answer
+  std::vector<int> m_working;  // the rows with something to make, in list order
+  std::vector<int> m_order;    // those rows in the order the workers take them
+  std::mutex m_takeMutex;    // a row and its turn in the budget are taken together
+  std::condition_variable m_takeReady;  // a row may be taken, or the run is over
+  int m_next = 0;   // the next rank in the run's order, for workers that wait for answers
+  int m_taken = 0;  // rows taken so far
+  std::vector<int> m_rank;        // of each row in the run's order, -1 for rows with nothing to make
+  std::vector<int> m_chainNext;   // the row after each in its chain, or -1
+  std::vector<bool> m_takeable;   // the rows whose chain lets them start
+  std::set<int> m_takeableRanks;  // the ranks of those not taken yet
   std::atomic<int> m_stopRow{0};  // the first row in list order that stopped the run
   std::unique_ptr<CMemoryBudget> m_budget;  // of a parallel run
   std::atomic<bool> m_stop{false};     // the user asked to stop
@@ -480,15 +647,15 @@ class CRowRun {
 };
 }  // namespace
 
-int RunRows(CRunRows& rows, CImageFileSource& list, CThumbnailRunObserver& observer,
-            const ThumbnailRunOptions& options) {
-  KeepPictureMemoryForTheNextPicture();
-  CRowRun run(rows, list, observer, options);
-  return run.Run();
-}
-
 int MakeThumbnails(CMakeThumbnail& maker, CImageFileSource& list, CThumbnailRunObserver& observer,
                    const ThumbnailRunOptions& options) {
-  CThumbnailRows rows(maker, list);
-  return RunRows(rows, list, observer, options);
+  CThumbnailSteps steps(maker);
+  return RunRows(maker, steps, list, observer, options);
+}
+
+int RunRows(CMakeThumbnail& maker, CRunRowSteps& steps, CImageFileSource& list, CThumbnailRunObserver& observer,
+            const ThumbnailRunOptions& options) {
+  KeepPictureMemoryForTheNextPicture();
+  CThumbnailRun run(maker, steps, list, observer, options);
+  return run.Run();
 }

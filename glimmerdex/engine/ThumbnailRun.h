@@ -1,6 +1,5 @@
-// The thumbnails of a list made by the thumbnail maker (or any other work
-// on its rows: RunRows), several rows at once when asked. Each worker
-// reads, reduces and writes with its own
+// The thumbnails of a list made by the thumbnail maker, several rows at
+// once when asked. Each worker reads, reduces and writes with its own
 // image; the rows are then finished (thumbnail entry, copy, deletion) and
 // their boxes shown in list order, so the files and the messages are those
 // of a run with one worker. The run knows nothing of how it is shown: its
@@ -13,34 +12,43 @@
 //   const int failed = MakeThumbnails(maker, list, observer, options);
 #pragma once
 
+#include <functional>
+
 #include "glimmerdex/engine/MemoryBudget.h"
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 #include "platform/ui/MessageBox.h"
 
 class CMakeThumbnail;
+class CImageFile;
 class CImageFileSource;
-class CRunRows;
+class CPxImage;
 
-// A box a worker showed while it made a row, with the answer it was given
-// there: no one can be asked inside a worker.
+// A box a worker raised while it made a row: no window can be shown
+// inside a worker.
 struct WorkerBox {
   CString text;
   CString caption;
   UINT flags = 0;
+  // The answer the worker was given at once (a run whose workers do not
+  // wait); 0 while the worker waits for the observer's.
   int answer = 0;
 };
 
 // How a run is shown and stopped. Every call comes on the thread that runs
-// MakeThumbnails.
+// the run, the only one that touches a window.
 class CThumbnailRunObserver {
  public:
   virtual ~CThumbnailRunObserver() = default;
   // Row (from 0) of count comes next, in list order.
   virtual void RowStarted(int row, int count, const CString& fileName) = 0;
-  // A box a worker showed; called when its row's turn comes, before the
-  // row is finished. Boxes of the run's own thread are shown as usual.
-  virtual void ShowWorkerBox(const WorkerBox& box) = 0;
+  // Shows a box a worker raised, when its row's turn comes: after every
+  // box of the rows before it, before the row is finished. Returns the
+  // answer, which a waiting worker gets. Boxes of the run's own thread are
+  // shown as usual.
+  virtual int ShowWorkerBox(const WorkerBox& box) = 0;
+  // Row's result is written (or kept) and the row finished, in list order.
+  virtual void RowFinished(int /*row*/) {}
   // True once the user asked the run to stop. Asked before every row,
   // between the steps of a row made on the run's thread, and about every
   // 50 ms while the run waits for a worker (where a window can be kept
@@ -48,30 +56,61 @@ class CThumbnailRunObserver {
   virtual bool StopRequested() = 0;
 };
 
+// What a run does with each row, for runs that make other results than
+// the thumbnail maker's own (batch conversion). The rows' names and the
+// check of which rows may run at once stay the maker's.
+class CRunRowSteps {
+ public:
+  virtual ~CRunRowSteps() = default;
+  // From any thread: the memory Make takes for the entry, as
+  // CMakeThumbnail::MemoryNeed.
+  virtual unsigned long long MemoryNeed(const CImageFile& entry) const = 0;
+  // From any thread: makes the result of the entry of row at path, running
+  // betweenSteps between its steps; false when nothing was written (the
+  // failure has been shown).
+  virtual bool Make(CPxImage& image, int row, const CImageFile& entry, const CString& path,
+                    const std::function<void()>& betweenSteps) const = 0;
+  // On the run's thread, in list order, once Make wrote path.
+  virtual void Finish(int row, CImageFile& entry, const CString& path) = 0;
+  // False when Make has nothing to do for the row (an update run keeps
+  // its result): the row takes no worker.
+  virtual bool NeedsWork(const CImageFile& /*entry*/) const { return true; }
+};
+
 struct ThumbnailRunOptions {
-  // A row that shows a failure while it is made (a box with an OK button
-  // alone) counts as failed, not only one that writes nothing (batch
-  // conversion's rule).
-  bool failureFailsRow = false;
   int jobs = 1;
   // The memory the workers share: a row is made when its need, estimated
   // from its header, fits beside the rows being made; a row that needs more
   // than all of it is made alone.
   unsigned long long memoryBudget = DefaultMemoryBudget();
-  // The answer to a Yes/No question asked inside a worker (IDYES or IDNO).
+  // The answer to a Yes/No question asked inside a worker (IDYES or IDNO)
+  // when the workers do not wait.
   int workerAnswer = IDNO;
+  // A worker's box waits for the observer's answer (a user at a window)
+  // instead of being answered at once. The workers then take the rows in
+  // list order, so that the row whose turn it is never waits behind a
+  // later one that waits for its turn to ask.
+  bool workersWaitForAnswers = false;
+  // Thrown when the user stops the run; empty: the text of a cancelled
+  // thumbnail run.
+  CString stoppedText;
+  // A row that shows a failure while it is made (a box with an OK button
+  // alone) counts as failed, not only one that writes nothing (batch
+  // conversion's rule on the command line).
+  bool failureFailsRow = false;
 };
 
 // Makes the thumbnails of every row of list; returns the number of rows
 // that failed (not read, not written, or a failure shown while finishing).
-// Throws the message text when the user stops the run (the text of a
-// cancelled thumbnail run). Rows that read or write one file (a source
-// listed twice, one row's thumbnail the source of another) are made one
-// after the other in list order, each once the one before is finished; the
-// other rows at once.
+// Throws the message text when the user stops the run (the options' text).
+// Rows that read or write one file (a source listed twice, one row's
+// thumbnail the source of another) are made one after the other in list
+// order, each once the one before is finished; the other rows at once. The
+// list is read on the run's thread only.
 int MakeThumbnails(CMakeThumbnail& maker, CImageFileSource& list, CThumbnailRunObserver& observer,
                    const ThumbnailRunOptions& options);
-// The same run for any work on the rows of list (batch conversion's); its
-// stop throws rows.StoppedText().
-int RunRows(CRunRows& rows, CImageFileSource& list, CThumbnailRunObserver& observer,
+// The same run with steps of the caller's for every row; maker names the
+// rows' files (its BeginRun is called) and the run's own boxes are those
+// of the steps.
+int RunRows(CMakeThumbnail& maker, CRunRowSteps& steps, CImageFileSource& list, CThumbnailRunObserver& observer,
             const ThumbnailRunOptions& options);

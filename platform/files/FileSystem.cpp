@@ -143,6 +143,17 @@ std::vector<CFolderEntry> ListFolder(const CString& folder) {
   return entries;
 }
 
+bool GetFileStamp(const CString& path, CFileStamp& stamp) {
+  struct stat st;
+  if (!StatOf(path, st)) return false;
+  stamp.size = static_cast<ULONGLONG>(st.st_size);
+  stamp.mtimeSeconds = static_cast<long long>(st.st_mtim.tv_sec);
+  stamp.mtimeNanoseconds = st.st_mtim.tv_nsec;
+  stamp.device = static_cast<ULONGLONG>(st.st_dev);
+  stamp.inode = static_cast<ULONGLONG>(st.st_ino);
+  return true;
+}
+
 bool GetFileIdentity(const CString& path, ULONGLONG& device, ULONGLONG& inode) {
   struct stat st;
   if (!StatOf(path, st)) return false;

@@ -54,3 +54,18 @@ PX_DLL_EXPORT void ListFolder(const CString& folder, const std::function<void(co
                               const std::function<void(const std::string& nativeName)>& onBadName);
 // Device and inode of a folder, to notice a folder met twice in a scan.
 PX_DLL_EXPORT bool GetFileIdentity(const CString& path, ULONGLONG& device, ULONGLONG& inode);
+
+// One state of a file: its size, its modification time to the nanosecond,
+// its device and inode. A file written, replaced or moved in between has
+// another stamp (short of a write that keeps the size and sets the time
+// back).
+struct CFileStamp {
+  ULONGLONG size = 0;
+  long long mtimeSeconds = 0;
+  long mtimeNanoseconds = 0;
+  ULONGLONG device = 0;
+  ULONGLONG inode = 0;
+  bool operator==(const CFileStamp&) const = default;
+};
+// False when the name does not exist or cannot be read.
+PX_DLL_EXPORT bool GetFileStamp(const CString& path, CFileStamp& stamp);

@@ -86,3 +86,48 @@ void CReplaceFile::Discard() {
   std::string temp;
   if (Cp932ToUtf8(m_temp.Str(), temp)) ::unlink(temp.c_str());
 }
+
+CFileBackup::CFileBackup(const CString& path) : m_path(ToNativeName(path)) {
+  if (m_path.empty()) return;
+  struct stat st;
+  if (::lstat(m_path.c_str(), &st) != 0) {
+    m_wasMissing = errno == ENOENT;
+    return;
+  }
+  if (S_ISDIR(st.st_mode)) return;
+  const size_t slash = m_path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : m_path.substr(0, slash + 1);
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const std::string kept = folder + kTempPrefix + UniquePart();
+    if (::link(m_path.c_str(), kept.c_str()) == 0) {
+      m_kept = kept;
+      return;
+    }
+    if (errno != EEXIST) return;
+  }
+}
+
+CFileBackup::~CFileBackup() { Discard(); }
+
+void CFileBackup::Restore() {
+  if (!m_kept.empty()) {
+    // Still the same file under both names (nothing was written over it):
+    // a rename would leave both names as they are.
+    struct stat kept;
+    struct stat now;
+    const bool same = ::stat(m_kept.c_str(), &kept) == 0 && ::lstat(m_path.c_str(), &now) == 0 &&
+                      kept.st_dev == now.st_dev && kept.st_ino == now.st_ino;
+    if (!same && std::rename(m_kept.c_str(), m_path.c_str()) == 0) m_kept.clear();
+  } else if (m_wasMissing) {
+    struct stat st;
+    if (::lstat(m_path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(m_path.c_str());
+  }
+  m_wasMissing = false;
+  Discard();
+}
+
+void CFileBackup::Discard() {
+  if (!m_kept.empty()) ::unlink(m_kept.c_str());
+  m_kept.clear();
+  m_wasMissing = false;
+}

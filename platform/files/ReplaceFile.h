@@ -6,6 +6,8 @@
 // writer that is killed leaves at most that one file behind.
 #pragma once
 
+#include <string>
+
 #include "platform/base/CString.h"
 
 class PX_DLL_EXPORT CReplaceFile {
@@ -29,4 +31,30 @@ class PX_DLL_EXPORT CReplaceFile {
   CString m_target;
   CString m_temp;
   bool m_pending = false;
+};
+
+// Keeps a file as it is now under a temporary name beside it (a second
+// link to it, named as the temporary files above), so that a write over
+// its name can be undone; that no file was there is noted as well. For a
+// run whose workers write ahead of their turn and may have to take a row
+// back when the run stops before it.
+class PX_DLL_EXPORT CFileBackup {
+ public:
+  explicit CFileBackup(const CString& path);
+  CFileBackup(const CFileBackup&) = delete;
+  CFileBackup& operator=(const CFileBackup&) = delete;
+  // Discards.
+  ~CFileBackup();
+
+  // Puts the name back as it was: the kept file, or no file where there was
+  // none. A folder, or a file that could not be kept (a file system without
+  // links), is left as it is now.
+  void Restore();
+  // Forgets the kept file.
+  void Discard();
+
+ private:
+  std::string m_path;  // native
+  std::string m_kept;  // native, empty when nothing is kept
+  bool m_wasMissing = false;
 };

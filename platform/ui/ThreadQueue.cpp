@@ -19,9 +19,24 @@ std::map<DWORD, std::weak_ptr<CUiThreadQueue>>& Registry() {
   return registry;
 }
 
+// The thread's queue. A thread's objects with destructors go before the
+// program's static objects when the main thread leaves through exit(); a
+// static object that still asks for the queue then (a host clearing it)
+// gets one that lives on instead of the destroyed slot. The flag has no
+// destructor, so it can be read at any time of the thread's end.
+thread_local bool t_slotGone = false;
+struct ThreadSlotHolder {
+  std::shared_ptr<CUiThreadQueue> queue;
+  ~ThreadSlotHolder() { t_slotGone = true; }
+};
+thread_local ThreadSlotHolder t_slot;
+
 std::shared_ptr<CUiThreadQueue>& ThreadSlot() {
-  thread_local std::shared_ptr<CUiThreadQueue> slot;
-  return slot;
+  if (t_slotGone) {
+    static std::shared_ptr<CUiThreadQueue>* late = new std::shared_ptr<CUiThreadQueue>();
+    return *late;
+  }
+  return t_slot.queue;
 }
 
 void Register(const std::shared_ptr<CUiThreadQueue>& queue) {

@@ -109,3 +109,21 @@ HangGuard::~HangGuard() {
   std::signal(SIGXFSZ, m_oldXfsz);
   ExchangeFileSizeLimit(static_cast<rlim_t>(m_oldLimit));
 }
+
+std::string ComparableBytes(const std::string& name, const std::string& bytes) {
+  const std::string manifest = "glimmerdex-catalog.txt";
+  if (name.size() < manifest.size() || name.compare(name.size() - manifest.size(), manifest.size(), manifest) != 0) {
+    return bytes;
+  }
+  std::string kept;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    size_t end = bytes.find('\n', at);
+    end = end == std::string::npos ? bytes.size() : end + 1;
+    const std::string line = bytes.substr(at, end - at);
+    const size_t record = line.find("\tmade=");
+    kept += record == std::string::npos ? line : line.substr(0, record) + (line.back() == '\n' ? "\r\n" : "");
+    at = end;
+  }
+  return kept;
+}

@@ -95,11 +95,14 @@ std::string ShiftJisText(const std::string& text) {
   return utf8;
 }
 
-// Every file below folder with its bytes, by its path from folder.
+// Every file below folder with its bytes as runs compare them
+// (ComparableBytes), by its path from folder.
 std::map<std::string, std::string> TreeContents(const std::string& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = ReadFileText(entry.path());
+    if (!entry.is_regular_file()) continue;
+    const std::string name = fs::relative(entry.path(), folder).string();
+    files[name] = ComparableBytes(name, ReadFileText(entry.path()));
   }
   return files;
 }

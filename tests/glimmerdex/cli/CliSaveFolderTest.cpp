@@ -79,7 +79,7 @@ TEST_F(CliSaveFolderTest, ManifestListsEveryFileTheCatalogWrote) {
                               out + "/own.png"},
                              m_scratch.Path());
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(ReadFileText(out + "/glimmerdex-catalog.txt"),
+  EXPECT_EQ(ComparableBytes("glimmerdex-catalog.txt", ReadFileText(out + "/glimmerdex-catalog.txt")),
             "Glimmerdex Catalog Files\r\nVersion=1\r\n"
             "thumbnail\ta@.jpeg\r\ncopy\ta.png\r\n"
             "thumbnail\tb@.jpeg\r\ncopy\tb.jpg\r\n"
@@ -88,7 +88,8 @@ TEST_F(CliSaveFolderTest, ManifestListsEveryFileTheCatalogWrote) {
             "page\tindex1.html\r\n"
             "stylesheet\tindex.css\r\n"
             "viewer\tview/a@.jpeg.html\r\nviewer\tview/b@.jpeg.html\r\nviewer\tview/own@.jpeg.html\r\n"
-            "style\tlook.gxs\r\n");
+            "style\tlook.gxs\r\n"
+            "End=12\r\n");
 }
 
 }  // namespace

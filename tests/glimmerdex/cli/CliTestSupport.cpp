@@ -129,7 +129,10 @@ std::string Chromium() {
 
 std::map<std::string, std::string> FolderContents(const std::string& folder) {
   std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(folder)) files[entry.path().filename().string()] = ReadFileText(entry.path());
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    files[name] = ComparableBytes(name, ReadFileText(entry.path()));
+  }
   return files;
 }
 

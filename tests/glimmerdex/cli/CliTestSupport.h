@@ -36,7 +36,8 @@ CliResult RunProgram(const std::string& program, const std::vector<std::string>&
                      int seconds = 300);
 // The full path of an executable found on PATH, or "".
 std::string FindOnPath(const std::string& name);
-// Every file of a folder with its bytes.
+// Every file of a folder with its bytes, as runs compare them
+// (ComparableBytes).
 std::map<std::string, std::string> FolderContents(const std::string& folder);
 
 // A link of a page as it names its file: the character references undone,

@@ -337,7 +337,9 @@ TEST_F(ReduceTest, KeepsTheTimeAndDeletesTheSourcesWhenAsked) {
   S().folder = CString(out.c_str());
   S().keepTime = 1;
   S().deleteSource = 1;
-  // The second source vanishes before its turn to be deleted.
+  // The second source vanishes before its turn to be deleted (one worker:
+  // two pumps a file, before it and after its reduction).
+  m_command.SetJobs(1);
   m_host.AtPump(4, [&] { DeleteFileAt(gone); });
   m_command.Reduce(&m_list);
   EXPECT_EQ(FileTime(Path(out, "old.jpeg")), past);
@@ -365,6 +367,7 @@ TEST_F(ReduceTest, CancelEndsTheRunWithOneWarning) {
   const std::string out = Folder("out");
   for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) AddPicture(src, name, 30, 30);
   S().folder = CString(out.c_str());
+  m_command.SetJobs(1);  // two pumps a file
   m_host.AtPump(3, [this] { m_host.PostKey(*CWnd::GetFocus(), VK_ESCAPE); });  // before the second file
   m_command.Reduce(&m_list);
   ASSERT_EQ(m_host.Boxes().size(), 1u);

@@ -47,7 +47,7 @@ TEST_F(CatalogManifestTest, LinesGiveKindAndPathFromTheSaveFolder) {
   EXPECT_EQ(ManifestText(), std::string("Glimmerdex Catalog Files\r\nVersion=1\r\n"
                                         "thumbnail\ta@.jpeg\r\n"
                                         "copy\t100%25%09sure%0A.jpg\r\n") +
-                                CString("viewer\tview/写真 #1@.jpeg.html\r\n").Str() + "page\tindex1.html\r\n");
+                                CString("viewer\tview/写真 #1@.jpeg.html\r\n").Str() + "page\tindex1.html\r\nEnd=4\r\n");
   EXPECT_EQ(CCatalogManifest::ListedPaths(Folder()),
             (std::vector<CString>{"a@.jpeg", "100%\tsure\n.jpg", "view/写真 #1@.jpeg.html", "index1.html"}));
 }
@@ -92,7 +92,8 @@ TEST_F(CatalogManifestTest, EarlierLinesOfFilesStillThereAreKept) {
       "Glimmerdex Catalog Files\r\nVersion=1\r\n"
       "thumbnail\ta@.jpeg\r\n"
       "page\tindex1.html\r\n"
-      "thumbnail\told@.jpeg\tsize=1x1\r\n";
+      "thumbnail\told@.jpeg\tsize=1x1\r\n"
+      "End=3\r\n";
   EXPECT_EQ(ManifestText(), expected);
 
   // The same run again writes the same bytes.

@@ -1,7 +1,7 @@
 // The thumbnail maker: names, the output folder's question, the reduce and
-// write road over real pictures, the per-file failures, cancelling, the
-// modification time, and copying and deleting the sources (never a file
-// onto itself, never a source that is the only copy or the run's result).
+// write road over real pictures, the per-file failures, the modification
+// time, and copying and deleting the sources (never a file onto itself,
+// never a source that is the only copy or the run's result).
 #include "glimmerdex/engine/MakeThumbnail.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +11,12 @@
 
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileList.h"
+#include "glimmerdex/engine/ThumbnailRun.h"
 #include "pixora/image/PxImage.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/MessageLoop.h"
 #include "platform/files/NativeName.h"
-#include "platform/ui/UserInput.h"
 #include "tests/support/JpegFixture.h"
 #include "tests/support/PictTestSupport.h"
 #include "tests/support/OrientationFixture.h"
@@ -24,7 +25,23 @@
 namespace {
 const char kReadFailed[] = "画像の読み出しに失敗しました。\nこのファイルの処理を中止します。";
 const char kWriteFailed[] = "画像の書き込みに失敗しました。\nこのファイルの処理を中止します。";
-const char kCancelled[] = "縮小画像の作成が中止されました。";
+
+// The maker's rows one after the other, as a front end runs them with one
+// worker; the host's events are collected where the run asks for a stop.
+class CQuietObserver : public CThumbnailRunObserver {
+ public:
+  void RowStarted(int, int, const CString&) override {}
+  int ShowWorkerBox(const WorkerBox& box) override { return box.answer; }
+  bool StopRequested() override {
+    AfxCollectEvents();
+    return false;
+  }
+};
+
+void Make(CMakeThumbnail& maker, CImageFileList& list) {
+  CQuietObserver observer;
+  MakeThumbnails(maker, list, observer, ThumbnailRunOptions());
+}
 
 class MakeThumbnailTest : public RunTest {
  protected:
@@ -138,7 +155,7 @@ TEST_F(MakeThumbnailTest, EveryFormatBecomesAReducedThumbnailInListOrder) {
   const char* names[] = {"a.bmp", "b.png", "c.jpg", "d.jpeg", "e.ppm", "f.pgm", "g.pbm", "h.tif", "i.pcx"};
   for (const char* name : names) Add(MakePicture(src, name, 160, 120));
   SetUpLikeTheCatalog(out);
-  m_maker.Make(&m_list);
+  Make(m_maker, m_list);
 
   EXPECT_TRUE(m_host.Boxes().empty()) << ToUtf8ForTest(m_host.Boxes()[0].text);
   for (int row = 0; row < m_list.GetEntryCount(); ++row) {
@@ -160,10 +177,10 @@ TEST_F(MakeThumbnailTest, SizeByBoxKeepsProportionsWhenAsked) {
   SetUpLikeTheCatalog(Folder("out"));
   m_maker.SetFormat(1);
   m_maker.zoom = ByBox(130, 90, false);
-  m_maker.Make(&m_list);
+  Make(m_maker, m_list);
   EXPECT_EQ(m_list.GetEntry(0)->thumbnail->size, CSize(130, 90));
   m_maker.zoom.keepAspect = true;
-  m_maker.Make(&m_list);
+  Make(m_maker, m_list);
   EXPECT_EQ(m_list.GetEntry(0)->thumbnail->size, CSize(130, 32));
   EXPECT_EQ(m_list.GetEntry(0)->thumbnail->formatName, "PNG");
 }
@@ -177,7 +194,7 @@ TEST_F(MakeThumbnailTest, FileThatCannotBeReadIsShownAndSkipped) {
   Add(MakePicture(src, "last.bmp", 50, 50));
   Add(MakePicture(src, "gone.bmp", 50, 50));
   SetUpLikeTheCatalog(out);
-  m_maker.Make(&m_list);
+  Make(m_maker, m_list);
   // Now spoil one file and remove another; their earlier thumbnails stay
   // recorded.
   WriteBytes(ToUtf8ForTest(broken), {0x89, 'P', 'N', 'G', 0, 0});
@@ -185,7 +202,7 @@ TEST_F(MakeThumbnailTest, FileThatCannotBeReadIsShownAndSkipped) {
   ASSERT_EQ(DeleteFileAt(m_list.GetEntry(3)->path), 0) << ToUtf8ForTest(m_list.GetEntry(3)->path);
   CImageFile* earlier = m_list.GetEntry(1)->thumbnail;
   m_host.ClearBoxes();
-  m_maker.Make(&m_list);
+  Make(m_maker, m_list);
 
   const std::vector<CString> texts = BoxTexts();
   ASSERT_EQ(texts.size(), 4u);
@@ -227,7 +244,7 @@ TEST_F(MakeThumbnailTest, PictureThatCannotBeReducedFailsOnlyItsRow) {
     maker.SetFormat(2);
     maker.outputDirectory = CString(src.c_str());
     m_host.ClearBoxes();
-    maker.Make(&list);
+    Make(maker, list);
 
     ASSERT_EQ(m_host.Boxes().size(), 2u);
     EXPECT_EQ(m_host.Boxes()[0].caption, "Pixora Error");
@@ -313,7 +330,7 @@ TEST_F(MakeThumbnailTest, FailedWriteLeavesSourceAndEntryAlone) {
   m_maker.SetOutputDirectory(CString(out.c_str()));
   m_maker.copySource = 1;
   m_maker.deleteSource = 1;
-  m_maker.Make(&m_list);
+  Make(m_maker, m_list);
 
   int writeFailures = 0;
   for (const CString& text : BoxTexts()) writeFailures += text == kWriteFailed ? 1 : 0;
@@ -325,30 +342,10 @@ TEST_F(MakeThumbnailTest, FailedWriteLeavesSourceAndEntryAlone) {
   EXPECT_TRUE(ListFolder(CString(out.c_str())).empty());
 }
 
-// Two checks per file: before reading, and after the picture is read and
-// reduced. The sixth is the third file's check before its writing.
-TEST_F(MakeThumbnailTest, CancelDuringTheThirdOfTenKeepsTwoThumbnails) {
-  const std::string src = Folder("src");
-  const std::string out = Folder("out");
-  for (int i = 0; i < 10; ++i) Add(MakePicture(src, ("p" + std::to_string(i) + ".bmp").c_str(), 30, 20));
-  SetUpLikeTheCatalog(out);
-  m_host.AtPump(6, [this] { m_host.PostKey(*CWnd::GetFocus(), VK_ESCAPE); });
-  try {
-    m_maker.Make(&m_list);
-    ADD_FAILURE() << "no throw";
-  } catch (const CString& text) {
-    EXPECT_EQ(text, kCancelled);
-  }
-  EXPECT_EQ(ListFolder(CString(out.c_str())).size(), 2u);
-  EXPECT_NE(m_list.GetEntry(1)->thumbnail, nullptr);
-  EXPECT_EQ(m_list.GetEntry(2)->thumbnail, nullptr);
-  EXPECT_TRUE(m_main.IsWindowEnabled());
-}
-
 TEST_F(MakeThumbnailTest, EmptyListWritesNothing) {
   const std::string out = Folder("out");
   SetUpLikeTheCatalog(out);
-  m_maker.Make(&m_list);
+  Make(m_maker, m_list);
   EXPECT_TRUE(ListFolder(CString(out.c_str())).empty());
   EXPECT_TRUE(m_host.Boxes().empty());
   EXPECT_TRUE(m_main.IsWindowEnabled());
@@ -361,10 +358,10 @@ TEST_F(MakeThumbnailTest, ModificationTimeIsTheSourcesOnlyWhenAsked) {
   const long long past = 978307200;  // 2001-01-01
   SetFileTime(m_list.GetEntry(0)->path, past);
   SetUpLikeTheCatalog(out);
-  m_maker.Make(&m_list);
+  Make(m_maker, m_list);
   EXPECT_NE(FileTime(m_list.GetEntry(0)->thumbnail->path), past);
   m_maker.keepTimestamp = 1;
-  m_maker.Make(&m_list);
+  Make(m_maker, m_list);
   EXPECT_EQ(FileTime(m_list.GetEntry(0)->thumbnail->path), past);
 }
 
@@ -406,7 +403,7 @@ TEST_F(MakeThumbnailTest, CopyAndDeleteNeverLoseTheSource) {
     maker.SetOutputDirectory(CString(out.c_str()));
     maker.copySource = c.copy;
     maker.deleteSource = c.remove;
-    maker.Make(&list);
+    Make(maker, list);
 
     const CString source = list.GetEntry(0)->path;
     const CString copy = CString(out.c_str()) + "/cat.jpg";
@@ -432,7 +429,7 @@ TEST_F(MakeThumbnailTest, FailedCopyIsShownWithItsCauseAndKeepsTheSource) {
   m_maker.deleteSource = 1;
   {
     const ScopedFileSizeLimit full(16 * 1024);
-    m_maker.Make(&m_list);
+    Make(m_maker, m_list);
   }
   ASSERT_EQ(m_host.Boxes().size(), 1u);
   EXPECT_EQ(m_host.Boxes()[0].text,
@@ -451,7 +448,7 @@ TEST_F(MakeThumbnailTest, ThumbnailThatReplacedItsSourceIsNotDeleted) {
   m_maker.SetFormat(1);
   m_maker.sameDirectory = 1;
   m_maker.deleteSource = 1;
-  m_maker.Make(&m_list);
+  Make(m_maker, m_list);
   const CImageFile& entry = *m_list.GetEntry(0);
   ASSERT_NE(entry.thumbnail, nullptr);
   EXPECT_EQ(entry.thumbnail->path, entry.path);
@@ -471,7 +468,7 @@ TEST_F(MakeThumbnailTest, ThumbnailOnAnotherListedPictureGetsTheNextName) {
   Add(other);
   SetUpLikeTheCatalog(out);
   m_maker.deleteSource = 1;
-  m_maker.Make(&m_list);
+  Make(m_maker, m_list);
   EXPECT_TRUE(m_host.Boxes().empty());
   ASSERT_NE(m_list.GetEntry(0)->thumbnail, nullptr);
   EXPECT_EQ(m_list.GetEntry(0)->thumbnail->path, CString(out.c_str()) + "/cat-2@.jpeg");
@@ -509,9 +506,10 @@ TEST_F(MakeThumbnailTest, SourceThatCannotBeDeletedIsShown) {
   Add(MakePicture(src, "cat.bmp", 40, 40));
   SetUpLikeTheCatalog(Folder("out"));
   m_maker.deleteSource = 1;
-  // Gone between the reduction and the deletion.
+  // Gone between the reduction and the deletion: the second pump of the
+  // row, after it was read and reduced.
   m_host.AtPump(2, [this] { DeleteFileAt(m_list.GetEntry(0)->path); });
-  m_maker.Make(&m_list);
+  Make(m_maker, m_list);
   ASSERT_EQ(m_host.Boxes().size(), 1u);
   EXPECT_EQ(m_host.Boxes()[0].text, m_list.GetEntry(0)->path + ";\n元ファイルが見つからず削除できませんでした。");
   EXPECT_NE(m_list.GetEntry(0)->thumbnail, nullptr);

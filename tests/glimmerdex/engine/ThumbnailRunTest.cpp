@@ -1,13 +1,16 @@
 // The thumbnail run with one worker and with several: the same files and
-// the same boxes in list order, the failed rows counted, and the user's
-// stop ending the run at the row it was asked for.
+// the same boxes in list order, the failed rows counted, the user's stop
+// ending the run at the row it was asked for, and workers that wait for
+// the answers to their boxes, asked on the run's thread in list order.
 #include "glimmerdex/engine/ThumbnailRun.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "glimmerdex/engine/ImageFile.h"
@@ -29,9 +32,9 @@ class CRecordingObserver : public CThumbnailRunObserver {
     rows.push_back(row);
     EXPECT_GT(count, row);
   }
-  void ShowWorkerBox(const WorkerBox& box) override {
+  int ShowWorkerBox(const WorkerBox& box) override {
     ++workerBoxes;
-    AfxMessageBox(box.text, box.flags);
+    return AfxMessageBox(box.text, box.flags);
   }
   bool StopRequested() override { return stopAtRow >= 0 && !rows.empty() && rows.back() >= stopAtRow; }
 
@@ -160,8 +163,12 @@ TEST_F(ThumbnailRunTest, RowsSharingAFileRunInTurnAndTheOthersAtOnce) {
   EXPECT_GT(workerBoxes[1], 0);
 }
 
-// The rows before the stop are finished; the others get no thumbnail entry.
+// The rows before the stop are finished; the others get no thumbnail
+// entry, and what workers wrote for them ahead is taken back: a thumbnail
+// that was there before has its old bytes, and none is left where there
+// was none.
 TEST_F(ThumbnailRunTest, StopEndsTheRunAtTheRowItCameAt) {
+  const std::vector<unsigned char> old = {'o', 'l', 'd'};
   for (int jobs : {1, 4}) {
     SCOPED_TRACE(jobs);
     const std::string tag = std::to_string(jobs);
@@ -169,6 +176,11 @@ TEST_F(ThumbnailRunTest, StopEndsTheRunAtTheRowItCameAt) {
     MakeList(list, Folder(("src" + tag).c_str()));
     CMakeThumbnail maker;
     SetUpMaker(maker, Folder(("out" + tag).c_str()));
+    std::vector<std::string> thumbnails;
+    for (int row = 0; row < list.GetEntryCount(); ++row) {
+      thumbnails.push_back(ToUtf8ForTest(maker.ThumbnailPath(*list.GetEntry(row))));
+      if (row % 2 == 1) WriteBytes(thumbnails.back(), old);
+    }
     CRecordingObserver observer;
     observer.stopAtRow = 3;
     ThumbnailRunOptions options;
@@ -180,8 +192,129 @@ TEST_F(ThumbnailRunTest, StopEndsTheRunAtTheRowItCameAt) {
       EXPECT_EQ(text, kStopped);
     }
     for (int row = 0; row < list.GetEntryCount(); ++row) {
-      EXPECT_EQ(list.GetEntry(row)->thumbnail != nullptr, row < 3) << row;
+      SCOPED_TRACE(row);
+      EXPECT_EQ(list.GetEntry(row)->thumbnail != nullptr, row < 3);
+      const std::string& path = thumbnails[static_cast<size_t>(row)];
+      if (row < 3) {
+        EXPECT_NE(ReadBytes(path), old);
+      } else if (row % 2 == 1) {
+        EXPECT_EQ(ReadBytes(path), old);
+      } else {
+        EXPECT_FALSE(std::filesystem::exists(path));
+      }
     }
+    for (const auto& item : std::filesystem::directory_iterator(Folder(("out" + tag).c_str()))) {
+      EXPECT_NE(item.path().filename().string().rfind(".gxtmp-", 0), 0u) << item.path();
+    }
+  }
+}
+
+// Steps that ask a question for every row and write the answer: the rows
+// given slow is made only after the later rows have asked, and the need of
+// each row is the whole budget, so that no two rows are ever made at once.
+class CAskingSteps : public CRunRowSteps {
+ public:
+  explicit CAskingSteps(const std::string& out) : m_out(out) {}
+  unsigned long long MemoryNeed(const CImageFile& entry) const override {
+    if (entry.fileTitle == "p0") std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    return 1000;
+  }
+  bool Make(CPxImage&, int row, const CImageFile& entry, const CString&,
+            const std::function<void()>& betweenSteps) const override {
+    if (row == 1) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const int answer = AfxMessageBox(entry.fileTitle + "?", MB_YESNO);
+    betweenSteps();
+    WriteBytes(m_out + "/" + entry.fileTitle.Str(), {static_cast<unsigned char>(answer == IDYES ? 'y' : 'n')});
+    return true;
+  }
+  void Finish(int, CImageFile&, const CString&) override {}
+
+ private:
+  std::string m_out;
+};
+
+// Shows the workers' boxes as a window would, on the run's thread; gives
+// up (a stop) after ten seconds, so that a run that cannot go on fails.
+class CAskingObserver : public CThumbnailRunObserver {
+ public:
+  void RowStarted(int, int, const CString&) override {}
+  int ShowWorkerBox(const WorkerBox& box) override { return MessageBox(box.text, box.caption, box.flags); }
+  bool StopRequested() override { return ++m_polls > 200; }
+
+ private:
+  int m_polls = 0;
+};
+
+class WaitingRunTest : public ThumbnailRunTest {
+ protected:
+  // The user answers Yes to the rows whose number is even; what was asked
+  // is kept, and whether it was asked on another thread than this one.
+  void SetUp() override {
+    ThumbnailRunTest::SetUp();
+    m_host.SetPolicy(CHeadlessHost::Policy::Ask);
+    m_host.SetAsker([this](const RecordedBox& box) {
+      if (std::this_thread::get_id() != m_thread) m_offThread = true;
+      return std::stoi(box.text.Mid(1).Str()) % 2 == 0 ? IDYES : IDNO;
+    });
+  }
+  void AddRows(CImageFileList& list, const std::string& src, int count) {
+    for (int i = 0; i < count; ++i) {
+      ASSERT_TRUE(list.AddFile(MakePicture(src, ("p" + std::to_string(i) + ".bmp").c_str(), 8, 8)));
+    }
+  }
+
+  std::thread::id m_thread = std::this_thread::get_id();
+  std::atomic<bool> m_offThread{false};
+};
+
+// The answers reach the rows that asked, at every worker count, with the
+// later rows asking first and a budget that holds one row at a time.
+TEST_F(WaitingRunTest, WorkersGetTheirAnswersInListOrder) {
+  for (int jobs : {1, 2, 5}) {
+    SCOPED_TRACE(jobs);
+    const std::string tag = std::to_string(jobs);
+    const std::string out = Folder(("out" + tag).c_str());
+    CImageFileList list;
+    AddRows(list, Folder(("src" + tag).c_str()), 8);
+    CMakeThumbnail maker;
+    SetUpMaker(maker, out);
+    CAskingSteps steps(out);
+    CAskingObserver observer;
+    ThumbnailRunOptions options;
+    options.jobs = jobs;
+    options.memoryBudget = 1000;
+    options.workersWaitForAnswers = true;
+    m_host.ClearBoxes();
+    EXPECT_EQ(RunRows(maker, steps, list, observer, options), 0);
+    EXPECT_FALSE(m_offThread);
+    EXPECT_EQ(BoxTexts(), (std::vector<CString>{"p0?", "p1?", "p2?", "p3?", "p4?", "p5?", "p6?", "p7?"}));
+    for (int i = 0; i < 8; ++i) {
+      EXPECT_EQ(ReadBytes(out + "/p" + std::to_string(i)), std::vector<unsigned char>{i % 2 == 0 ? 'y' : 'n'}) << i;
+    }
+  }
+}
+
+// A stop while workers wait for their turn to ask: the run ends, the
+// waiting boxes answered No without being shown.
+TEST_F(WaitingRunTest, StopReleasesTheWaitingWorkers) {
+  const std::string out = Folder("out");
+  CImageFileList list;
+  AddRows(list, Folder("src"), 6);
+  CMakeThumbnail maker;
+  SetUpMaker(maker, out);
+  CAskingSteps steps(out);
+  class CStoppingObserver : public CAskingObserver {
+   public:
+    bool StopRequested() override { return true; }
+  } observer;
+  ThumbnailRunOptions options;
+  options.jobs = 4;
+  options.workersWaitForAnswers = true;
+  EXPECT_THROW(RunRows(maker, steps, list, observer, options), CString);
+  EXPECT_TRUE(m_host.Boxes().empty());
+  for (int i = 0; i < 6; ++i) {
+    const std::string written = out + "/p" + std::to_string(i);
+    if (std::filesystem::exists(written)) EXPECT_EQ(ReadBytes(written), std::vector<unsigned char>{'n'}) << i;
   }
 }
 }  // namespace

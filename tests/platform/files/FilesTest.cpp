@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/files/File.h"
@@ -167,6 +169,97 @@ TEST(FileSystemTest, CopyOntoItselfKeepsTheFile) {
                                                      std::filesystem::path(dir.Path()).filename().string() +
                                                      "/a.jpg").c_str())));
   EXPECT_FALSE(IsSameFile(dir.File("a.jpg"), dir.File("b.jpg")));
+}
+
+// A stamp stays while the file does; a time set a nanosecond on, a
+// replacement with the same bytes and time, and a missing file all show.
+TEST(FileSystemTest, StampTellsEveryChangeOfTheFile) {
+  ScratchDir dir;
+  WriteBytes(dir.Path() + "/a.jpg", {1, 2, 3});
+  const std::string native = dir.Path() + "/a.jpg";
+  timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 5}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, native.c_str(), times, 0), 0);
+  CFileStamp first;
+  ASSERT_TRUE(GetFileStamp(dir.File("a.jpg"), first));
+  EXPECT_EQ(first.size, 3u);
+  EXPECT_EQ(first.mtimeSeconds, 1000000000);
+  EXPECT_EQ(first.mtimeNanoseconds, 5);
+  CFileStamp again;
+  ASSERT_TRUE(GetFileStamp(dir.File("a.jpg"), again));
+  EXPECT_EQ(again, first);
+
+  times[1].tv_nsec = 6;
+  ASSERT_EQ(::utimensat(AT_FDCWD, native.c_str(), times, 0), 0);
+  ASSERT_TRUE(GetFileStamp(dir.File("a.jpg"), again));
+  EXPECT_NE(again, first);
+
+  // The same bytes and time in a new file under the name: another inode.
+  WriteBytes(dir.Path() + "/b.jpg", {1, 2, 3});
+  times[1].tv_nsec = 5;
+  ASSERT_EQ(::utimensat(AT_FDCWD, (dir.Path() + "/b.jpg").c_str(), times, 0), 0);
+  ASSERT_EQ(::rename((dir.Path() + "/b.jpg").c_str(), native.c_str()), 0);
+  ASSERT_TRUE(GetFileStamp(dir.File("a.jpg"), again));
+  EXPECT_EQ(again.size, first.size);
+  EXPECT_EQ(again.mtimeNanoseconds, first.mtimeNanoseconds);
+  EXPECT_NE(again, first);
+
+  EXPECT_FALSE(GetFileStamp(dir.File("none.jpg"), again));
+}
+
+// A name written over after its backup comes back as it was; one that had
+// no file has none again; a file nobody wrote over stays, and nothing of
+// the backup is left in the folder either way, nor after Discard.
+TEST(FileBackupTest, RestoreGivesTheNameBackAsItWas) {
+  struct Case {
+    const char* what;
+    bool before;   // a file of the name was there
+    bool written;  // the name was written over (through a replacement) meanwhile
+    bool restore;  // else Discard
+    std::vector<unsigned char> after;  // empty: no file
+  };
+  const std::vector<unsigned char> old = {1, 2, 3};
+  const std::vector<unsigned char> fresh = {9, 9};
+  const Case cases[] = {
+      {"written over, restored", true, true, true, old},
+      {"written over, discarded", true, true, false, fresh},
+      {"new, restored", false, true, true, {}},
+      {"new, discarded", false, true, false, fresh},
+      {"untouched, restored", true, false, true, old},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    const std::string native = dir.Path() + "/a.png";
+    if (c.before) WriteBytes(native, old);
+    {
+      CFileBackup backup(dir.File("a.png"));
+      if (c.written) {
+        CReplaceFile replace(dir.File("a.png"));
+        WriteBytes(ToNativeName(replace.TempPath()), fresh);
+        replace.Commit();
+      }
+      if (c.restore) {
+        backup.Restore();
+      } else {
+        backup.Discard();
+      }
+    }
+    if (c.after.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(native));
+    } else {
+      EXPECT_EQ(ReadBytes(native), c.after);
+    }
+    size_t files = 0;
+    for (const auto& item : std::filesystem::directory_iterator(dir.Path())) files += item.exists() ? 1 : 0;
+    EXPECT_EQ(files, c.after.empty() ? 0u : 1u);
+  }
+
+  // A folder of the name is never touched.
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.Path() + "/d.png");
+  CFileBackup backup(dir.File("d.png"));
+  backup.Restore();
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "/d.png"));
 }
 
 TEST(MessageBoxTest, HeadlessHostRecordsAndAnswers) {

@@ -1,0 +1,52 @@
+#include "glimmerdex/commands/ProgressRun.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "glimmerdex/engine/ImageFileSource.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+const char kThumbnailTitle[] = "縮小画像を作成中...";
+}  // namespace
+
+CProgressRunObserver::CProgressRunObserver(const char* title, int count, int* finished)
+    : m_progress(AfxGetMainWnd(), title, FALSE), m_finished(finished) {
+  m_progress.BeginModal("Progress", FALSE);
+  m_progress.SetRange(0, count, 1);
+  m_progress.SetLayout(1, 300);
+}
+
+void CProgressRunObserver::RowStarted(int row, int count, const CString& fileName) {
+  m_progress.SetText("%d / %d  %s", row + 1, count, fileName.GetString());
+  m_progress.SetPos(row + 1);
+}
+
+int CProgressRunObserver::ShowWorkerBox(const WorkerBox& box) { return MessageBox(box.text, box.caption, box.flags); }
+
+void CProgressRunObserver::RowFinished(int) {
+  if (m_finished) ++*m_finished;
+}
+
+bool CProgressRunObserver::StopRequested() {
+  m_progress.PumpMessages(TRUE);
+  return m_progress.IsCancelled() != FALSE;
+}
+
+int DesktopRunJobs() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
+ThumbnailRunOptions DesktopRunOptions(int jobs, const char* stoppedText) {
+  ThumbnailRunOptions options;
+  options.jobs = jobs > 0 ? jobs : DesktopRunJobs();
+  options.workersWaitForAnswers = true;
+  options.stoppedText = stoppedText;
+  return options;
+}
+
+int MakeThumbnailsWithProgress(CMakeThumbnail& maker, CImageFileSource& list, int jobs) {
+  int finished = 0;
+  CProgressRunObserver progress(kThumbnailTitle, list.GetEntryCount(), &finished);
+  MakeThumbnails(maker, list, progress, DesktopRunOptions(jobs));
+  return finished;
+}

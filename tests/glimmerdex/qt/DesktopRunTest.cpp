@@ -1,0 +1,118 @@
+// A batch conversion of the desktop program on four workers under the Qt
+// host (offscreen): the JPEG writer's question of every palette picture
+// comes up as Qt's message box on the GUI thread, one row after the other,
+// while the progress window shows that row, and each worker writes once it
+// has its answer. (The probe sees no widget while a run is going: the run
+// puts its own host in front of Qt's.)
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "glimmerdex/commands/BatchCommands.h"
+#include "glimmerdex/common/ProgressWnd.h"
+#include "glimmerdex/desktop/GxApp.h"
+#include "glimmerdex/engine/ImageFileList.h"
+#include "pixora/image/PxImage.h"
+#include "platform/files/NativeName.h"
+#include "platform/qt/QtHost.h"
+#include "platform/qt/QtProbe.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+// A picture of 216 colours in a palette, which JPEG cannot hold as it is.
+void WritePalettePicture(const CString& path, int width, int height) {
+  RGBQUAD palette[256] = {};
+  for (int i = 0; i < 216; ++i) {
+    palette[i] = RGBQUAD{static_cast<BYTE>(i % 6 * 51), static_cast<BYTE>(i / 6 % 6 * 51),
+                         static_cast<BYTE>(i / 36 * 51), 0};
+  }
+  auto* pict = new CPxPict;
+  pict->Create(width, height, 8, PictTypeIndex, palette);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) pict->GetLineArray()[y][x] = static_cast<unsigned char>((x + 3 * y) % 216);
+  }
+  CPxImage image;
+  image.SetPict(pict);
+  ASSERT_EQ(image.WriteFile(path), 1);
+}
+
+class DesktopRunQt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QtProbe::EnsureApplication();
+    setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
+    m_host = std::make_unique<CQtHost>();
+    m_app = std::make_unique<CGxApp>();
+    ASSERT_TRUE(m_app->InitInstance());
+  }
+  void TearDown() override {
+    m_app.reset();
+    QtProbe::ProcessEvents();
+    m_host.reset();
+    unsetenv("XDG_CONFIG_HOME");
+  }
+
+  ScratchDir m_config;
+  ScratchDir m_scratch;
+  std::unique_ptr<CQtHost> m_host;
+  std::unique_ptr<CGxApp> m_app;
+};
+
+// Accepts the message box that shows, once a turn of the event loop, and
+// notes what the progress window's text line said then; stops when the
+// run is over.
+struct BoxAnswerer {
+  int accepted = 0;
+  std::vector<std::string> progressTexts;
+  bool done = false;
+
+  void Schedule() {
+    QtProbe::Later([this] {
+      if (done) return;
+      const std::vector<std::string> buttons = QtProbe::OpenBoxButtons();
+      if (!buttons.empty()) {
+        if (CWnd* progress = CWnd::GetFocus()) {
+          if (CWnd* text = progress->GetDlgItem(CProgressWnd::kIdText)) {
+            progressTexts.push_back(ToUtf8ForTest(text->GetWindowText()));
+          }
+        }
+        accepted += QtProbe::AcceptOpenBoxes();
+      }
+      Schedule();
+    });
+  }
+};
+
+TEST_F(DesktopRunQt, WorkersQuestionsAreAskedOnTheGuiThreadInListOrder) {
+  const std::string src = m_scratch.Path() + "/src";
+  const std::string out = m_scratch.Path() + "/out";
+  std::filesystem::create_directories(src);
+  std::filesystem::create_directories(out);
+  CImageFileList list;
+  for (int i = 0; i < 10; ++i) {
+    const CString path = FromNativeName(src + "/p" + std::to_string(i) + ".png");
+    WritePalettePicture(path, 300 + 10 * i, 200);
+    ASSERT_TRUE(list.AddFile(path));
+  }
+  CBatchConvertCommand convert;
+  convert.SetJobs(4);
+  convert.Settings().folder = FromNativeName(out);
+  convert.Settings().format = 2;
+  BoxAnswerer answerer;
+  answerer.Schedule();
+  convert.Convert(&list);
+  answerer.done = true;
+  QtProbe::ProcessEvents();
+
+  EXPECT_EQ(answerer.accepted, 10);
+  ASSERT_EQ(answerer.progressTexts.size(), 10u);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(answerer.progressTexts[static_cast<size_t>(i)], std::to_string(i + 1) + " / 10  p" + std::to_string(i) + ".png");
+    EXPECT_TRUE(std::filesystem::is_regular_file(out + "/p" + std::to_string(i) + ".jpeg")) << i;
+  }
+}
+}  // namespace
