@@ -244,6 +244,9 @@ TEST(Pict, KeptMemoryOfALargePictureIsClearedForTheNext) {
 // picture's memory is taken: the two are never held at once. (Blocks of
 // this size always come from the system as mappings of their own.)
 TEST(Pict, KeptMemoryTooSmallForTheNextPictureIsFreedFirst) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator does not report its blocks to mallinfo2";
+#endif
   CPxPict::FreeSpareMemory();
   const size_t mappedBefore = mallinfo2().hblkhd;
   constexpr size_t kMiB = size_t{1} << 20;
