@@ -31,6 +31,11 @@ std::string TestDataDir() {
   return std::filesystem::is_directory(dir) ? dir : std::string();
 }
 
+std::string BenchCorpusDir() {
+  const std::string dir = GX_BENCH_CORPUS_DIR;
+  return !dir.empty() && std::filesystem::is_directory(dir) ? dir : std::string();
+}
+
 ScratchDir::ScratchDir() {
   static std::atomic<int> counter{0};
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

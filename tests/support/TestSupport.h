@@ -23,6 +23,14 @@ std::string TestDataDir();
     if (TestDataDir().empty()) GTEST_SKIP() << "test data folder not found: " GX_TESTDATA_DIR; \
   } while (0)
 
+// The benchmark photographs (GX_BENCH_CORPUS_DIR), or empty when none
+// were configured or the folder is absent.
+std::string BenchCorpusDir();
+#define GX_REQUIRE_BENCH_CORPUS()                                                                        \
+  do {                                                                                                   \
+    if (BenchCorpusDir().empty()) GTEST_SKIP() << "no benchmark corpus (GX_BENCH_CORPUS_DIR): \"" GX_BENCH_CORPUS_DIR "\""; \
+  } while (0)
+
 // A new empty folder for the running test (native UTF-8 path, also valid
 // as a Shift-JIS name since it is ASCII). Removed when the object dies.
 class ScratchDir {

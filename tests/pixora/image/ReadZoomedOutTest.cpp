@@ -218,4 +218,21 @@ TEST(ReadZoomedOut, EveryFileOfTheSuitesGivesTodaysThumbnail) {
   EXPECT_GT(compared, 300);
 }
 
+
+// The photographs of the benchmarks, where they were configured: real
+// cameras' files, baseline and progressive, several megapixels each.
+TEST(ReadZoomedOut, EveryPhotoOfTheBenchmarkCorpusGivesTodaysThumbnail) {
+  GX_REQUIRE_BENCH_CORPUS();
+  CHeadlessHost host;
+  int compared = 0;
+  for (const auto& entry : fs::directory_iterator(BenchCorpusDir())) {
+    const CString path(entry.path().string().c_str());
+    if (!entry.is_regular_file() || CPxImage::FindFormat(path) == PictFormatUnknown) continue;
+    const Outcome outcome = ExpectSameRoads(host, path);
+    EXPECT_EQ(outcome.result, 1) << entry.path();
+    ++compared;
+  }
+  EXPECT_GT(compared, 0);
+}
+
 }  // namespace
