@@ -13,6 +13,7 @@
 #include "pixora/coders/PxFormatTable.h"
 #include "pixora/coders/PxPictCoder.h"
 #include "pixora/coders/PxStoredOrientation.h"
+#include "pixora/format/PxOrientation.h"
 #include "pixora/image/PxFailureBox.h"
 #include "pixora/image/PxImage.h"
 #include "pixora/zoom/PxPictEffectZoom.h"
@@ -152,11 +153,11 @@ unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
   const HeaderNeed header = ReadHeaderNeed(entry);
   const CSize size = header.size;
   if (size.cx <= 0 || size.cy <= 0) return 0;
-  // Turned to its stored orientation, the picture is read whole and copied
-  // once whole.
-  const bool turned = autoOrient != 0 && StoredOrientationOf(entry.path) != 1;
+  // The reduction turns the picture to its stored orientation as it reads
+  // it, unless the turn swaps width and height: that picture is read whole.
+  const int orientation = autoOrient != 0 ? StoredOrientationOf(entry.path) : 1;
   CPxPictEffectZoom::ZoomOutPlan plan;
-  if (!turned && CPxPictEffectZoom::PlanZoomOut(size, zoom, plan)) {
+  if (!OrientationTransposes(orientation) && CPxPictEffectZoom::PlanZoomOut(size, zoom, plan)) {
     // Reduced while it is read: the target, a few rows and the reader's own
     // memory, and the whole picture as delivered only where the reader
     // writes its rows in another order.
@@ -165,12 +166,13 @@ unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
     if (!header.rowsInOrder) need = AddNeeds(need, PictureBytes(size.cx, size.cy, header.delivered));
     return need;
   }
-  // Read whole, converted (unless it is 24 bits already) and reduced.
+  // Read whole, turned in a copy, converted (unless it is 24 bits already)
+  // and reduced.
   const CSize reduced = ReducedSize(zoom, size);
   unsigned long long need = header.delivered == 24
                                 ? AddNeeds(PictureBytes(size.cx, size.cy, 24), header.working)
                                 : WholePictureNeed(header);
-  if (turned) need = AddNeeds(need, PictureBytes(size.cx, size.cy, header.delivered));
+  if (orientation != 1) need = AddNeeds(need, PictureBytes(size.cx, size.cy, header.delivered));
   return AddNeeds(need, PictureBytes(reduced.cx, reduced.cy, 24));
 }
 
@@ -267,9 +269,10 @@ CString CMakeThumbnail::ThumbnailPath(const CImageFile& entry) const { return Ru
 bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, const CString& path,
                                     const std::function<void()>& betweenSteps) const {
   if (KeepsThumbnail(entry)) return true;
-  // Area averaging reduces the picture while it is read, so the full
-  // picture is never held; other requests, and a picture to be turned to
-  // its stored orientation (the image sees to that), are read whole.
+  // Area averaging reduces the picture while it is read, turned to its
+  // stored orientation as it comes, so the full picture is never held;
+  // other requests, and a picture whose turn swaps width and height (the
+  // image sees to that), are read whole.
   image.SetAutoOrient(autoOrient != 0);
   const CPxImage::ReadResult read = zoom.method == kPxZoomAreaAveraging
                                         ? image.ReadFileZoomedOut(entry.path, zoom)

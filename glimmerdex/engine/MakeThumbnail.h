@@ -91,8 +91,9 @@ class CMakeThumbnail {
   // progressive JPEG's coefficients, a TIFF's RGBA raster), the reduced
   // picture, and, for area averaging while the rows are read, a few rows,
   // or the picture as delivered where the coder cannot give its rows in
-  // order; for a picture read whole, the picture, its 24-bit copy when it
-  // has another depth, the turned copy of a picture with a stored
+  // order; for a picture read whole (so is one whose stored orientation
+  // swaps width and height, with autoOrient), the picture, its 24-bit copy
+  // when it has another depth, the turned copy of a picture with a stored
   // orientation when autoOrient is set, and the reduced picture. 0 when the
   // header cannot be read (the read then fails at once), and for a
   // thumbnail an update run keeps. The coder's boxes, if any, are shown as

@@ -115,19 +115,22 @@ int CPxImage::ReadFile(const CString& path) {
 }
 
 CPxImage::ReadResult CPxImage::ReadFileZoomedOut(const CString& path, const PxZoomRequest& request) {
-  // A picture to be turned to its stored orientation is read whole: the
-  // turn is made on the whole picture, before the reduction.
-  if (m_autoOrient && StoredOrientationOrNone(path) != 1) return ReadFile(path) ? ReadWhole : ReadFailed;
+  // The reduction turns the picture to its stored orientation as it takes
+  // the rows, unless the turn swaps width and height: the sink then holds
+  // the picture whole, as it does for Zoom's own path, and it is turned
+  // here as ReadFile turns it.
+  const int orientation = m_autoOrient ? StoredOrientationOrNone(path) : 1;
   // The earlier picture is given up first, as ReadFile gives it up, so
   // that its memory can serve the new one.
   if (m_pict) m_pict->Initialize();
-  CPxZoomOutRows rows(request);
+  CPxZoomOutRows rows(request, orientation);
   std::unique_ptr<CPxPict> pict;
   const int read = RunFileOperation(path, [&] {
     CPxPictCoder* coder = GetCoder(path);
     coder->SetStoredLayout(m_autoOrient);
     coder->ReadRows(path, rows);
     pict = rows.TakePict();
+    if (!rows.IsReduced()) ApplyOrientation(pict.get(), orientation);
   });
   SetPict(pict ? pict.release() : new CPxPict);
   if (!read) return ReadFailed;

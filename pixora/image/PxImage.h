@@ -99,10 +99,11 @@ class PIXORA_API CPxImage {
   // Reads path for EffectZoom(request) after Effect(EffectToRgb24). With
   // area averaging the reader hands its rows to the reduction as it decodes
   // them, so the full picture is never held, and the picture is then the
-  // one those two would make. Where the request needs the resampling's own
-  // questions or refusals (or another method), and where auto-orient turns
-  // the picture, the whole picture is read, as ReadFile reads it. Failures
-  // are shown as ReadFile shows them.
+  // one those two would make of the picture ReadFile reads, auto-orient's
+  // turn included. Where the request needs the resampling's own questions
+  // or refusals (or another method), and where auto-orient's turn swaps
+  // width and height, the whole picture is read, as ReadFile reads it.
+  // Failures are shown as ReadFile shows them.
   ReadResult ReadFileZoomedOut(const CString& path, const PxZoomRequest& request);
   int ReadFileInfo(const CString& path, int* bitCount, CSize* size);
   int WriteFile(const CString& path);

@@ -258,38 +258,49 @@ void StoreMeans(BYTE* __restrict row, const Acc* __restrict sum, size_t bytes, D
   for (; x < bytes; ++x) row[x] = static_cast<BYTE>(divide(sum[x]));
 }
 
-// The column pass, fed the source rows top to bottom. The rows of one
-// output follow each other and the next output starts at or after the last
-// of them, so each row is made by the row pass once, and one row of sums is
-// all the column pass keeps.
+// The column pass, fed the source rows top to bottom or bottom up. The rows
+// of one output follow each other and the next output starts at or after
+// the last of them (bottom up: at or before the first of them), so each row
+// is made by the row pass once, and one row of sums is all the column pass
+// keeps. Bottom up, the outputs are summed from the last to the first, and
+// each takes its rows and weights from its last to its first.
 template <typename Acc, typename Divide>
 class CColumnPass final : public pxzoom::CAreaReduction::CColumns {
  public:
-  CColumnPass(CPxPict& dst, const CAreaAxis& axis, RowMaker makeRow, Divide divide)
+  CColumnPass(CPxPict& dst, const CAreaAxis& axis, int sourceHeight, bool lastRowFirst, RowMaker makeRow,
+              Divide divide)
       : m_axis(axis),
         m_makeRow(std::move(makeRow)),
         m_divide(divide),
-        m_height(dst.GetSize().cy),
         m_bytes(3 * static_cast<size_t>(dst.GetSize().cx)),
         m_dstLines(dst.GetLineArray()),
         m_row(m_bytes + 16),  // room for the row pass's block stores
         m_sums(m_bytes),
-        m_weights(axis.weight.data()) {}
+        m_step(lastRowFirst ? -1 : 1),
+        m_end(lastRowFirst ? -1 : dst.GetSize().cy),
+        m_next(lastRowFirst ? sourceHeight - 1 : 0),
+        m_output(lastRowFirst ? dst.GetSize().cy - 1 : 0),
+        m_weights(axis.weight.data() + (lastRowFirst ? axis.weight.size() : 0)) {}
 
-  bool Done() const override { return m_output >= m_height; }
+  bool Done() const override { return m_output == m_end; }
 
   void Add(const BYTE* source) override {
-    const int row = m_next++;
+    const int row = m_next;
+    m_next += m_step;
     bool made = false;
-    while (m_output < m_height) {
-      const int n = m_axis.count[static_cast<size_t>(m_output)];
+    while (m_output != m_end) {
+      const size_t output = static_cast<size_t>(m_output);
+      const int n = m_axis.count[output];
       if (m_taken < n) {
-        if (m_axis.first[static_cast<size_t>(m_output)] + m_taken != row) return;
+        // The output's own index of the row it takes next.
+        const int k = m_step > 0 ? m_taken : n - 1 - m_taken;
+        if (m_axis.first[output] + k != row) return;
         if (!made) {
           m_makeRow(source, m_row.data());
           made = true;
         }
-        const Acc weight = static_cast<Acc>(m_weights[m_taken]);
+        // Bottom up, the output's weights end where m_weights points.
+        const Acc weight = static_cast<Acc>(m_step > 0 ? m_weights[k] : (m_weights - n)[k]);
         if (m_taken == 0) {
           WeighIntoSums<Acc, true>(m_sums.data(), m_row.data(), weight, m_bytes);
         } else {
@@ -298,9 +309,9 @@ class CColumnPass final : public pxzoom::CAreaReduction::CColumns {
         if (++m_taken < n) return;
       }
       // The output has all its rows (the next may start with this one).
-      StoreMeans(m_dstLines[m_output], m_sums.data(), m_bytes, m_divide);
-      m_weights += n;
-      ++m_output;
+      StoreMeans(m_dstLines[output], m_sums.data(), m_bytes, m_divide);
+      m_weights += m_step * n;
+      m_output += m_step;
       m_taken = 0;
     }
   }
@@ -309,28 +320,30 @@ class CColumnPass final : public pxzoom::CAreaReduction::CColumns {
   const CAreaAxis& m_axis;
   RowMaker m_makeRow;
   Divide m_divide;
-  int m_height;
   size_t m_bytes;
   BYTE** m_dstLines;
   std::vector<BYTE> m_row;
   std::vector<Acc> m_sums;
-  const std::uint32_t* m_weights;
-  int m_next = 0;    // the index of the next source row
-  int m_output = 0;  // the output row being summed
+  int m_step;        // 1 top to bottom, -1 bottom up
+  int m_end;         // the output past the last to be summed
+  int m_next;        // the index of the next source row
+  int m_output;      // the output row being summed
+  const std::uint32_t* m_weights;  // its weights (bottom up: their end)
   int m_taken = 0;   // how many of its source rows are in
 };
 
 }  // namespace
 
 pxzoom::CAreaReduction::CAreaReduction(CSize source, CPxPict& dst, long long nx, long long mx, long long ny,
-                                       long long my) {
+                                       long long my, bool lastRowFirst) {
   const CSize target = dst.GetSize();
   m_rows.Build(source.cx, nx, mx, target.cx);
   m_columns.Build(source.cy, ny, my, target.cy);
   RowMaker makeRow;
   WithDivider(mx, [&](auto acc, auto divide) { makeRow = MakeRowMaker<decltype(acc)>(m_rows, nx, mx, divide); });
   WithDivider(my, [&](auto acc, auto divide) {
-    m_pass = std::make_unique<CColumnPass<decltype(acc), decltype(divide)>>(dst, m_columns, makeRow, divide);
+    m_pass = std::make_unique<CColumnPass<decltype(acc), decltype(divide)>>(dst, m_columns, source.cy, lastRowFirst,
+                                                                             makeRow, divide);
   });
 }
 

@@ -6,7 +6,12 @@
 #include "pixora/zoom/PxPictEffectZoom.h"
 #include "pixora/zoom/PxZoomSupport.h"
 
-CPxZoomOutRows::CPxZoomOutRows(const PxZoomRequest& request) : m_request(request) {}
+CPxZoomOutRows::CPxZoomOutRows(const PxZoomRequest& request, int orientation)
+    : m_request(request),
+      m_mirrorRows(orientation == 2 || orientation == 3),
+      m_lastRowFirst(orientation == 3 || orientation == 4) {
+  if (orientation >= 5 && orientation <= 8) HoldWhole();
+}
 
 CPxZoomOutRows::~CPxZoomOutRows() = default;
 
@@ -17,6 +22,8 @@ CPxRowSink& CPxZoomOutRows::HoldWhole() {
 }
 
 CPxRowSink& CPxZoomOutRows::InAnyOrder() {
+  // A picture held for the caller to turn stays as it is.
+  if (m_wholeSink) return *m_wholeSink;
   m_reduceWholeAtEnd = true;
   return HoldWhole();
 }
@@ -28,7 +35,8 @@ bool CPxZoomOutRows::StartReduction(CSize size, const CPxPict& layout) {
   // first.
   m_target = std::make_unique<CPxPict>();
   m_target->Create(plan.target.cx, plan.target.cy, 24, PictTypeRgb, nullptr, nullptr, PixelsToBeWritten);
-  m_reduction = std::make_unique<pxzoom::CAreaReduction>(size, *m_target, plan.nx, plan.mx, plan.ny, plan.my);
+  m_reduction = std::make_unique<pxzoom::CAreaReduction>(size, *m_target, plan.nx, plan.mx, plan.ny, plan.my,
+                                                         m_lastRowFirst);
   m_toBgr.emplace(layout);
   m_bgr.assign(3 * static_cast<size_t>(size.cx), 0);
   m_blankBgr.clear();
@@ -89,14 +97,25 @@ void CPxZoomOutRows::ClearRowsFrom(int first) {
 
 BYTE* CPxZoomOutRows::Slot(int slot) { return m_rows.data() + static_cast<size_t>(slot) * GetLineSize(); }
 
-void CPxZoomOutRows::HandOn(const BYTE* row) {
-  if (m_reduction->Done()) return;
+const BYTE* CPxZoomOutRows::BgrOf(const BYTE* row) {
+  if (GetBitCount() == 24 && !m_mirrorRows) return row;
   if (GetBitCount() == 24) {
-    m_reduction->Add(row);
-    return;
+    std::memcpy(m_bgr.data(), row, m_bgr.size());
+  } else {
+    m_toBgr->Read(row, m_bgr.data());
   }
-  m_toBgr->Read(row, m_bgr.data());
-  m_reduction->Add(m_bgr.data());
+  // The conversion takes each pixel on its own, so mirroring its result is
+  // converting the mirrored row.
+  if (m_mirrorRows) {
+    BYTE* left = m_bgr.data();
+    BYTE* right = m_bgr.data() + m_bgr.size() - 3;
+    for (; left < right; left += 3, right -= 3) std::swap_ranges(left, left + 3, right);
+  }
+  return m_bgr.data();
+}
+
+void CPxZoomOutRows::HandOn(const BYTE* row) {
+  if (!m_reduction->Done()) m_reduction->Add(BgrOf(row));
 }
 
 void CPxZoomOutRows::HandOnBefore(int before) {
@@ -104,7 +123,7 @@ void CPxZoomOutRows::HandOnBefore(int before) {
   m_batched = 0;
   for (int y = m_current + 1; y < before && !m_reduction->Done(); ++y) {
     // A row never asked for holds zeros, which the conversion turns into
-    // palette entry 0 or black.
+    // palette entry 0 or black: the same pixel throughout, so mirrored too.
     if (m_blankBgr.empty()) {
       const std::vector<BYTE> blank(GetLineSize(), 0);
       m_blankBgr.assign(m_bgr.size(), 0);
@@ -118,8 +137,8 @@ void CPxZoomOutRows::End() {
   if (m_wholeSink) {
     m_wholeSink->End();
     if (!m_reduceWholeAtEnd || m_whole->IsEmpty()) return;
-    // A reader that needed the whole picture: reduced now, or kept whole
-    // for Zoom's own path.
+    // A reader that needed the whole picture: reduced now, its rows taken
+    // as a reader in order gives them, or kept whole for Zoom's own path.
     if (!StartReduction(m_whole->GetSize(), *m_whole)) return;
     BYTE** lines = m_whole->GetLineArray();
     SetLayout(m_whole->GetSize().cx, m_whole->GetSize().cy, m_whole->GetBitCount());

@@ -9,7 +9,17 @@
 // instead, for the caller to convert and reduce as before; so does a reader
 // that writes through InAnyOrder(), whose picture is then reduced at End.
 //
-//   CPxZoomOutRows rows(request);
+// The target can be that of the picture turned to a stored orientation (the
+// values of the EXIF Orientation tag) that keeps the rows rows: 2 mirrors
+// each row, 4 turns the picture upside down, 3 does both. The rows still
+// come top down as stored; upside down they are the turned picture's rows
+// from the last to the first, which the reduction takes as such. The values
+// that swap width and height (5 to 8) cannot be turned row by row: the sink
+// holds the whole picture as read, for the caller to turn and reduce. A
+// picture held whole and not reduced is always the one the reader wrote,
+// not turned.
+//
+//   CPxZoomOutRows rows(request, orientation);
 //   coder->ReadRows(path, rows);
 //   const bool reduced = rows.IsReduced();
 //   std::unique_ptr<CPxPict> pict = rows.TakePict();
@@ -31,7 +41,8 @@ class CAreaReduction;
 
 class PIXORA_API CPxZoomOutRows : public CPxRowSink {
  public:
-  explicit CPxZoomOutRows(const PxZoomRequest& request);
+  // orientation: 1 (upright) to 8, as above.
+  explicit CPxZoomOutRows(const PxZoomRequest& request, int orientation = 1);
   ~CPxZoomOutRows() override;
 
   void Begin(int width, int height, int bitCount, EPictType type, const RGBQUAD* palette = nullptr,
@@ -60,6 +71,8 @@ class PIXORA_API CPxZoomOutRows : public CPxRowSink {
   void HandOnBefore(int before);
   void HandOn(const BYTE* row);
   BYTE* Slot(int slot);
+  // The row as blue, green, red bytes, mirrored when the turn asks it.
+  const BYTE* BgrOf(const BYTE* row);
 
   // The rows kept before they are handed on together: an MCU row of a
   // JPEG file with chroma at half height, as far as they fit in a quarter
@@ -69,6 +82,8 @@ class PIXORA_API CPxZoomOutRows : public CPxRowSink {
   int m_batchRows = 1;
 
   PxZoomRequest m_request;
+  bool m_mirrorRows = false;   // each row mirrored left-right
+  bool m_lastRowFirst = false;  // the rows reduced as the bottom-up picture's
 
   // The whole picture, when it is held.
   std::unique_ptr<CPxPict> m_whole;

@@ -54,16 +54,24 @@ struct CAreaAxis {
 // belongs to and stores that row once its last source row is in. The
 // ratios are nx / mx along the rows and ny / my along the columns; dst has
 // the size they give a source of size source, and is filled once Done.
+//
+// Fed bottom up (lastRowFirst), the rows come from the last to the first
+// and the target is the same to the byte: the sums are of whole numbers,
+// so the order in which each output takes its rows does not matter. The
+// rows past the grid's end then come first and are passed over, and the
+// reduction is Done only with the first row.
 class CAreaReduction {
  public:
-  CAreaReduction(CSize source, CPxPict& dst, long long nx, long long mx, long long ny, long long my);
+  CAreaReduction(CSize source, CPxPict& dst, long long nx, long long mx, long long ny, long long my,
+                 bool lastRowFirst = false);
   CAreaReduction(const CAreaReduction&) = delete;
   CAreaReduction& operator=(const CAreaReduction&) = delete;
   ~CAreaReduction();
 
   // True once every target row is stored: later source rows are not needed.
   bool Done() const;
-  // The next source row: source width pixels of three bytes.
+  // The next source row (the one below the last, or above it when fed
+  // bottom up): source width pixels of three bytes.
   void Add(const BYTE* row);
 
   // The column pass for one accumulator type and divider.

@@ -297,14 +297,22 @@ TEST_F(MakeThumbnailTest, MemoryNeedComesFromTheHeader) {
     EXPECT_EQ(m_maker.MemoryNeed(CImageFile(c.path)), c.need);
   }
 
-  // Turned to its stored orientation, the picture is read whole and held
-  // twice; a picture that stores none is not turned, and reduced as read.
-  const CString turned = jpeg("turned.jpg", {40, 30, 3, false, false});
-  WriteBytes(ToNativeName(turned), WithExifOrientation(ReadBytes(ToNativeName(turned)), 6));
+  // A turn that swaps width and height is made on the whole picture, read
+  // whole and held twice; the other turns are made as the rows are
+  // reduced, unless the picture is read whole anyway; a picture that
+  // stores none is not turned, and reduced as read.
+  const Bytes plain = MakeJpeg({40, 30, 3, false, false});
+  const CString transposed = jpeg("turned6.jpg", {40, 30, 3, false, false});
+  WriteBytes(ToNativeName(transposed), WithExifOrientation(plain, 6));
+  const CString halfTurn = jpeg("turned3.jpg", {40, 30, 3, false, false});
+  WriteBytes(ToNativeName(halfTurn), WithExifOrientation(plain, 3));
   m_maker.zoom = ByRatio(1, 5);
   m_maker.autoOrient = 1;
-  EXPECT_EQ(m_maker.MemoryNeed(CImageFile(turned)), 2 * 120 * 30 + 24 * 6);
+  EXPECT_EQ(m_maker.MemoryNeed(CImageFile(transposed)), 2 * 120 * 30 + 24 * 6);
+  EXPECT_EQ(m_maker.MemoryNeed(CImageFile(halfTurn)), 24 * 6 + 4 * 160);
   EXPECT_EQ(m_maker.MemoryNeed(CImageFile(cases[1].path)), 24 * 6 + 4 * 160);
+  m_maker.zoom = ByRatio(1, 50);
+  EXPECT_EQ(m_maker.MemoryNeed(CImageFile(halfTurn)), 2 * 120 * 30);
 }
 
 // An interlaced picture is held as delivered while it is read, and reduced

@@ -128,19 +128,77 @@ TEST(ReadZoomedOut, GeneratedPhotosGiveTodaysThumbnails) {
   }
 }
 
-// With auto-orient, a picture that stores a turn is read whole and turned
-// before the reduction, one stored upright is reduced as read: both as
-// today's road makes them.
+// The size the catalog's fifth makes of a picture of size stored turned by
+// orientation.
+CSize FifthOfUpright(CSize stored, int orientation) {
+  const CSize upright = orientation >= 5 ? CSize(stored.cy, stored.cx) : stored;
+  return CSize(upright.cx / 5, upright.cy / 5);
+}
+
+// With auto-orient, the turns that keep rows rows (2 to 4) are made as the
+// rows are reduced, without the whole picture; those that swap width and
+// height (5 to 8) on the whole picture, before the reduction. Both as
+// today's road makes them, for odd sizes whose grid leaves rows and columns
+// unused at the turned picture's end, a header that claims more rows than
+// the scans hold, files cut short and files whose scan is damaged half-way.
 TEST(ReadZoomedOut, PicturesTurnedToTheirStoredOrientationGiveTodaysThumbnails) {
   ScratchDir dir;
   CHeadlessHost host;
-  const Bytes upright = MakeJpeg({203, 97, 3, false, true});
-  for (const int orientation : {1, 3, 6, 8}) {
-    SCOPED_TRACE(orientation);
-    const CString path = WriteFixture(dir, ("turned" + std::to_string(orientation) + ".jpg").c_str(),
-                                      WithExifOrientation(upright, orientation));
-    const Outcome outcome = ExpectSameRoads(host, path, true);
-    EXPECT_EQ(outcome.size, orientation >= 5 ? CSize(97 / 5, 203 / 5) : CSize(203 / 5, 97 / 5));
+  const JpegFixture forms[] = {
+      {203, 97, 3, false, true}, {37, 23, 1, false}, {161, 121, 3, true, false}, {64, 48, 3, false, false, 90, 70}};
+  for (const JpegFixture& form : forms) {
+    const CSize stored = form.claimedWidth ? CSize(form.claimedWidth, form.claimedHeight) : CSize(form.width, form.height);
+    const Bytes upright = MakeJpeg(form);
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+      SCOPED_TRACE(testing::Message() << form.width << "x" << form.height << " turned " << orientation);
+      const std::string name = std::to_string(form.width) + "-" + std::to_string(orientation);
+      const Bytes file = WithExifOrientation(upright, orientation);
+      const CString path = WriteFixture(dir, (name + ".jpg").c_str(), file);
+      const Outcome outcome = ExpectSameRoads(host, path, true);
+      EXPECT_EQ(outcome.size, FifthOfUpright(stored, orientation));
+      CPxImage image;
+      image.SetAutoOrient(true);
+      EXPECT_EQ(image.ReadFileZoomedOut(path, ByRatio(1, 5)),
+                orientation <= 4 ? CPxImage::ReadReduced : CPxImage::ReadWhole);
+      host.ClearBoxes();
+      const Bytes cut(file.begin(), file.begin() + static_cast<long>(file.size() * 3 / 5));
+      ExpectSameRoads(host, WriteFixture(dir, (name + "-cut.jpg").c_str(), cut), true);
+      Bytes damaged = file;
+      std::fill_n(damaged.begin() + static_cast<long>(damaged.size() / 2), 64, static_cast<unsigned char>(0xFF));
+      ExpectSameRoads(host, WriteFixture(dir, (name + "-damaged.jpg").c_str(), damaged), true);
+    }
+  }
+}
+
+// TIFF files store their orientation too: RGB read through the library's
+// RGBA interface, palette and black-and-white pictures by scanlines (their
+// packed rows mirrored as pixels).
+TEST(ReadZoomedOut, TiffTurnedToItsStoredOrientationGivesTodaysThumbnails) {
+  ScratchDir dir;
+  CHeadlessHost host;
+  RGBQUAD palette[256] = {};
+  for (int i = 0; i < 256; ++i) palette[i] = RGBQUAD{static_cast<BYTE>(i * 5), static_cast<BYTE>(255 - i), 77, 0};
+  for (const int bits : {24, 4, 1}) {
+    const int colours = bits == 24 ? 0 : 1 << bits;
+    CPxImage writer;
+    writer.SetPict(MakePict(
+                       37, 23, bits, bits == 24 ? PictTypeRgb : PictTypeIndex,
+                       [&](int x, int y) {
+                         return bits == 24 ? static_cast<DWORD>((x * 7) << 16 | (y * 11) << 8 | (x * y) & 0xFF)
+                                           : static_cast<DWORD>((x * 3 + y * 5 + x / 4) % colours);
+                       },
+                       palette)
+                       .release());
+    const CString plain = dir.File(("plain" + std::to_string(bits) + ".tif").c_str());
+    ASSERT_EQ(writer.WriteFile(plain), 1);
+    Bytes file = ReadFixture(plain);
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+      SCOPED_TRACE(testing::Message() << bits << " bits turned " << orientation);
+      SetTiffOrientation(file, orientation);
+      const std::string name = std::to_string(bits) + "-" + std::to_string(orientation);
+      const Outcome outcome = ExpectSameRoads(host, WriteFixture(dir, (name + ".tif").c_str(), file), true);
+      EXPECT_EQ(outcome.size, FifthOfUpright(CSize(37, 23), orientation));
+    }
   }
 }
 

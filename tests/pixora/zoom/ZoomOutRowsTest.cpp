@@ -1,13 +1,15 @@
 // Area averaging while a picture is read: the sink's target against the
-// full picture converted to RGB 24 and reduced by Zoom, for every layout a
-// reader can begin, rows that are never written, readers that stop or
-// write out of order, and the values that need Zoom's own path.
+// full picture (turned to its stored orientation) converted to RGB 24 and
+// reduced by Zoom, for every layout a reader can begin, rows that are never
+// written, readers that stop or write out of order, the turns, and the
+// values that need Zoom's own path.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "pixora/format/PxOrientation.h"
 #include "pixora/format/PxPictEffectFormat.h"
 #include "pixora/zoom/PxPictEffectZoom.h"
 #include "pixora/zoom/PxZoomOutRows.h"
@@ -76,12 +78,20 @@ std::vector<int> AllRows(int height) {
   return rows;
 }
 
-// Today's road: the whole picture, converted, then Zoom with method 16.
-std::unique_ptr<CPxPict> FullRoad(const std::function<void(CPxRowSink&)>& read, const PxZoomRequest& v) {
+// The turns a reduction makes as the rows come: none, mirrored left-right,
+// turned 180 degrees, mirrored top-bottom. 17 rows reduced by 5 or by 3 / 2
+// leave a tail of the grid unused at the turned picture's bottom.
+const int kRowTurns[] = {1, 2, 3, 4};
+
+// Today's road: the whole picture, turned, converted, then Zoom with
+// method 16.
+std::unique_ptr<CPxPict> FullRoad(const std::function<void(CPxRowSink&)>& read, const PxZoomRequest& v,
+                                  int orientation) {
   CPxPict pict;
   CPxPictRowSink sink(pict);
   read(sink);
   sink.End();
+  ApplyOrientation(&pict, orientation);
   CPxPictEffectFormat format;
   format.ToRgb24(&pict);
   CPxPictEffectZoom zoom;
@@ -89,22 +99,27 @@ std::unique_ptr<CPxPict> FullRoad(const std::function<void(CPxRowSink&)>& read, 
 }
 
 // The sink's road; the picture must have been reduced while read.
-std::unique_ptr<CPxPict> RowRoad(const std::function<void(CPxRowSink&)>& read, const PxZoomRequest& v) {
-  CPxZoomOutRows sink(v);
+std::unique_ptr<CPxPict> RowRoad(const std::function<void(CPxRowSink&)>& read, const PxZoomRequest& v,
+                                 int orientation) {
+  CPxZoomOutRows sink(v, orientation);
   read(sink);
   sink.End();
   EXPECT_TRUE(sink.IsReduced());
   return sink.TakePict();
 }
 
+// Both roads for every request and every turn made as the rows come.
 void ExpectSameRoads(const std::function<void(CPxRowSink&)>& read) {
-  for (const PxZoomRequest& v : kRequests) {
-    SCOPED_TRACE(testing::Message() << "values " << v.width << "x" << v.height << " " << v.numerator << "/"
-                                    << v.denominator << " by size " << v.bySize << " keep " << v.keepAspect);
-    const std::unique_ptr<CPxPict> expected = FullRoad(read, v);
-    const std::unique_ptr<CPxPict> actual = RowRoad(read, v);
-    ASSERT_TRUE(expected && actual);
-    EXPECT_TRUE(SamePixels(PixelsOf(*expected), PixelsOf(*actual)));
+  for (const int orientation : kRowTurns) {
+    for (const PxZoomRequest& v : kRequests) {
+      SCOPED_TRACE(testing::Message() << "orientation " << orientation << ", values " << v.width << "x" << v.height
+                                      << " " << v.numerator << "/" << v.denominator << " by size " << v.bySize
+                                      << " keep " << v.keepAspect);
+      const std::unique_ptr<CPxPict> expected = FullRoad(read, v, orientation);
+      const std::unique_ptr<CPxPict> actual = RowRoad(read, v, orientation);
+      ASSERT_TRUE(expected && actual);
+      EXPECT_TRUE(SamePixels(PixelsOf(*expected), PixelsOf(*actual)));
+    }
   }
 }
 
@@ -155,18 +170,47 @@ TEST(ZoomOutRows, RowsInAnyOrderAreReducedAtTheEnd) {
   }
 }
 
+// The rows are taken in order and not kept, turned or not.
 TEST(ZoomOutRows, ARowAskedForOutOfOrderIsRefused) {
-  CPxZoomOutRows sink(ByRatio(1, 5));
-  sink.Begin(10, 10, 24, PictTypeRgb);
-  sink.Row(3);
-  EXPECT_EQ(sink.Row(3), sink.Row(3));
-  EXPECT_PRED2(StartsWith, ThrownText([&] { sink.Row(2); }), "Coder:");
-  EXPECT_PRED2(StartsWith, ThrownText([&] { sink.Row(10); }), "Coder:");
+  for (const int orientation : kRowTurns) {
+    SCOPED_TRACE(orientation);
+    CPxZoomOutRows sink(ByRatio(1, 5), orientation);
+    EXPECT_TRUE(sink.TakesRowsInOrder());
+    sink.Begin(10, 10, 24, PictTypeRgb);
+    sink.Row(3);
+    EXPECT_EQ(sink.Row(3), sink.Row(3));
+    EXPECT_PRED2(StartsWith, ThrownText([&] { sink.Row(2); }), "Coder:");
+    EXPECT_PRED2(StartsWith, ThrownText([&] { sink.Row(10); }), "Coder:");
+  }
+}
+
+// A turn that swaps width and height needs the whole picture: the sink
+// holds it as the reader wrote it, in any order, for the caller to turn.
+TEST(ZoomOutRows, TurnsThatSwapWidthAndHeightKeepTheWholePictureAsRead) {
+  std::vector<int> rows;
+  for (int y = 16; y >= 0; --y) rows.push_back(y);
+  CPxPict expected;
+  CPxPictRowSink expectedSink(expected);
+  ReadInto(expectedSink, kLayouts[7], 23, 17, AllRows(17));
+  for (const int orientation : {5, 6, 7, 8}) {
+    for (const bool anyOrder : {false, true}) {
+      SCOPED_TRACE(testing::Message() << orientation << (anyOrder ? " in any order" : ""));
+      CPxZoomOutRows sink(ByRatio(1, 5), orientation);
+      EXPECT_FALSE(sink.TakesRowsInOrder());
+      ReadInto(anyOrder ? sink.InAnyOrder() : sink, kLayouts[7], 23, 17, rows);
+      sink.End();
+      ASSERT_FALSE(sink.IsReduced());
+      const std::unique_ptr<CPxPict> whole = sink.TakePict();
+      ASSERT_TRUE(whole);
+      EXPECT_EQ(RgbOf(*whole), RgbOf(expected));
+    }
+  }
 }
 
 // Values Zoom refuses or asks about are left to Zoom: the sink holds the
-// picture as the reader wrote it, and a layout no picture can take is
-// refused as the full picture refuses it.
+// picture as the reader wrote it (not turned, whatever the orientation),
+// and a layout no picture can take is refused as the full picture refuses
+// it.
 TEST(ZoomOutRows, ValuesForZoomsOwnPathKeepTheWholePicture) {
   const PxZoomRequest kept[] = {
       ByRatio(0, 5),     // zero numerator
@@ -177,7 +221,7 @@ TEST(ZoomOutRows, ValuesForZoomsOwnPathKeepTheWholePicture) {
   };
   for (const PxZoomRequest& v : kept) {
     SCOPED_TRACE(testing::Message() << v.numerator << "/" << v.denominator << " box " << v.width << "x" << v.height);
-    CPxZoomOutRows sink(v);
+    CPxZoomOutRows sink(v, &v == &kept[0] ? 1 : 3);
     ReadInto(sink, kLayouts[2], 23, 17, AllRows(17));
     sink.End();
     ASSERT_FALSE(sink.IsReduced());
