@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "fuzz/ReducedReadFuzz.h"
 #include "pixora/coders/PxPictCoder.h"
 #include "platform/headless/HeadlessHost.h"
 
@@ -37,6 +38,8 @@ struct CoderFuzzRules {
   bool sameBitCount = false;
   bool sameType = false;
   bool sameColours = true;
+  // Pictures up to this many pixels are also read with the reduction.
+  long long reducedReadBudget = 1'000'000;
   // Settings for the writer (quality, say).
   std::function<void(CPxPictCoder&)> prepareWriter;
 };
@@ -118,7 +121,8 @@ inline long long Pixels(const CSize& size) { return static_cast<long long>(size.
 
 }  // namespace coder_fuzz
 
-// One fuzz input through Coder under rules.
+// One fuzz input through Coder under rules; a picture read is also read
+// with the reduction.
 template <class Coder>
 int FuzzCoderOnce(const uint8_t* data, size_t size, const CoderFuzzRules& rules) {
   using namespace coder_fuzz;
@@ -154,6 +158,7 @@ int FuzzCoderOnce(const uint8_t* data, size_t size, const CoderFuzzRules& rules)
   const bool widthFits = rules.widthMayShrink ? read.cx <= headerSize.cx : read.cx == headerSize.cx;
   if (!widthFits || read.cy != headerSize.cy) std::abort();
   if (rules.headerGivesBitCount && pict.GetBitCount() != bitCount) std::abort();
+  if (Pixels(read) <= rules.reducedReadBudget) CheckReducedWhileRead(path);
   if (rules.largestWritableSide > 0 && (read.cx > rules.largestWritableSide || read.cy > rules.largestWritableSide)) {
     return 0;
   }

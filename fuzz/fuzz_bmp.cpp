@@ -1,6 +1,7 @@
 // The BMP reader on arbitrary bytes, read from memory. Beyond not crashing,
 // overreading or leaking: a picture that was read writes back and reads
-// again to the same rows.
+// again to the same rows, and reading it with the reduction gives what
+// reading it whole and reducing gives.
 #include <unistd.h>
 
 #include <cstddef>
@@ -10,13 +11,17 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/ReducedReadFuzz.h"
 #include "pixora/coders/PxPictCoderBmp.h"
 #include "platform/files/File.h"
 #include "platform/files/FileException.h"
+#include "platform/headless/HeadlessHost.h"
 
 namespace {
-// Pictures up to this many row bytes are written back and read again.
+// Pictures up to this many row bytes are written back and read again, and
+// up to the second figure read with the reduction.
 constexpr unsigned long long kRoundTripBudget = 1 << 20;
+constexpr unsigned long long kReducedReadBudget = 4 << 20;
 
 // A folder of this run for the written file, removed at exit.
 class ScratchFolder {
@@ -28,9 +33,11 @@ class ScratchFolder {
   }
   ~ScratchFolder() {
     std::remove(Again().c_str());
+    std::remove(Input().c_str());
     rmdir(m_path.c_str());
   }
   std::string Again() const { return m_path + "/again.bmp"; }
+  std::string Input() const { return m_path + "/input.bmp"; }
 
  private:
   std::string m_path;
@@ -76,8 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   CPxPict pict;
   if (!ReadFromMemory(data, size, pict)) return 0;
-  if (static_cast<unsigned long long>(pict.GetLineSize()) * pict.GetSize().cy <= kRoundTripBudget) {
-    CheckRoundTrip(pict);
+  const unsigned long long bytes = static_cast<unsigned long long>(pict.GetLineSize()) * pict.GetSize().cy;
+  if (bytes <= kReducedReadBudget) {
+    static CHeadlessHost host;  // the readers' warnings are answered OK
+    host.ClearBoxes();
+    const std::string input = Scratch().Input();
+    FILE* file = std::fopen(input.c_str(), "wb");
+    if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) std::abort();
+    coder_fuzz::CheckReducedWhileRead(input);
   }
+  if (bytes <= kRoundTripBudget) CheckRoundTrip(pict);
   return 0;
 }

@@ -313,7 +313,7 @@ void CPxPictCoderBmp::DecodeWindows(const BmpWindowsHeader& header, CPxByteReade
   }
 
   if (!runLength) {
-    ReadRows(sink, height > 0);
+    ReadStoredRows(sink, height > 0);
     return;
   }
   std::vector<BYTE> packed(imageSize);
@@ -336,10 +336,10 @@ void CPxPictCoderBmp::DecodeOs2(const BmpOs2Header& header, CPxByteReader& in) {
   } else {
     m_sink->Begin(width, height, bitCount, PictTypeRgb, nullptr, nullptr);
   }
-  ReadRows(*m_sink, true);
+  ReadStoredRows(*m_sink, true);
 }
 
-void CPxPictCoderBmp::ReadRows(CPxRowSink& sink, bool bottomUp) {
+void CPxPictCoderBmp::ReadStoredRows(CPxRowSink& sink, bool bottomUp) {
   const int height = sink.GetSize().cy;
   const DWORD lineSize = sink.GetLineSize();
   // A sink that takes the rows top down gets the rows of a bottom-up file

@@ -30,7 +30,7 @@ class PIXORA_API CPxPictCoderBmp : public CPxPictCoderCFile {
   void DecodeOs2(const BmpOs2Header& header, CPxByteReader& in);
   // Reads the sink's rows of its line size; a positive file height stores
   // the bottom row first.
-  void ReadRows(CPxRowSink& sink, bool bottomUp);
+  void ReadStoredRows(CPxRowSink& sink, bool bottomUp);
   // Writes the run-length codes into a sink that takes rows in any order.
   void DecodeRunLength(CPxRowSink& sink, const std::vector<BYTE>& data, bool fourBit, bool bottomUp);
   ULONGLONG BytesLeft() const;
