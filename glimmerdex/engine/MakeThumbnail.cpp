@@ -17,6 +17,7 @@
 #include "pixora/image/PxFailureBox.h"
 #include "pixora/image/PxImage.h"
 #include "pixora/zoom/PxPictEffectZoom.h"
+#include "pixora/zoom/PxZoomOutRows.h"
 #include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ui/MessageBox.h"
@@ -157,7 +158,7 @@ unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
   // it, unless the turn swaps width and height: that picture is read whole.
   const int orientation = autoOrient != 0 ? StoredOrientationOf(entry.path) : 1;
   CPxPictEffectZoom::ZoomOutPlan plan;
-  if (!OrientationTransposes(orientation) && CPxPictEffectZoom::PlanZoomOut(size, zoom, plan)) {
+  if (!OrientationTransposes(orientation) && CPxZoomOutRows::PlanReduction(size, header.delivered, zoom, plan)) {
     // Reduced while it is read: the target, a few rows and the reader's own
     // memory, and the whole picture as delivered only where the reader
     // writes its rows in another order.

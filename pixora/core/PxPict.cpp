@@ -115,23 +115,29 @@ void CPxPict::MakeChannelMask(DWORD mask, BmpChannelMask& channel) {
   channel.Norm = mask >> channel.Shift;
 }
 
-void CPxPict::CheckLayout(int width, int height, int bitcount) {
-  if (width == 0 || height == 0) throw CString("サイズが０の画像は作成できません。");
+CString CPxPict::LayoutRefusal(int width, int height, int bitcount) {
+  if (width == 0 || height == 0) return CString("サイズが０の画像は作成できません。");
   if (bitcount != 1 && bitcount != 4 && bitcount != 8 && bitcount != 16 && bitcount != 24 && bitcount != 32) {
     CString text;
     text.Format("%d bpp の画像は作成できません。", bitcount);
-    throw text;
+    return text;
   }
   // A row is counted in 16-bit words of 32 bits; a wider row cannot be held.
   const unsigned long long rowBits = static_cast<unsigned long long>(static_cast<unsigned int>(width)) * bitcount;
   if (width < 0 || ((rowBits + 31) >> 5) > kMaxLineWords) {
-    throw CString("画像の幅が大きすぎます。１行が 262,140 バイトを超える画像は作成できません。");
+    return CString("画像の幅が大きすぎます。１行が 262,140 バイトを超える画像は作成できません。");
   }
   const long long absHeight = height < 0 ? -static_cast<long long>(height) : height;
   const unsigned long long lineSize = ((rowBits + 31) >> 5) * 4;
   if (absHeight > 0x7FFFFFFF || lineSize * static_cast<unsigned long long>(absHeight + 8) > kMaxBufferBytes) {
-    throw CString("画像のメモリを確保できませんでした。");
+    return CString("画像のメモリを確保できませんでした。");
   }
+  return CString();
+}
+
+void CPxPict::CheckLayout(int width, int height, int bitcount) {
+  const CString refusal = LayoutRefusal(width, height, bitcount);
+  if (!refusal.IsEmpty()) throw refusal;
 }
 
 void CPxPict::Create(int width, int height, int bitcount, EPictType type, const RGBQUAD* palette,

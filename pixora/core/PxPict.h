@@ -71,6 +71,8 @@ class PIXORA_API CPxPict : public CObject {
   // count other than 1, 4, 8, 16, 24 and 32, rows or pixels beyond the
   // limits below.
   static void CheckLayout(int width, int height, int bitcount);
+  // The text CheckLayout throws for the layout, or an empty text.
+  static CString LayoutRefusal(int width, int height, int bitcount);
   // Clears rows first .. height - 1: for a reader of a picture made with
   // PixelsToBeWritten that stopped before its last row.
   void ClearRowsFrom(int first);

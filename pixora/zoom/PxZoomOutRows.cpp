@@ -15,6 +15,12 @@ CPxZoomOutRows::CPxZoomOutRows(const PxZoomRequest& request, int orientation)
 
 CPxZoomOutRows::~CPxZoomOutRows() = default;
 
+bool CPxZoomOutRows::PlanReduction(CSize size, int bitCount, const PxZoomRequest& request,
+                                   CPxPictEffectZoom::ZoomOutPlan& plan) {
+  if (bitCount != 24 && !CPxPict::LayoutRefusal(size.cx, size.cy, 24).IsEmpty()) return false;
+  return CPxPictEffectZoom::PlanZoomOut(size, request, plan);
+}
+
 CPxRowSink& CPxZoomOutRows::HoldWhole() {
   m_whole = std::make_unique<CPxPict>();
   m_wholeSink = std::make_unique<CPxPictRowSink>(*m_whole);
@@ -30,7 +36,7 @@ CPxRowSink& CPxZoomOutRows::InAnyOrder() {
 
 bool CPxZoomOutRows::StartReduction(CSize size, const CPxPict& layout) {
   CPxPictEffectZoom::ZoomOutPlan plan;
-  if (!CPxPictEffectZoom::PlanZoomOut(size, m_request, plan)) return false;
+  if (!PlanReduction(size, layout.GetBitCount(), m_request, plan)) return false;
   // The reduction stores every row of the target, so it is not cleared
   // first.
   m_target = std::make_unique<CPxPict>();

@@ -33,6 +33,7 @@
 #include "pixora/core/PixoraApi.h"
 #include "pixora/core/PxRowSink.h"
 #include "pixora/core/PxRowToBgr.h"
+#include "pixora/zoom/PxPictEffectZoom.h"
 #include "pixora/zoom/PxZoomRequest.h"
 
 namespace pxzoom {
@@ -52,6 +53,14 @@ class PIXORA_API CPxZoomOutRows : public CPxRowSink {
   void End() override;
   CPxRowSink& InAnyOrder() override;
   bool TakesRowsInOrder() const override { return m_wholeSink == nullptr; }
+
+  // True when a picture of size delivered at bitCount bits is reduced while
+  // it is read, with plan the reduction: where Zoom takes its own path, and
+  // where the picture's copy at 24 bits, which the whole road converts it
+  // to, could not be made, the whole picture is held instead, so that it
+  // fails as it does there.
+  static bool PlanReduction(CSize size, int bitCount, const PxZoomRequest& request,
+                            CPxPictEffectZoom::ZoomOutPlan& plan);
 
   // After End: true when the picture is the reduced one, false when it is
   // the whole picture as read.

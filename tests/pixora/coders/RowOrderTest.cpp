@@ -32,8 +32,8 @@ std::vector<Bytes> RowsOf(const CPxPict& pict) {
 // picture gets a picture, whose rows are copied at End.
 class CInOrderRows : public CPxRowSink {
  public:
-  void Begin(int width, int height, int bitCount, EPictType type, const RGBQUAD* palette, const DWORD* masks,
-             EPixelStart start) override {
+  void Begin(int width, int height, int bitCount, EPictType /*type*/, const RGBQUAD* /*palette*/,
+             const DWORD* /*masks*/, EPixelStart /*start*/) override {
     // A reader that asked for the whole picture begins that one.
     CPxPict::CheckLayout(width, height, bitCount);
     m_row.assign(CPxPict::BytesPerLine(static_cast<DWORD>(width), static_cast<WORD>(bitCount)), 0);

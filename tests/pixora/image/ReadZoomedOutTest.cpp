@@ -184,7 +184,7 @@ TEST(ReadZoomedOut, TiffTurnedToItsStoredOrientationGivesTodaysThumbnails) {
     writer.SetPict(MakePict(
                        37, 23, bits, bits == 24 ? PictTypeRgb : PictTypeIndex,
                        [&](int x, int y) {
-                         return bits == 24 ? static_cast<DWORD>((x * 7) << 16 | (y * 11) << 8 | (x * y) & 0xFF)
+                         return bits == 24 ? static_cast<DWORD>((x * 7) << 16 | (y * 11) << 8 | ((x * y) & 0xFF))
                                            : static_cast<DWORD>((x * 3 + y * 5 + x / 4) % colours);
                        },
                        palette)
@@ -200,6 +200,20 @@ TEST(ReadZoomedOut, TiffTurnedToItsStoredOrientationGivesTodaysThumbnails) {
       EXPECT_EQ(outcome.size, FifthOfUpright(CSize(37, 23), orientation));
     }
   }
+}
+
+// A picture whose 24-bit copy would be too wide to make (a bilevel one
+// of 90,000 pixels a row, whose own rows are small) fails its conversion on
+// today's road; read with the reduction it is held whole and fails alike.
+TEST(ReadZoomedOut, APictureTooWideForItsCopyAt24BitsFailsAsToday) {
+  ScratchDir dir;
+  CHeadlessHost host;
+  const std::string header = "P4\n90000 3\n";
+  Bytes file(header.begin(), header.end());
+  file.resize(file.size() + 3 * (90000 / 8), 0x5A);
+  const Outcome outcome = ExpectSameRoads(host, WriteFixture(dir, "wide.pbm", file));
+  EXPECT_EQ(outcome.result, -1);
+  EXPECT_FALSE(outcome.boxes.empty());
 }
 
 TEST(ReadZoomedOut, EveryFileOfTheSuitesGivesTodaysThumbnail) {
