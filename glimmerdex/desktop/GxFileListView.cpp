@@ -19,9 +19,9 @@
 
 namespace {
 const char kAddFilter[] =
-    "All Supported Files|*.bmp;*.png;*.jpg;*.jpeg;*.jif;*.pnm;*.pbm;*.pgm;*.ppm;*.tif;*.raw;*.pcx|"
+    "All Supported Files|*.bmp;*.png;*.jpg;*.jpeg;*.jif;*.pnm;*.pbm;*.pgm;*.ppm;*.tif;*.raw;*.pcx;*.webp|"
     "BMP (*.bmp)|*.bmp|PNG (*.png)|*.png|JPEG (*.jpg,*.jpeg,*.jif)|*.jpg;*.jpeg;*.jif|PNM (*.pnm)|*.pnm|"
-    "PBM (*.pbm)|*.pbm|PGM (*.pgm)|*.pgm|PPM (*.ppm)|*.ppm|TIFF (*.tif)|*.tif|PCX (*.pcx)|*.pcx|"
+    "PBM (*.pbm)|*.pbm|PGM (*.pgm)|*.pgm|PPM (*.ppm)|*.ppm|TIFF (*.tif)|*.tif|PCX (*.pcx)|*.pcx|WebP (*.webp)|*.webp|"
     "All Files (*.*)|*.*||";
 
 const struct {

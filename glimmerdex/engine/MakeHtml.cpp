@@ -113,7 +113,6 @@ void Write(CFile& out, const CString& text) { out.Write(text.GetString(), static
 CString ForeignFormatName(const CString& path) {
   CString extension = CPxFileNameSplit(path).GetExt();
   extension.MakeLower();
-  if (extension == "webp") return "WebP";
   if (extension == "svg" || extension == "svgz") return "SVG";
   char head[64] = {};
   UINT got = 0;
@@ -124,7 +123,6 @@ CString ForeignFormatName(const CString& path) {
     return CString();
   }
   const std::string start(head, got);
-  if (got >= 12 && start.compare(0, 4, "RIFF") == 0 && start.compare(8, 4, "WEBP") == 0) return "WebP";
   const size_t text = start.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
   if (text != std::string::npos && (start.compare(text, 5, "<?xml") == 0 || start.compare(text, 4, "<svg") == 0)) {
     return "SVG";

@@ -8,6 +8,7 @@
 #include "pixora/coders/PxPictCoderPnm.h"
 #include "pixora/coders/PxPictCoderRaw.h"
 #include "pixora/coders/PxPictCoderTiff.h"
+#include "pixora/coders/PxPictCoderWebp.h"
 #include "utilora/PxFileNameSplit.h"
 
 namespace {
@@ -35,6 +36,8 @@ const PxFormatRow kRows[] = {
     {PictFormatTiff, "TIFF", {"tif", "tiff"}, false, kAll & ~PictLayoutRgb16, New<CPxPictCoderTiff>},
     {PictFormatRaw, "RAW", {"raw"}, true, PictLayoutRgb24 | PictLayoutGray8, New<CPxPictCoderRaw>},
     {PictFormatPcx, "PCX", {"pcx"}, false, kAll & ~PictLayoutRgb16, New<CPxPictCoderPcx>},
+    // Read only: no layout is written.
+    {PictFormatWebp, "WebP", {"webp"}, false, 0, New<CPxPictCoderWebp>},
 };
 }  // namespace
 

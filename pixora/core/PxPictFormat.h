@@ -14,4 +14,5 @@ enum EPictFormat : int {
   PictFormatTiff = 9,
   PictFormatRaw = 10,
   PictFormatPcx = 11,
+  PictFormatWebp = 12,
 };

@@ -127,10 +127,12 @@ TEST_F(ListViewTest, EveryAcceptedFormatGetsItsRowTexts) {
   EXPECT_TRUE(request.open);
   EXPECT_TRUE(request.multiple);
   EXPECT_TRUE(request.flags & OFN_HIDEREADONLY);
-  ASSERT_EQ(request.filters.size(), 11u);
+  ASSERT_EQ(request.filters.size(), 12u);
   EXPECT_EQ(request.filters[0].description, "All Supported Files");
-  EXPECT_EQ(request.filters[0].patterns.size(), 12u);
-  EXPECT_EQ(request.filters[10].description, "All Files (*.*)");
+  EXPECT_EQ(request.filters[0].patterns.size(), 13u);
+  EXPECT_EQ(request.filters[0].patterns.back(), "*.webp");
+  EXPECT_EQ(request.filters[10].description, "WebP (*.webp)");
+  EXPECT_EQ(request.filters[11].description, "All Files (*.*)");
 }
 
 TEST_F(ListViewTest, UnusableChosenFilesAreRefusedOneByOne) {
