@@ -58,7 +58,9 @@ bool ReadMore(CFile& file, std::vector<uint8_t>& data, UINT bytes) {
 WebPBitstreamFeatures ReadFeatures(CFile& file, std::vector<uint8_t>& head) {
   WebPBitstreamFeatures features;
   for (;;) {
-    const VP8StatusCode status = WebPGetFeatures(head.data(), head.size(), &features);
+    // libwebp takes no data at all for a wrong argument.
+    const VP8StatusCode status =
+        head.empty() ? VP8_STATUS_NOT_ENOUGH_DATA : WebPGetFeatures(head.data(), head.size(), &features);
     if (status == VP8_STATUS_OK) break;
     if (status != VP8_STATUS_NOT_ENOUGH_DATA || !ReadMore(file, head, kFeedBytes)) ThrowUnreadable(status);
   }

@@ -44,10 +44,29 @@ WebpBytes WebpPattern(int width, int height, int channels) {
 }
 
 WebpBytes EncodeWebpLossless(const WebpBytes& pixels, int width, int height, int channels) {
-  uint8_t* output = nullptr;
-  const size_t size = channels == 4 ? WebPEncodeLosslessBGRA(pixels.data(), width, height, width * 4, &output)
-                                    : WebPEncodeLosslessBGR(pixels.data(), width, height, width * 3, &output);
-  return TakeOutput(output, size);
+  WebPConfig config;
+  WebPPicture picture;
+  if (!WebPConfigInit(&config) || !WebPPictureInit(&picture)) throw std::runtime_error("libwebp version");
+  config.lossless = 1;
+  // Keeps the colours of fully transparent pixels, which the encoder would
+  // otherwise change freely: the test knows every pixel.
+  config.exact = 1;
+  picture.use_argb = 1;
+  picture.width = width;
+  picture.height = height;
+  const bool imported = channels == 4 ? WebPPictureImportBGRA(&picture, pixels.data(), width * 4)
+                                      : WebPPictureImportBGR(&picture, pixels.data(), width * 3);
+  WebPMemoryWriter writer;
+  WebPMemoryWriterInit(&writer);
+  picture.writer = WebPMemoryWrite;
+  picture.custom_ptr = &writer;
+  const bool encoded = imported && WebPEncode(&config, &picture);
+  WebPPictureFree(&picture);
+  if (!encoded) {
+    WebPMemoryWriterClear(&writer);
+    throw std::runtime_error("libwebp could not encode the fixture");
+  }
+  return TakeOutput(writer.mem, writer.size);
 }
 
 WebpBytes EncodeWebpLossy(const WebpBytes& bgr, int width, int height, float quality) {

@@ -11,7 +11,8 @@ using WebpBytes = std::vector<unsigned char>;
 // A deterministic pattern of width x height pixels, channels (3: blue,
 // green, red; 4: with alpha after them) bytes each, rows top to bottom.
 WebpBytes WebpPattern(int width, int height, int channels);
-// pixels as WebpPattern lays them out, encoded losslessly.
+// pixels as WebpPattern lays them out, encoded losslessly, the colours of
+// fully transparent pixels kept.
 WebpBytes EncodeWebpLossless(const WebpBytes& pixels, int width, int height, int channels);
 // Three-channel pixels at quality (0 to 100).
 WebpBytes EncodeWebpLossy(const WebpBytes& bgr, int width, int height, float quality);
