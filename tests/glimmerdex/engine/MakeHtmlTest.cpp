@@ -18,6 +18,7 @@
 #include "tests/support/PictTestSupport.h"
 #include "tests/support/RunFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WebpFixture.h"
 
 namespace {
 // An entry as the thumbnail maker leaves it, built without touching the
@@ -457,6 +458,21 @@ TEST_F(MakeHtmlTest, ImagesAlreadyInTheSaveFolderAreNeitherCopiedNorAsked) {
   EXPECT_NE(Page("index1.html").find("BACKGROUND=\"back.png\""), std::string::npos);
 }
 
+// A WebP picture is read like the other formats and copied.
+TEST_F(MakeHtmlTest, WebpBackgroundIsCopied) {
+  ScratchDir images;
+  const WebpBytes file = EncodeWebpLossless(WebpPattern(9, 7, 3), 9, 7, 3);
+  WriteBytes(images.Path() + "/bg.webp", std::vector<unsigned char>(file.begin(), file.end()));
+  AddNumbered(2);
+  settings.columnsPerPage = 1;
+  settings.rowsPerPage = 1;
+  settings.backgroundImage = images.File("bg.webp");
+  Run();
+  EXPECT_TRUE(host.Boxes().empty());
+  EXPECT_EQ(ReadBytes(dir.Path() + "/bg.webp"), std::vector<unsigned char>(file.begin(), file.end()));
+  EXPECT_NE(Page("index1.html").find("BACKGROUND=\"bg.webp\""), std::string::npos);
+}
+
 // The question is asked only when a file of that name is really there.
 TEST_F(MakeHtmlTest, AnotherImageOfTheSameNameIsReplacedOnlyAfterYes) {
   ScratchDir images;
@@ -500,7 +516,7 @@ TEST_F(MakeHtmlTest, BackgroundAndPagerPicturesAreCopiedOnlyWhenTheyArePictures)
   std::filesystem::create_directory(from + "folder.png");
   ASSERT_EQ(::mkfifo((from + "pipe.gif").c_str(), 0600), 0);
   const char* kLeftOut = "\nこの画像はカタログに使いません。";
-  const char* kReadable = "読める形式は BMP, PNG, JPEG, GIF, PNM, PBM, PGM, PPM, TIFF, PCX です。";
+  const char* kReadable = "読める形式は BMP, PNG, JPEG, GIF, PNM, PBM, PGM, PPM, TIFF, PCX, WebP です。";
   struct Case {
     std::string path;
     CString cause;  // empty: the coder's own text, not checked here
@@ -508,8 +524,8 @@ TEST_F(MakeHtmlTest, BackgroundAndPagerPicturesAreCopiedOnlyWhenTheyArePictures)
   const Case cases[] = {
       {from + "key.png", CString()},
       {from + "id_rsa", CString("この形式の画像は読めません。") + kReadable},
-      {from + "bg.webp", CString("WebP 形式の画像は読めません。") + kReadable},
-      {from + "webp.png", CString("WebP 形式の画像は読めません。") + kReadable},
+      {from + "bg.webp", CString()},   // damaged: the WebP reader's text
+      {from + "webp.png", CString()},  // not a PNG file: the PNG reader's text
       {from + "bg.svg", CString("SVG 形式の画像は読めません。") + kReadable},
       {from + "layout.raw", "RAW の画像はヘッダーを持たないため、背景やページ切り替えには使えません。"},
       {from + "folder.png", "通常のファイルではありません。"},

@@ -14,6 +14,7 @@
 #include "platform/headless/HeadlessHost.h"
 #include "tests/support/PictTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WebpFixture.h"
 
 namespace {
 
@@ -174,6 +175,24 @@ TEST(RowOrder, WrittenFilesGiveTheirRowsInOrder) {
     ASSERT_EQ(ThrownText([&] { coder->Write(path, pict.get()); }), CString()) << w.name;
     ExpectRowOrder(path, true);
   }
+}
+
+// WebP files, which the library only reads: rows come as libwebp finishes
+// them, over one piece of the file or several.
+TEST(RowOrder, WebpFilesGiveTheirRowsInOrder) {
+  ScratchDir dir;
+  CHeadlessHost host;
+  WebpBytes noise(301 * 211 * 4);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
+  const struct {
+    const char* name;
+    WebpBytes file;
+  } files[] = {
+      {"lossless.webp", EncodeWebpLossless(WebpPattern(37, 23, 3), 37, 23, 3)},
+      {"alpha.webp", EncodeWebpLossless(noise, 301, 211, 4)},
+      {"lossy.webp", EncodeWebpLossy(WebpPattern(203, 151, 3), 203, 151, 70.0f)},
+  };
+  for (const auto& f : files) ExpectRowOrder(WriteFixture(dir, f.name, f.file), true);
 }
 
 }  // namespace

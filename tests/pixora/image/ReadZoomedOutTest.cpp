@@ -18,6 +18,7 @@
 #include "tests/support/OrientationFixture.h"
 #include "tests/support/PictTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WebpFixture.h"
 
 namespace {
 
@@ -125,6 +126,34 @@ TEST(ReadZoomedOut, GeneratedPhotosGiveTodaysThumbnails) {
     Bytes damaged = file;
     for (size_t i = damaged.size() / 2; i < damaged.size() && i < damaged.size() / 2 + 64; ++i) damaged[i] = 0xFF;
     ExpectSameRoads(host, WriteFixture(dir, (name + "-damaged.jpg").c_str(), damaged));
+  }
+}
+
+// WebP files, lossless with and without alpha and lossy, in odd sizes, and
+// copies cut short, which fail on both roads alike.
+TEST(ReadZoomedOut, WebpFilesGiveTodaysThumbnails) {
+  ScratchDir dir;
+  CHeadlessHost host;
+  const struct {
+    int width;
+    int height;
+    int channels;  // 0: lossy
+  } forms[] = {{1, 1, 3}, {17, 9, 4}, {641, 479, 3}, {333, 517, 0}, {250, 171, 4}, {1201, 803, 0}};
+  for (const auto& form : forms) {
+    const int channels = form.channels ? form.channels : 3;
+    const WebpBytes pixels = WebpPattern(form.width, form.height, channels);
+    const WebpBytes file = form.channels ? EncodeWebpLossless(pixels, form.width, form.height, channels)
+                                         : EncodeWebpLossy(pixels, form.width, form.height, 75.0f);
+    const std::string name =
+        std::to_string(form.width) + "x" + std::to_string(form.height) + "-" + std::to_string(form.channels);
+    const Outcome whole = ExpectSameRoads(host, WriteFixture(dir, (name + ".webp").c_str(), file));
+    // A fifth of a picture narrower than five pixels has no size.
+    if (form.width >= 5 && form.height >= 5) {
+      EXPECT_EQ(whole.result, 1) << name;
+    }
+    const Bytes cut(file.begin(), file.begin() + static_cast<long>(file.size() * 3 / 5));
+    const Outcome cutOutcome = ExpectSameRoads(host, WriteFixture(dir, (name + "-cut.webp").c_str(), cut));
+    EXPECT_NE(cutOutcome.result, 1) << name;
   }
 }
 
