@@ -85,10 +85,9 @@ void CPxPictCoderWebp::Decode() {
   const WebPBitstreamFeatures features = ReadFeatures(*m_file, data);
   CheckStill(features);
 
-  WebPDecBuffer output;
-  if (!WebPInitDecBuffer(&output)) ThrowUnreadable(VP8_STATUS_INVALID_PARAM);
-  output.colorspace = MODE_BGR;
-  const std::unique_ptr<WebPIDecoder, IncrementalDecoderDelete> decoder(WebPINewDecoder(&output));
+  // Three-byte blue, green, red rows into an output buffer that libwebp
+  // makes once it knows the size and frees with the decoder.
+  const std::unique_ptr<WebPIDecoder, IncrementalDecoderDelete> decoder(WebPINewRGB(MODE_BGR, nullptr, 0, 0));
   if (!decoder) ThrowUnreadable(VP8_STATUS_OUT_OF_MEMORY);
 
   CPxRowSink& sink = *m_sink;
@@ -97,7 +96,6 @@ void CPxPictCoderWebp::Decode() {
   if (sink.GetLineSize() < rowBytes) throw CString(kUnreadable);
 
   int handed = 0;  // rows given to the sink so far
-  bool more = true;
   for (;;) {
     const VP8StatusCode status = WebPIAppend(decoder.get(), data.data(), data.size());
     if (status != VP8_STATUS_OK && status != VP8_STATUS_SUSPENDED) {
@@ -116,13 +114,12 @@ void CPxPictCoderWebp::Decode() {
       }
     }
     if (status == VP8_STATUS_OK) break;
-    // The file ended before the picture did.
-    if (!more) {
+    data.clear();
+    if (!ReadMore(*m_file, data, kFeedBytes)) {
+      // The file ended before the picture did.
       sink.ClearRowsFrom(handed);
       ThrowUnreadable(VP8_STATUS_NOT_ENOUGH_DATA);
     }
-    data.clear();
-    more = ReadMore(*m_file, data, kFeedBytes);
   }
   if (handed != features.height) throw CString(kUnreadable);
 }

@@ -11,6 +11,7 @@
 #include "pixora/coders/PxPictCoderPcx.h"
 #include "pixora/coders/PxPictCoderPnm.h"
 #include "pixora/coders/PxPictCoderTiff.h"
+#include "pixora/coders/PxPictCoderWebp.h"
 #include "platform/headless/HeadlessHost.h"
 #include "tests/support/PictTestSupport.h"
 
@@ -28,6 +29,7 @@ TEST(FuzzRegressions, KeptFilesReadOrAreRefused) {
       {"fuzz_gif", [] { return new CPxPictCoderGif; }},
       {"fuzz_pcx", [] { return new CPxPictCoderPcx; }},
       {"fuzz_tiff", [] { return new CPxPictCoderTiff; }},
+      {"fuzz_webp", [] { return new CPxPictCoderWebp; }},
   };
   for (const auto& [name, makeCoder] : fuzzers) {
     const fs::path dir = RegressionsDir() / name;
