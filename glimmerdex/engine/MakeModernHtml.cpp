@@ -139,7 +139,8 @@ CString Caption(const CatalogSettings& settings, const CImageFile& entry) {
 // Browsers show BMP, PNG, JPEG and GIF files; a viewer of any other format
 // shows the thumbnail at the window's size and links the file itself.
 bool BrowsersShow(int format) {
-  return format == PictFormatBmp || format == PictFormatPng || format == PictFormatJpeg || format == PictFormatGif;
+  return format == PictFormatBmp || format == PictFormatPng || format == PictFormatJpeg || format == PictFormatGif ||
+         format == PictFormatWebp;
 }
 }  // namespace
 

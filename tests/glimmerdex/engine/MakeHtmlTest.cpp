@@ -830,6 +830,8 @@ TEST_F(MakeHtmlTest, ModernDesignEscapesNamesAndKeepsOtherHeadTexts) {
   Add("a&b \"c\" #1 %.jpg", 30, 20, "a&b \"c\" #1 %@.jpeg", 6, 4);
   Add("broken.png", 0, 0, "", 0, 0);
   Add("scan (1).pcx", 300, 200, "scan (1)@.jpeg", 60, 40);
+  Add("photo.webp", 300, 200, "photo@.jpeg", 60, 40);
+  list.GetEntry(list.GetEntryCount() - 1)->format = PictFormatWebp;
   settings.designType = 2;
   settings.textColor = "#102030";
   settings.backgroundImage = CString((dir.Path() + "/bg 'x'.png").c_str());
@@ -859,5 +861,8 @@ TEST_F(MakeHtmlTest, ModernDesignEscapesNamesAndKeepsOtherHeadTexts) {
                         "style=\"width: min(100%, 300px)\" width=\"300\" height=\"200\""),
             std::string::npos);
   EXPECT_EQ(LinkWithId(viewer, "prev"), "a&amp;b &quot;c&quot; %231 %25@.jpeg.html");
+  // Browsers show WebP pictures themselves.
+  EXPECT_NE(Page("view/photo@.jpeg.html").find("<a href=\"../photo.webp\"><img src=\"../photo.webp\" width=\"300\""),
+            std::string::npos);
   EXPECT_NE(viewer.find("url(\"../bg%20%27x%27.png\")"), std::string::npos);
 }
