@@ -91,6 +91,23 @@ int OrientationOfTiffStructure(const std::function<bool(std::uint64_t offset, vo
 
 namespace {
 
+const unsigned char kExif[6] = {'E', 'x', 'i', 'f', 0, 0};
+
+// The TIFF structure of an EXIF block held in memory.
+int OrientationOfBlock(const unsigned char* data, std::size_t size) {
+  CPxByteReader block(data, size, kShortField);
+  return OrientationOfTiffStructure([&](std::uint64_t offset, void* into, std::size_t count) {
+    if (offset > block.Size()) return false;
+    try {
+      block.Seek(static_cast<size_t>(offset));
+      std::copy_n(block.Take(count), count, static_cast<unsigned char*>(into));
+    } catch (const CString&) {
+      return false;  // past the end of the block
+    }
+    return true;
+  });
+}
+
 // The EXIF segment of a JPEG file (APP1 starting "Exif\0\0"), searched
 // among the segments before the first scan.
 int OrientationOfJpeg(CFile& file, ULONGLONG length) {
@@ -115,23 +132,37 @@ int OrientationOfJpeg(CFile& file, ULONGLONG length) {
     if (marker == 0xE1 && segment >= 2 + 6 + 8) {
       std::vector<unsigned char> data(segment - 2);
       if (file.Read(data.data(), static_cast<UINT>(data.size())) != data.size()) return 0;
-      static const unsigned char kExif[6] = {'E', 'x', 'i', 'f', 0, 0};
-      if (std::equal(kExif, kExif + 6, data.begin())) {
-        const std::size_t base = 6;
-        CPxByteReader block(data.data() + base, data.size() - base, kShortField);
-        return OrientationOfTiffStructure([&](std::uint64_t offset, void* into, std::size_t count) {
-          if (offset > block.Size()) return false;
-          try {
-            block.Seek(static_cast<size_t>(offset));
-            std::copy_n(block.Take(count), count, static_cast<unsigned char*>(into));
-          } catch (const CString&) {
-            return false;  // past the end of the block
-          }
-          return true;
-        });
-      }
+      if (std::equal(kExif, kExif + 6, data.begin())) return OrientationOfBlock(data.data() + 6, data.size() - 6);
     }
     pos += 2 + segment;
+  }
+  return 0;
+}
+
+// The EXIF chunk of a WebP file (a RIFF file of form WEBP): a TIFF
+// structure, which some writers start with "Exif\0\0" as in a JPEG file.
+// The chunks after the form's name are searched in turn, each padded to an
+// even size.
+int OrientationOfWebp(CFile& file, ULONGLONG length) {
+  // An EXIF block is tens of kilobytes with its thumbnail; a larger chunk
+  // is not read into memory.
+  constexpr ULONGLONG kLargestExifChunk = 4 << 20;
+  ULONGLONG pos = 12;
+  unsigned char head[8];
+  while (pos + 8 <= length) {
+    file.Seek(static_cast<LONGLONG>(pos), CFile::begin);
+    if (file.Read(head, 8) != 8) return 0;
+    const ULONGLONG size = static_cast<ULONGLONG>(head[4]) | static_cast<ULONGLONG>(head[5]) << 8 |
+                           static_cast<ULONGLONG>(head[6]) << 16 | static_cast<ULONGLONG>(head[7]) << 24;
+    if (size > length - pos - 8) return 0;  // a chunk the file does not hold
+    if (std::equal(head, head + 4, "EXIF")) {
+      if (size > kLargestExifChunk) return 0;
+      std::vector<unsigned char> data(static_cast<size_t>(size));
+      if (file.Read(data.data(), static_cast<UINT>(data.size())) != data.size()) return 0;
+      const std::size_t skip = data.size() >= 6 && std::equal(kExif, kExif + 6, data.begin()) ? 6 : 0;
+      return OrientationOfBlock(data.data() + skip, data.size() - skip);
+    }
+    pos += 8 + size + (size & 1);
   }
   return 0;
 }
@@ -141,11 +172,14 @@ int OrientationOfJpeg(CFile& file, ULONGLONG length) {
 int ReadStoredOrientation(const CString& path) {
   CFile file(path, CFile::modeRead | CFile::shareDenyWrite);
   const ULONGLONG length = file.GetLength();
-  unsigned char magic[4] = {};
+  unsigned char magic[12] = {};
   if (length < 4 || file.Read(magic, 4) != 4) return 1;
   int orientation = 0;
   if (magic[0] == 0xFF && magic[1] == 0xD8) {
     orientation = OrientationOfJpeg(file, length);
+  } else if (std::equal(magic, magic + 4, "RIFF") && length >= 12 && file.Read(magic + 4, 8) == 8 &&
+             std::equal(magic + 8, magic + 12, "WEBP")) {
+    orientation = OrientationOfWebp(file, length);
   } else if ((magic[0] == 'I' && magic[1] == 'I') || (magic[0] == 'M' && magic[1] == 'M')) {
     orientation = OrientationOfTiffStructure([&](std::uint64_t offset, void* into, std::size_t count) {
       if (offset > length || count > length - offset) return false;

@@ -1,5 +1,5 @@
-// The orientation a JPEG (its EXIF block) or TIFF file stores for its
-// picture: the value of the Orientation tag (274) of the first image
+// The orientation a JPEG or WebP file (its EXIF block) or a TIFF file
+// stores for its picture: the value of the Orientation tag (274) of the first image
 // directory, 1 to 8 (see pixora/format/PxOrientation.h).
 #pragma once
 
@@ -10,8 +10,8 @@
 #include "pixora/core/PixoraApi.h"
 #include "platform/base/CString.h"
 
-// The stored orientation of the file at path; 1 when it is neither a JPEG
-// nor a TIFF file, stores none, or stores a value outside 1..8. A damaged
+// The stored orientation of the file at path; 1 when it is not a JPEG,
+// WebP or TIFF file, stores none, or stores a value outside 1..8. A damaged
 // block is read as far as it holds together and never reaches outside the
 // file. Throws the file layer's exception when the file cannot be opened.
 PIXORA_API int ReadStoredOrientation(const CString& path);

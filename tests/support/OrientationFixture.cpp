@@ -22,11 +22,10 @@ std::uint32_t Get(const Bytes& in, size_t at, int count, bool little) {
   }
   return value;
 }
-}  // namespace
 
-Bytes WithExifOrientation(const Bytes& jpeg, int orientation, bool little) {
-  // "Exif\0\0", then a TIFF structure of one directory with one entry.
-  Bytes exif = BytesOf(std::string("Exif\0\0", 6));
+// A TIFF structure of one directory with one entry: the Orientation tag.
+Bytes OrientationTiff(int orientation, bool little) {
+  Bytes exif;
   exif.push_back(little ? 'I' : 'M');
   exif.push_back(little ? 'I' : 'M');
   Put(exif, 42, 2, little);
@@ -38,6 +37,14 @@ Bytes WithExifOrientation(const Bytes& jpeg, int orientation, bool little) {
   Put(exif, static_cast<std::uint32_t>(orientation), 2, little);
   Put(exif, 0, 2, little);
   Put(exif, 0, 4, little);  // no next directory
+  return exif;
+}
+}  // namespace
+
+Bytes WithExifOrientation(const Bytes& jpeg, int orientation, bool little) {
+  Bytes exif = BytesOf(std::string("Exif\0\0", 6));
+  const Bytes tiff = OrientationTiff(orientation, little);
+  exif.insert(exif.end(), tiff.begin(), tiff.end());
 
   Bytes out(jpeg.begin(), jpeg.begin() + 2);  // the start of image
   out.push_back(0xFF);
@@ -45,6 +52,30 @@ Bytes WithExifOrientation(const Bytes& jpeg, int orientation, bool little) {
   Put(out, static_cast<std::uint32_t>(exif.size() + 2), 2, false);
   out.insert(out.end(), exif.begin(), exif.end());
   out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+  return out;
+}
+
+Bytes WithWebpExifOrientation(const Bytes& webp, int width, int height, int orientation, bool little,
+                              bool exifStart) {
+  EXPECT_GE(webp.size(), 20u);
+  Bytes exif = exifStart ? BytesOf(std::string("Exif\0\0", 6)) : Bytes();
+  const Bytes tiff = OrientationTiff(orientation, little);
+  exif.insert(exif.end(), tiff.begin(), tiff.end());
+
+  Bytes out = BytesOf("RIFF");
+  Put(out, 0, 4, true);  // the size, set below
+  out.insert(out.end(), {'W', 'E', 'B', 'P', 'V', 'P', '8', 'X'});
+  Put(out, 10, 4, true);
+  out.insert(out.end(), {0x08, 0, 0, 0});  // flags: EXIF metadata
+  Put(out, static_cast<std::uint32_t>(width - 1), 3, true);
+  Put(out, static_cast<std::uint32_t>(height - 1), 3, true);
+  out.insert(out.end(), webp.begin() + 12, webp.end());  // the picture's chunk
+  out.insert(out.end(), {'E', 'X', 'I', 'F'});
+  Put(out, static_cast<std::uint32_t>(exif.size()), 4, true);
+  out.insert(out.end(), exif.begin(), exif.end());
+  if (exif.size() % 2 != 0) out.push_back(0);
+  const auto riff = static_cast<std::uint32_t>(out.size() - 8);
+  for (int i = 0; i < 4; ++i) out[4 + static_cast<size_t>(i)] = static_cast<unsigned char>(riff >> (8 * i));
   return out;
 }
 

@@ -89,6 +89,57 @@ TEST(StoredOrientation, ReadFromJpegExifAndTiffInBothByteOrders) {
   }
 }
 
+// A RIFF chunk: its name, its size and its data, padded to an even size.
+Bytes Chunk(const char* name, const Bytes& data) {
+  Bytes out(name, name + 4);
+  Put(out, data.size(), 4, true);
+  out.insert(out.end(), data.begin(), data.end());
+  if (data.size() % 2 != 0) out.push_back(0);
+  return out;
+}
+
+// A WebP file's chunks as ReadStoredOrientation walks them: VP8X, the
+// picture's chunk (an odd size, so padded), then the EXIF chunk around tiff.
+Bytes WebpWithExif(const Bytes& tiff, bool exifStart) {
+  Bytes chunks = Chunk("VP8X", Bytes{0x08, 0, 0, 0, 3, 0, 0, 2, 0, 0});
+  const Bytes picture = Chunk("VP8L", Bytes(13, 0x2F));
+  chunks.insert(chunks.end(), picture.begin(), picture.end());
+  Bytes exif = exifStart ? BytesOf(std::string("Exif\0\0", 6)) : Bytes();
+  exif.insert(exif.end(), tiff.begin(), tiff.end());
+  const Bytes exifChunk = Chunk("EXIF", exif);
+  chunks.insert(chunks.end(), exifChunk.begin(), exifChunk.end());
+  Bytes out = BytesOf("RIFF");
+  Put(out, chunks.size() + 4, 4, true);
+  out.insert(out.end(), {'W', 'E', 'B', 'P'});
+  out.insert(out.end(), chunks.begin(), chunks.end());
+  return out;
+}
+
+// WebP's EXIF chunk holds the TIFF structure itself; some writers start it
+// as a JPEG segment starts. A cut file or a chunk that claims more than the
+// file holds reads as upright.
+TEST(StoredOrientation, ReadFromTheExifChunkOfWebp) {
+  ScratchDir dir;
+  for (const bool little : {true, false}) {
+    for (const bool exifStart : {false, true}) {
+      const Bytes file = WebpWithExif(TiffStructure(little, kCameraEntries(6), 1), exifStart);
+      EXPECT_EQ(ReadStoredOrientation(WriteFixture(dir, "photo.webp", file)), 6) << little << exifStart;
+      for (size_t length = 0; length < file.size(); ++length) {
+        const Bytes cut(file.begin(), file.begin() + static_cast<long>(length));
+        const int value = ReadStoredOrientation(WriteFixture(dir, "cut.webp", cut));
+        EXPECT_TRUE(value == 1 || value == 6) << length;
+      }
+    }
+  }
+  // The EXIF chunk's size (after the form, VP8X and the padded VP8L chunk)
+  // made far larger than the file.
+  Bytes claims = WebpWithExif(TiffStructure(true, kCameraEntries(6)), false);
+  const size_t exifSize = 12 + (8 + 10) + (8 + 14) + 4;
+  ASSERT_EQ(claims[exifSize - 4], 'E');
+  claims[exifSize + 3] = 0x7F;
+  EXPECT_EQ(ReadStoredOrientation(WriteFixture(dir, "claims.webp", claims)), 1);
+}
+
 TEST(StoredOrientation, BigTiffDirectory) {
   Bytes big{'I', 'I'};
   Put(big, 43, 2, true);

@@ -10,6 +10,7 @@
 #include "platform/headless/HeadlessHost.h"
 #include "tests/support/OrientationFixture.h"
 #include "tests/support/PictTestSupport.h"
+#include "tests/support/WebpFixture.h"
 
 namespace {
 
@@ -61,6 +62,27 @@ TEST(AutoOrient, JpegIsTurnedByItsExifBlockInBothByteOrders) {
       EXPECT_EQ(on.GetSize(), UprightSize(CSize(24, 16), orientation));
       EXPECT_EQ(RgbOf(*on.GetPict()), UprightRgb(*stored.GetPict(), orientation));
     }
+  }
+  EXPECT_TRUE(host.Boxes().empty());
+}
+
+TEST(AutoOrient, WebpIsTurnedByItsExifChunk) {
+  CHeadlessHost host;
+  ScratchDir dir;
+  const Bytes plain = EncodeWebpLossless(WebpPattern(24, 16, 3), 24, 16, 3);
+  CPxImage stored;
+  ASSERT_EQ(stored.ReadFile(WriteFixture(dir, "plain.webp", plain)), 1);
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    SCOPED_TRACE(orientation);
+    const CString path = WriteFixture(dir, "tagged.webp", WithWebpExifOrientation(plain, 24, 16, orientation));
+    CPxImage off;
+    ASSERT_EQ(off.ReadFile(path), 1);
+    EXPECT_EQ(RgbOf(*off.GetPict()), RgbOf(*stored.GetPict()));
+    CPxImage on;
+    on.SetAutoOrient(true);
+    ASSERT_EQ(on.ReadFile(path), 1);
+    EXPECT_EQ(on.GetSize(), UprightSize(CSize(24, 16), orientation));
+    EXPECT_EQ(RgbOf(*on.GetPict()), UprightRgb(*stored.GetPict(), orientation));
   }
   EXPECT_TRUE(host.Boxes().empty());
 }

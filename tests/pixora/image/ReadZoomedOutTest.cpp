@@ -199,6 +199,21 @@ TEST(ReadZoomedOut, PicturesTurnedToTheirStoredOrientationGiveTodaysThumbnails) 
   }
 }
 
+// WebP files store theirs in an EXIF chunk.
+TEST(ReadZoomedOut, WebpTurnedToItsStoredOrientationGivesTodaysThumbnail) {
+  ScratchDir dir;
+  CHeadlessHost host;
+  const Bytes plain = EncodeWebpLossless(WebpPattern(53, 31, 3), 53, 31, 3);
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    SCOPED_TRACE(orientation);
+    const CString path = WriteFixture(dir, ("turned" + std::to_string(orientation) + ".webp").c_str(),
+                                      WithWebpExifOrientation(plain, 53, 31, orientation, orientation % 2 == 0));
+    const Outcome outcome = ExpectSameRoads(host, path, true);
+    EXPECT_EQ(outcome.size, FifthOfUpright(CSize(53, 31), orientation));
+    EXPECT_TRUE(outcome.boxes.empty());
+  }
+}
+
 // TIFF files store their orientation too: RGB read through the library's
 // RGBA interface, palette and black-and-white pictures by scanlines (their
 // packed rows mirrored as pixels).
