@@ -33,6 +33,20 @@ CSize UprightSize(CSize stored, int orientation) {
   return OrientationTransposes(orientation) ? CSize(stored.cy, stored.cx) : stored;
 }
 
+// The file at path, which stores orientation for the 24 x 16 picture
+// stored, reads as stored without auto-orient and turned with it.
+void ExpectTurnedOnlyWithAutoOrient(const CString& path, const CPxPict& stored, int orientation) {
+  CPxImage off;
+  ASSERT_EQ(off.ReadFile(path), 1);
+  EXPECT_EQ(RgbOf(*off.GetPict()), RgbOf(stored)) << "without auto-orient the block changes nothing";
+
+  CPxImage on;
+  on.SetAutoOrient(true);
+  ASSERT_EQ(on.ReadFile(path), 1);
+  EXPECT_EQ(on.GetSize(), UprightSize(CSize(24, 16), orientation));
+  EXPECT_EQ(RgbOf(*on.GetPict()), UprightRgb(stored, orientation));
+}
+
 }  // namespace
 
 TEST(AutoOrient, JpegIsTurnedByItsExifBlockInBothByteOrders) {
@@ -52,15 +66,7 @@ TEST(AutoOrient, JpegIsTurnedByItsExifBlockInBothByteOrders) {
     for (int orientation = 1; orientation <= 8; ++orientation) {
       SCOPED_TRACE(testing::Message() << (little ? "II " : "MM ") << orientation);
       const CString path = WriteFixture(dir, "tagged.jpg", WithExifOrientation(plain, orientation, little));
-      CPxImage off;
-      ASSERT_EQ(off.ReadFile(path), 1);
-      EXPECT_EQ(RgbOf(*off.GetPict()), RgbOf(*stored.GetPict())) << "without auto-orient the block changes nothing";
-
-      CPxImage on;
-      on.SetAutoOrient(true);
-      ASSERT_EQ(on.ReadFile(path), 1);
-      EXPECT_EQ(on.GetSize(), UprightSize(CSize(24, 16), orientation));
-      EXPECT_EQ(RgbOf(*on.GetPict()), UprightRgb(*stored.GetPict(), orientation));
+      ExpectTurnedOnlyWithAutoOrient(path, *stored.GetPict(), orientation);
     }
   }
   EXPECT_TRUE(host.Boxes().empty());
@@ -75,14 +81,7 @@ TEST(AutoOrient, WebpIsTurnedByItsExifChunk) {
   for (int orientation = 1; orientation <= 8; ++orientation) {
     SCOPED_TRACE(orientation);
     const CString path = WriteFixture(dir, "tagged.webp", WithWebpExifOrientation(plain, 24, 16, orientation));
-    CPxImage off;
-    ASSERT_EQ(off.ReadFile(path), 1);
-    EXPECT_EQ(RgbOf(*off.GetPict()), RgbOf(*stored.GetPict()));
-    CPxImage on;
-    on.SetAutoOrient(true);
-    ASSERT_EQ(on.ReadFile(path), 1);
-    EXPECT_EQ(on.GetSize(), UprightSize(CSize(24, 16), orientation));
-    EXPECT_EQ(RgbOf(*on.GetPict()), UprightRgb(*stored.GetPict(), orientation));
+    ExpectTurnedOnlyWithAutoOrient(path, *stored.GetPict(), orientation);
   }
   EXPECT_TRUE(host.Boxes().empty());
 }
