@@ -20,6 +20,7 @@
 #include "platform/files/NativeName.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtProbe.h"
+#include "tests/glimmerdex/qt/DesktopAppFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -40,26 +41,9 @@ void WritePalettePicture(const CString& path, int width, int height) {
   ASSERT_EQ(image.WriteFile(path), 1);
 }
 
-class DesktopRunQt : public ::testing::Test {
+class DesktopRunQt : public DesktopAppTest {
  protected:
-  void SetUp() override {
-    QtProbe::EnsureApplication();
-    setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
-    m_host = std::make_unique<CQtHost>();
-    m_app = std::make_unique<CGxApp>();
-    ASSERT_TRUE(m_app->InitInstance());
-  }
-  void TearDown() override {
-    m_app.reset();
-    QtProbe::ProcessEvents();
-    m_host.reset();
-    unsetenv("XDG_CONFIG_HOME");
-  }
-
-  ScratchDir m_config;
   ScratchDir m_scratch;
-  std::unique_ptr<CQtHost> m_host;
-  std::unique_ptr<CGxApp> m_app;
 };
 
 // Accepts the message box that shows, once a turn of the event loop, and

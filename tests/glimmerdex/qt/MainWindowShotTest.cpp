@@ -18,6 +18,7 @@
 #include "platform/qt/QtProbe.h"
 #include "platform/ui/UiCore.h"
 #include "platform/ui/UserInput.h"
+#include "tests/glimmerdex/qt/DesktopAppFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -43,25 +44,13 @@ void WriteGradient(const CString& path, int width, int height) {
   ASSERT_EQ(image.WriteFile(path), 1);
 }
 
-class MainWindowShot : public ::testing::Test {
+class MainWindowShot : public DesktopAppTest {
  protected:
   void SetUp() override {
-    QtProbe::EnsureApplication();
-    setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
-    m_host = std::make_unique<CQtHost>();
-    m_app = std::make_unique<CGxApp>();
-    ASSERT_TRUE(m_app->InitInstance());
-    m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
-    ASSERT_NE(m_frame, nullptr);
+    DesktopAppTest::SetUp();
+    if (HasFatalFailure()) return;
     m_view = dynamic_cast<CGxFileListView*>(m_frame->GetActiveView());
     ASSERT_NE(m_view, nullptr);
-  }
-  void TearDown() override {
-    m_app.reset();
-    // The host's deferred work must run while the host is still there.
-    QtProbe::ProcessEvents();
-    m_host.reset();
-    unsetenv("XDG_CONFIG_HOME");
   }
   // Runs command id of the main window; a modal box it opens is shot to
   // name (and the text of edit editId read) and closed with OK.
@@ -81,11 +70,7 @@ class MainWindowShot : public ::testing::Test {
     EXPECT_TRUE(shot) << name;
   }
 
-  ScratchDir m_config;
   ScratchDir m_dir;
-  std::unique_ptr<CQtHost> m_host;
-  std::unique_ptr<CGxApp> m_app;
-  CMainFrame* m_frame = nullptr;
   CGxFileListView* m_view = nullptr;
 };
 

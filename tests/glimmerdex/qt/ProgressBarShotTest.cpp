@@ -12,6 +12,7 @@
 #include "glimmerdex/desktop/MainFrm.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtProbe.h"
+#include "tests/glimmerdex/qt/DesktopAppFixture.h"
 #include "tests/support/TestSupport.h"
 #include "utilora/PxProgressBar.h"
 
@@ -20,23 +21,8 @@ std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text)
 
 std::string ShotPath(const char* name) { return std::string(GX_TEST_TMP_DIR) + "/../screenshots/" + name; }
 
-class ProgressBarShot : public ::testing::Test {
+class ProgressBarShot : public DesktopAppTest {
  protected:
-  void SetUp() override {
-    QtProbe::EnsureApplication();
-    setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
-    m_host = std::make_unique<CQtHost>();
-    m_app = std::make_unique<CGxApp>();
-    ASSERT_TRUE(m_app->InitInstance());
-    m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
-    ASSERT_NE(m_frame, nullptr);
-  }
-  void TearDown() override {
-    m_app.reset();
-    QtProbe::ProcessEvents();
-    m_host.reset();
-    unsetenv("XDG_CONFIG_HOME");
-  }
   // The host answers a repaint of the status bar once its current work is done.
   static void Settle() {
     for (int i = 0; i < 3; ++i) QtProbe::ProcessEvents();
@@ -59,11 +45,6 @@ class ProgressBarShot : public ::testing::Test {
     EXPECT_GT(place.top, pane.top);
     EXPECT_LT(place.bottom, pane.bottom);
   }
-
-  ScratchDir m_config;
-  std::unique_ptr<CQtHost> m_host;
-  std::unique_ptr<CGxApp> m_app;
-  CMainFrame* m_frame = nullptr;
 };
 
 TEST_F(ProgressBarShot, BarAtFortyPercentInTheMainWindowsStatusBar) {
