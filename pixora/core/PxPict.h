@@ -113,12 +113,14 @@ class PIXORA_API CPxPict : public CObject {
   static void FreeSpareMemory();
   // The bytes the calling thread keeps so (0 when none).
   static size_t SpareMemoryBytes();
+  // The shift, width, largest value and normalised mask of one channel of
+  // a 16- or 32-bit pixel, from its mask.
+  static void MakeChannelMask(DWORD mask, BmpChannelMask& channel);
 
  private:
   void CreateBitsMem(EPixelStart start);
   void CreatePalette();
   void BuildLineTable();
-  static void MakeChannelMask(DWORD mask, BmpChannelMask& channel);
 
   // The pixel rows with the spare rows around them; m_bits is the first
   // row inside it and m_lines points at each row.

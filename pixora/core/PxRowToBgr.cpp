@@ -6,19 +6,9 @@ BmpBitMask pxpict::MasksOf(const CPxPict& pict) {
   if (pict.GetBitMask() != nullptr) return *pict.GetBitMask();
   const DWORD* standard = pict.GetBitCount() == 16 ? StdRGB555Mask : StdRGB888Mask;
   BmpBitMask masks{};
-  BmpChannelMask* channels[3] = {&masks.Red, &masks.Green, &masks.Blue};
-  for (int c = 0; c < 3; ++c) {
-    const DWORD m = standard[c];
-    DWORD shift = 0;
-    while (shift < 32 && !(m & (1u << shift))) ++shift;
-    DWORD end = shift;
-    while (end < 32 && (m >> end) != 0) ++end;
-    channels[c]->Mask = m;
-    channels[c]->Shift = shift;
-    channels[c]->Bits = end - shift;
-    channels[c]->Max = (1u << channels[c]->Bits) - 1;
-    channels[c]->Norm = m >> shift;
-  }
+  CPxPict::MakeChannelMask(standard[0], masks.Red);
+  CPxPict::MakeChannelMask(standard[1], masks.Green);
+  CPxPict::MakeChannelMask(standard[2], masks.Blue);
   return masks;
 }
 
