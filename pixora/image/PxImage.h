@@ -84,8 +84,8 @@ class PIXORA_API CPxImage {
   CPxPictCoder* GetCoder(CString path);
 
   // With auto-orient on, a picture read is turned to the orientation its
-  // file stores (JPEG and WebP EXIF, TIFF), all eight values, every layout; off, it
-  // is what the coder reads.
+  // file stores (JPEG and WebP EXIF, TIFF), all eight values, every
+  // layout; off, it is what the coder reads.
   int ReadFile(const CString& path);
   int ReadFile();
   void SetAutoOrient(bool on) { m_autoOrient = on; }
@@ -101,8 +101,10 @@ class PIXORA_API CPxImage {
   // them, so the full picture is never held, and the picture is then the
   // one those two would make of the picture ReadFile reads, auto-orient's
   // turn included. Where the request needs the resampling's own questions
-  // or refusals (or another method), and where auto-orient's turn swaps
-  // width and height, the whole picture is read, as ReadFile reads it.
+  // or refusals (or another method), where the picture's copy at 24 bits
+  // could not be made (the conversion then fails as it does after
+  // ReadFile), and where auto-orient's turn swaps width and height, the
+  // whole picture is read, as ReadFile reads it.
   // Failures are shown as ReadFile shows them.
   ReadResult ReadFileZoomedOut(const CString& path, const PxZoomRequest& request);
   int ReadFileInfo(const CString& path, int* bitCount, CSize* size);
