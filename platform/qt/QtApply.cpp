@@ -185,6 +185,24 @@ void ApplyCursor(WndNode* node, QWidget* widget) {
 }
 }  // namespace
 
+// A group of radio buttons is one stop of the Tab key, as on the desktop:
+// its checked button, or its first while none is checked; the arrows move
+// inside it (the layer's, QtKeys.cpp).
+void CQtHost::Impl::ApplyRadioTabStop(WndNode* radio) {
+  const std::vector<WndNode*> group = UiCore::RadioGroup(radio);
+  if (group.empty()) return;
+  WndNode* stop = group.front();
+  for (WndNode* n : group) {
+    if (n->check == BST_CHECKED) {
+      stop = n;
+      break;
+    }
+  }
+  for (WndNode* n : group) {
+    if (QWidget* widget = Widget(n)) widget->setFocusPolicy(n == stop ? Qt::StrongFocus : Qt::ClickFocus);
+  }
+}
+
 void CQtHost::Impl::Apply(WndNode* node, UiChange change) {
   QWidget* widget = Widget(node);
   if (!widget) return;
@@ -201,7 +219,9 @@ void CQtHost::Impl::Apply(WndNode* node, UiChange change) {
     case UiChange::Visible:
       return ApplyVisible(node, widget);
     case UiChange::Check:
-      return ApplyCheck(node, widget);
+      ApplyCheck(node, widget);
+      if (node->kind == WndKind::RadioButton) ApplyRadioTabStop(node);
+      return;
     case UiChange::Items:
     case UiChange::Selection:
       return ApplyItems(node, widget, change == UiChange::Items);
