@@ -42,7 +42,7 @@ const DialogTemplate kMagnifyPage = {
         {IDC_STATIC, WndKind::Static, "圧縮率(&C)：", 124, 174, 44, 8, WS_GROUP},
         {Page::kIdQuality, WndKind::Edit, "", 170, 172, 36, 12, WS_TABSTOP | ES_AUTOHSCROLL},
         {Page::kIdQualitySpin, WndKind::UpDown, "", 206, 172, 10, 12, kSpinStyle},
-        {Page::kIdAutoOrient, WndKind::CheckBox, "画像の向き(Exif)に合わせる", 16, 173, 104, 10, WS_TABSTOP | WS_GROUP},
+        {Page::kIdAutoOrient, WndKind::CheckBox, "画像の向き(Exif)に合わせる(&E)", 16, 173, 104, 10, WS_TABSTOP | WS_GROUP},
     }};
 PX_REGISTER_RESOURCE(kMagnifyPage)
 }  // namespace

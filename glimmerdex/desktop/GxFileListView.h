@@ -37,6 +37,8 @@ class CGxFileListView : public CListView, public CImageFileSource {
   // Whether the rows changed since the list was last saved or opened (or
   // the program started) and there are rows to lose.
   bool IsListChanged() const { return m_changed && GetEntryCount() > 0; }
+  // The rows as they are now count as the list the user opened.
+  void SetListUnchanged() { m_changed = false; }
   // Asks before a changed list is dropped; true when nothing would be lost
   // or the user agrees.
   bool MayDiscardList();

@@ -12,6 +12,7 @@
 #include <QSlider>
 #include <QTextDocument>
 #include <algorithm>
+#include <functional>
 
 #include "platform/qt/QtWidgets.h"
 #include "platform/ui/Controls.h"
@@ -251,5 +252,26 @@ void CQtHost::Impl::Apply(WndNode* node, UiChange change) {
       return ApplyActivate(widget);
     case UiChange::Cursor:
       return ApplyCursor(node, widget);
+    case UiChange::Order:
+      return ApplyTabOrder(node->TopLevel());
   }
+}
+
+// Qt's Tab key follows the order in which the widgets were made; the
+// layer's order of the window's controls (a sheet moved to the place of its
+// frame) is told to it again, from the first control to the last.
+void CQtHost::Impl::ApplyTabOrder(WndNode* top) {
+  QWidget* previous = nullptr;
+  std::function<void(WndNode*)> chain = [&](WndNode* node) {
+    for (auto& child : node->children) {
+      QWidget* widget = Widget(child.get());
+      if (!widget || widget->isWindow()) continue;
+      if (widget->focusPolicy() != Qt::NoFocus) {
+        if (previous) QWidget::setTabOrder(previous, widget);
+        previous = widget;
+      }
+      chain(child.get());
+    }
+  };
+  chain(top);
 }

@@ -61,6 +61,7 @@ struct CQtHost::Impl {
   void ApplyGeometry(WndNode* node);
   void ApplyChecks(WndNode* parent);
   void ApplyRadioTabStop(WndNode* radio);
+  void ApplyTabOrder(WndNode* top);
   // QtLists.cpp
   void ScheduleList(WndNode* node);
   void RebuildList(WndNode* node);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "glimmerdex/engine/GxStyleFile.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ui/MessageBox.h"
+#include "tests/support/LetterSupport.h"
 #include "tests/support/RunFixture.h"
 
 namespace {
@@ -69,7 +71,7 @@ TEST_F(CatalogWizardTest, OrientationBoxEditsTheRecord) {
     EXPECT_EQ(RunSheet([before](CWindowDriver& sheet) {
                 CWindowDriver page = sheet.Page();
                 EXPECT_EQ(page.Check(Magnify::kIdAutoOrient), before ? BST_CHECKED : BST_UNCHECKED);
-                EXPECT_EQ(page.Text(Magnify::kIdAutoOrient), "画像の向き(Exif)に合わせる");
+                EXPECT_EQ(page.Text(Magnify::kIdAutoOrient), "画像の向き(Exif)に合わせる(&E)");
                 page.Click(Magnify::kIdAutoOrient);
                 sheet.Ok();
               }),
@@ -427,4 +429,34 @@ TEST_F(CatalogWizardTest, LettersFollowTheDialogRulesOnEveryPage) {
     EXPECT_EQ(m_host.FileRequests().size() - files, c.fileChoosers * 2 * c.focus.size()) << c.tab << " " << c.letter;
     EXPECT_EQ(m_host.FolderRequests().size() - folders, c.folderChoosers * 2 * c.focus.size()) << c.letter;
   }
+}
+
+// Every letter two controls of a page share (with the sheet's own buttons)
+// only moves the focus: no button of it is pressed, no chooser opens.
+TEST_F(CatalogWizardTest, EverySharedLetterOfEveryPageOnlyMovesTheFocus) {
+  std::map<int, std::vector<char>> pressed;
+  for (int tab = 0; tab < 5; ++tab) {
+    RunSheet(
+        [&](CWindowDriver& sheet) {
+          pressed[tab] = ExpectSharedLettersOnlyMoveFocus(m_host, sheet);
+          sheet.Cancel();
+        },
+        tab);
+  }
+  // The pages' own letters and the sheet's 設定保存(&S) meet on these.
+  EXPECT_EQ(pressed[CMakeCatalogSheet::TabMagnify], (std::vector<char>{'B', 'C', 'S'}));
+  EXPECT_EQ(pressed[CMakeCatalogSheet::TabFile], (std::vector<char>{'S'}));
+}
+
+// The orientation box, which the other texts of its page leave without a
+// letter, has one that no other control of the page holds.
+TEST_F(CatalogWizardTest, OrientationBoxHasALetterOfItsOwn) {
+  RunSheet([&](CWindowDriver& sheet) {
+    const auto holders = LetterHolders(sheet.Node());
+    ASSERT_TRUE(holders.count('E'));
+    EXPECT_EQ(holders.at('E'), std::vector<WndNode*>{sheet.Page().Control(Magnify::kIdAutoOrient)});
+    sheet.PressKey('E', FALT);
+    EXPECT_EQ(sheet.Page().Check(Magnify::kIdAutoOrient), BST_CHECKED);
+    sheet.Cancel();
+  });
 }

@@ -316,6 +316,10 @@ TEST(ShellStart, StartPathsAreListedInOrderAsADropListsThem) {
   EXPECT_EQ(paths, (std::vector<CString>{dir.File("b.bmp"), dir.File("album/in.png"), dir.File("a.pgm")}));
   ASSERT_EQ(host.Boxes().size(), 1u);
   EXPECT_EQ(host.Boxes()[0].text, "指定されたフォルダ " + dir.File("missing") + " は見つかりませんでした。");
+  // The list the program was opened with is the user's own: quitting asks nothing.
+  EXPECT_FALSE(view->IsListChanged());
+  host.SendCommand(*frame, ID_APP_EXIT);
+  EXPECT_EQ(host.Boxes().size(), 1u);
 }
 
 TEST_F(ShellTest, AboutBoxShowsTheProgramsVersionAndIcon) {
