@@ -301,16 +301,18 @@ CString CMakeHtml::PageMark(int page, int pages) {
   return " (" + Number(page) + "/" + Number(pages) + ")";
 }
 
-CString CMakeHtml::SourceUrl(int row) const {
+CString CMakeHtml::SourceUrl(int row) const { return SourceUrl(row, settings->saveDirectory); }
+
+CString CMakeHtml::SourceUrl(int row, const CString& pageFolder) const {
   if (m_names) {
     const CString& copy = (*m_names)[static_cast<size_t>(row)].copy;
-    if (!copy.IsEmpty()) return UrlPath(CPxFileNameSplit(copy).GetFileName());
+    if (!copy.IsEmpty()) return RelativeUrlPath(pageFolder, settings->saveDirectory + CPxFileNameSplit(copy).GetFileName());
   }
   // Not copied: linked where it lies.
   const CImageFile& entry = *view->GetEntry(row);
-  const CString folder = AbsolutePath(settings->saveDirectory);
+  const CString folder = AbsolutePath(pageFolder);
   const CString source = AbsolutePath(entry.path);
-  if (folder.IsEmpty() || source.IsEmpty()) return UrlPath(entry.fileName);
+  if (folder.IsEmpty() || source.IsEmpty()) return RelativeUrlPath(pageFolder, settings->saveDirectory + entry.fileName);
   return RelativeUrlPath(folder, source);
 }
 

@@ -7,8 +7,8 @@
 //
 // File names taken from the disk are written as HTML text (& < > " as
 // character references), and where they form a link (HREF, SRC,
-// BACKGROUND) also with % # ? percent-encoded, so that every link reaches
-// its file and no name can change the page. Texts the user typed into the
+// BACKGROUND) as HtmlText.h makes every link, so that every link reaches
+// its file and no name can change the page or be read as a scheme. Texts the user typed into the
 // record (title, head text, colours, pager texts) are the user's own HTML
 // and are written as they stand.
 //
@@ -70,6 +70,9 @@ class CMakeHtml {
   // copied it, else the source's path from the save directory (its bare
   // name when it lies there).
   CString SourceUrl(int row) const;
+  // The same from a page in pageFolder (the save directory or a folder
+  // below it).
+  CString SourceUrl(int row, const CString& pageFolder) const;
   // " (p/n)" after the title of page p of n; empty for a single page.
   static CString PageMark(int page, int pages);
   // The pager's items for page p of n, without the paragraph around them;
