@@ -24,15 +24,7 @@ namespace {
 // it names relative to the page's folder; fragments dropped.
 std::vector<std::string> LinksOf(const std::string& page) {
   std::vector<std::string> links;
-  static const std::regex attribute(R"re((?:href|src)="([^"]*)")re");
-  static const std::regex cssUrl(R"re(url\("([^"]*)"\))re");
-  for (auto it = std::sregex_iterator(page.begin(), page.end(), attribute); it != std::sregex_iterator(); ++it) {
-    links.push_back(PercentDecode(HtmlUnescape((*it)[1].str())));
-  }
-  for (auto it = std::sregex_iterator(page.begin(), page.end(), cssUrl); it != std::sregex_iterator(); ++it) {
-    links.push_back(PercentDecode((*it)[1].str()));
-  }
-  for (std::string& link : links) link = link.substr(0, link.find('#'));
+  for (const std::string& link : PageLinks(page)) links.push_back(PercentDecode(link.substr(0, link.find('#'))));
   return links;
 }
 

@@ -95,30 +95,6 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-std::string HtmlUnescape(std::string text) {
-  const std::pair<const char*, const char*> references[] = {
-      {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&#39;", "'"}, {"&amp;", "&"}};
-  for (const auto& [reference, character] : references) {
-    for (size_t at = text.find(reference); at != std::string::npos; at = text.find(reference, at + 1)) {
-      text.replace(at, std::string(reference).size(), character);
-    }
-  }
-  return text;
-}
-
-std::string PercentDecode(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 std::string Chromium() {
   if (const char* path = std::getenv("GX_CHROMIUM")) return path;
   for (const char* name : {"chromium", "chromium-browser"}) {

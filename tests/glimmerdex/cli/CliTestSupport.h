@@ -40,10 +40,6 @@ std::string FindOnPath(const std::string& name);
 // (ComparableBytes).
 std::map<std::string, std::string> FolderContents(const std::string& folder);
 
-// A link of a page as it names its file: the character references undone,
-// then the percent-encoding.
-std::string HtmlUnescape(std::string text);
-std::string PercentDecode(const std::string& text);
 // The browser of the page tests (GX_CHROMIUM, else chromium on PATH), or "".
 std::string Chromium();
 
