@@ -3,8 +3,6 @@
 // right picture, an HTML checker finds no error, and a browser loads every
 // image and lays the grid out in the set columns on a wide screen and in
 // fewer on a phone.
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -142,13 +140,8 @@ function poll() {
 window.addEventListener("load", poll);
 </script></body></html>
 )";
-  std::vector<std::string> args = {"120", chromium, "--headless", "--disable-gpu", "--disable-background-networking",
-                                   "--disable-component-update", "--disable-sync", "--no-first-run",
-                                   "--user-data-dir=" + m_scratch.Path() + "/chromium", "--allow-file-access-from-files",
-                                   "--virtual-time-budget=20000", "--dump-dom", "file://" + probe};
-  // Chromium refuses to start as root with its sandbox on.
-  if (::geteuid() == 0) args.insert(args.begin() + 3, "--no-sandbox");
-  const CliResult run = RunProgram("timeout", args, m_scratch.Path());
+  const CliResult run =
+      RunChromium(chromium, {"--virtual-time-budget=20000", "--dump-dom"}, probe, m_scratch.Path());
   ASSERT_EQ(run.status, 0) << run.err;
   std::smatch match;
   ASSERT_TRUE(std::regex_search(run.out, match, std::regex(R"(\[([^\]]*)\])"))) << run.out;

@@ -103,6 +103,19 @@ std::string Chromium() {
   return std::string();
 }
 
+CliResult RunChromium(const std::string& chromium, const std::vector<std::string>& args, const std::string& page,
+                      const std::string& scratch, int seconds) {
+  static int profiles = 0;
+  std::vector<std::string> all = {"--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                                  "--user-data-dir=" + scratch + "/chromium-profile-" + std::to_string(++profiles),
+                                  "--allow-file-access-from-files"};
+  if (::geteuid() == 0) all.push_back("--no-sandbox");
+  all.insert(all.end(), args.begin(), args.end());
+  all.push_back("file://" + page);
+  return RunProgram(chromium, all, scratch, seconds);
+}
+
 std::map<std::string, std::string> FolderContents(const std::string& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::directory_iterator(folder)) {
