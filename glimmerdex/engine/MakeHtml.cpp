@@ -198,6 +198,7 @@ void CMakeHtml::Prepare(CatalogSettings* record) {
   if (record->addedText.Find(kPathSeparator) >= 0) throw CString(kSeparatorInAddedText);
 
   record->saveDirectory = CheckSaveFolder(record->saveDirectory);
+  if (record->designType == kDesignModern) CheckFolderInSaveFolder(record->saveDirectory, CModernPages::kViewerFolder);
   m_manifest = std::make_unique<CCatalogManifest>(record->saveDirectory);
 
   CString& title = record->htmlFileTitle;

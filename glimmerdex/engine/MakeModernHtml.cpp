@@ -8,11 +8,11 @@
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
 #include "glimmerdex/engine/MakeHtml.h"
+#include "glimmerdex/engine/SaveFolder.h"
 #include "pixora/core/PxPictFormat.h"
 #include "platform/base/Path.h"
 #include "platform/files/File.h"
 #include "platform/files/FileException.h"
-#include "platform/files/FileSystem.h"
 #include "platform/files/ReplaceFile.h"
 
 const char CModernPages::kViewerFolder[] = "view";
@@ -159,24 +159,21 @@ CString CModernPages::ViewerPath(const CImageFile& entry) const {
 
 void CModernPages::Write(std::uint64_t perPage, int pages) {
   const CatalogSettings& settings = *m_html.settings;
-  WriteUtf8File(settings.saveDirectory + StylesheetName(), kStylesheet);
-
   const long long count = m_html.view->GetEntryCount();
+  // The viewers run through the entries that have a thumbnail, across the
+  // catalog's pages. Their folder is checked before any page is written.
+  std::vector<long long> shown;
+  for (long long row = 0; row < count; ++row) {
+    if (m_html.view->GetEntry(static_cast<int>(row))->thumbnail) shown.push_back(row);
+  }
+  if (!shown.empty()) FolderInSaveFolder(settings.saveDirectory, kViewerFolder);
+
+  WriteUtf8File(settings.saveDirectory + StylesheetName(), kStylesheet);
   for (int page = 1; page <= pages; ++page) {
     const long long first = static_cast<long long>(perPage * static_cast<std::uint64_t>(page - 1));
     const long long last = page == pages ? count - 1 : first + static_cast<long long>(perPage) - 1;
     WriteUtf8File(settings.saveDirectory + m_html.PageName(page, pages), CatalogPage(page, pages, first, last));
   }
-
-  // The viewers run through the entries that have a thumbnail, across the
-  // catalog's pages.
-  std::vector<long long> shown;
-  for (long long row = 0; row < count; ++row) {
-    if (m_html.view->GetEntry(static_cast<int>(row))->thumbnail) shown.push_back(row);
-  }
-  if (shown.empty()) return;
-  const CString folder = ViewerFolder();
-  if (!IsDirectory(folder) && CreateFolder(folder) != 0) throw folder + kCannotCreate;
   for (size_t i = 0; i < shown.size(); ++i) {
     const long long previous = i > 0 ? shown[i - 1] : -1;
     const long long next = i + 1 < shown.size() ? shown[i + 1] : -1;

@@ -991,3 +991,47 @@ TEST_F(MakeHtmlTest, ModernDesignWritesTitleAndCaptionsAsText) {
     EXPECT_NE(Page("index1.html").find("<TITLE><script>document.title='x'</script> & co</TITLE>"), std::string::npos);
   }
 }
+
+// A folder the run writes into below the save folder must be a real one: a
+// symbolic link there (to a folder outside, or to nothing) is refused,
+// naming it, and nothing is written through it. A page or the manifest
+// that is itself a link is replaced by the new file, its target untouched.
+TEST_F(MakeHtmlTest, LinkedFolderInTheSaveFolderIsRefusedAndLinkedFilesAreReplaced) {
+  namespace fs = std::filesystem;
+  const fs::path save = dir.Path() + "/out";
+  const fs::path side = dir.Path() + "/side";
+  fs::create_directories(save);
+  fs::create_directories(side);
+  WriteBytes((side / "keep.html").string(), {'k'});
+  settings.saveDirectory = CString(save.c_str());
+  settings.designType = 2;
+  list.Append(MakeEntry(dir.Path(), "a.jpg", 40, 30, "a@.jpeg", 8, 6));
+  for (const fs::path& target : {side, side / "missing"}) {
+    SCOPED_TRACE(target.string());
+    fs::remove(save / "view");
+    fs::create_directory_symlink(target, save / "view");
+    CMakeHtml html;
+    try {
+      html.Prepare(&settings);
+      html.Make(&list);
+      ADD_FAILURE() << "no refusal";
+    } catch (const CString& message) {
+      EXPECT_NE(message.Find(CString((save / "view").c_str())), -1) << message;
+      EXPECT_NE(message.Find("シンボリックリンク"), -1) << message;
+    }
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(side), fs::directory_iterator()),
+              std::vector<fs::path>{side / "keep.html"});
+    EXPECT_TRUE(fs::is_symlink(save / "view"));
+    EXPECT_FALSE(fs::exists(save / "index1.html"));  // refused before any page is written
+  }
+
+  fs::remove(save / "view");
+  for (const char* name : {"index1.html", "glimmerdex-catalog.txt"}) fs::create_symlink(side / "keep.html", save / name);
+  Run();
+  for (const char* name : {"index1.html", "glimmerdex-catalog.txt", "view"}) {
+    EXPECT_FALSE(fs::is_symlink(save / name)) << name;
+    EXPECT_TRUE(fs::exists(save / name)) << name;
+  }
+  EXPECT_TRUE(fs::is_regular_file(save / "view" / "a@.jpeg.html"));
+  EXPECT_EQ(ReadBytes((side / "keep.html").string()), std::vector<unsigned char>{'k'});
+}
