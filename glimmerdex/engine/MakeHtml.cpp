@@ -341,7 +341,7 @@ CString CMakeHtml::CopyToDirectory(const CString& source) {
   // A file this run wrote (a row's thumbnail or copy, another picture of
   // the pages) keeps its name; the picture takes the next free number.
   CString name = own;
-  for (int number = 2; m_writtenNames.count(name.Str()) != 0; ++number) name = NumberedFileName(own, number);
+  for (int number = 2; m_writtenNames.count(name.Str()) != 0; ++number) name = FittedFileName(NumberedFileName(own, number));
   const CString target = settings->saveDirectory + name;
   // Another file of that name is replaced only after a Yes; after a No the
   // pages show the file that is there.

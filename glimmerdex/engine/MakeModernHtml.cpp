@@ -8,6 +8,7 @@
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
 #include "glimmerdex/engine/MakeHtml.h"
+#include "glimmerdex/engine/RunNames.h"
 #include "glimmerdex/engine/SaveFolder.h"
 #include "pixora/core/PxPictFormat.h"
 #include "platform/base/Path.h"
@@ -148,7 +149,7 @@ bool BrowsersShow(int format) {
 CString CModernPages::StylesheetName() const { return m_html.settings->htmlFileTitle + ".css"; }
 
 CString CModernPages::ViewerName(const CImageFile& entry) {
-  return entry.thumbnail ? entry.thumbnail->fileName + ".html" : CString();
+  return entry.thumbnail ? FittedFileName(entry.thumbnail->fileName + ".html") : CString();
 }
 
 CString CModernPages::ViewerFolder() const { return m_html.settings->saveDirectory + kViewerFolder; }

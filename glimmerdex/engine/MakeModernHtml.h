@@ -29,7 +29,8 @@ class CModernPages {
   // The stylesheet's name in the save directory.
   CString StylesheetName() const;
   // The name of an entry's viewer page in view/: its thumbnail's name
-  // followed by ".html", as unique as the thumbnails' names are.
+  // followed by ".html", as unique as the thumbnails' names are (and
+  // shortened as FittedFileName says where that would be too long).
   static CString ViewerName(const CImageFile& entry);
   static const char kViewerFolder[];
 

@@ -162,3 +162,42 @@ window.addEventListener("load", poll);
   }
   EXPECT_EQ(frames_seen, 6);
 }
+
+// Names as long as a folder holds: a 253-byte kanji name, whose viewer
+// page (its thumbnail's name and ".html") would pass 255 bytes, and two
+// pictures of one 255-byte name in two folders, whose second copy takes a
+// "-2". Every file is made under a name that fits, and every page links it.
+TEST_F(CliModernCatalogTest, NamesAsLongAsAFolderHoldsGetEveryFileAndLink) {
+  std::string kanji;
+  for (int i = 0; i < 83; ++i) kanji += Utf8(u8"画");
+  const std::string first = Folder("first");
+  const std::string second = Folder("second");
+  MakePicture(first, kanji + ".png", 50, 40);              // 253 bytes
+  MakePicture(first, kanji + "ab.png", 60, 40);            // 255 bytes
+  MakePicture(second, kanji + "ab.png", 70, 40);
+  m_out = m_scratch.Path() + "/out";
+  const CliResult run = RunCli({"catalog", "--yes", "--quiet", "--copy-sources", "--design", "modern", "-o", m_out,
+                                first, second},
+                               m_scratch.Path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<fs::path> pages = Pages();
+  EXPECT_EQ(pages.size(), 1u + 3u);
+  std::set<std::string> linked;
+  for (const fs::path& page : pages) {
+    SCOPED_TRACE(page.string());
+    for (const std::string& link : LinksOf(ReadFileText(page))) {
+      EXPECT_TRUE(fs::exists(page.parent_path() / link)) << link;
+      linked.insert(fs::path(link).filename().string());
+    }
+  }
+  // Three copies, three thumbnails, three viewer pages, the stylesheet and
+  // the page.
+  size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(m_out)) {
+    if (!entry.is_regular_file() || entry.path().filename() == "glimmerdex-catalog.txt") continue;
+    ++files;
+    EXPECT_LE(entry.path().filename().string().size(), 255u);
+    EXPECT_EQ(linked.count(entry.path().filename().string()), 1u) << entry.path() << " is not linked";
+  }
+  EXPECT_EQ(files, 3u + 3u + 3u + 2u);
+}
