@@ -5,7 +5,6 @@
 // title runs, and every link reaches its file.
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -110,9 +109,11 @@ TEST_F(CliSchemeNameTest, BrowserRunsNoScriptAndEveryLinkReachesItsFile) {
                        << "];</script>\n" << kProbeScript;
   const CliResult run = RunChromium(chromium, {"--virtual-time-budget=600000", "--dump-dom"}, probe, m_scratch.Path(), 240);
   ASSERT_EQ(run.status, 0) << run.err;
-  std::smatch match;
-  ASSERT_TRUE(std::regex_search(run.out, match, std::regex(R"(<pre id="result">([^<]*)</pre>)"))) << run.out;
-  std::stringstream lines(HtmlUnescape(match[1].str()));
+  const std::string start = "<pre id=\"result\">";
+  const size_t from = run.out.find(start);
+  const size_t to = run.out.find("</pre>", from);
+  ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << run.out;
+  std::stringstream lines(HtmlUnescape(run.out.substr(from + start.size(), to - from - start.size())));
   int urls = 0;
   std::string title;
   for (std::string line; std::getline(lines, line);) {
