@@ -307,13 +307,17 @@ CString CMakeHtml::SourceUrl(int row) const { return SourceUrl(row, settings->sa
 CString CMakeHtml::SourceUrl(int row, const CString& pageFolder) const {
   if (m_names) {
     const CString& copy = (*m_names)[static_cast<size_t>(row)].copy;
-    if (!copy.IsEmpty()) return RelativeUrlPath(pageFolder, settings->saveDirectory + CPxFileNameSplit(copy).GetFileName());
+    if (!copy.IsEmpty()) {
+      return RelativeUrlPath(pageFolder, settings->saveDirectory + CPxFileNameSplit(copy).GetFileName());
+    }
   }
   // Not copied: linked where it lies.
   const CImageFile& entry = *view->GetEntry(row);
   const CString folder = AbsolutePath(pageFolder);
   const CString source = AbsolutePath(entry.path);
-  if (folder.IsEmpty() || source.IsEmpty()) return RelativeUrlPath(pageFolder, settings->saveDirectory + entry.fileName);
+  if (folder.IsEmpty() || source.IsEmpty()) {
+    return RelativeUrlPath(pageFolder, settings->saveDirectory + entry.fileName);
+  }
   return RelativeUrlPath(folder, source);
 }
 
@@ -341,7 +345,9 @@ CString CMakeHtml::CopyToDirectory(const CString& source) {
   // A file this run wrote (a row's thumbnail or copy, another picture of
   // the pages) keeps its name; the picture takes the next free number.
   CString name = own;
-  for (int number = 2; m_writtenNames.count(name.Str()) != 0; ++number) name = FittedFileName(NumberedFileName(own, number));
+  for (int number = 2; m_writtenNames.count(name.Str()) != 0; ++number) {
+    name = FittedFileName(NumberedFileName(own, number));
+  }
   const CString target = settings->saveDirectory + name;
   // Another file of that name is replaced only after a Yes; after a No the
   // pages show the file that is there.

@@ -8,9 +8,10 @@
 // File names taken from the disk are written as HTML text (& < > " as
 // character references), and where they form a link (HREF, SRC,
 // BACKGROUND) as HtmlText.h makes every link, so that every link reaches
-// its file and no name can change the page or be read as a scheme. Texts the user typed into the
-// record (title, head text, colours, pager texts) are the user's own HTML
-// and are written as they stand.
+// its file and no name can change the page or be read as a scheme. Texts
+// the user typed into the record (title, head text, colours, pager texts)
+// are the user's own HTML and are written as they stand (but for the
+// modern design's title, which is text there).
 //
 // A background or pager picture goes into the save folder (the folder meant
 // for a web server) only when it is a regular file whose header the library

@@ -75,7 +75,9 @@ class CliSchemeNameTest : public CliTest {};
 
 TEST_F(CliSchemeNameTest, BrowserRunsNoScriptAndEveryLinkReachesItsFile) {
   const std::string chromium = Chromium();
-  if (chromium.empty()) GTEST_SKIP() << "chromium is not installed (or GX_CHROMIUM not set): the browser check is skipped";
+  if (chromium.empty()) {
+    GTEST_SKIP() << "chromium is not installed (or GX_CHROMIUM not set): the browser check is skipped";
+  }
   const std::string photos = Folder("photos");
   for (const char* stem : {"javascript:top.document.title='x'<!--", "data:text,top.document.title='x'",
                            "vbscript:top.document.title='x'", "\\\\host\\share", ":", "plain"}) {
@@ -87,9 +89,9 @@ TEST_F(CliSchemeNameTest, BrowserRunsNoScriptAndEveryLinkReachesItsFile) {
   std::vector<std::string> pages;
   for (const char* design : {"table", "simple", "modern"}) {
     const std::string out = m_scratch.Path() + "/" + design;
-    std::vector<std::string> args = {"catalog", "--yes",    "--quiet",         "--copy-sources", "--design", design,
-                                     "--columns", "2",      "--rows", "1",     "--page-name",    "javascript:page",
-                                     "-o",      out,        photos};
+    std::vector<std::string> args = {"catalog",   "--yes", "--quiet", "--copy-sources", "--design", design,
+                                     "--columns", "2",     "--rows",  "1",  "--page-name", "javascript:page",
+                                     "-o",        out,     photos};
     if (std::string(design) == "modern") args.insert(args.end() - 1, {"--title", scriptTitle});
     const CliResult run = RunCli(args, m_scratch.Path());
     ASSERT_EQ(run.status, 0) << design << "\n" << run.err;
@@ -107,7 +109,8 @@ TEST_F(CliSchemeNameTest, BrowserRunsNoScriptAndEveryLinkReachesItsFile) {
   const std::string probe = m_scratch.Path() + "/probe.html";
   std::ofstream(probe) << "<!DOCTYPE html><html><head><title>probe</title></head><body>\n<script>" << list
                        << "];</script>\n" << kProbeScript;
-  const CliResult run = RunChromium(chromium, {"--virtual-time-budget=600000", "--dump-dom"}, probe, m_scratch.Path(), 240);
+  const CliResult run =
+      RunChromium(chromium, {"--virtual-time-budget=600000", "--dump-dom"}, probe, m_scratch.Path(), 240);
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string start = "<pre id=\"result\">";
   const size_t from = run.out.find(start);

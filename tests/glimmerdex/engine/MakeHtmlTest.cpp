@@ -921,7 +921,8 @@ TEST_F(MakeHtmlTest, InEveryDesignEveryLinkIsARelativePathToItsFile) {
                                     dir.Path() + "/" + stem + "@.jpeg"}) {
       WriteBytes(path, {'x'});
     }
-    names.push_back({CString((dir.Path() + "/" + stem + "@.jpeg").c_str()), CString((dir.Path() + "/" + stem + ".jpg").c_str())});
+    names.push_back({CString((dir.Path() + "/" + stem + "@.jpeg").c_str()),
+                     CString((dir.Path() + "/" + stem + ".jpg").c_str())});
   }
   for (int i = 0; i < list.GetEntryCount(); ++i) list.GetEntry(i)->format = 3;  // JPEG, shown by browsers
   ScratchDir images;
@@ -1026,7 +1027,9 @@ TEST_F(MakeHtmlTest, LinkedFolderInTheSaveFolderIsRefusedAndLinkedFilesAreReplac
   }
 
   fs::remove(save / "view");
-  for (const char* name : {"index1.html", "glimmerdex-catalog.txt"}) fs::create_symlink(side / "keep.html", save / name);
+  for (const char* name : {"index1.html", "glimmerdex-catalog.txt"}) {
+    fs::create_symlink(side / "keep.html", save / name);
+  }
   Run();
   for (const char* name : {"index1.html", "glimmerdex-catalog.txt", "view"}) {
     EXPECT_FALSE(fs::is_symlink(save / name)) << name;
