@@ -167,7 +167,7 @@ template <class R>
 std::vector<SettingRow<R>> BatchOutputRows() {
   return {
       {.name = "folder", .member = &R::folder, .kind = K::Path, .option = "-o,--output", .valueName = "DIR",
-       .help = "Folder for the results; reduce and convert need either -o DIR or --same-folder"},
+       .help = "Folder for the results (needed unless --same-folder is given)"},
       {.name = "sameFolder", .member = &R::sameFolder, .kind = K::Flag, .min = 0, .max = 1, .option = "--same-folder",
        .help = "Put each result beside its source instead of into -o DIR"},
       {.name = "affix", .member = &R::affix, .kind = K::Text, .option = "--affix",
