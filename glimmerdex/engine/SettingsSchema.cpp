@@ -251,13 +251,5 @@ const SettingsSchema<ConvertSettings>& ConvertSettingsSchema() {
 }
 
 std::string RecordedThumbnailSettings(const CatalogSettings& settings) {
-  static const CatalogSettings defaults;
-  std::string recorded;
-  for (const SettingRow<CatalogSettings>& row : CatalogSettingsSchema().rows) {
-    if (row.thumbnails != ThumbnailEffect::Recorded) continue;
-    const long long value = NumberOf(settings, row.member);
-    if (value == NumberOf(defaults, row.member)) continue;
-    recorded += std::string(" ") + row.name + ":" + std::to_string(value);
-  }
-  return recorded;
+  return RecordedThumbnailSettings(CatalogSettingsSchema(), settings);
 }

@@ -106,6 +106,11 @@ const SettingsSchema<CatalogSettings>& CatalogSettingsSchema();
 const SettingsSchema<ReduceSettings>& ReduceSettingsSchema();
 const SettingsSchema<ConvertSettings>& ConvertSettingsSchema();
 
+// The schema of a record, chosen by its type.
+inline const SettingsSchema<CatalogSettings>& SchemaOf(const CatalogSettings&) { return CatalogSettingsSchema(); }
+inline const SettingsSchema<ReduceSettings>& SchemaOf(const ReduceSettings&) { return ReduceSettingsSchema(); }
+inline const SettingsSchema<ConvertSettings>& SchemaOf(const ConvertSettings&) { return ConvertSettingsSchema(); }
+
 // A numeric member's value, widened; 0 for a text member.
 template <class Record>
 long long NumberOf(const Record& record, const typename SettingRow<Record>::Member& member) {
@@ -129,6 +134,17 @@ std::string RangeText(const SettingRow<Record>& row) {
 }
 
 // The fingerprint's part for the settings the thumbnail maker does not
-// hold itself: " name:value" for each row recorded there that is not at its
-// default. Empty while every such setting is at its default.
+// hold itself: " name:value" for each numeric row marked Recorded that is
+// not at its default. Empty while every such setting is at its default.
+template <class Record>
+std::string RecordedThumbnailSettings(const SettingsSchema<Record>& schema, const Record& settings) {
+  const Record defaults;
+  std::string recorded;
+  for (const SettingRow<Record>& row : schema.rows) {
+    if (row.thumbnails != ThumbnailEffect::Recorded) continue;
+    const long long value = NumberOf(settings, row.member);
+    if (value != NumberOf(defaults, row.member)) recorded += std::string(" ") + row.name + ":" + std::to_string(value);
+  }
+  return recorded;
+}
 std::string RecordedThumbnailSettings(const CatalogSettings& settings);
