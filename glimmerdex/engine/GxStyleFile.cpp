@@ -46,6 +46,11 @@ using Row = SettingRow<CatalogSettings>;
 
 const std::vector<Row>& Rows() { return CatalogSettingsSchema().rows; }
 
+const CatalogSettings& Defaults() {
+  static const CatalogSettings defaults;
+  return defaults;
+}
+
 // The sections in the order the writer writes them; the section decides
 // the member where a key stands in two sections.
 const char* const kSections[] = {"BODY", "Pager", "Design", "TABLE", "File", "Magnify", "TITLE"};
@@ -400,7 +405,7 @@ CString CGxStyleFile::FormatText() const {
     for (const Row& row : Rows()) {
       if (!row.section || std::strcmp(row.section, section) != 0) continue;
       const CString value = ValueText(*m_settings, row);
-      if (row.writtenOnlyWhenOn && value == "0") continue;
+      if (row.writtenOnlyWhenChanged && value == ValueText(Defaults(), row)) continue;
       AppendLine(text, CString(row.key) + "=" + value, row.key);
     }
     text += kEol;

@@ -142,7 +142,7 @@ SettingsSchema<C> MakeCatalogSchema() {
       {.name = "autoOrient", .member = &C::autoOrient, .kind = K::Flag, .min = 0, .max = 1,
        .section = "Magnify",  // 画像の向きに合わせる
        .key = "\x89\xe6\x91\x9c\x82\xcc\x8c\xfc\x82\xab\x82\xc9\x8d\x87\x82\xed\x82\xb9\x82\xe9",
-       .writtenOnlyWhenOn = true, .option = "--auto-orient",
+       .writtenOnlyWhenChanged = true, .option = "--auto-orient",
        .help = "Turn each picture to the orientation its file stores (JPEG and WebP EXIF, TIFF) before its "
                "thumbnail is made",
        .thumbnails = T::MakerSetting},

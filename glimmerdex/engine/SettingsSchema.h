@@ -61,9 +61,10 @@ struct SettingRow {
   // the setting is not saved.
   const char* section = nullptr;
   const char* key = nullptr;
-  // Written only when not 0: a key added to the format later, so that a
-  // file of the earlier settings stays as it was.
-  bool writtenOnlyWhenOn = false;
+  // Written only when not at its default: a key added to the format later,
+  // so that a file of the earlier settings stays as it was (a reader
+  // without the key keeps the default).
+  bool writtenOnlyWhenChanged = false;
   // The command line: "--name" or "-x,--name"; none when it has no option.
   const char* option = nullptr;
   const char* valueName = nullptr;  // "N", "DIR"; choices are shown as such
