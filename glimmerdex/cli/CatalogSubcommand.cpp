@@ -164,7 +164,9 @@ void RegisterCatalogCommand(CLI::App& app, CliContext& context) {
   auto a = std::make_shared<CatalogArguments>();
   a->jobs = DefaultJobs();
   catalog->add_option("PATH", a->paths, "Picture files and folders, in catalog order")->required();
-  catalog->add_option("--style", a->style, "Load this style file (.gxs) before the other options")
+  catalog->add_option("--style", a->style,
+                      "Load this style file (.gxs) before the other options; its head text is HTML, written into "
+                      "every page's head as it stands")
       ->check(CLI::ExistingFile.description(""))
       ->option_text("FILE");
   catalog->add_option("--save-style", a->saveStyle, "Write the resulting settings to this style file")

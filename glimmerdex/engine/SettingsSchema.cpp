@@ -148,7 +148,7 @@ SettingsSchema<C> MakeCatalogSchema() {
        .thumbnails = T::MakerSetting},
       {.name = "pageTitle", .member = &C::pageTitle, .kind = K::Text,
        .section = "TITLE", .key = "\x83\x5e\x83\x43\x83\x67\x83\x8b",  // タイトル
-       .option = "--title", .help = "Page title"},
+       .option = "--title", .help = "Page title (text in the modern design, HTML as typed in the classic ones)"},
       {.name = "titleAlign", .member = &C::titleAlign, .kind = K::Choice, .min = 0, .max = 2, .choices = kAlignments,
        .section = "TITLE", .key = "\x83\x5e\x83\x43\x83\x67\x83\x8b\x82\xcc\x88\xca\x92\x75"},  // タイトルの位置
   };
