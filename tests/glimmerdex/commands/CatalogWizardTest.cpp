@@ -372,6 +372,28 @@ TEST_F(CatalogWizardTest, LoadFailureIsShownAndTheSheetStaysOpen) {
   EXPECT_EQ(result, IDOK);
 }
 
+// A number outside its range ends the loading with its place and range;
+// the values read before it are in the pages, the one refused is not.
+TEST_F(CatalogWizardTest, ValueOutsideItsRangeIsALoadFailureThatKeepsWhatWasRead) {
+  const CString style = m_scratch.File("wide.gxs");
+  const std::string text = CString("Glimmerdex Style File\r\nVersion=0.92\r\n[Magnify]\r\n1ページ当たりの数縦=7\r\n"
+                                   "1ページ当たりの数横=5000\r\n圧縮率=50\r\n")
+                               .Str();
+  WriteBytes(ToUtf8ForTest(style), std::vector<unsigned char>(text.begin(), text.end()));
+  m_host.QueueFiles({style});
+  const INT_PTR result = RunSheet([&](CWindowDriver& sheet) {
+    sheet.Click(CMakeCatalogSheet::kIdLoad);
+    ASSERT_EQ(m_host.Boxes().size(), 1u);
+    EXPECT_EQ(m_host.Boxes()[0].text,
+              style + " の 5 行目の 1ページ当たりの数横=5000 は範囲 1 - 999 の外なので、読み込みをやめました。");
+    EXPECT_EQ(sheet.Page().Text(Magnify::kIdRows), "7");
+    EXPECT_EQ(sheet.Page().Text(Magnify::kIdColumns), "5");
+    EXPECT_EQ(sheet.Page().Text(Magnify::kIdQuality), "90");
+    sheet.Ok();
+  });
+  EXPECT_EQ(result, IDOK);
+}
+
 // Cancel leaves the values of the pages already left in the record.
 TEST_F(CatalogWizardTest, CancelKeepsWhatLeavingAPageTookOver) {
   const INT_PTR result = RunSheet([](CWindowDriver& sheet) {
