@@ -90,9 +90,8 @@ class CGxFileListView : public CListView, public CImageFileSource {
   void DeleteRow(int row);
   void DeleteAllRows();
   void ResetSortStates();
-  void ScanFolder(const CString& folder, std::vector<std::string>& badNames);
+  void ScanFolder(const CString& folder);
   static void ReportNames(const CString& heading, const std::vector<CString>& names);
-  static void ReportBadNames(const std::vector<std::string>& nativeNames);
 
   std::array<int, kColumnCount> m_sortState{NotSorted, NotSorted, NotSorted, NotSorted};
   bool m_changed = false;

@@ -18,11 +18,9 @@ bool IdentityOf(const CString& folder, FolderIdentity& identity) {
 
 // The entries of a folder, read whole so that no folder stays open while
 // its sub-folders are scanned.
-bool ReadFolder(const CString& folder, std::vector<CFolderEntry>& entries, std::vector<std::string>& badNames) {
+bool ReadFolder(const CString& folder, std::vector<CFolderEntry>& entries) {
   try {
-    ListFolder(
-        folder, [&entries](const CFolderEntry& entry) { entries.push_back(entry); },
-        [&badNames](const std::string& nativeName) { badNames.push_back(nativeName); });
+    ListFolder(folder, [&entries](const CFolderEntry& entry) { entries.push_back(entry); });
   } catch (const CFileException&) {
     return false;
   }
@@ -69,7 +67,7 @@ FolderScanResult ScanFolderFiles(const CString& folder, const std::function<void
 
   std::vector<Level> stack(1);
   stack.back().folder = folder;
-  if (!ReadFolder(folder, stack.back().entries, result.badNames)) {
+  if (!ReadFolder(folder, stack.back().entries)) {
     result.readable = false;
     return result;
   }
@@ -92,7 +90,7 @@ FolderScanResult ScanFolderFiles(const CString& folder, const std::function<void
     if (!IdentityOf(path, identity) || !entered.insert(identity).second) continue;
     Level sub;
     sub.folder = path;
-    if (!ReadFolder(path, sub.entries, result.badNames)) continue;
+    if (!ReadFolder(path, sub.entries)) continue;
     NoteCatalogFiles(path, sub.entries, catalogFiles);
     stack.push_back(std::move(sub));
   }

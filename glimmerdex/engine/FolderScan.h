@@ -12,8 +12,6 @@
 struct FolderScanResult {
   // False when the folder itself could not be read (nothing was visited).
   bool readable = true;
-  // Native names met in the scan that Shift-JIS cannot hold; they are left out.
-  std::vector<std::string> badNames;
 };
 
 struct FolderScanOptions {

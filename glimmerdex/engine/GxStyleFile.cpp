@@ -12,6 +12,7 @@
 #include "platform/base/Mbcs.h"
 #include "platform/files/File.h"
 #include "platform/files/FileException.h"
+#include "platform/files/NativeName.h"
 #include "platform/files/ReplaceFile.h"
 #include "platform/ui/MessageBox.h"
 
@@ -37,6 +38,7 @@ const char kUnknownKeyBefore[] = "知らない項目 ";
 const char kUnknownKeyAfter[] = " です無視します。";
 const char kLineCut[] = " という行は2047バイトを超えているので、それより後ろを切り捨てました。";
 const char kLineTooLong[] = " の行が2047バイトを超えるため、スタイルファイルに保存できません。";
+const char kNotShiftJis[] = " は Shift-JIS で表せない文字を含むため、スタイルファイルに保存できません。";
 const char kLineBefore[] = " の ";
 const char kLineAfter[] = " 行目の ";
 const char kOutOfRangeMiddle[] = " は範囲 ";
@@ -377,9 +379,21 @@ class CStyleReader {
   const CString m_name;
 };
 
-// Appends one line, refusing one the format cannot hold.
+// Whether text carries a character of a file name that Shift-JIS cannot
+// hold (NativeName.h).
+bool HoldsMarkedCharacter(const CString& text) {
+  NativeMark mark;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    if (ReadNativeMark(text, i, mark)) return true;
+  }
+  return false;
+}
+
+// Appends one line, refusing one the format cannot hold: too long, or a
+// path with a character Shift-JIS cannot hold (the file stays Shift-JIS).
 void AppendLine(CString& text, const CString& line, const CString& what) {
   if (line.GetLength() > CGxStyleFile::MaxLineLength) throw what + kLineTooLong;
+  if (HoldsMarkedCharacter(line)) throw line + kNotShiftJis;
   text += line;
   text += kEol;
 }
