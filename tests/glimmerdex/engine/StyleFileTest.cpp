@@ -6,6 +6,7 @@
 #include "glimmerdex/engine/CatalogSettings.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/files/NativeName.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -238,6 +239,25 @@ TEST_F(StyleFileTest, LinesLongerThanTheFormatHoldsAreRefusedBeforeWriting) {
   } catch (const CString& message) {
     EXPECT_EQ(message, CString("[HEAD] の行が2047バイトを超えるため、スタイルファイルに保存できません。"));
   }
+}
+
+// The file stays Shift-JIS: a path with a character Shift-JIS cannot hold
+// (carried marked since the folder was chosen) is refused, naming it, and
+// nothing is written.
+TEST_F(StyleFileTest, PathsShiftJisCannotHoldAreRefusedNamingThem) {
+  ScratchDir dir;
+  WriteBytes(dir.Path() + "/keep.gxs", {'k'});
+  for (const char* native : {"/home/u/caf\xC3\xA9/", "/home/u/x\xE9/"}) {
+    settings.saveDirectory = FromNativeName(native);
+    try {
+      style.SaveTo(dir.File("keep.gxs"));
+      ADD_FAILURE() << "no refusal";
+    } catch (const CString& message) {
+      EXPECT_EQ(message, "保存ディレクトリ=" + settings.saveDirectory +
+                             " は Shift-JIS で表せない文字を含むため、スタイルファイルに保存できません。");
+    }
+  }
+  EXPECT_EQ(ReadBytes(dir.Path() + "/keep.gxs"), (std::vector<unsigned char>{'k'}));
 }
 
 TEST_F(StyleFileTest, LoadOfAMissingFileIsRefused) {
