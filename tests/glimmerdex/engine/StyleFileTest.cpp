@@ -258,6 +258,17 @@ TEST_F(StyleFileTest, PathsShiftJisCannotHoldAreRefusedNamingThem) {
     }
   }
   EXPECT_EQ(ReadBytes(dir.Path() + "/keep.gxs"), (std::vector<unsigned char>{'k'}));
+  // Nor is such a text read from a file: it would be one the writer
+  // refuses.
+  settings.saveDirectory = "/kept/";
+  const CString marked = "保存ディレクトリ=" + FromNativeName("/home/u/caf\xC3\xA9/");
+  Read(CString(std::string(kHeader) + "[File]\r\n" + marked.Str() + "\r\n[HEAD]\r\nok\r\n\xFF" "E9;\r\n[/HEAD]\r\n").Str());
+  EXPECT_EQ(BoxTexts(), (std::vector<CString>{
+                            marked + " という行には Shift-JIS にないバイト 0xFF があり処理できないので、無視します。",
+                            "\xFF" "E9; という行には Shift-JIS にないバイト 0xFF があり処理できないので、無視します。"}));
+  EXPECT_EQ(settings.saveDirectory, CString("/kept/"));
+  EXPECT_EQ(settings.headText, CString("ok\r\n"));
+  EXPECT_NO_THROW(style.FormatText());
 }
 
 TEST_F(StyleFileTest, LoadOfAMissingFileIsRefused) {
