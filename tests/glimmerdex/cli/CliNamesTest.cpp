@@ -25,7 +25,7 @@ struct Source {
 
 // Thirty names: French, Korean, Chinese, emoji and Japanese (the wave dash
 // and the yen sign, which Shift-JIS would give back as other characters,
-// among them), one with a byte that is no UTF-8 (a name from an old
+// and the characters Shift-JIS holds in their place, among them), one with a byte that is no UTF-8 (a name from an old
 // Latin-1 disk); the Korean and Chinese ones in folders named so too.
 std::vector<Source> Sources() {
   const std::vector<std::pair<std::string, std::vector<std::string>>> groups = {
@@ -33,7 +33,7 @@ std::vector<Source> Sources() {
       {Utf8(u8"서울 여행"), {Utf8(u8"한국어"), Utf8(u8"서울"), Utf8(u8"사진"), Utf8(u8"바다"), Utf8(u8"가족"), Utf8(u8"여행")}},
       {Utf8(u8"中国风景"), {Utf8(u8"你好"), Utf8(u8"风景"), Utf8(u8"龙门"), Utf8(u8"长城"), Utf8(u8"书法"), Utf8(u8"这里")}},
       {"", {Utf8(u8"花🌸"), Utf8(u8"🐱"), Utf8(u8"😀 smile"), Utf8(u8"🎉party"), Utf8(u8"🍣"), Utf8(u8"🗻 富士")}},
-      {"", {Utf8(u8"写真"), Utf8(u8"〜波〜"), Utf8(u8"¥100"), Utf8(u8"猫"), Utf8(u8"ソース表示"), "old\xE9"}},
+      {"", {Utf8(u8"写真"), Utf8(u8"〜波〜"), Utf8(u8"¥100"), Utf8(u8"～∥－￢"), Utf8(u8"ソース表示"), "old\xE9"}},
   };
   std::vector<Source> sources;
   for (const auto& [folder, stems] : groups) {
