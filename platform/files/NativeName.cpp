@@ -15,14 +15,39 @@ bool IsAscii(const std::string& text) {
   return true;
 }
 
-bool Convert(const char* to, const char* from, const std::string& input, std::string& output) {
+// One converter of each direction per thread, opened when first needed:
+// a name is converted a character at a time where it holds one Shift-JIS
+// cannot.
+class CConverter {
+ public:
+  CConverter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+  ~CConverter() {
+    if (IsOpen()) iconv_close(m_cd);
+  }
+  CConverter(const CConverter&) = delete;
+  CConverter& operator=(const CConverter&) = delete;
+  bool IsOpen() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+  // Back to the initial state, whatever the last conversion left.
+  iconv_t Reset() {
+    iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+    return m_cd;
+  }
+
+ private:
+  iconv_t m_cd;
+};
+
+bool Convert(bool toUtf8, const std::string& input, std::string& output) {
   output.clear();
   if (IsAscii(input)) {  // the common case needs no converter
     output = input;
     return true;
   }
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  thread_local CConverter toUtf8Converter("UTF-8", "CP932");
+  thread_local CConverter toCp932Converter("CP932", "UTF-8");
+  CConverter& converter = toUtf8 ? toUtf8Converter : toCp932Converter;
+  if (!converter.IsOpen()) return false;
+  iconv_t cd = converter.Reset();
   std::string result(input.size() * 2 + 16, '\0');
   char* in = const_cast<char*>(input.data());
   size_t inLeft = input.size();
@@ -40,7 +65,6 @@ bool Convert(const char* to, const char* from, const std::string& input, std::st
     out = result.data() + used;
     outLeft = result.size() - used;
   }
-  iconv_close(cd);
   if (!ok) return false;
   result.resize(static_cast<size_t>(out - result.data()));
   output = std::move(result);
@@ -48,9 +72,9 @@ bool Convert(const char* to, const char* from, const std::string& input, std::st
 }
 }  // namespace
 
-bool Cp932ToUtf8(const std::string& cp932, std::string& utf8) { return Convert("UTF-8", "CP932", cp932, utf8); }
+bool Cp932ToUtf8(const std::string& cp932, std::string& utf8) { return Convert(true, cp932, utf8); }
 
-bool Utf8ToCp932(const std::string& utf8, std::string& cp932) { return Convert("CP932", "UTF-8", utf8, cp932); }
+bool Utf8ToCp932(const std::string& utf8, std::string& cp932) { return Convert(false, utf8, cp932); }
 
 namespace {
 constexpr char kMark = '\xFF';
