@@ -105,16 +105,38 @@ foreach(pc IN ITEMS pixora utilora)
 endforeach()
 
 # ---- desktop entry, icons, AppStream, help manual ---------------------------------------------------
-configure_file(data/glimmerdex.desktop.in "${GX_GENERATED_DIR}/${GX_DESKTOP_ID}.desktop" @ONLY)
-configure_file(data/glimmerdex.metainfo.xml.in "${GX_GENERATED_DIR}/${GX_DESKTOP_ID}.metainfo.xml" @ONLY)
-install(FILES "${GX_GENERATED_DIR}/${GX_DESKTOP_ID}.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES "${GX_GENERATED_DIR}/${GX_DESKTOP_ID}.metainfo.xml" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The files that list the formats (the desktop entry's types, the AppStream
+# data's, the manual's table) are made when building, from the library's
+# format table, so that a new format reaches them all.
+set(GX_HELP_DIR "${GX_GENERATED_DIR}/help")
+if(NOT GX_FUZZ)
+  set(GX_FORMAT_LISTS
+    "${GX_GENERATED_DIR}/${GX_DESKTOP_ID}.desktop" "${GX_GENERATED_DIR}/${GX_DESKTOP_ID}.metainfo.xml"
+    "${GX_HELP_DIR}/index.html")
+  add_custom_command(OUTPUT ${GX_FORMAT_LISTS} "${GX_HELP_DIR}/style.css"
+    COMMAND ${CMAKE_COMMAND} -DFORMAT_LIST=$<TARGET_FILE:gx_format_list> -DDESKTOP_ID=${GX_DESKTOP_ID}
+            -DPROJECT_VERSION=${PROJECT_VERSION} -DRELEASE_DATE=${GX_RELEASE_DATE}
+            -DDESKTOP_IN=${PROJECT_SOURCE_DIR}/data/glimmerdex.desktop.in
+            -DDESKTOP_OUT=${GX_GENERATED_DIR}/${GX_DESKTOP_ID}.desktop
+            -DMETAINFO_IN=${PROJECT_SOURCE_DIR}/data/glimmerdex.metainfo.xml.in
+            -DMETAINFO_OUT=${GX_GENERATED_DIR}/${GX_DESKTOP_ID}.metainfo.xml
+            -DHELP_IN=${PROJECT_SOURCE_DIR}/doc/help/index.html.in -DHELP_OUT=${GX_HELP_DIR}/index.html
+            -P "${PROJECT_SOURCE_DIR}/cmake/GxFormatLists.cmake"
+    COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/doc/help/style.css" "${GX_HELP_DIR}/style.css"
+    DEPENDS gx_format_list "${PROJECT_SOURCE_DIR}/cmake/GxFormatLists.cmake"
+            "${PROJECT_SOURCE_DIR}/data/glimmerdex.desktop.in" "${PROJECT_SOURCE_DIR}/data/glimmerdex.metainfo.xml.in"
+            "${PROJECT_SOURCE_DIR}/doc/help/index.html.in" "${PROJECT_SOURCE_DIR}/doc/help/style.css"
+    COMMENT "The desktop entry, AppStream data and manual from the format table" VERBATIM)
+  add_custom_target(gx_format_lists ALL DEPENDS ${GX_FORMAT_LISTS} "${GX_HELP_DIR}/style.css")
+  install(FILES "${GX_GENERATED_DIR}/${GX_DESKTOP_ID}.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES "${GX_GENERATED_DIR}/${GX_DESKTOP_ID}.metainfo.xml" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  install(DIRECTORY "${GX_HELP_DIR}" DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 install(FILES data/icons/glimmerdex.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
   RENAME ${GX_DESKTOP_ID}.svg)
-install(DIRECTORY doc/help DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The desktop program finds the installed manual relative to its own
-# folder, and the source tree's manual when it runs from the build tree.
+# folder, and the build tree's manual when it runs from the build tree.
 if(TARGET glimmerdex_core)
   file(RELATIVE_PATH GX_HELP_FROM_PROGRAM "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_FULL_DOCDIR}/help/index.html")
   set(GX_BUILD_PROGRAM_FOLDER "${PROJECT_BINARY_DIR}/glimmerdex")
@@ -124,7 +146,7 @@ if(TARGET glimmerdex_core)
   target_compile_definitions(glimmerdex_core PUBLIC
     GX_HELP_FROM_PROGRAM="${GX_HELP_FROM_PROGRAM}"
     GX_BUILD_PROGRAM_FOLDER="${GX_BUILD_PROGRAM_FOLDER}"
-    GX_SOURCE_HELP="${PROJECT_SOURCE_DIR}/doc/help/index.html")
+    GX_BUILD_HELP="${GX_HELP_DIR}/index.html")
 endif()
 
 # The PNG sizes of the icon are rendered from the SVG when building, so

@@ -250,8 +250,8 @@ TEST(ShellHelp, TheManualBesideTheProgramIsOpenedAndItsAbsenceSaid) {
   EXPECT_EQ(boxes, std::vector<CString>{"Glimmerdex のヘルプが見つかりません。\n" + expected});
   // The build tree's program, with nothing installed beside it, reads the
   // manual of the source tree.
-  EXPECT_EQ(FindHelpManual(GX_BUILD_PROGRAM_FOLDER), GX_SOURCE_HELP);
-  EXPECT_TRUE(std::filesystem::is_regular_file(GX_SOURCE_HELP));
+  EXPECT_EQ(FindHelpManual(GX_BUILD_PROGRAM_FOLDER), GX_BUILD_HELP);
+  EXPECT_TRUE(std::filesystem::is_regular_file(GX_BUILD_HELP));
 
   const InstalledManual manual;
   std::tie(boxes, opened) = RunHelp<CHeadlessHost>();
