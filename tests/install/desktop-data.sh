@@ -59,9 +59,9 @@ pages=(glimmerdex-cli)
 for sub in $subcommands; do pages+=("glimmerdex-cli-$sub"); done
 [ "$GX_QT" = 1 ] && pages+=(glimmerdex)
 for page in "${pages[@]}"; do
-  file=$man/$page.1
+  file=$man/$page.1.gz
   [ -f "$file" ] || { fail "no manual page $page"; continue; }
-  grep -q "^\.TH \"\{0,1\}${page^^}\"\{0,1\} .*$GX_VERSION" "$file" || fail "$page.1 has no title line with $GX_VERSION"
+  zgrep -q "^\.TH \"\{0,1\}${page^^}\"\{0,1\} .*$GX_VERSION" "$file" || fail "$page.1 has no title line with $GX_VERSION"
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)
   expect_equal "$page.1 formats without warnings" "$warnings" ""
   text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$file" 2>/dev/null)
@@ -75,7 +75,7 @@ for page in "${pages[@]}"; do
     grep -qF -- "$option" <<<"$text" || fail "$page.1 does not show $option"
   done
 done
-grep -q "glimmerdex-cli-catalog(1)" <<<"$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$man/glimmerdex-cli.1" 2>/dev/null)" ||
+grep -q "glimmerdex-cli-catalog(1)" <<<"$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$man/glimmerdex-cli.1.gz" 2>/dev/null)" ||
   fail "glimmerdex-cli.1 does not refer to the subcommands' pages"
 
 # The help manual: well-formed HTML in Japanese, whose links inside lead to
