@@ -25,9 +25,6 @@ if(CMAKE_INSTALL_DOCDIR STREQUAL "${CMAKE_INSTALL_DATAROOTDIR}/doc/${PROJECT_NAM
   set(CMAKE_INSTALL_FULL_DOCDIR "${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}")
 endif()
 
-# The desktop entry's name, also the AppStream id, the icon's name and the
-# Qt desktop file name.
-set(GX_DESKTOP_ID "jp.tessalysoft.glimmerdex")
 # The day PROJECT_VERSION was released (the AppStream release entry).
 set(GX_RELEASE_DATE "2026-12-19")
 # Headers go into a folder of their own, so that the layer's generic
@@ -176,23 +173,10 @@ if(TARGET glimmerdex_core)
     GX_BUILD_HELP="${GX_HELP_DIR}/index.html")
 endif()
 
-# The PNG sizes of the icon are rendered from the SVG when building, so
-# that they never differ from it and the tree holds one drawing.
+# The PNG sizes of the icon are rendered by the program's build
+# (glimmerdex/CMakeLists.txt), which builds them into the program too.
 if(NOT GX_FUZZ)
-  find_program(GX_RSVG_CONVERT rsvg-convert REQUIRED)
   find_program(GX_HELP2MAN help2man REQUIRED)
-  set(GX_ICON_PNGS)
-  foreach(size IN ITEMS 16 22 24 32 48 64 128 256)
-    set(png "${GX_GENERATED_DIR}/icons/hicolor/${size}x${size}/apps/${GX_DESKTOP_ID}.png")
-    add_custom_command(OUTPUT "${png}"
-      COMMAND ${CMAKE_COMMAND} -E make_directory "${GX_GENERATED_DIR}/icons/hicolor/${size}x${size}/apps"
-      COMMAND ${GX_RSVG_CONVERT} --width ${size} --height ${size} --output "${png}"
-              "${PROJECT_SOURCE_DIR}/data/icons/glimmerdex.svg"
-      DEPENDS "${PROJECT_SOURCE_DIR}/data/icons/glimmerdex.svg"
-      COMMENT "Rendering the ${size}x${size} icon" VERBATIM)
-    list(APPEND GX_ICON_PNGS "${png}")
-  endforeach()
-  add_custom_target(gx_icons ALL DEPENDS ${GX_ICON_PNGS})
   install(DIRECTORY "${GX_GENERATED_DIR}/icons/" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons COMPONENT program)
 
   # Manual pages and bash completion are made from the built programs'
@@ -278,6 +262,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
   "${PROJECT_BINARY_DIR}/platform" "${PROJECT_BINARY_DIR}/platform/qt" "${PROJECT_BINARY_DIR}/utilora"
   "${PROJECT_BINARY_DIR}/pixora")
+set(GX_OWN_PACKAGES "-xglimmerdex -x${GX_LIBRARY_PACKAGE} -xlibpixora-dev")
+configure_file(data/package/shlibdeps.in "${GX_PACKAGE_DIR}/shlibdeps" @ONLY
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+configure_file(data/package/CPackProject.cmake.in "${GX_PACKAGE_DIR}/CPackProject.cmake" @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE "${GX_PACKAGE_DIR}/CPackProject.cmake")
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_COMPONENT_PROGRAM_DEPENDS libraries)
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS libraries)

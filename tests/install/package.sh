@@ -154,7 +154,8 @@ if [ "$GX_QT" = 1 ]; then
     --quit-after-start "$work/pictures/gradient-rgb24-png.png" 2>/dev/null) || fail "the installed desktop program"
   expect_equal "installed desktop program's start" "$shown" "Glimmerdex
 $work/pictures/gradient-rgb24-png.png
-help: /usr/$GX_DOCDIR/help/index.html"
+help: /usr/$GX_DOCDIR/help/index.html
+icon: 16 22 24 32 48 64 128 256"
 fi
 check "the installed desktop entry" desktop-file-validate "/usr/share/applications/$GX_DESKTOP_ID.desktop"
 man -w glimmerdex-cli-catalog >/dev/null 2>&1 || fail "man does not find glimmerdex-cli-catalog"
