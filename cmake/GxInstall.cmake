@@ -2,16 +2,17 @@
 # the prefix and DESTDIR honoured), the libraries for other programs with
 # their headers, CMake package and pkg-config files, the desktop entry, the
 # icons, the AppStream data, manual pages and bash completion made from the
-# programs' own options, the help manual, and a Debian package through CPack.
+# programs' own options, the help manual, and the Debian packages through
+# CPack (the program, the libraries, their development files).
 #
 # Included by the top CMakeLists once every target exists.
 
 # The libraries go into the multiarch folder (lib/x86_64-linux-gnu), as
 # Debian's own do, whatever the prefix: the package and an installed tree
 # then agree, and the linker of a Debian system searches it under /usr and
-# /usr/local alike.
-# A build tree configured before keeps GNUInstallDirs' own default
-# ("lib"), known by its help text; a folder the builder chose stays.
+# /usr/local alike. A build tree configured before holds GNUInstallDirs'
+# own default ("lib"), known by its help text, which gives way; a folder
+# the builder chose stays.
 get_property(GX_LIBDIR_HELP CACHE CMAKE_INSTALL_LIBDIR PROPERTY HELPSTRING)
 if(CMAKE_LIBRARY_ARCHITECTURE AND (NOT DEFINED CMAKE_INSTALL_LIBDIR OR
    (CMAKE_INSTALL_LIBDIR STREQUAL "lib" AND GX_LIBDIR_HELP STREQUAL "Object code libraries (lib)")))
