@@ -35,19 +35,19 @@ struct PxFormatRow {
   // The registered media type ("image/png"), under which the desktop and
   // the metadata of the installed program name the files it opens; null
   // for a format that has none.
-  const char* mimeType;
+  const char* mimeType = nullptr;
   // The format's entry in an open dialog's filter, "JPEG (*.jpg,*.jpeg,*.jif)".
   const char* filterLabel;
   // The file holds pixels only: its reader asks the user for the size and
   // layout, so a file of the format cannot be read or inspected unattended.
-  bool headerless;
+  bool headerless = false;
   // Web browsers show its files in a page.
-  bool browsersShow;
+  bool browsersShow = false;
   // Its files may carry an EXIF block or an embedded colour profile; no
   // reader looks for either in the files of the other formats.
-  bool carriesMetadata;
+  bool carriesMetadata = false;
   // The layouts (EPictLayout bits) the writer stores without converting.
-  unsigned writtenLayouts;
+  unsigned writtenLayouts = 0;
   CPxPictCoder* (*newCoder)();  // a new coder, owned by the caller
 };
 

@@ -148,7 +148,9 @@ TEST_F(ListViewTest, EveryAcceptedFormatGetsItsRowTexts) {
   EXPECT_EQ(supported[0], "*.bmp");
   for (const PxFormatRow& row : PxFormatRows()) {
     for (const char* ext : row.extensions) {
-      if (ext) EXPECT_NE(std::find(supported.begin(), supported.end(), CString("*.") + ext), supported.end()) << ext;
+      if (ext) {
+        EXPECT_NE(std::find(supported.begin(), supported.end(), CString("*.") + ext), supported.end()) << ext;
+      }
     }
   }
 }

@@ -133,7 +133,9 @@ TEST(FormatTable, OpenFiltersKeepTheirEntriesAndAddTheFormatsTheyLeaveOut) {
   for (const PxFormatRow& row : PxFormatRows()) {
     SCOPED_TRACE(row.name);
     for (const char* ext : row.extensions) {
-      if (ext) EXPECT_EQ(std::count(after[0].patterns.begin(), after[0].patterns.end(), CString("*.") + ext), 1);
+      if (ext) {
+        EXPECT_EQ(std::count(after[0].patterns.begin(), after[0].patterns.end(), CString("*.") + ext), 1);
+      }
     }
     if (row.format != PictFormatBmp && row.format != PictFormatJpeg) ownEntries.push_back(row.filterLabel);
   }
