@@ -210,20 +210,32 @@ void CGxFileListView::AddPath(CString path) {
   if (IsRegularFile(path)) AddFile(path, -1);
 }
 
+namespace {
+// One box for the lines of a scan's kind of trouble, the first 20 shown.
+void ShowLinesInBox(CString text, const std::vector<CString>& lines) {
+  if (lines.empty()) return;
+  constexpr size_t kShown = 20;
+  text += "\n";
+  for (size_t i = 0; i < lines.size() && i < kShown; ++i) text += "\n" + lines[i];
+  if (lines.size() > kShown) text.AppendFormat("\n(ほか %zu 件)", lines.size() - kShown);
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+}  // namespace
+
 void CGxFileListView::ScanFolder(const CString& folder, std::vector<std::string>& badNames) {
   const FolderScanResult scan = ScanFolderFiles(folder, [this](const CString& path) { AddFile(path, -1); });
   badNames = scan.badNames;
   if (!scan.readable) AfxMessageBox("フォルダ " + folder + " の内容を読み出せませんでした。");
+  std::vector<CString> unreadable;
+  for (const FolderScanFailure& failure : scan.unreadable) unreadable.push_back(FolderScanFailureText(failure));
+  ShowLinesInBox("次のフォルダやファイルは読み出せないため、追加していません。", unreadable);
 }
 
 // One box for all the names of a scan that Shift-JIS cannot hold.
 void CGxFileListView::ReportBadNames(const std::vector<std::string>& nativeNames) {
-  if (nativeNames.empty()) return;
-  constexpr size_t kShown = 20;
-  CString text("次のファイルやフォルダは、名前に使えない文字を含むため追加できません。\n");
-  for (size_t i = 0; i < nativeNames.size() && i < kShown; ++i) text += "\n" + NativeNameForDisplay(nativeNames[i]);
-  if (nativeNames.size() > kShown) text.AppendFormat("\n(ほか %zu 件)", nativeNames.size() - kShown);
-  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  std::vector<CString> shown;
+  for (const std::string& name : nativeNames) shown.push_back(NativeNameForDisplay(name));
+  ShowLinesInBox("次のファイルやフォルダは、名前に使えない文字を含むため追加できません。", shown);
 }
 
 void CGxFileListView::OnAddFiles() {
