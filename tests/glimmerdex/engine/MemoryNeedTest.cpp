@@ -15,11 +15,15 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
+#include "pixora/coders/PxGifSaveDlg.h"
+#include "pixora/coders/PxFormatTable.h"
+#include "pixora/coders/PxPictCoderGif.h"
 #include "pixora/core/PxPict.h"
 #include "pixora/image/PxImage.h"
 #include "platform/files/NativeName.h"
@@ -233,6 +237,15 @@ Bytes RleBmp(int width, int height) {
   return file;
 }
 
+// Whether the file's coder gives its rows in order (the road it takes).
+bool RowsInOrder(const std::string& path) {
+  std::unique_ptr<CPxPictCoder> coder(NewCoderFor(CPxImage::FindFormat(FromNativeName(path))));
+  int bitCount = 0;
+  CSize size;
+  coder->ReadInfo(FromNativeName(path), &bitCount, &size);
+  return coder->ReadsRowsInOrder();
+}
+
 class MemoryNeedTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -300,6 +313,10 @@ TEST_F(MemoryNeedTest, JpegRoads) {
     WriteBytes(File("road.jpg"), MakeJpeg({kWidth, kHeight, 3, progressive, true}));
     ExpectNeedsHold(progressive ? "progressive" : "baseline", File("road.jpg"));
   }
+  // A bomb: its scans end early, the coefficients of the size it claims are
+  // held all the same.
+  WriteBytes(File("bomb.jpg"), MakeJpeg({16, 16, 3, true, false, 4000, 4000}));
+  ExpectNeedsHold("progressive, claiming more than it holds", File("bomb.jpg"));
   // The decompressor's rows outweigh the few rows of the reduction.
   WriteBytes(File("wide.jpg"), MakeJpeg({16000, 64, 3, false, true}));
   ExpectNeedsHold("baseline, wide", File("wide.jpg"));
@@ -315,8 +332,21 @@ TEST_F(MemoryNeedTest, WebpRoads) {
 
 TEST_F(MemoryNeedTest, InterlacedAndRunLengthRoads) {
   WriteInterlacedPng(File("interlaced.png"), kWidth, kHeight);
+  EXPECT_FALSE(RowsInOrder(File("interlaced.png")));
   ExpectNeedsHold("interlaced PNG", File("interlaced.png"));
+  // The GIF writer asks for its layout: interlaced.
+  m_host.QueueDialog([](CWindowDriver& d) {
+    d.Click(CPxPictCoderGifSaveDlg::kIdInterlace);
+    d.Ok();
+  });
+  auto palette = MakePict(kWidth, kHeight, 8, PictTypeIndex, [](int x, int y) { return DWORD{Sample(x, y, 0)}; });
+  CPxPictCoderGif gif;
+  ASSERT_EQ(ThrownText([&] { gif.Write(FromNativeName(File("interlaced.gif")), palette.get()); }), "");
+  palette.reset();
+  EXPECT_FALSE(RowsInOrder(File("interlaced.gif")));
+  ExpectNeedsHold("interlaced GIF", File("interlaced.gif"));
   WriteBytes(File("rle.bmp"), RleBmp(kWidth, kHeight));
+  EXPECT_FALSE(RowsInOrder(File("rle.bmp")));
   ExpectNeedsHold("run-length BMP", File("rle.bmp"));
 }
 }  // namespace
