@@ -104,8 +104,11 @@ FolderScanResult ScanFolderFiles(const CString& folder, const std::function<void
       errno = 0;
       if (IsRegularFile(path)) {
         onFile(path);
-      } else if (errno == ENAMETOOLONG) {
-        result.unreadable.push_back({path, ENAMETOOLONG});
+      } else if (errno != 0 && errno != ENOENT) {
+        // Not a file that is gone, nor one of another kind: one the system
+        // cannot reach (a path too long, a folder that may be listed but
+        // not entered).
+        result.unreadable.push_back({path, errno});
       }
       continue;
     }

@@ -9,9 +9,10 @@
 
 #include "platform/base/CString.h"
 
-// A folder below the scanned one that the scan could not enter (or a file
-// whose path the system refuses as too long), with the system's error
-// number; it is left out and the scan goes on.
+// A folder below the scanned one that the scan could not enter (or an
+// entry of a folder that it could list but not reach, a path too long or
+// a folder without search permission), with the system's error number; it
+// is left out and the scan goes on.
 struct FolderScanFailure {
   CString path;
   int error = 0;

@@ -51,15 +51,20 @@ TEST(FolderScan, FolderWhosePathIsTooLongIsNamedAndTheRestIsScanned) {
 
 // The superuser is let into any folder, so the scan runs in a child that
 // has given up the superuser's rights (as nobody) when the test runs as
-// root.
+// root. A folder that may be listed but not entered has each of its
+// entries named.
 TEST(FolderScan, FolderWithoutPermissionIsNamedAndTheRestIsScanned) {
   ScratchDir dir;
+  const std::string half = dir.Path() + "/half";
   const std::string locked = dir.Path() + "/locked";
+  fs::create_directories(half);
   fs::create_directories(locked);
+  WriteBytes(half + "/w.txt", {'w'});
   WriteBytes(locked + "/x.txt", {'x'});
   WriteBytes(dir.Path() + "/y.txt", {'y'});
-  fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec);
+  const fs::perms everyoneReads = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(dir.Path(), everyoneReads | fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(half, everyoneReads);
   fs::permissions(locked, fs::perms::none);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -69,20 +74,22 @@ TEST(FolderScan, FolderWithoutPermissionIsNamedAndTheRestIsScanned) {
     if (::access(dir.Path().c_str(), R_OK | X_OK) != 0) ::_exit(20);
     const Scan scan = ScanAll(dir.Path());
     if (scan.files != std::vector<CString>{CString((dir.Path() + "/y.txt").c_str())}) ::_exit(11);
-    if (scan.result.unreadable.size() != 1) ::_exit(12);
-    if (scan.result.unreadable[0].path != CString(locked.c_str())) ::_exit(13);
-    if (scan.result.unreadable[0].error != EACCES) ::_exit(14);
-    if (FolderScanFailureText(scan.result.unreadable[0]) != CString(locked.c_str()) + ": アクセスが拒否されたため読み出せません。") {
+    const std::vector<FolderScanFailure>& failures = scan.result.unreadable;
+    if (failures.size() != 2) ::_exit(12);
+    if (failures[0].path != CString((half + "/w.txt").c_str()) || failures[1].path != CString(locked.c_str())) ::_exit(13);
+    if (failures[0].error != EACCES || failures[1].error != EACCES) ::_exit(14);
+    if (FolderScanFailureText(failures[1]) != CString(locked.c_str()) + ": アクセスが拒否されたため読み出せません。") {
       ::_exit(15);
     }
     ::_exit(0);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
+  fs::permissions(half, fs::perms::owner_all);
   fs::permissions(locked, fs::perms::owner_all);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 20) GTEST_SKIP() << "the scratch folder's parents are closed to the user nobody";
-  // 10: could not become nobody; 11: the files; 12-15: the failure named.
+  // 10: could not become nobody; 11: the files; 12-15: the failures named.
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 }  // namespace
