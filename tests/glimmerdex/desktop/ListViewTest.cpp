@@ -286,18 +286,21 @@ TEST_F(ListViewTest, MissingFolderIsReportedAndAddsNothing) {
   EXPECT_EQ(m_host.Boxes().size(), 1u);
 }
 
-TEST_F(ListViewTest, UnreadableSubFolderIsSkipped) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not keep the superuser out of a folder";
+TEST_F(ListViewTest, UnreadableSubFolderIsNamedInABox) {
+  // A folder whose path passes the system's limit cannot be read, by the
+  // superuser too.
   const CString root = m_dir.File("pics");
-  MakeFolder(root + "/locked");
-  WritePicture(m_host, root + "/locked/x.bmp", 2, 2);
+  MakeFolder(root);
   WritePicture(m_host, root + "/y.bmp", 2, 2);
-  std::filesystem::permissions(ToNativeName(root + "/locked"), std::filesystem::perms::none);
+  const TooLongPath deep(ToNativeName(root));
+  deep.WriteFile(deep.Levels(), "x.bmp", ReadBytes(ToNativeName(root + "/y.bmp")));
   m_host.ClearBoxes();
   m_view->AddPath(root);
-  std::filesystem::permissions(ToNativeName(root + "/locked"), std::filesystem::perms::owner_all);
   EXPECT_EQ(Names(), std::vector<CString>{"y.bmp"});
-  EXPECT_TRUE(m_host.Boxes().empty());
+  ASSERT_EQ(m_host.Boxes().size(), 1u);
+  const CString& text = m_host.Boxes()[0].text;
+  EXPECT_NE(text.Find(CString(deep.LevelPath(deep.FirstTooLong()).c_str()) + ": パスが長すぎるため読み出せません。"), -1)
+      << text;
 }
 
 // The box shows each refused name as the file system spells it; a file
