@@ -26,8 +26,8 @@ bool AddPathToList(CImageFileList& list, CString path, const CString& skippedFol
   }
   if (IsDirectory(path)) {
     // A picture of the folder that cannot be read has shown why; it is a
-    // failure like a named file that cannot be added. Other files are
-    // passed over.
+    // failure like a named file that cannot be added, and so is a
+    // sub-folder that cannot be read. Other files are passed over.
     bool allPictures = true;
     FolderScanOptions options;
     options.skippedFolder = skippedFolder;
@@ -36,8 +36,9 @@ bool AddPathToList(CImageFileList& list, CString path, const CString& skippedFol
           if (!list.AddFile(file) && CImageFile::IsListedType(file)) allPictures = false;
         },
         options);
+    for (const FolderScanFailure& failure : scan.unreadable) PrintLine(stderr, FolderScanFailureText(failure));
     if (!scan.readable) PrintLine(stderr, path + kUnreadable);
-    return scan.readable && allPictures;
+    return scan.readable && scan.unreadable.empty() && allPictures;
   }
   if (list.AddFile(path)) return true;
   // A picture that could not be read has had its message, with the cause.

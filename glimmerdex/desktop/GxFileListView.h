@@ -91,7 +91,6 @@ class CGxFileListView : public CListView, public CImageFileSource {
   void DeleteAllRows();
   void ResetSortStates();
   void ScanFolder(const CString& folder);
-  static void ReportNames(const CString& heading, const std::vector<CString>& names);
 
   std::array<int, kColumnCount> m_sortState{NotSorted, NotSorted, NotSorted, NotSorted};
   bool m_changed = false;
