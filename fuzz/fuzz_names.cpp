@@ -8,24 +8,8 @@
 #include <string>
 
 #include "glimmerdex/engine/HtmlText.h"
+#include "glimmerdex/engine/LineEscape.h"
 #include "platform/files/NativeName.h"
-
-namespace {
-int HexValue(char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; }
-
-std::string PercentDecoded(const std::string& link) {
-  std::string out;
-  for (size_t i = 0; i < link.size(); ++i) {
-    if (link[i] == '%' && i + 2 < link.size() && HexValue(link[i + 1]) >= 0 && HexValue(link[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(link[i + 1]) * 16 + HexValue(link[i + 2]));
-      i += 2;
-    } else {
-      out += link[i];
-    }
-  }
-  return out;
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string native;
@@ -41,6 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string link = UrlPath(text).Str();
   if (link.rfind("./", 0) == 0) link = link.substr(2);
   // A browser reads the page's characters, then the percent-encoding.
-  if (PercentDecoded(Utf8Text(CString(link))) != native) std::abort();
+  if (LineEscape::Unescaped(Utf8Text(CString(link))) != native) std::abort();
   return 0;
 }
