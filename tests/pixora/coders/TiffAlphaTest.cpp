@@ -5,6 +5,7 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -119,15 +120,22 @@ bool WriteWithLibtiff(const std::string& path, const AlphaLayout& l) {
   return ok;
 }
 
-// The stored colours, as 8-bit R, G, B rows top to bottom, before the
-// stored orientation: 16-bit gray keeps its high byte, 16-bit colour is
-// scaled with rounding, min-is-white gray is turned round.
+// The true colours, as 8-bit R, G, B rows top to bottom, before the
+// stored orientation: associated alpha divided out of the stored samples
+// (rounded, held at full; a pixel of no alpha keeps its samples), then
+// 16-bit gray keeps its high byte, 16-bit colour is scaled with rounding,
+// min-is-white gray is turned round.
 Bytes StoredColours(const AlphaLayout& l) {
+  const uint32_t full = l.bitsPerSample == 16 ? 65535u : 255u;
   Bytes out;
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
+      const uint32_t alpha = SampleOf(l, x, y, ColorCount(l));
       for (int c = 0; c < 3; ++c) {
         uint32_t v = SampleOf(l, x, y, ColorCount(l) == 1 ? 0 : c);
+        if (l.extraSample == EXTRASAMPLE_ASSOCALPHA && alpha != 0) {
+          v = std::min<uint32_t>(full, static_cast<uint32_t>((uint64_t{v} * full + alpha / 2) / alpha));
+        }
         if (l.bitsPerSample == 16) v = ColorCount(l) == 1 ? v >> 8 : (v * 255 + 32767) / 65535;
         if (l.photometric == PHOTOMETRIC_MINISWHITE) v = 255 - v;
         out.push_back(static_cast<unsigned char>(v));
@@ -229,25 +237,27 @@ TEST(TiffAlpha, StoredColoursComeOutInEveryLayoutTheAlphaDropped) {
     EXPECT_EQ(got, Oriented(StoredColours(l), l.orientation));
 
     // The header gives the file's own bits; the read holds a scanline or a
-    // tile beside the picture, no raster of it.
+    // tile beside the picture, no raster of it, and the alpha plane of
+    // associated alpha in planes.
     int bitCount = 0;
     CSize size;
     coder.ReadInfo(dir.File("alpha.tif"), &bitCount, &size);
     EXPECT_EQ(bitCount, (ColorCount(l) + l.extraCount) * l.bitsPerSample);
     EXPECT_EQ(size, CSize(kWidth, kHeight));
-    EXPECT_EQ(coder.GetReadWorkingBytes(), 0u);
+    const bool alphaPlane = l.extraSample == EXTRASAMPLE_ASSOCALPHA && l.planar == PLANARCONFIG_SEPARATE;
+    EXPECT_EQ(coder.GetReadWorkingBytes(), alphaPlane ? kWidth * kHeight * l.bitsPerSample / 8u : 0u);
     EXPECT_EQ(coder.GetInfoRefusal(), CString());
     if (!l.rgbaReadingAgrees) continue;
 
     // Where the pixel is opaque, libtiff's RGBA reading gives the same
-    // colour; associated alpha it never changes.
+    // colour; an unspecified extra sample it never changes.
     Bytes rgba;
     ASSERT_TRUE(ReadRgbaWithLibtiff(path, rgba));
     const Bytes opaque = Oriented(OpaqueMask(l), l.orientation);
-    const bool associated = l.extraSample != EXTRASAMPLE_UNASSALPHA;
+    const bool unspecified = l.extraSample == EXTRASAMPLE_UNSPECIFIED;
     int compared = 0;
     for (size_t i = 0; i < got.size(); ++i) {
-      if (!opaque[i] && !associated) continue;
+      if (!opaque[i] && !unspecified) continue;
       ++compared;
       ASSERT_EQ(got[i], rgba[i]) << "byte " << i;
     }
