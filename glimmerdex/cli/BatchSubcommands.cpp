@@ -42,6 +42,7 @@ struct BatchArguments {
   bool keepTime = false;
   bool deleteSources = false;
   bool autoOrient = false;
+  bool noColourProfile = false;
   std::string format = "jpeg";
   unsigned quality = 90;
   bool yes = false;
@@ -74,6 +75,9 @@ void AddBatchOptions(CLI::App* command, BatchArguments& a, const char* affixDefa
   command->add_flag("--delete-sources", a.deleteSources, "Delete each source once its result is written");
   command->add_flag("--auto-orient", a.autoOrient,
                     "Turn each picture to the orientation its file stores (JPEG and WebP EXIF, TIFF) first");
+  command->add_flag("--no-colour-profile", a.noColourProfile,
+                    "Leave the stored values as they are: no turn to sRGB by the picture's profile (reduce, and "
+                    "convert to BMP), no profile carried into PNG and JPEG results");
   command->add_option("--format", a.format, "Format of the results (default jpeg)")
       ->check(CLI::IsMember({"bmp", "png", "jpeg", "jpg"}));
   command->add_option("--quality", a.quality, "JPEG quality (1-100, default 90)")->check(CLI::Range(1u, 100u));
@@ -95,6 +99,7 @@ bool ApplyBatchOptions(const BatchArguments& a, BatchOutputSettings& s, int& for
   s.keepTime = a.keepTime ? 1 : 0;
   s.deleteSource = a.deleteSources ? 1 : 0;
   s.autoOrient = a.autoOrient ? 1 : 0;
+  s.colourProfile = a.noColourProfile ? 0 : 1;
   format = a.format == "jpg" ? 2 : IndexOf(a.format, {"bmp", "png", "jpeg"});
   quality = static_cast<int>(a.quality);
   // As the dialogs refuse OK without a folder.

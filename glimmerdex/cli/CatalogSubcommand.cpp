@@ -59,6 +59,7 @@ struct CatalogArguments {
   bool copySources = false;
   bool update = false;
   bool autoOrient = false;
+  bool colourProfile = true;
   bool deleteSources = false;
   bool yes = false;
   bool no = false;
@@ -98,6 +99,7 @@ bool ApplyOptions(const CatalogArguments& a, CatalogSettings& s) {
   if (a.Given("--pager")) s.pagerKind = IndexOf(a.pager, {"text", "images", "numbers"});
   if (a.Given("--copy-sources")) s.copySource = a.copySources ? 1 : 0;
   if (a.Given("--auto-orient")) s.autoOrient = a.autoOrient ? 1 : 0;
+  if (a.Given("--colour-profile")) s.colourProfile = a.colourProfile ? 1 : 0;
   // Sources are deleted only when the command line says so; a style file
   // alone never deletes them.
   if (s.deleteSource == 1 && !a.deleteSources) PrintLine(stderr, kDeletionLeftOff);
@@ -268,6 +270,10 @@ void RegisterCatalogCommand(CLI::App& app, CliContext& context) {
       catalog->add_flag("--auto-orient,!--no-auto-orient", a->autoOrient,
                         "Turn each picture to the orientation its file stores (JPEG and WebP EXIF, TIFF) before its thumbnail "
                         "is made (default off)");
+  given["--colour-profile"] =
+      catalog->add_flag("--colour-profile,!--no-colour-profile", a->colourProfile,
+                        "Show each thumbnail's colours by the profile its picture embeds (or its EXIF names), turned "
+                        "to sRGB (default on; --no-colour-profile reduces the stored values as they are)");
   catalog->add_flag("--delete-sources", a->deleteSources,
                     "Delete each picture once its copy is in the save folder (needs --copy-sources); a style "
                     "file's deletion is used only with this option");

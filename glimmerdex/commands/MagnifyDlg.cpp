@@ -53,6 +53,7 @@ const DialogTemplate kMagnifyPage = {
         {Magnify::kIdDenominator, WndKind::Edit, "", 180, 34, 28, 12, WS_TABSTOP | WS_DISABLED | ES_AUTOHSCROLL},
         {Magnify::kIdDenominatorSpin, WndKind::UpDown, "", 208, 34, 10, 12, kBatchSpinStyle | WS_DISABLED},
         {IDC_STATIC, WndKind::Static, "倍", 221, 36, 12, 8, 0},
+        {Magnify::kIdColourProfile, WndKind::CheckBox, "色プロファイルに合わせる", 130, 70, 104, 10, WS_TABSTOP | WS_GROUP},
     },
     WS_CHILD};
 PX_REGISTER_RESOURCE(kMagnifyPage)
@@ -109,6 +110,7 @@ void CMagnifyDlgPageMagnify::DoDataExchange(CDataExchange* dx) {
   DDV_MinMaxInt(dx, s.numerator, 1, 999);
   DDX_Text(dx, kIdDenominator, s.denominator);
   DDV_MinMaxInt(dx, s.denominator, 1, 999);
+  DDX_Check(dx, kIdColourProfile, s.colourProfile);
 }
 
 // By size: width, height and keep proportions; by ratio: the two terms.

@@ -42,7 +42,8 @@ const DialogTemplate kMagnifyPage = {
         {IDC_STATIC, WndKind::Static, "圧縮率(&C)：", 124, 174, 44, 8, WS_GROUP},
         {Page::kIdQuality, WndKind::Edit, "", 170, 172, 36, 12, WS_TABSTOP | ES_AUTOHSCROLL},
         {Page::kIdQualitySpin, WndKind::UpDown, "", 206, 172, 10, 12, kSpinStyle},
-        {Page::kIdAutoOrient, WndKind::CheckBox, "画像の向き(Exif)に合わせる", 16, 173, 104, 10, WS_TABSTOP | WS_GROUP},
+        {Page::kIdAutoOrient, WndKind::CheckBox, "画像の向き(Exif)に合わせる", 16, 168, 104, 10, WS_TABSTOP | WS_GROUP},
+        {Page::kIdColourProfile, WndKind::CheckBox, "色プロファイルに合わせる", 16, 181, 104, 10, WS_TABSTOP},
     }};
 PX_REGISTER_RESOURCE(kMagnifyPage)
 }  // namespace
@@ -74,6 +75,7 @@ void CMakeCatalogPageMagnify::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, kIdQuality, s.quality);
   DDV_MinMaxUInt(dx, s.quality, 1, 100);
   DDX_Check(dx, kIdAutoOrient, s.autoOrient);
+  DDX_Check(dx, kIdColourProfile, s.colourProfile);
 }
 
 // Read from the controls, so that it follows the user's clicks before

@@ -42,10 +42,10 @@ struct StyleItem {
   const char* section;
   const char* key;
   Member member;
-  // Written only when its number is not 0: a choice added to the format
-  // later, so that a file of the earlier choices stays as it was and a
-  // reader without the key meets it only where it is on.
-  bool onlyWhenOn = false;
+  // Not written when its value is this one: a choice added to the format
+  // later, so that a file of the earlier behaviour stays as it was and a
+  // reader without the key meets it only where it asks for something else.
+  const char* omittedWhen = nullptr;
 };
 
 // Every item in the order the writer writes it; the section decides the
@@ -91,7 +91,8 @@ const StyleItem kItems[] = {
     {"Magnify", "幅高さの比率を保つ", &CatalogSettings::keepAspect},
     {"Magnify", "フォーマット", &CatalogSettings::thumbFormat},
     {"Magnify", "圧縮率", &CatalogSettings::quality},
-    {"Magnify", "画像の向きに合わせる", &CatalogSettings::autoOrient, true},
+    {"Magnify", "画像の向きに合わせる", &CatalogSettings::autoOrient, "0"},
+    {"Magnify", "色プロファイルに合わせる", &CatalogSettings::colourProfile, "1"},
     {"TITLE", "タイトル", &CatalogSettings::pageTitle},
     {"TITLE", "タイトルの位置", &CatalogSettings::titleAlign},
 };
@@ -451,7 +452,7 @@ CString CGxStyleFile::FormatText() const {
     text += CString("[") + section + "]" + kEol;
     for (const StyleItem& item : kItems) {
       if (std::strcmp(item.section, section) != 0) continue;
-      if (item.onlyWhenOn && ValueText(*m_settings, item.member) == "0") continue;
+      if (item.omittedWhen && ValueText(*m_settings, item.member) == item.omittedWhen) continue;
       AppendLine(text, CString(item.key) + "=" + ValueText(*m_settings, item.member), item.key);
     }
     text += kEol;
