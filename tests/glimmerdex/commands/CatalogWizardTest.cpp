@@ -78,6 +78,21 @@ TEST_F(CatalogWizardTest, OrientationBoxEditsTheRecord) {
   }
 }
 
+TEST_F(CatalogWizardTest, ColourProfileBoxEditsTheRecord) {
+  for (const int before : {1, 0}) {
+    m_settings.colourProfile = before;
+    EXPECT_EQ(RunSheet([before](CWindowDriver& sheet) {
+                CWindowDriver page = sheet.Page();
+                EXPECT_EQ(page.Check(Magnify::kIdColourProfile), before ? BST_CHECKED : BST_UNCHECKED);
+                EXPECT_EQ(page.Text(Magnify::kIdColourProfile), "色プロファイルに合わせる");
+                page.Click(Magnify::kIdColourProfile);
+                sheet.Ok();
+              }),
+              IDOK);
+    EXPECT_EQ(m_settings.colourProfile, before ? 0 : 1);
+  }
+}
+
 TEST_F(CatalogWizardTest, LoadAndSaveSitAtTheBottomLeftAndOkTakesCancelsPlace) {
   RunSheet([this](CWindowDriver& sheet) {
     const CRect tab = RectOf(sheet, AFX_IDC_TAB_CONTROL);

@@ -181,6 +181,26 @@ TEST_F(StyleFileTest, OrientationKeyIsWrittenOnlyWhenOn) {
   EXPECT_TRUE(host.Boxes().empty());
 }
 
+// Colours by profile are on unless the file says otherwise: the key is
+// written only when they are off.
+TEST_F(StyleFileTest, ColourProfileKeyIsWrittenOnlyWhenOff) {
+  settings.saveDirectory = "/home/u/Documents/Glimmerdex/";
+  ASSERT_EQ(settings.colourProfile, 1);
+  EXPECT_EQ(style.FormatText().Str(), CString(kDefaultStyle).Str());
+  settings.colourProfile = 0;
+  std::string expected = CString(kDefaultStyle).Str();
+  const std::string quality = CString("圧縮率=90\r\n").Str();
+  expected.insert(expected.find(quality) + quality.size(), CString("色プロファイルに合わせる=0\r\n").Str());
+  EXPECT_EQ(style.FormatText().Str(), expected);
+
+  CatalogSettings loaded;
+  CGxStyleFile reader;
+  reader.SetSettings(&loaded);
+  reader.ReadText(expected.data(), expected.size());
+  EXPECT_EQ(loaded.colourProfile, 0);
+  EXPECT_TRUE(host.Boxes().empty());
+}
+
 TEST_F(StyleFileTest, SaveReplacesAnEarlierFileAndRefusesAMissingFolder) {
   ScratchDir dir;
   WriteBytes(dir.Path() + "/old.gxs", {'o', 'l', 'd'});
