@@ -6,7 +6,8 @@
 // worker (area averaging to one fifth while the rows are decoded, JPEG of
 // quality 90). The counters are
 // the fastest of ten rounds of each (decode_ms, road_ms) and
-// road_over_decode, the second over the first.
+// road_over_decode, the second over the first; the rounds alternate which
+// of the two goes first.
 //
 // Sets: the corpus (GX_BENCH_CORPUS_DIR, see bench/README.md), and the
 // 100-megapixel photographs big100-baseline.jpg and big100-progressive.jpg
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +131,31 @@ class CCatalogRoad {
   ThumbnailRunOptions m_options;
 };
 
+// Two timed steps (each giving its seconds, negative when it failed)
+// alternated kRounds times an iteration, each round in the other order so
+// that neither always runs on what the other left in the caches; the
+// machines are shared, so the fastest round of each is kept, which other
+// work only slows. False, the benchmark skipped, when a step failed.
+bool BestOfRounds(benchmark::State& state, const std::function<double()>& first,
+                  const std::function<double()>& second, double& bestFirst, double& bestSecond) {
+  bestFirst = 1e30;
+  bestSecond = 1e30;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round) {
+      const bool firstFirst = round % 2 == 0;
+      const double a = firstFirst ? first() : second();
+      const double b = firstFirst ? second() : first();
+      if (a < 0 || b < 0) {
+        state.SkipWithError("a step failed");
+        return false;
+      }
+      bestFirst = std::min(bestFirst, firstFirst ? a : b);
+      bestSecond = std::min(bestSecond, firstFirst ? b : a);
+    }
+  }
+  return true;
+}
+
 void RunSideBySide(benchmark::State& state, const std::vector<std::string>& photos, const char* missing) {
   if (photos.empty()) {
     state.SkipWithError(missing);
@@ -141,55 +168,31 @@ void RunSideBySide(benchmark::State& state, const std::vector<std::string>& phot
     return;
   }
   std::vector<unsigned char> row;
-  // The machines are shared: each iteration alternates the two several
-  // times and keeps the fastest of each, which other work only slows.
-  double bestDecode = 1e30;
-  double bestRoad = 1e30;
-  for (auto _ : state) {
-    for (int round = 0; round < kRounds; ++round) {
-      const double start = Now();
-      for (const std::string& photo : photos) {
-        if (!DecodeOnly(photo, row)) {
-          state.SkipWithError(("cannot decode " + photo).c_str());
-          return;
-        }
-      }
-      const double decoded = Now() - start;
-      const double made = road.Run();
-      if (made < 0) {
-        state.SkipWithError("a thumbnail failed");
-        return;
-      }
-      bestDecode = std::min(bestDecode, decoded);
-      bestRoad = std::min(bestRoad, made);
+  auto decode = [&] {
+    const double start = Now();
+    for (const std::string& photo : photos) {
+      if (!DecodeOnly(photo, row)) return -1.0;
     }
-  }
+    return Now() - start;
+  };
+  double bestDecode = 0;
+  double bestRoad = 0;
+  if (!BestOfRounds(state, decode, [&] { return road.Run(); }, bestDecode, bestRoad)) return;
   state.counters["decode_ms"] = bestDecode * 1e3;
   state.counters["road_ms"] = bestRoad * 1e3;
   state.counters["road_over_decode"] = bestRoad / bestDecode;
 }
 
-// Two catalog roads alternated, the fastest round of each kept; the
-// counter named ratio is the first's time over the second's.
+// Two catalog roads side by side; the counter named ratio is the first's
+// time over the second's.
 void RunTwoRoads(benchmark::State& state, CCatalogRoad& first, CCatalogRoad& second, const char* ratio) {
   if (!first.Ready() || !second.Ready()) {
     state.SkipWithError("no scratch folder");
     return;
   }
-  double bestFirst = 1e30;
-  double bestSecond = 1e30;
-  for (auto _ : state) {
-    for (int round = 0; round < kRounds; ++round) {
-      const double a = first.Run();
-      const double b = second.Run();
-      if (a < 0 || b < 0) {
-        state.SkipWithError("a thumbnail failed");
-        return;
-      }
-      bestFirst = std::min(bestFirst, a);
-      bestSecond = std::min(bestSecond, b);
-    }
-  }
+  double bestFirst = 0;
+  double bestSecond = 0;
+  if (!BestOfRounds(state, [&] { return first.Run(); }, [&] { return second.Run(); }, bestFirst, bestSecond)) return;
   state.counters["first_ms"] = bestFirst * 1e3;
   state.counters["second_ms"] = bestSecond * 1e3;
   state.counters[ratio] = bestFirst / bestSecond;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -212,21 +213,58 @@ void ConvertPalette(CPxPict& pict, cmsHPROFILE profile, EPxProfileSpace space) {
   pict.MoveFrom(&result);
 }
 
-}  // namespace
-
-PxProfileDescription DescribeColourProfile(const PxColourProfile& profile) {
+PxProfileDescription Describe(cmsHPROFILE opened) {
   PxProfileDescription description;
-  if (!profile) return description;
-  const ProfilePtr opened = OpenProfile(profile);
   if (!opened) {
     description.name = "ICC (読めません)";
     return description;
   }
-  description.space = SpaceOf(opened.get());
-  const KnownSpace* known = description.space == EPxProfileSpace::Rgb ? FindKnownSpace(opened.get()) : nullptr;
-  description.name = known ? CString(known->name) : DescriptionOf(opened.get());
+  description.space = SpaceOf(opened);
+  const KnownSpace* known = description.space == EPxProfileSpace::Rgb ? FindKnownSpace(opened) : nullptr;
+  description.name = known ? CString(known->name) : DescriptionOf(opened);
   description.isSrgb = known == &KnownSpaces().front();
   return description;
+}
+
+// A profile met lately, what it is and, once asked for, its turn of
+// blue, green, red rows to sRGB.
+struct RecentEntry {
+  PxColourProfile profile;
+  PxProfileDescription description;
+  TransformPtr rowsToSrgb;
+  bool rowsTried = false;
+};
+
+// The profiles the calling thread met last, the latest first. The photos
+// of a folder mostly share one, and working out what a profile is and
+// building its transform cost more than turning a thumbnail's pixels; a
+// thread of its own keeps the transforms' one-colour caches unshared.
+constexpr size_t kRecentProfiles = 4;
+
+RecentEntry& RecentProfile(const PxColourProfile& profile) {
+  thread_local std::deque<RecentEntry> recent;
+  for (auto it = recent.begin(); it != recent.end(); ++it) {
+    if (it->profile != profile && *it->profile != *profile) continue;
+    if (it != recent.begin()) {
+      RecentEntry found = std::move(*it);
+      recent.erase(it);
+      recent.push_front(std::move(found));
+    }
+    return recent.front();
+  }
+  RecentEntry entry;
+  entry.profile = profile;
+  entry.description = Describe(OpenProfile(profile).get());
+  recent.push_front(std::move(entry));
+  if (recent.size() > kRecentProfiles) recent.pop_back();
+  return recent.front();
+}
+
+}  // namespace
+
+PxProfileDescription DescribeColourProfile(const PxColourProfile& profile) {
+  if (!profile) return PxProfileDescription();
+  return RecentProfile(profile).description;
 }
 
 bool ProfileNeedsConversion(const PxColourProfile& profile) {
@@ -238,42 +276,44 @@ bool ProfileNeedsConversion(const PxColourProfile& profile) {
 
 void ConvertPictToSrgb(CPxPict& pict, const PxColourProfile& profile) {
   if (pict.IsEmpty() || !ProfileNeedsConversion(profile)) return;
-  const ProfilePtr opened = OpenProfile(profile);
-  if (!opened) throw CString(kCannotApply);
-  const EPxProfileSpace space = SpaceOf(opened.get());
+  RecentEntry& recent = RecentProfile(profile);
+  const EPxProfileSpace space = recent.description.space;
   const int bitCount = pict.GetBitCount();
+  if (bitCount == 16 || bitCount == 32) throw CString("色プロファイルは 16, 32 bpp の画像には適用できません。");
   const CSize size = pict.GetSize();
+  const size_t width = static_cast<size_t>(size.cx);
   unsigned char** lines = pict.GetLineArray();
-  if (pict.GetPictType() == PictTypeGray && bitCount == 8) {
-    // The gray levels through the profile; sRGB's neutral colours have
-    // three equal channels, of which green is taken.
-    const std::vector<unsigned char> table = LevelTable(opened.get(), space);
+  const bool gray = pict.GetPictType() == PictTypeGray && bitCount == 8;
+  if (bitCount == 24 && space == EPxProfileSpace::Rgb) {
+    if (!recent.rowsTried) {
+      recent.rowsToSrgb = ToSrgbTransform(OpenProfile(profile).get(), TYPE_BGR_8);
+      recent.rowsTried = true;
+    }
+    if (!recent.rowsToSrgb) throw CString(kCannotApply);
+    std::vector<unsigned char> out(3 * width);
     for (int y = 0; y < size.cy; ++y) {
-      unsigned char* row = lines[y];
-      for (int x = 0; x < size.cx; ++x) row[x] = table[3 * static_cast<size_t>(row[x]) + 1];
+      cmsDoTransform(recent.rowsToSrgb.get(), lines[y], out.data(), static_cast<cmsUInt32Number>(width));
+      std::memcpy(lines[y], out.data(), out.size());
     }
     return;
   }
-  if (bitCount <= 8) {
+  const ProfilePtr opened = OpenProfile(profile);
+  if (!opened) throw CString(kCannotApply);
+  if (bitCount <= 8 && !gray) {
     ConvertPalette(pict, opened.get(), space);
     return;
   }
-  if (bitCount != 24) throw CString("色プロファイルは 16, 32 bpp の画像には適用できません。");
-  const size_t width = static_cast<size_t>(size.cx);
-  if (space == EPxProfileSpace::Gray) {
-    const std::vector<unsigned char> table = LevelTable(opened.get(), space);
-    for (int y = 0; y < size.cy; ++y) {
-      unsigned char* row = lines[y];
+  // Levels: a gray picture's through a gray or an RGB profile (sRGB's
+  // neutral colours have three equal channels, of which green is taken),
+  // or the first channel of a 24-bit picture through a gray profile.
+  const std::vector<unsigned char> table = LevelTable(opened.get(), space);
+  for (int y = 0; y < size.cy; ++y) {
+    unsigned char* row = lines[y];
+    if (gray) {
+      for (size_t x = 0; x < width; ++x) row[x] = table[3 * static_cast<size_t>(row[x]) + 1];
+    } else {
       for (size_t x = 0; x < width; ++x) std::copy_n(&table[3 * static_cast<size_t>(row[3 * x])], 3, row + 3 * x);
     }
-    return;
-  }
-  const TransformPtr transform = ToSrgbTransform(opened.get(), TYPE_BGR_8);
-  if (!transform) throw CString(kCannotApply);
-  std::vector<unsigned char> out(3 * width);
-  for (int y = 0; y < size.cy; ++y) {
-    cmsDoTransform(transform.get(), lines[y], out.data(), static_cast<cmsUInt32Number>(width));
-    std::memcpy(lines[y], out.data(), out.size());
   }
 }
 

@@ -11,27 +11,12 @@
 
 namespace {
 
-ColourBytes Saved(cmsHPROFILE profile, const char* description) {
-  if (description) {
-    cmsMLU* text = cmsMLUalloc(nullptr, 1);
-    cmsMLUsetASCII(text, "en", "US", description);
-    cmsWriteTag(profile, cmsSigProfileDescriptionTag, text);
-    cmsMLUfree(text);
-  }
-  cmsUInt32Number size = 0;
-  cmsSaveProfileToMem(profile, nullptr, &size);
-  ColourBytes bytes(size);
-  cmsSaveProfileToMem(profile, bytes.data(), &size);
-  cmsCloseProfile(profile);
-  return bytes;
-}
-
 ColourBytes RgbProfile(const cmsCIExyYTRIPLE& primaries, cmsToneCurve* curve, const char* description) {
   const cmsCIExyY d65 = {0.3127, 0.3290, 1.0};
   cmsToneCurve* curves[3] = {curve, curve, curve};
   cmsHPROFILE profile = cmsCreateRGBProfile(&d65, &primaries, curves);
   cmsFreeToneCurve(curve);
-  return Saved(profile, description);
+  return SavedProfile(profile, description);
 }
 
 cmsToneCurve* SrgbCurve() {
@@ -56,6 +41,21 @@ void Entry(ColourBytes& out, unsigned tag, unsigned type, unsigned count, unsign
 
 }  // namespace
 
+ColourBytes SavedProfile(void* profile, const char* description) {
+  if (description) {
+    cmsMLU* text = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(text, "en", "US", description);
+    cmsWriteTag(profile, cmsSigProfileDescriptionTag, text);
+    cmsMLUfree(text);
+  }
+  cmsUInt32Number size = 0;
+  cmsSaveProfileToMem(profile, nullptr, &size);
+  ColourBytes bytes(size);
+  cmsSaveProfileToMem(profile, bytes.data(), &size);
+  cmsCloseProfile(profile);
+  return bytes;
+}
+
 ColourBytes DisplayP3ProfileBytes() {
   return RgbProfile({{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}}, SrgbCurve(), "Display P3");
 }
@@ -65,13 +65,13 @@ ColourBytes AdobeRgbProfileBytes() {
                     "Adobe RGB (1998)");
 }
 
-ColourBytes SrgbProfileBytes() { return Saved(cmsCreate_sRGBProfile(), nullptr); }
+ColourBytes SrgbProfileBytes() { return SavedProfile(cmsCreate_sRGBProfile()); }
 
 ColourBytes GrayProfileBytes() {
   cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.8);
   cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), curve);
   cmsFreeToneCurve(curve);
-  return Saved(profile, "Gray 1.8");
+  return SavedProfile(profile, "Gray 1.8");
 }
 
 ColourBytes WideProfileBytes(const char* description, size_t padTo) {
@@ -100,7 +100,7 @@ ColourBytes PhotoLikeBgr(int width, int height) {
 }
 
 ColourBytes EncodeJpeg(const ColourBytes& pixels, int width, int height, int quality, const ColourBytes& profile,
-                       bool gray) {
+                       int components) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr error{};
   cinfo.err = jpeg_std_error(&error);
@@ -110,13 +110,13 @@ ColourBytes EncodeJpeg(const ColourBytes& pixels, int width, int height, int qua
   jpeg_mem_dest(&cinfo, &buffer, &size);
   cinfo.image_width = static_cast<JDIMENSION>(width);
   cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = gray ? 1 : 3;
-  cinfo.in_color_space = gray ? JCS_GRAYSCALE : JCS_EXT_BGR;
+  cinfo.input_components = components;
+  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_EXT_BGR;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
   if (!profile.empty()) jpeg_write_icc_profile(&cinfo, profile.data(), static_cast<unsigned>(profile.size()));
-  const size_t stride = static_cast<size_t>(width) * (gray ? 1 : 3);
+  const size_t stride = static_cast<size_t>(width) * static_cast<size_t>(components);
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(&pixels[cinfo.next_scanline * stride]);
     jpeg_write_scanlines(&cinfo, &row, 1);

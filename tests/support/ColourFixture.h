@@ -23,11 +23,15 @@ ColourBytes WideProfileBytes(const char* description, size_t padTo = 0);
 // fields of strong colour with some fine texture, like a photograph.
 ColourBytes PhotoLikeBgr(int width, int height);
 
-// bgr (blue, green, red rows) as a baseline JPEG file at quality,
-// embedding profile when it is not empty; gray (one byte a pixel) when
-// gray is set.
+// pixels as a baseline JPEG file at quality, embedding profile when it is
+// not empty: blue, green, red rows (components 3), gray (1), or CMYK (4,
+// written as libjpeg writes it, with Adobe's marker and inverted samples).
 ColourBytes EncodeJpeg(const ColourBytes& pixels, int width, int height, int quality, const ColourBytes& profile,
-                       bool gray = false);
+                       int components = 3);
+
+// A Little CMS profile (cmsHPROFILE) saved to bytes and closed, with the
+// description set first when one is given.
+ColourBytes SavedProfile(void* profile, const char* description = nullptr);
 
 // A JPEG file with one more segment (marker, payload) right after SOI.
 ColourBytes WithJpegSegment(const ColourBytes& jpeg, unsigned char marker, const ColourBytes& payload);

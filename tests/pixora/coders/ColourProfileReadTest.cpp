@@ -245,41 +245,7 @@ Bytes CmykProfileBytes() {
   cmsWriteTag(profile, cmsSigAToB0Tag, lut);
   cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
   cmsPipelineFree(lut);
-  cmsUInt32Number size = 0;
-  cmsSaveProfileToMem(profile, nullptr, &size);
-  Bytes bytes(size);
-  cmsSaveProfileToMem(profile, bytes.data(), &size);
-  cmsCloseProfile(profile);
-  return bytes;
-}
-
-// Four-component CMYK JPEG of the given samples (libjpeg marks it as
-// Adobe's, with inverted samples), with the profile embedded.
-Bytes CmykJpeg(const Bytes& cmyk, int width, int height, const Bytes& profile) {
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr error{};
-  cinfo.err = jpeg_std_error(&error);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(width);
-  cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = 4;
-  cinfo.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 100, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  if (!profile.empty()) jpeg_write_icc_profile(&cinfo, profile.data(), static_cast<unsigned>(profile.size()));
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(&cmyk[cinfo.next_scanline * static_cast<size_t>(width) * 4]);
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  Bytes bytes(buffer, buffer + size);
-  jpeg_destroy_compress(&cinfo);
-  std::free(buffer);
-  return bytes;
+  return SavedProfile(profile);
 }
 
 }  // namespace
@@ -292,8 +258,8 @@ TEST(ColourProfileRead, CmykJpegGoesThroughItsCmykProfileOnlyWhenColoursAreManag
   Bytes cmyk(static_cast<size_t>(width) * height * 4);
   for (size_t i = 0; i < cmyk.size(); ++i) cmyk[i] = static_cast<unsigned char>((i * 37) % 256);
   const Bytes profile = CmykProfileBytes();
-  const CString withProfile = WriteFixture(dir, "c.jpg", CmykJpeg(cmyk, width, height, profile));
-  const CString without = WriteFixture(dir, "plain.jpg", CmykJpeg(cmyk, width, height, Bytes()));
+  const CString withProfile = WriteFixture(dir, "c.jpg", EncodeJpeg(cmyk, width, height, 100, profile, 4));
+  const CString without = WriteFixture(dir, "plain.jpg", EncodeJpeg(cmyk, width, height, 100, Bytes(), 4));
 
   auto read = [](const CString& path, bool managed, CPxRowSink* sinkOut = nullptr) {
     CPxPict pict;

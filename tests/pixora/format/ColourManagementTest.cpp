@@ -41,12 +41,7 @@ Bytes TabulatedSrgb() {
     xyz.Z = std::round(xyz.Z * 1e4) / 1e4;
     cmsWriteTag(profile, tag, &xyz);
   }
-  cmsUInt32Number size = 0;
-  cmsSaveProfileToMem(profile, nullptr, &size);
-  Bytes bytes(size);
-  cmsSaveProfileToMem(profile, bytes.data(), &size);
-  cmsCloseProfile(profile);
-  return bytes;
+  return SavedProfile(profile);
 }
 
 }  // namespace
