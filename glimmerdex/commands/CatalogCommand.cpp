@@ -6,6 +6,7 @@
 #include "glimmerdex/commands/RunReport.h"
 #include "glimmerdex/engine/MakeHtml.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
+#include "glimmerdex/engine/SettingsSchema.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Wnd.h"
 
@@ -25,6 +26,7 @@ void PrepareCatalogRun(CatalogSettings& s, CMakeThumbnail& maker, CMakeHtml& htm
   maker.deleteSource = s.deleteSource;
   maker.autoOrient = s.autoOrient;
   maker.colourProfile = s.colourProfile;
+  maker.recordedSettings = RecordedThumbnailSettings(s);
   maker.manifest = html.Manifest();
   // The pages link the sources (or their copies): no thumbnail replaces one.
   maker.resultMayReplaceSource = false;

@@ -1,5 +1,7 @@
 #include "glimmerdex/commands/MagnifyDlg.h"
 
+#include "glimmerdex/commands/SettingChecks.h"
+
 namespace {
 using Dlg = CMagnifyDlg;
 using Format = CMagnifyDlgPageFormat;
@@ -53,7 +55,7 @@ const DialogTemplate kMagnifyPage = {
         {Magnify::kIdDenominator, WndKind::Edit, "", 180, 34, 28, 12, WS_TABSTOP | WS_DISABLED | ES_AUTOHSCROLL},
         {Magnify::kIdDenominatorSpin, WndKind::UpDown, "", 208, 34, 10, 12, kBatchSpinStyle | WS_DISABLED},
         {IDC_STATIC, WndKind::Static, "倍", 221, 36, 12, 8, 0},
-        {Magnify::kIdColourProfile, WndKind::CheckBox, "色プロファイルに合わせる", 130, 70, 104, 10, WS_TABSTOP | WS_GROUP},
+        {Magnify::kIdColourProfile, WndKind::CheckBox, "色プロファイルに合わせる(&L)", 130, 70, 104, 10, WS_TABSTOP | WS_GROUP},
     },
     WS_CHILD};
 PX_REGISTER_RESOURCE(kMagnifyPage)
@@ -102,14 +104,14 @@ void CMagnifyDlgPageMagnify::DoDataExchange(CDataExchange* dx) {
   ReduceSettings& s = m_settings;
   DDX_Radio(dx, kIdBySize, s.sizeMode);
   DDX_Text(dx, kIdWidth, s.width);
-  DDV_MinMaxInt(dx, s.width, 1, 9999);
+  DDV_Setting(dx, s, &ReduceSettings::width);
   DDX_Text(dx, kIdHeight, s.height);
-  DDV_MinMaxInt(dx, s.height, 1, 9999);
+  DDV_Setting(dx, s, &ReduceSettings::height);
   DDX_Check(dx, kIdKeepAspect, s.keepAspect);
   DDX_Text(dx, kIdNumerator, s.numerator);
-  DDV_MinMaxInt(dx, s.numerator, 1, 999);
+  DDV_Setting(dx, s, &ReduceSettings::numerator);
   DDX_Text(dx, kIdDenominator, s.denominator);
-  DDV_MinMaxInt(dx, s.denominator, 1, 999);
+  DDV_Setting(dx, s, &ReduceSettings::denominator);
   DDX_Check(dx, kIdColourProfile, s.colourProfile);
 }
 

@@ -199,7 +199,7 @@ std::string CMakeThumbnail::ThumbnailSettings() const {
   return "zoom:" + std::to_string(z.method) + "," + std::to_string(z.bySize ? 1 : 0) + "," + std::to_string(z.width) +
          "," + std::to_string(z.height) + "," + std::to_string(z.numerator) + "," + std::to_string(z.denominator) +
          "," + std::to_string(z.keepAspect ? 1 : 0) + " ext:" + extension.Str() + " quality:" + std::to_string(quality) +
-         " orient:" + std::to_string(autoOrient) + (colourProfile != 0 ? " colour:1" : "");
+         " orient:" + std::to_string(autoOrient) + (colourProfile != 0 ? " colour:1" : "") + recordedSettings;
 }
 
 void CMakeThumbnail::PrepareRecords(const CImageFileSource& list) {

@@ -14,6 +14,7 @@
 #include "platform/ui/UserInput.h"
 #include "tests/glimmerdex/commands/BatchFixture.h"
 #include "tests/support/ColourFixture.h"
+#include "tests/support/LetterSupport.h"
 #include "tests/support/OrientationFixture.h"
 
 namespace {
@@ -34,6 +35,27 @@ class ReduceTest : public BatchTest {
   CBatchReduceCommand m_command;
   CMagnifyDlg* m_dialog = nullptr;  // while RunDialog runs
 };
+
+// The dialog's own texts give it no letters; the orientation box, ours,
+// has one that neither page uses, and Alt with it checks the box.
+TEST_F(ReduceTest, OnlyTheOrientationBoxOfTheDialogHasALetter) {
+  RunDialog([this](CWindowDriver& d) {
+    for (int tab : {Dlg::TabFormat, Dlg::TabMagnify}) {
+      if (tab != d.ActiveTab()) ASSERT_TRUE(d.SelectTab(tab));
+      std::vector<char> ownLetters;
+      for (const auto& [letter, holders] : LetterHolders(d.Node())) {
+        for (WndNode* holder : holders) {
+          if (holder->parent == d.Node()) ownLetters.push_back(letter);
+        }
+        if (letter == 'E') EXPECT_EQ(holders, std::vector<WndNode*>{d.Control(Dlg::kIdAutoOrient)}) << tab;
+      }
+      EXPECT_EQ(ownLetters, std::vector<char>{'E'});
+    }
+    d.PressKey('E', FALT);
+    EXPECT_EQ(d.Check(Dlg::kIdAutoOrient), BST_CHECKED);
+    d.Cancel();
+  });
+}
 
 TEST_F(ReduceTest, DialogShowsTheDefaultsAndFollowsItsButtons) {
   const INT_PTR result = RunDialog([this](CWindowDriver& d) {
@@ -440,7 +462,7 @@ TEST_F(ReduceTest, ColourProfileBoxTurnsColoursToSrgb) {
     SCOPED_TRACE(on);
     m_host.QueueDialog([on](CWindowDriver& d) {
       d.SelectTab(Dlg::TabMagnify);
-      EXPECT_EQ(d.Page().Text(Magnify::kIdColourProfile), "色プロファイルに合わせる");
+      EXPECT_EQ(d.Page().Text(Magnify::kIdColourProfile), "色プロファイルに合わせる(&L)");
       EXPECT_EQ(d.Page().Check(Magnify::kIdColourProfile), on ? BST_UNCHECKED : BST_CHECKED);
       d.Page().Click(Magnify::kIdColourProfile);
       d.Ok();
