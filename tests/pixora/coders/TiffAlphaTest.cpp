@@ -301,3 +301,42 @@ TEST(TiffAlpha, StoredLayoutIsDeliveredUnflippedForEveryOrientation) {
   }
   EXPECT_TRUE(host.Boxes().empty());
 }
+
+// Layouts the library's RGBA interface reads (here 8-bit samples marked
+// signed): associated alpha is divided out of its colours too, while
+// unassociated alpha stays multiplied in, as the interface gives it.
+TEST(TiffAlpha, TheRgbaInterfaceRoadDividesAssociatedAlphaOut) {
+  CHeadlessHost host;
+  for (const uint16_t extra : {uint16_t{EXTRASAMPLE_ASSOCALPHA}, uint16_t{EXTRASAMPLE_UNASSALPHA}}) {
+    SCOPED_TRACE(extra);
+    ScratchDir dir;
+    const std::string path = dir.Path() + "/signed.tif";
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 2);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 1);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 4);
+    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_INT);
+    uint16_t extras[] = {extra};
+    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extras);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    // Half alpha over colours stored at half strength, then an opaque pixel.
+    unsigned char row[] = {50, 25, 100, 128, 10, 20, 30, 255};
+    ASSERT_NE(TIFFWriteScanline(tif, row, 0, 0), -1);
+    TIFFClose(tif);
+
+    CPxPict pict;
+    CPxPictCoderTiff coder;
+    ASSERT_EQ(ThrownText([&] { coder.Read(dir.File("signed.tif"), &pict); }), "");
+    const Bytes rgb = RgbOf(pict);
+    if (extra == EXTRASAMPLE_ASSOCALPHA) {
+      EXPECT_EQ(rgb, (Bytes{100, 50, 199, 10, 20, 30}));
+    } else {
+      // libtiff's own reading of unassociated alpha: the colours times alpha.
+      EXPECT_EQ(rgb, (Bytes{25, 13, 50, 10, 20, 30}));
+    }
+  }
+  EXPECT_TRUE(host.Boxes().empty());
+}
