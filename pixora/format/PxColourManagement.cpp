@@ -290,10 +290,9 @@ void ConvertPictToSrgb(CPxPict& pict, const PxColourProfile& profile) {
       recent.rowsTried = true;
     }
     if (!recent.rowsToSrgb) throw CString(kCannotApply);
-    std::vector<unsigned char> out(3 * width);
+    // In place: input and output have the same layout.
     for (int y = 0; y < size.cy; ++y) {
-      cmsDoTransform(recent.rowsToSrgb.get(), lines[y], out.data(), static_cast<cmsUInt32Number>(width));
-      std::memcpy(lines[y], out.data(), out.size());
+      cmsDoTransform(recent.rowsToSrgb.get(), lines[y], lines[y], static_cast<cmsUInt32Number>(width));
     }
     return;
   }
