@@ -237,15 +237,22 @@ TEST(TiffAlpha, StoredColoursComeOutInEveryLayoutTheAlphaDropped) {
     EXPECT_EQ(got, Oriented(StoredColours(l), l.orientation));
 
     // The header gives the file's own bits; the read holds a scanline or a
-    // tile beside the picture, no raster of it, and the alpha plane of
-    // associated alpha in planes.
+    // tile beside the picture, no raster of it: a tile is counted, and the
+    // alpha plane of associated alpha in planes.
     int bitCount = 0;
     CSize size;
     coder.ReadInfo(dir.File("alpha.tif"), &bitCount, &size);
     EXPECT_EQ(bitCount, (ColorCount(l) + l.extraCount) * l.bitsPerSample);
     EXPECT_EQ(size, CSize(kWidth, kHeight));
+    unsigned long long tile = 0;
+    if (l.tiled) {
+      TIFF* tif = TIFFOpen(path.c_str(), "r");
+      ASSERT_NE(tif, nullptr);
+      tile = TIFFTileSize64(tif);
+      TIFFClose(tif);
+    }
     const bool alphaPlane = l.extraSample == EXTRASAMPLE_ASSOCALPHA && l.planar == PLANARCONFIG_SEPARATE;
-    EXPECT_EQ(coder.GetReadWorkingBytes(), alphaPlane ? kWidth * kHeight * l.bitsPerSample / 8u : 0u);
+    EXPECT_EQ(coder.GetReadWorkingBytes(), tile + (alphaPlane ? kWidth * kHeight * l.bitsPerSample / 8u : 0u));
     EXPECT_EQ(coder.GetInfoRefusal(), CString());
     if (!l.rgbaReadingAgrees) continue;
 
