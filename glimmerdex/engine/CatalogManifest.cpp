@@ -1,5 +1,7 @@
 #include "glimmerdex/engine/CatalogManifest.h"
 
+#include <time.h>
+
 #include <set>
 
 #include "glimmerdex/engine/CatalogFileRecord.h"
@@ -14,6 +16,8 @@ namespace {
 const char kHeader[] = "Glimmerdex Catalog Files";
 const char kVersion[] = "Version=1";
 const char kEnd[] = "End=";
+const char kFrom[] = "from=";
+const char kStarted[] = "started=";
 const char kEol[] = "\r\n";
 const char kCannotCreate[] = "ファイルを作成できませんでした。";
 // A manifest larger than this is no catalog's; it is not read.
@@ -91,6 +95,70 @@ std::string ReadWhole(const CString& path) {
   text.resize(got);
   return text;
 }
+
+// The value of the field of name in the rest of a line; false when there
+// is none.
+bool FieldValue(const std::string& rest, const char* name, std::string& value) {
+  const std::string head = std::string("\t") + name;
+  const size_t at = rest.find(head);
+  if (at == std::string::npos) return false;
+  const size_t start = at + head.size();
+  const size_t end = rest.find('\t', start);
+  value = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  return true;
+}
+
+std::string KindOf(const std::string& line) { return line.substr(0, line.find('\t')); }
+
+// The line up to the end of its path.
+std::string HeadOf(const std::string& line) { return line.substr(0, line.size() - FieldsOf(line).size()); }
+
+// The start time on a line; false when it has none (found false) or a
+// damaged one.
+bool StartOf(const std::string& rest, long long& seconds, long& nanoseconds, bool& found) {
+  std::string value;
+  found = FieldValue(rest, kStarted, value);
+  return found && ReadRecordTime(value, seconds, nanoseconds);
+}
+
+bool IsLater(const CFileStamp& stamp, long long seconds, long nanoseconds) {
+  return stamp.ctimeSeconds > seconds || (stamp.ctimeSeconds == seconds && stamp.ctimeNanoseconds > nanoseconds);
+}
+
+enum class Claim { kNone, kByTarget, kByStart };
+
+// Whether the line claims the file at file (the rule in the header).
+Claim ClaimOf(const std::string& line, const CString& file) {
+  const std::string rest = FieldsOf(line);
+  if (KindOf(line) == CCatalogManifest::kCopy) {
+    std::string from;
+    if (!FieldValue(rest, kFrom, from) || from.empty() || !PathExists(CString(DecodedPath(from)))) return Claim::kNone;
+  }
+  CFileStamp target;
+  bool found = false;
+  if (ReadTargetField(rest, target, found) && FileIsAsWritten(target, file)) return Claim::kByTarget;
+  long long seconds = 0;
+  long nanoseconds = 0;
+  CFileStamp now;
+  if (StartOf(rest, seconds, nanoseconds, found) && GetFileStamp(file, now) && IsLater(now, seconds, nanoseconds)) {
+    return Claim::kByStart;
+  }
+  return Claim::kNone;
+}
+
+// A file's ctime comes from the system's coarse clock (a tick of a few
+// milliseconds), or from a finer one that never reads below it: once the
+// coarse clock is past the start time, every file made from then on has a
+// ctime later than the start, as the start-time claim asks.
+void WaitForFileTimesPast(const timespec& start) {
+  for (int tick = 0; tick < 100; ++tick) {
+    timespec coarse{};
+    if (::clock_gettime(CLOCK_REALTIME_COARSE, &coarse) != 0) return;
+    if (coarse.tv_sec > start.tv_sec || (coarse.tv_sec == start.tv_sec && coarse.tv_nsec > start.tv_nsec)) return;
+    const timespec pause{0, 1000000};
+    ::nanosleep(&pause, nullptr);
+  }
+}
 }  // namespace
 
 const char CCatalogManifest::kFileName[] = "glimmerdex-catalog.txt";
@@ -105,6 +173,11 @@ const char CCatalogManifest::kStyleFile[] = "style";
 CCatalogManifest::CCatalogManifest(const CString& saveFolder)
     : m_folder(WithSeparator(saveFolder)) {
   m_earlier = ReadLines(saveFolder, &m_earlierWhole);
+  timespec start{};
+  ::clock_gettime(CLOCK_REALTIME, &start);
+  m_startSeconds = start.tv_sec;
+  m_startNanoseconds = start.tv_nsec;
+  WaitForFileTimesPast(start);
 }
 
 CString CCatalogManifest::Relative(const CString& path) const {
@@ -114,13 +187,20 @@ CString CCatalogManifest::Relative(const CString& path) const {
   return path;
 }
 
-void CCatalogManifest::Add(const char* kind, const CString& path) {
+void CCatalogManifest::Add(const char* kind, const CString& path, const CString& source) {
   const CString relative = Relative(path);
   if (!IsPlainPath(relative.Str()) || relative == kFileName) return;
   for (const Line& line : m_lines) {
     if (line.path == relative) return;
   }
-  m_lines.push_back(Line{relative, std::string(kind) + "\t" + EncodedPath(relative)});
+  Line line{relative, std::string(kind) + "\t" + EncodedPath(relative), std::string(), false, false};
+  if (!source.IsEmpty()) {
+    // By its full path: the claim holds whatever the working folder.
+    const CString current = source[0] == kPathSeparator ? CString() : CurrentFolder();
+    line.from = std::string("\t") + kFrom + EncodedPath(current.IsEmpty() ? source : current + kPathSeparator + source);
+  }
+  line.text += line.from;
+  m_lines.push_back(std::move(line));
 }
 
 void CCatalogManifest::Remove(const CString& path) {
@@ -138,7 +218,8 @@ void CCatalogManifest::SetRecord(const CString& path, const CatalogFileRecord& r
   const CString relative = Relative(path);
   for (Line& line : m_lines) {
     if (line.path != relative) continue;
-    line.text = line.text.substr(0, line.text.size() - FieldsOf(line.text).size()) + RecordFields(record);
+    line.text = HeadOf(line.text) + line.from + RecordFields(record);
+    line.recorded = true;
     return;
   }
 }
@@ -155,27 +236,82 @@ bool CCatalogManifest::EarlierRecord(const char* kind, const CString& path, Cata
   return false;
 }
 
-std::string CCatalogManifest::Text() const {
+bool CCatalogManifest::EarlierClaims(const CString& path) const {
+  const Line* line = EarlierLineOf(Relative(path));
+  return line && ClaimOf(line->text, m_folder + line->path) != Claim::kNone;
+}
+
+const CCatalogManifest::Line* CCatalogManifest::EarlierLineOf(const CString& relative) const {
+  for (const Line& line : m_earlier) {
+    if (line.path == relative) return &line;
+  }
+  return nullptr;
+}
+
+std::string CCatalogManifest::KeptText(const Line& line) const {
+  const CString file = m_folder + line.path;
+  const Claim claim = ClaimOf(line.text, file);
+  if (claim == Claim::kNone) return std::string();
+  if (claim == Claim::kByTarget) return line.text;
+  CFileStamp now;
+  if (!GetFileStamp(file, now)) return std::string();
+  std::string from;
+  const std::string fromField =
+      FieldValue(FieldsOf(line.text), kFrom, from) ? std::string("\t") + kFrom + from : std::string();
+  return HeadOf(line.text) + fromField + TargetField(now);
+}
+
+std::string CCatalogManifest::Text(bool beforeFiles) const {
   std::string text = std::string(kHeader) + kEol + kVersion + kEol;
   std::set<std::string> written;
   for (const CString& path : m_removed) written.insert(path.Str());
-  for (const Line& line : m_lines) {
-    text += line.text + kEol;
-    written.insert(line.path.Str());
-  }
-  size_t count = m_lines.size();
-  for (const Line& line : m_earlier) {
-    if (written.count(line.path.Str()) != 0 || !PathExists(m_folder + line.path)) continue;
-    text += line.text + kEol;
-    written.insert(line.path.Str());
+  size_t count = 0;
+  auto put = [&](const CString& path, const std::string& line) {
+    if (line.empty()) return;
+    text += line + kEol;
+    written.insert(path.Str());
     ++count;
+  };
+  const std::string started = std::string("\t") + kStarted + RecordTime(m_startSeconds, m_startNanoseconds);
+  for (const Line& line : m_lines) {
+    if (written.count(line.path.Str()) != 0) continue;
+    if (line.recorded) {
+      put(line.path, line.text);
+      continue;
+    }
+    const Line* earlier = EarlierLineOf(line.path);
+    const std::string kept = earlier ? KeptText(*earlier) : std::string();
+    CFileStamp now;
+    if (beforeFiles) {
+      // The file the run is about to write, claimed by the start time, and
+      // until then as the earlier run left it.
+      CFileStamp target;
+      bool found = false;
+      const std::string earlierTarget =
+          ReadTargetField(FieldsOf(kept), target, found) ? TargetField(target) : std::string();
+      put(line.path, line.text + earlierTarget + started);
+    } else if (GetFileStamp(m_folder + line.path, now) &&
+               (!line.beforeFiles || IsLater(now, m_startSeconds, m_startNanoseconds))) {
+      put(line.path, line.text + TargetField(now));  // written by this run
+    } else {
+      put(line.path, kept);
+    }
+  }
+  for (const Line& line : m_earlier) {
+    if (written.count(line.path.Str()) == 0) put(line.path, KeptText(line));
   }
   return text + kEnd + std::to_string(count) + kEol;
 }
 
-void CCatalogManifest::Write() const {
+void CCatalogManifest::WriteBeforeFiles() {
+  for (Line& line : m_lines) line.beforeFiles = true;
+  WriteText(Text(true));
+}
+
+void CCatalogManifest::Write() const { WriteText(Text()); }
+
+void CCatalogManifest::WriteText(const std::string& text) const {
   const CString path = m_folder + kFileName;
-  const std::string text = Text();
   try {
     CReplaceFile replace(path);
     CFile out(replace.TempPath(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
@@ -189,7 +325,10 @@ void CCatalogManifest::Write() const {
 
 std::vector<CString> CCatalogManifest::ListedPaths(const CString& folder) {
   std::vector<CString> paths;
-  for (const Line& line : ReadLines(folder)) paths.push_back(line.path);
+  const CString base = WithSeparator(folder);
+  for (const Line& line : ReadLines(folder)) {
+    if (ClaimOf(line.text, base + line.path) != Claim::kNone) paths.push_back(line.path);
+  }
   return paths;
 }
 
@@ -240,10 +379,16 @@ std::vector<CCatalogManifest::Line> CCatalogManifest::ReadLines(const CString& f
       damaged = true;
       continue;
     }
+    const std::string rest = FieldsOf(line);
     CatalogFileRecord record;
+    CFileStamp target;
+    long long seconds = 0;
+    long nanoseconds = 0;
     bool found = false;
-    if (!ReadRecordFields(FieldsOf(line), record, found) && found) damaged = true;
-    lines.push_back(Line{CString(path), line});
+    if (!ReadRecordFields(rest, record, found) && found) damaged = true;
+    if (!ReadTargetField(rest, target, found) && found) damaged = true;
+    if (!StartOf(rest, seconds, nanoseconds, found) && found) damaged = true;
+    lines.push_back(Line{CString(path), line, std::string(), false, false});
   }
   if (whole) *whole = ended && !damaged;
   return lines;

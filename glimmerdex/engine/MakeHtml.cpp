@@ -272,7 +272,7 @@ void CMakeHtml::WriteManifest(int pages) {
     if (!PathExists(entry.path)) {
       manifest.Remove(copy);
     } else if (!IsSameFile(entry.path, copy)) {
-      manifest.Add(CCatalogManifest::kCopy, copy);
+      manifest.Add(CCatalogManifest::kCopy, copy, entry.path);
     }
   }
   for (const std::string& name : m_copiedPictures) manifest.Add(CCatalogManifest::kPicture, folder + name.c_str());

@@ -46,9 +46,11 @@ class CNameClaims {
   explicit CNameClaims(const RunNamingRules& rules) : m_rules(rules) {}
 
   bool IsFree(const CString& folder, const CString& name, int row, Role role) {
+    bool owned = false;
     for (const std::string& key : KeysOf(folder, name)) {
       const auto it = m_owners.find(key);
       if (it == m_owners.end()) continue;
+      owned = true;
       const Owner& owner = it->second;
       const bool ownSource = owner.row == row && owner.role == Role::kSource;
       // A copy that lands on its own source is no copy at all; a result
@@ -56,7 +58,7 @@ class CNameClaims {
       if (!ownSource) return false;
       if (role == Role::kResult && !m_rules.resultMayReplaceSource) return false;
     }
-    return true;
+    return owned || !m_rules.isUsersFile || !m_rules.isUsersFile(folder + name);
   }
 
   // The first row to claim a name keeps it.
