@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "glimmerdex/engine/CatalogFileRecord.h"
+#include "glimmerdex/engine/CatalogManifest.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileList.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
@@ -276,6 +278,34 @@ TEST_F(ThumbnailRunTest, AResultWrittenAheadOfItsTurnIsKeptAfterAStop) {
   EXPECT_EQ(observer.finishedRows, std::vector<int>{1});
   EXPECT_EQ(ReadBytes(ToUtf8ForTest(maker.Names()[1].result)), std::vector<unsigned char>{'1'});
   EXPECT_FALSE(std::filesystem::exists(ToUtf8ForTest(maker.Names()[0].result)));
+}
+
+// A catalog's move stopped at row 3 writes its manifest again: the
+// finished rows' thumbnails with their records, no line for a moved
+// picture (the user's now) nor for a row not made.
+TEST_F(ThumbnailRunTest, AStoppedCatalogRunLeavesATrueManifest) {
+  const std::string src = Folder("move");
+  const std::string out = Folder("move-out");
+  CImageFileList list;
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(list.AddFile(MakePicture(src, ("m" + std::to_string(i) + ".bmp").c_str(), 20, 20)));
+  }
+  CCatalogManifest manifest(CString(out.c_str()));
+  CMakeThumbnail maker;
+  SetUpMaker(maker, out);
+  maker.copySource = 1;
+  maker.deleteSource = 1;
+  maker.resultMayReplaceSource = false;
+  maker.manifest = &manifest;
+  CRecordingObserver observer;
+  observer.stopAtRow = 3;
+  EXPECT_THROW(MakeThumbnails(maker, list, observer, ThumbnailRunOptions{}), CString);
+  std::vector<CString> listed = CCatalogManifest::ListedPaths(CString(out.c_str()));
+  EXPECT_EQ(listed, (std::vector<CString>{"m0@.png", "m1@.png", "m2@.png"}));
+  for (int row = 0; row < 3; ++row) EXPECT_TRUE(std::filesystem::exists(out + "/m" + std::to_string(row) + ".bmp"));
+  CCatalogManifest again(CString(out.c_str()));
+  CatalogFileRecord record;
+  EXPECT_TRUE(again.EarlierRecord(CCatalogManifest::kThumbnail, CString((out + "/m2@.png").c_str()), record));
 }
 
 // Steps that ask a question for every row and write the answer: the rows
