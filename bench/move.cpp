@@ -8,12 +8,7 @@
 // whole move of the corpus, thumbnails included, with the check's own time
 // over the same files as a counter and its share of the move.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,45 +16,14 @@
 #include <vector>
 
 #include "bench/BenchCorpus.h"
+#include "bench/BenchProcess.h"
 #include "platform/files/FileSystem.h"
-
-extern char** environ;
 
 namespace {
 namespace fs = std::filesystem;
 
 constexpr int kSyntheticFiles = 22;
 constexpr size_t kSyntheticBytes = 4u << 20;
-
-// Monotonic seconds (<chrono> cannot be compiled for the Shift-JIS
-// execution character set).
-double Now() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-std::string CliPath() {
-  return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "glimmerdex" / "glimmerdex-cli").string();
-}
-
-// The program's exit status, or -1 when it did not run to its end.
-int Run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
 
 // A scratch folder with the pictures to move (the corpus, or files of
 // synthetic bytes), staged again for each round; removed at the end.
@@ -141,18 +105,18 @@ void BM_CatalogMove(benchmark::State& state) {
   for (auto _ : state) {
     folder.Stage();
     // The check's read over the same files, as warm as the move finds them.
-    const double start = Now();
+    const double start = BenchNow();
     for (size_t i = 0; i < folder.Originals().size(); ++i) {
       const CString staged((folder.Source() + "/" + folder.Name(i)).c_str());
       benchmark::DoNotOptimize(HaveSameBytes(CString(folder.Originals()[i].c_str()), staged));
     }
-    const double checked = Now();
-    if (Run({CliPath(), "catalog", "--yes", "--quiet", "--copy-sources", "--delete-sources", "-o", folder.Save(),
+    const double checked = BenchNow();
+    if (BenchRun({BenchCliPath(), "catalog", "--yes", "--quiet", "--copy-sources", "--delete-sources", "-o", folder.Save(),
              folder.Source()}) != 0) {
       state.SkipWithError("the move failed");
       return;
     }
-    const double moved = Now();
+    const double moved = BenchNow();
     checking += checked - start;
     moving += moved - checked;
     state.SetIterationTime(moved - checked);
