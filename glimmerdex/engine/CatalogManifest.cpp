@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <cstdlib>
 #include <set>
 
 #include "glimmerdex/engine/CatalogFileRecord.h"
@@ -127,12 +128,66 @@ bool IsLater(const CFileStamp& stamp, long long seconds, long nanoseconds) {
 
 enum class Claim { kNone, kByTarget, kByStart };
 
-// Whether the line claims the file at file (the rule in the header).
-Claim ClaimOf(const std::string& line, const CString& file) {
+// A copy's source as its from field names it: "device,inode,path".
+struct CopySource {
+  ULONGLONG device = 0;
+  ULONGLONG inode = 0;
+  CString path;
+};
+
+std::string FromField(const CString& source) {
+  ULONGLONG device = 0;
+  ULONGLONG inode = 0;
+  if (!GetFileIdentity(source, device, inode)) return std::string();
+  return std::string("\t") + kFrom + std::to_string(device) + "," + std::to_string(inode) + "," + EncodedPath(source);
+}
+
+bool Digits(const std::string& text, ULONGLONG& value) {
+  if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  value = std::strtoull(text.c_str(), nullptr, 10);
+  return true;
+}
+
+// The from field of the rest of a line; false when there is none (found
+// false) or a damaged one.
+bool SourceOf(const std::string& rest, CopySource& source, bool& found) {
+  std::string value;
+  found = FieldValue(rest, kFrom, value);
+  if (!found) return false;
+  const size_t first = value.find(',');
+  const size_t second = first == std::string::npos ? std::string::npos : value.find(',', first + 1);
+  if (second == std::string::npos || second + 1 == value.size()) return false;
+  source.path = CString(DecodedPath(value.substr(second + 1)));
+  return Digits(value.substr(0, first), source.device) && Digits(value.substr(first + 1, second - first - 1), source.inode);
+}
+
+// True when the source is still there as the same file.
+bool SourceIsThere(const CopySource& source) {
+  ULONGLONG device = 0;
+  ULONGLONG inode = 0;
+  return GetFileIdentity(source.path, device, inode) && device == source.device && inode == source.inode;
+}
+
+// Whether the line claims the file at file (the rule in the header); an
+// earlier version's copy line, without its source's path, only for a run
+// that copies the source its record names (source).
+Claim ClaimOf(const std::string& line, const CString& file, const CString& source = CString()) {
   const std::string rest = FieldsOf(line);
   if (KindOf(line) == CCatalogManifest::kCopy) {
-    std::string from;
-    if (!FieldValue(rest, kFrom, from) || from.empty() || !PathExists(CString(DecodedPath(from)))) return Claim::kNone;
+    CopySource from;
+    bool found = false;
+    if (SourceOf(rest, from, found)) {
+      if (!SourceIsThere(from)) return Claim::kNone;
+    } else {
+      CatalogFileRecord record;
+      ULONGLONG device = 0;
+      ULONGLONG inode = 0;
+      if (found || source.IsEmpty() || !ReadRecordFields(rest, record, found) ||
+          !GetFileIdentity(source, device, inode) || device != record.source.device ||
+          inode != record.source.inode) {
+        return Claim::kNone;
+      }
+    }
   }
   CFileStamp target;
   bool found = false;
@@ -197,7 +252,7 @@ void CCatalogManifest::Add(const char* kind, const CString& path, const CString&
   if (!source.IsEmpty()) {
     // By its full path: the claim holds whatever the working folder.
     const CString current = source[0] == kPathSeparator ? CString() : CurrentFolder();
-    line.from = std::string("\t") + kFrom + EncodedPath(current.IsEmpty() ? source : current + kPathSeparator + source);
+    line.from = FromField(current.IsEmpty() ? source : current + kPathSeparator + source);
   }
   line.text += line.from;
   m_lines.push_back(std::move(line));
@@ -236,9 +291,9 @@ bool CCatalogManifest::EarlierRecord(const char* kind, const CString& path, Cata
   return false;
 }
 
-bool CCatalogManifest::EarlierClaims(const CString& path) const {
+bool CCatalogManifest::EarlierClaims(const CString& path, const CString& source) const {
   const Line* line = EarlierLineOf(Relative(path));
-  return line && ClaimOf(line->text, m_folder + line->path) != Claim::kNone;
+  return line && ClaimOf(line->text, m_folder + line->path, source) != Claim::kNone;
 }
 
 const CCatalogManifest::Line* CCatalogManifest::EarlierLineOf(const CString& relative) const {
@@ -388,6 +443,8 @@ std::vector<CCatalogManifest::Line> CCatalogManifest::ReadLines(const CString& f
     if (!ReadRecordFields(rest, record, found) && found) damaged = true;
     if (!ReadTargetField(rest, target, found) && found) damaged = true;
     if (!StartOf(rest, seconds, nanoseconds, found) && found) damaged = true;
+    CopySource source;
+    if (!SourceOf(rest, source, found) && found) damaged = true;
     lines.push_back(Line{CString(path), line, std::string(), false, false});
   }
   if (whole) *whole = ended && !damaged;

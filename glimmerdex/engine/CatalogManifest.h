@@ -6,7 +6,7 @@
 //   Glimmerdex Catalog Files
 //   Version=1
 //   thumbnail<TAB>same@.jpeg<TAB>made=...<TAB>source=...<TAB>target=...
-//   copy<TAB>same.jpg<TAB>from=/home/u/card/same.jpg<TAB>made=...
+//   copy<TAB>same.jpg<TAB>from=2049,131075,/home/u/card/same.jpg<TAB>made=...
 //   page<TAB>index1.html<TAB>target=5123,1700000100.500000000
 //   viewer<TAB>view/same@.jpeg.html<TAB>target=...
 //   thumbnail<TAB>next@.jpeg<TAB>started=1700000090.250000000
@@ -26,15 +26,19 @@
 //     file as the run left it), or the line carries the start time of the
 //     run that noted it before writing its file ("started=", a run cut
 //     short) and the file's ctime is later; and
-//   - for a copy, the source its "from=" names still exists (a copy whose
-//     source was moved away or deleted is the only one there is).
+//   - for a copy, the source its "from=" names (device, inode and full
+//     path) is still there, the same file: a copy whose source was moved
+//     away, deleted or replaced by another file of its name (a second card
+//     with the same names) is the only one of its picture there is.
 // A file no line claims is the user's: the folder scan lists it, and no
 // run writes over it or deletes it (a thumbnail or copy that wants its
 // name gets the next free "-2"). A line without record, target or start
 // time (one written by hand, or by an earlier version for a page or a run
-// cut short, or an earlier version's copy line without its "from=")
-// claims nothing: passing over a user's picture for good costs more than
-// listing a stray thumbnail once.
+// cut short) claims nothing: passing over a user's picture for good costs
+// more than listing a stray thumbnail once. An earlier version's copy line,
+// whose record names its source by device and inode alone, claims its
+// copy for a run only when the run copies that very source to it; the
+// folder scan takes it for the user's.
 //
 // A run that writes into a folder keeps the lines of the folder's earlier
 // manifest that still claim their files and that it did not write again
@@ -83,8 +87,9 @@ class CCatalogManifest {
   // earlier manifest was missing or damaged in any line.
   bool EarlierRecord(const char* kind, const CString& path, CatalogFileRecord& record) const;
   // True when the earlier manifest claims the file at path (full path or
-  // from the save folder) for the catalog.
-  bool EarlierClaims(const CString& path) const;
+  // from the save folder) for the catalog; source, when given, is the
+  // picture the run would copy there (for an earlier version's copy line).
+  bool EarlierClaims(const CString& path, const CString& source = CString()) const;
   // Writes the manifest before the run writes its files: each line the run
   // noted and has no record for carries the run's start time, so that the
   // files of a run cut short stay the catalog's. Throws the message text

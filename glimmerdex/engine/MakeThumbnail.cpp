@@ -284,7 +284,9 @@ RunNamingRules CMakeThumbnail::NamingRules() const {
   // A file in the save folder that the catalog's manifest does not claim
   // is the user's.
   if (const CCatalogManifest* claims = manifest) {
-    rules.isUsersFile = [claims](const CString& path) { return PathExists(path) && !claims->EarlierClaims(path); };
+    rules.isUsersFile = [claims](const CString& path, const CString& source) {
+      return PathExists(path) && !claims->EarlierClaims(path, source);
+    };
   }
   return rules;
 }

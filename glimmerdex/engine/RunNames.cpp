@@ -45,7 +45,7 @@ class CNameClaims {
  public:
   explicit CNameClaims(const RunNamingRules& rules) : m_rules(rules) {}
 
-  bool IsFree(const CString& folder, const CString& name, int row, Role role) {
+  bool IsFree(const CString& folder, const CString& name, int row, Role role, const CString& source) {
     bool owned = false;
     for (const std::string& key : KeysOf(folder, name)) {
       const auto it = m_owners.find(key);
@@ -58,7 +58,7 @@ class CNameClaims {
       if (!ownSource) return false;
       if (role == Role::kResult && !m_rules.resultMayReplaceSource) return false;
     }
-    return owned || !m_rules.isUsersFile || !m_rules.isUsersFile(folder + name);
+    return owned || !m_rules.isUsersFile || !m_rules.isUsersFile(folder + name, source);
   }
 
   // The first row to claim a name keeps it.
@@ -150,7 +150,7 @@ std::vector<RunRowNames> NameRunFiles(const CImageFileSource& rows, const RunNam
   // row is never taken by an earlier row's number.
   for (Wanted& w : wanted) {
     const CString name = NameFor(*rows.GetEntry(w.row), rules, w.role, 1);
-    if (!claims.IsFree(w.folder, name, w.row, w.role)) continue;
+    if (!claims.IsFree(w.folder, name, w.row, w.role, rows.GetEntry(w.row)->path)) continue;
     claims.Claim(w.folder, name, w.row, w.role);
     w.settled = true;
     w.name = name;
@@ -158,7 +158,7 @@ std::vector<RunRowNames> NameRunFiles(const CImageFileSource& rows, const RunNam
   for (Wanted& w : wanted) {
     for (int number = 2; !w.settled; ++number) {
       const CString name = NameFor(*rows.GetEntry(w.row), rules, w.role, number);
-      if (!claims.IsFree(w.folder, name, w.row, w.role)) continue;
+      if (!claims.IsFree(w.folder, name, w.row, w.role, rows.GetEntry(w.row)->path)) continue;
       claims.Claim(w.folder, name, w.row, w.role);
       w.settled = true;
       w.name = name;

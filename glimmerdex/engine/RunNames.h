@@ -42,9 +42,10 @@ struct RunNamingRules {
   // (a catalog), its result never takes the source's name or the copy's.
   bool resultMayReplaceSource = true;
   // Given: true for a file at a path that no row may write over (a file
-  // of the user's in a catalog's save folder); a row that wants that name
-  // gets the next free number. Asked only of names no listed source holds.
-  std::function<bool(const CString& path)> isUsersFile;
+  // of the user's in a catalog's save folder), asked with the source of
+  // the row that wants the name; that row gets the next free number.
+  // Asked only of names no listed source holds.
+  std::function<bool(const CString& path, const CString& source)> isUsersFile;
 };
 
 struct RunRowNames {

@@ -71,7 +71,7 @@ TEST_F(CliStoppedRunTest, SignalStopsACatalogMoveAndKeepsWhatWasDone) {
     for (const std::string& picture : pictures) bytes.push_back(ReadFileText(picture));
     const CliResult r = RunCliSignalled(
         {"catalog", "-y", "-j", "4", "--copy-sources", "--delete-sources", "-o", out, card}, m_scratch.Path(),
-        signal.number, [&] { return CountFiles(out, "@.jpeg") >= 3; });
+        signal.number, [&] { return CountFiles(out, ".jpg") >= 2; });  // the second copy: one picture moved
     ASSERT_EQ(r.status, signal.status) << r.err;
     EXPECT_FALSE(fs::exists(out + "/index1.html"));
     ExpectNoTemporaryFiles(out);

@@ -160,7 +160,9 @@ TEST_F(CliUpdateTest, EachChangeRemakesWhatItTouches) {
          SetTime(t.m_src + "/new", st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
          fs::rename(t.m_src + "/new", t.Source(1));
        },
-       {"--update"}, second, second},
+       // The copy is of another file now: the only one of the picture it
+       // was made from, the user's.
+       {"--update"}, second, none, {"p1-2.png"}},
       {"a thumbnail written over",
        [](CliUpdateTest& t) { WriteText(t.Thumbnail(1), "not a thumbnail"); },
        {"--update"}, second, none, {"p1-2@.jpeg"}},
@@ -208,9 +210,9 @@ TEST_F(CliUpdateTest, EachChangeRemakesWhatItTouches) {
     const std::map<std::string, Stamp> changed = Stamps();
     Catalog(c.options);
     // The files that became the user's are as the change left them.
-    if (!c.numbered.empty()) {
-      EXPECT_EQ(Remade(changed, false), none);
-      EXPECT_EQ(Remade(changed, true), none);
+    for (std::string name : c.numbered) {
+      name.erase(name.find("-2"), 2);
+      EXPECT_TRUE(StampOf(m_out + "/" + name) == changed.at(m_out + "/" + name)) << name;
     }
     EXPECT_EQ(Remade(before, false), c.thumbnails);
     EXPECT_EQ(Remade(before, true), c.copies);

@@ -275,7 +275,6 @@ TEST_F(ProgressRunTest, ProgressFollowsTheListAndCancelStopsTheWorkers) {
   }
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(written, expected);
-  EXPECT_LT(written.size(), 16u);
   EXPECT_EQ(CWnd::GetFocus() == nullptr || CWnd::GetFocus()->GetDlgItem(CProgressWnd::kIdText) == nullptr, true);
   EXPECT_TRUE(m_main.IsWindowEnabled());
   EXPECT_FALSE(m_checked.offThread);

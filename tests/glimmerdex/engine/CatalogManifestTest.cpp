@@ -31,6 +31,13 @@ class CatalogManifestTest : public ::testing::Test {
     const auto bytes = ReadBytes(m_dir.Path() + "/glimmerdex-catalog.txt");
     return std::string(bytes.begin(), bytes.end());
   }
+  // A copy's from field for the file at path as it is now.
+  static std::string From(const CString& path) {
+    ULONGLONG device = 0;
+    ULONGLONG inode = 0;
+    EXPECT_TRUE(GetFileIdentity(path, device, inode));
+    return "\tfrom=" + std::to_string(device) + "," + std::to_string(inode) + "," + path.Str();
+  }
   // The manifest with its lines cut to kind and path.
   std::string ManifestLines() const { return ComparableBytes("glimmerdex-catalog.txt", ManifestText()); }
 
@@ -56,7 +63,7 @@ TEST_F(CatalogManifestTest, LinesGiveKindAndPathFromTheSaveFolder) {
                                          "copy\t100%25%09sure%0A.jpg\r\n") +
                                  CString("viewer\tview/写真 #1@.jpeg.html\r\n").Str() + "page\tindex1.html\r\nEnd=4\r\n");
   // Each line names its file as written, a copy its source by full path.
-  EXPECT_NE(ManifestText().find("copy\t100%25%09sure%0A.jpg\tfrom=" + In("../src.jpg").Str() + "\ttarget=1,"),
+  EXPECT_NE(ManifestText().find("copy\t100%25%09sure%0A.jpg" + From(In("../src.jpg")) + "\ttarget=1,"),
             std::string::npos);
   EXPECT_EQ(CCatalogManifest::ListedPaths(Folder()),
             (std::vector<CString>{"a@.jpeg", "100%\tsure\n.jpg", "view/写真 #1@.jpeg.html", "index1.html"}));
@@ -68,7 +75,12 @@ TEST_F(CatalogManifestTest, LinesGiveKindAndPathFromTheSaveFolder) {
 // Every other file is the user's.
 TEST_F(CatalogManifestTest, ALineClaimsItsFileOnlyWhileItsRecordHolds) {
   Touch(In("card/src.jpg"));
-  const std::string source = In("card/src.jpg").Str();
+  Touch(In("card/other.jpg"));
+  const std::string source = From(In("card/src.jpg"));
+  // The source's name now held by another file: a second card of the
+  // same names.
+  std::string replaced = From(In("card/other.jpg"));
+  replaced.replace(replaced.rfind("other.jpg"), 9, "src.jpg");
   struct Case {
     const char* what;
     std::string fields;  // after the path; TARGET is the file's own target
@@ -81,8 +93,9 @@ TEST_F(CatalogManifestTest, ALineClaimsItsFileOnlyWhileItsRecordHolds) {
       {"a line written by hand", "", false},
       {"a run cut short, the file newer than its start", "\tstarted=1000000000.000000000", true},
       {"a start later than the file", "\tstarted=4000000000.000000000", false},
-      {"a copy of a source still there", "\tfrom=" + source + "TARGET", true},
-      {"a copy whose source is gone", "\tfrom=" + source + ".gone" + "TARGET", false},
+      {"a copy of a source still there", source + "TARGET", true},
+      {"a copy whose source is gone", source + ".gone" + "TARGET", false},
+      {"a copy whose source was replaced by another file", replaced + "TARGET", false},
       {"a copy without its source (an earlier version's)", "TARGET", false},
   };
   for (const Case& c : cases) {

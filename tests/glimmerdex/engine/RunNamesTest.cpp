@@ -137,7 +137,7 @@ TEST_F(RunNamesTest, AFileOfTheUsersKeepsItsName) {
   WriteTestPicture(m_scratch.Path() + "/out", "th@.jpeg", 4, 4);  // the catalog's own
   RunNamingRules rules = CatalogRules("out");
   std::vector<std::string> asked;
-  rules.isUsersFile = [&](const CString& path) {
+  rules.isUsersFile = [&](const CString& path, const CString&) {
     asked.push_back(Relative(path));
     return std::filesystem::exists(path.Str()) && Relative(path) != "out/th@.jpeg";
   };
