@@ -114,6 +114,14 @@ std::string KindOf(const std::string& line) { return line.substr(0, line.find('\
 // The line up to the end of its path.
 std::string HeadOf(const std::string& line) { return line.substr(0, line.size() - FieldsOf(line).size()); }
 
+// The line without its field of name.
+std::string WithoutField(const std::string& line, const char* name) {
+  const size_t at = line.find(std::string("\t") + name);
+  if (at == std::string::npos) return line;
+  const size_t end = line.find('\t', at + 1);
+  return line.substr(0, at) + (end == std::string::npos ? std::string() : line.substr(end));
+}
+
 // The start time on a line; false when it has none (found false) or a
 // damaged one.
 bool StartOf(const std::string& rest, long long& seconds, long& nanoseconds, bool& found) {
@@ -307,7 +315,9 @@ std::string CCatalogManifest::KeptText(const Line& line) const {
   const CString file = m_folder + line.path;
   const Claim claim = ClaimOf(line.text, file);
   if (claim == Claim::kNone) return std::string();
-  if (claim == Claim::kByTarget) return line.text;
+  // The run that noted the start is over: from now on only the target
+  // claims the file.
+  if (claim == Claim::kByTarget) return WithoutField(line.text, kStarted);
   CFileStamp now;
   if (!GetFileStamp(file, now)) return std::string();
   std::string from;

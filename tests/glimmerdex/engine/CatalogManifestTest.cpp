@@ -185,6 +185,17 @@ TEST_F(CatalogManifestTest, EarlierLinesThatStillClaimTheirFilesAreKept) {
   EXPECT_EQ(ManifestLines(), expected);
   EXPECT_EQ(ManifestText().find("started="), std::string::npos);
 
+  // A run cut short after its start, before it wrote a@.jpeg again: the
+  // earlier target still claims the file, the start no longer once the
+  // next run is done.
+  manifest.WriteBeforeFiles();
+  {
+    CCatalogManifest next(Folder());
+    next.Write();
+  }
+  EXPECT_EQ(ManifestText().find("started="), std::string::npos);
+  EXPECT_EQ(ManifestLines(), expected);
+
   // The same run again writes the same lines; a file changed since is the
   // user's.
   CCatalogManifest again(Folder());
