@@ -247,6 +247,9 @@ void CMakeHtml::Make(CImageFileSource* source, const std::vector<RunRowNames>* n
   const int pages = static_cast<int>((static_cast<std::uint64_t>(count) + perPage - 1) / perPage);
   m_pages = pages;
   if (settings->designType == kDesignModern) {
+    // What a writer killed there left (the save folder's are gone already,
+    // with the thumbnails' run).
+    RemoveAbandonedTempFiles(settings->saveDirectory + CModernPages::kViewerFolder);
     CModernPages(*this).Write(perPage, pages);
   } else {
     for (int page = 1; page <= pages; ++page) {
