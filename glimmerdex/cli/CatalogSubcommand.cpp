@@ -217,7 +217,8 @@ void RegisterCatalogCommand(CLI::App& app, CliContext& context) {
     return value >= 0 && value < count ? std::string(names[value]) : std::string("?");
   };
   catalog->add_option("PATH", a->paths, "Picture files and folders, in catalog order")->required();
-  catalog->add_option("--style", a->style, "Load this style file (.gxs) before the other options")
+  catalog->add_option("--style", a->style, "Load this style file (.gxs) before the other options; "
+                      "its head text is HTML, written into every page's head as it stands")
       ->check(CLI::ExistingFile);
   catalog->add_option("--save-style", a->saveStyle, "Write the resulting settings to this style file");
   given["--output"] = catalog->add_option("-o,--output", a->output,
@@ -253,7 +254,8 @@ void RegisterCatalogCommand(CLI::App& app, CliContext& context) {
                                                  std::string("Where the added text goes (default ") +
                                                      (d.addedTextAtEnd != 0 ? "end" : "start") + ")")
                                  ->check(CLI::IsMember({"start", "end"}));
-  given["--title"] = catalog->add_option("--title", a->title, "Page title");
+  given["--title"] = catalog->add_option("--title", a->title,
+                                         "Page title (text in the modern design, HTML as typed in the classic ones)");
   given["--page-name"] = catalog->add_option("--page-name", a->pageName, "Base name of the pages (default " + ToTerminal(d.htmlFileTitle) + ")");
   given["--design"] =
       catalog->add_option("--design", a->design,

@@ -33,6 +33,12 @@ bool IsRegularFile(const CString& path) {
   return StatOf(path, st) && S_ISREG(st.st_mode);
 }
 
+bool IsSymbolicLink(const CString& path) {
+  std::string native;
+  struct stat st;
+  return Cp932ToUtf8(path.Str(), native) && ::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool IsDirectory(const CString& path) {
   struct stat st;
   return StatOf(path, st) && S_ISDIR(st.st_mode);

@@ -70,9 +70,11 @@ CReplaceFile::CReplaceFile(const CString& target) : m_target(target) {
     }
     // Between the creation and the lock another run may have taken the
     // file for an abandoned one: it then holds the lock or has deleted the
-    // file, and this writer tries another name.
+    // file, and this writer tries another name. A file system without
+    // locks gives none: the file is written unlocked, and no run removes it.
     struct stat st;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0 || st.st_nlink == 0) {
+    const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (taken || ::fstat(fd, &st) != 0 || st.st_nlink == 0) {
       ::close(fd);
       continue;
     }
@@ -90,10 +92,13 @@ void CReplaceFile::Commit() {
   if (!m_pending) CFileException::Throw(CFileException::invalidFile, m_target);
   const std::string temp = ToNativeName(m_temp);
   const std::string target = ToNativeName(m_target);
-  // A replaced file keeps its permissions; a new one has those it was
-  // created with.
+  // A replaced file keeps its own read, write and execute permissions (never
+  // set-id or sticky: the new content is not what they were given for). A
+  // new file, or a symbolic link or anything else the name held, gets those
+  // the temporary file was created with: a link's target is not the file
+  // replaced.
   struct stat st;
-  if (::stat(target.c_str(), &st) == 0) ::chmod(temp.c_str(), st.st_mode & 07777);
+  if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::chmod(temp.c_str(), st.st_mode & 0777);
   if (std::rename(temp.c_str(), target.c_str()) != 0) {
     const int error = errno;
     Discard();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "platform/files/NativeName.h"
 
@@ -113,6 +114,43 @@ HangGuard::~HangGuard() {
   std::signal(SIGALRM, m_oldAlarm);
   std::signal(SIGXFSZ, m_oldXfsz);
   ExchangeFileSizeLimit(static_cast<rlim_t>(m_oldLimit));
+}
+
+std::string HtmlUnescape(std::string text) {
+  const std::pair<const char*, const char*> references[] = {
+      {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&#39;", "'"}, {"&amp;", "&"}};
+  for (const auto& [reference, character] : references) {
+    for (size_t at = text.find(reference); at != std::string::npos; at = text.find(reference, at + 1)) {
+      text.replace(at, std::string(reference).size(), character);
+    }
+  }
+  return text;
+}
+
+std::string PercentDecode(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> PageLinks(const std::string& page) {
+  std::vector<std::string> links;
+  static const std::regex attribute(R"re(\b(?:href|src|background)="([^"]*)")re", std::regex::icase);
+  static const std::regex cssUrl(R"re(url\("([^"]*)"\))re");
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), attribute); it != std::sregex_iterator(); ++it) {
+    links.push_back(HtmlUnescape((*it)[1].str()));
+  }
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), cssUrl); it != std::sregex_iterator(); ++it) {
+    links.push_back((*it)[1].str());
+  }
+  return links;
 }
 
 std::string ComparableBytes(const std::string& name, const std::string& bytes) {

@@ -54,6 +54,15 @@ void WriteBytes(const std::string& nativePath, const std::vector<unsigned char>&
 // paths of the files of one run).
 std::string ComparableBytes(const std::string& name, const std::string& bytes);
 
+// A link of a page as it names its file: the character references undone,
+// then the percent-encoding.
+std::string HtmlUnescape(std::string text);
+std::string PercentDecode(const std::string& text);
+// Every link of a page as the browser reads it, before percent-decoding:
+// the values of HREF, SRC and BACKGROUND attributes (in any case) with
+// their character references undone, and of url("...") in its styles.
+std::vector<std::string> PageLinks(const std::string& page);
+
 // While it lives, no file of this process grows beyond bytes: a write past
 // the limit fails with EFBIG (the signal it would raise is ignored), as
 // on a disk that is full. The earlier limit comes back when it dies.
