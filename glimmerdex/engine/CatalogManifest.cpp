@@ -236,6 +236,7 @@ const char CCatalogManifest::kStyleFile[] = "style";
 CCatalogManifest::CCatalogManifest(const CString& saveFolder)
     : m_folder(WithSeparator(saveFolder)) {
   m_earlier = ReadLines(saveFolder, &m_earlierWhole);
+  for (size_t at = 0; at < m_earlier.size(); ++at) m_earlierAt.emplace(m_earlier[at].path.Str(), at);
   timespec start{};
   ::clock_gettime(CLOCK_REALTIME, &start);
   m_startSeconds = start.tv_sec;
@@ -253,9 +254,7 @@ CString CCatalogManifest::Relative(const CString& path) const {
 void CCatalogManifest::Add(const char* kind, const CString& path, const CString& source) {
   const CString relative = Relative(path);
   if (!IsPlainPath(relative.Str()) || relative == kFileName) return;
-  for (const Line& line : m_lines) {
-    if (line.path == relative) return;
-  }
+  if (!m_lineAt.emplace(relative.Str(), m_lines.size()).second) return;
   Line line{relative, std::string(kind) + "\t" + EncodedPath(relative), std::string(), false, false};
   if (!source.IsEmpty()) {
     // By its full path: the claim holds whatever the working folder.
@@ -267,36 +266,25 @@ void CCatalogManifest::Add(const char* kind, const CString& path, const CString&
 }
 
 void CCatalogManifest::Remove(const CString& path) {
-  const CString relative = Relative(path);
-  m_removed.push_back(relative);
-  for (auto it = m_lines.begin(); it != m_lines.end(); ++it) {
-    if (it->path == relative) {
-      m_lines.erase(it);
-      return;
-    }
-  }
+  // Its line, if any, stays where it is: Text leaves out every removed path.
+  m_removed.push_back(Relative(path));
 }
 
 void CCatalogManifest::SetRecord(const CString& path, const CatalogFileRecord& record) {
-  const CString relative = Relative(path);
-  for (Line& line : m_lines) {
-    if (line.path != relative) continue;
-    line.text = HeadOf(line.text) + line.from + RecordFields(record);
-    line.recorded = true;
-    return;
-  }
+  const auto at = m_lineAt.find(Relative(path).Str());
+  if (at == m_lineAt.end()) return;
+  Line& line = m_lines[at->second];
+  line.text = HeadOf(line.text) + line.from + RecordFields(record);
+  line.recorded = true;
 }
 
 bool CCatalogManifest::EarlierRecord(const char* kind, const CString& path, CatalogFileRecord& record) const {
   if (!m_earlierWhole) return false;
-  const CString relative = Relative(path);
+  const Line* line = EarlierLineOf(Relative(path));
   const std::string head = std::string(kind) + "\t";
-  for (const Line& line : m_earlier) {
-    if (line.path != relative || line.text.compare(0, head.size(), head) != 0) continue;
-    bool found = false;
-    return ReadRecordFields(FieldsOf(line.text), record, found);
-  }
-  return false;
+  if (!line || line->text.compare(0, head.size(), head) != 0) return false;
+  bool found = false;
+  return ReadRecordFields(FieldsOf(line->text), record, found);
 }
 
 bool CCatalogManifest::EarlierClaims(const CString& path, const CString& source) const {
@@ -305,10 +293,8 @@ bool CCatalogManifest::EarlierClaims(const CString& path, const CString& source)
 }
 
 const CCatalogManifest::Line* CCatalogManifest::EarlierLineOf(const CString& relative) const {
-  for (const Line& line : m_earlier) {
-    if (line.path == relative) return &line;
-  }
-  return nullptr;
+  const auto at = m_earlierAt.find(relative.Str());
+  return at == m_earlierAt.end() ? nullptr : &m_earlier[at->second];
 }
 
 std::string CCatalogManifest::KeptText(const Line& line) const {

@@ -46,6 +46,7 @@
 // catalog's files), after its own, in their order.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,9 @@ class CCatalogManifest {
   long m_startNanoseconds = 0;
   std::vector<Line> m_lines;
   std::vector<Line> m_earlier;
+  // Where each path's line is, in m_lines and (its first) in m_earlier.
+  std::map<std::string, size_t> m_lineAt;
+  std::map<std::string, size_t> m_earlierAt;
   bool m_earlierWhole = false;
   std::vector<CString> m_removed;  // kept out of the earlier lines too
 };

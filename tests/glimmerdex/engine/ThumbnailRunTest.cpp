@@ -199,7 +199,9 @@ TEST_F(ThumbnailRunTest, StopKeepsEveryThumbnailWrittenWhole) {
     for (int row = 0; row < list.GetEntryCount(); ++row) {
       SCOPED_TRACE(row);
       const bool made = list.GetEntry(row)->thumbnail != nullptr;
-      if (row < 3) EXPECT_TRUE(made);
+      if (row < 3) {
+        EXPECT_TRUE(made);
+      }
       if (row >= 3 && made) ++kept;
       const std::string& path = thumbnails[static_cast<size_t>(row)];
       if (made) {
@@ -212,7 +214,9 @@ TEST_F(ThumbnailRunTest, StopKeepsEveryThumbnailWrittenWhole) {
         EXPECT_FALSE(std::filesystem::exists(path));
       }
     }
-    if (jobs == 1) EXPECT_EQ(kept, 0);
+    if (jobs == 1) {
+      EXPECT_EQ(kept, 0);
+    }
     for (const auto& item : std::filesystem::directory_iterator(Folder(("out" + tag).c_str()))) {
       EXPECT_NE(item.path().filename().string().rfind(".gxtmp-", 0), 0u) << item.path();
     }
