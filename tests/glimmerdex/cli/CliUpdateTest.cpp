@@ -219,7 +219,9 @@ TEST_F(CliUpdateTest, EachChangeRemakesWhatItTouches) {
     for (const std::string& name : c.numbered) EXPECT_TRUE(fs::exists(m_out + "/" + name)) << name;
     // What was made again is what a full run makes.
     const bool sameSettings = std::find(c.options.begin(), c.options.end(), "--quality") == c.options.end();
-    if (sameSettings && c.numbered.empty()) EXPECT_TRUE(Output() == full);
+    if (sameSettings && c.numbered.empty()) {
+      EXPECT_TRUE(Output() == full);
+    }
   }
 }
 }  // namespace
