@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "glimmerdex/engine/CatalogFileRecord.h"
 #include "glimmerdex/engine/FolderScan.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/NativeName.h"
@@ -235,4 +236,42 @@ TEST_F(CatalogManifestTest, ScanPassesOverTheClaimedFilesAndASkippedFolder) {
   EXPECT_EQ(scan(root + "/out", skipRoot), (std::vector<CString>{root + "/out/d.jpg", root + "/out/e.jpg"}));
 }
 
+}  // namespace
+
+namespace {
+// A manifest an earlier version wrote: records with four source parts (no
+// ctime), copy lines without their source's path, pages without targets.
+// Its thumbnails stay the catalog's; its copy stays so only for a run that
+// copies the very source its record names; its page claims nothing.
+TEST_F(CatalogManifestTest, AnEarlierVersionsManifestIsReadUnderTheRule) {
+  Touch(In("card/a.jpg"));
+  Touch(In("card/b.jpg"));
+  for (const char* name : {"a@.jpeg", "a.jpg", "index1.html"}) Touch(In(name));
+  auto fields = [this](const char* source, const char* file) {
+    CFileStamp s;
+    CFileStamp t;
+    EXPECT_TRUE(GetFileStamp(In(source), s));
+    EXPECT_TRUE(GetFileStamp(In(file), t));
+    std::string text = RecordFields(CatalogFileRecord{"m", s, t});
+    const size_t ctime = text.rfind(',', text.find("\ttarget="));
+    return text.erase(ctime, text.find("\ttarget=") - ctime);
+  };
+  WriteManifest("Glimmerdex Catalog Files\r\nVersion=1\r\n"
+                "thumbnail\ta@.jpeg" + fields("card/a.jpg", "a@.jpeg") + "\r\n"
+                "copy\ta.jpg" + fields("card/a.jpg", "a.jpg") + "\r\n"
+                "page\tindex1.html\r\nEnd=3\r\n");
+  EXPECT_EQ(CCatalogManifest::ListedPaths(Folder()), std::vector<CString>{"a@.jpeg"});
+  CCatalogManifest manifest(Folder());
+  EXPECT_TRUE(manifest.EarlierClaims(In("a@.jpeg")));
+  EXPECT_TRUE(manifest.EarlierClaims(In("a.jpg"), In("card/a.jpg")));
+  EXPECT_FALSE(manifest.EarlierClaims(In("a.jpg"), In("card/b.jpg")));
+  EXPECT_FALSE(manifest.EarlierClaims(In("a.jpg")));
+  EXPECT_FALSE(manifest.EarlierClaims(In("index1.html")));
+  // Its records are read, and never hold: the files are made again.
+  CatalogFileRecord record;
+  ASSERT_TRUE(manifest.EarlierRecord(CCatalogManifest::kThumbnail, In("a@.jpeg"), record));
+  CFileStamp now;
+  ASSERT_TRUE(GetFileStamp(In("card/a.jpg"), now));
+  EXPECT_FALSE(RecordStillHolds(record, "m", now, In("a@.jpeg")));
+}
 }  // namespace
