@@ -173,6 +173,7 @@ TEST_F(CliUpdateTest, EachChangeRemakesWhatItTouches) {
       // Times are compared with what was recorded, never with each other.
       {"a source's time set far ahead of its thumbnail's, before the first run", nullptr, {"--update"}, none, none},
       {"other settings", nullptr, {"--update", "--quality", "50"}, all, all},
+      {"colours by profile turned off", nullptr, {"--update", "--no-colour-profile"}, all, all},
       {"no --update", nullptr, {}, all, all},
       {"the manifest removed", [manifest](CliUpdateTest& t) { fs::remove(manifest(t)); }, {"--update"}, none, none,
        {"p0-2@.jpeg", "p1-2@.jpeg", "p2-2@.jpeg", "p3-2@.jpeg", "p0-2.bmp", "p1-2.png", "p2-2.jpg", "p3-2.ppm"}},
