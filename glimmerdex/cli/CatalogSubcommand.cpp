@@ -131,7 +131,7 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
   try {
     maker.update = a.update;
     if (!a.saveStyle.empty()) html.styleFile = PathFromArgument(a.saveStyle);
-    StopRunOnInterrupt();
+    StopRunOnSignals();
     failed = MakeCatalogThumbnails(maker, list, host, options);
     html.Make(&list, &maker.Names());
     failed += html.FailedCopies();
@@ -139,7 +139,10 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
     if (pages > 0) PrintLine(stdout, settings.saveDirectory + html.PageName(1, pages));
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK);
-    return RunInterrupted() ? kExitStopped : kExitSomeFailed;
+    if (!RunInterrupted()) return kExitSomeFailed;
+    // No pages for a stopped run: it names the files it kept, unless quiet.
+    if (!a.quiet) PrintRunFiles(list, maker);
+    return StoppedRunStatus();
   } catch (const std::bad_alloc&) {
     AfxMessageBox(kNoMemory, MB_OK);
     return kExitSomeFailed;

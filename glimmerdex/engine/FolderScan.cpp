@@ -78,7 +78,7 @@ CString JoinPath(const CString& folder, const CString& name) {
   return folder + kPathSeparator + name;
 }
 
-// The catalog files of folder (its manifest and the files it lists), as the
+// The catalog files of folder (its manifest and the files it claims), as the
 // scan spells their paths, added to skipped; entries are the folder's.
 void NoteCatalogFiles(const CString& folder, const std::vector<CFolderEntry>& entries, std::set<std::string>& skipped) {
   const bool hasManifest = std::any_of(entries.begin(), entries.end(), [](const CFolderEntry& entry) {

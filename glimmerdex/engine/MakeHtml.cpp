@@ -251,6 +251,9 @@ void CMakeHtml::Make(CImageFileSource* source, const std::vector<RunRowNames>* n
   const int pages = static_cast<int>((static_cast<std::uint64_t>(count) + perPage - 1) / perPage);
   m_pages = pages;
   if (settings->designType == kDesignModern) {
+    // What a writer killed there left (the save folder's are gone already,
+    // with the thumbnails' run).
+    RemoveAbandonedTempFiles(settings->saveDirectory + CModernPages::kViewerFolder);
     CModernPages(*this).Write(perPage, pages);
   } else {
     for (int page = 1; page <= pages; ++page) {
@@ -276,7 +279,7 @@ void CMakeHtml::WriteManifest(int pages) {
     if (!PathExists(entry.path)) {
       manifest.Remove(copy);
     } else if (!IsSameFile(entry.path, copy)) {
-      manifest.Add(CCatalogManifest::kCopy, copy);
+      manifest.Add(CCatalogManifest::kCopy, copy, entry.path);
     }
   }
   for (const std::string& name : m_copiedPictures) manifest.Add(CCatalogManifest::kPicture, folder + name.c_str());

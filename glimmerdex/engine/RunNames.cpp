@@ -67,10 +67,12 @@ class CNameClaims {
  public:
   explicit CNameClaims(const RunNamingRules& rules) : m_rules(rules) {}
 
-  bool IsFree(const CString& folder, const CString& name, int row, Role role) {
+  bool IsFree(const CString& folder, const CString& name, int row, Role role, const CString& source) {
+    bool owned = false;
     for (const std::string& key : KeysOf(folder, name)) {
       const auto it = m_owners.find(key);
       if (it == m_owners.end()) continue;
+      owned = true;
       const Owner& owner = it->second;
       const bool ownSource = owner.row == row && owner.role == Role::kSource;
       // A copy that lands on its own source is no copy at all; a result
@@ -78,7 +80,7 @@ class CNameClaims {
       if (!ownSource) return false;
       if (role == Role::kResult && !m_rules.resultMayReplaceSource) return false;
     }
-    return true;
+    return owned || !m_rules.isUsersFile || !m_rules.isUsersFile(folder + name, source);
   }
 
   // The first row to claim a name keeps it.
@@ -195,7 +197,7 @@ std::vector<RunRowNames> NameRunFiles(const CImageFileSource& rows, const RunNam
   // row is never taken by an earlier row's number.
   for (Wanted& w : wanted) {
     const CString name = NameFor(*rows.GetEntry(w.row), rules, w.role, 1);
-    if (!claims.IsFree(w.folder, name, w.row, w.role)) continue;
+    if (!claims.IsFree(w.folder, name, w.row, w.role, rows.GetEntry(w.row)->path)) continue;
     claims.Claim(w.folder, name, w.row, w.role);
     w.settled = true;
     w.name = name;
@@ -203,7 +205,7 @@ std::vector<RunRowNames> NameRunFiles(const CImageFileSource& rows, const RunNam
   for (Wanted& w : wanted) {
     for (int number = 2; !w.settled; ++number) {
       const CString name = NameFor(*rows.GetEntry(w.row), rules, w.role, number);
-      if (!claims.IsFree(w.folder, name, w.row, w.role)) continue;
+      if (!claims.IsFree(w.folder, name, w.row, w.role, rows.GetEntry(w.row)->path)) continue;
       claims.Claim(w.folder, name, w.row, w.role);
       w.settled = true;
       w.name = name;

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "platform/files/File.h"
 #include "platform/files/FileException.h"
@@ -74,6 +76,25 @@ void CopyFileTo(const CString& source, const CString& target, bool failIfExists)
   out.Close();
   in.Close();
   replace.Commit();
+}
+
+bool HaveSameBytes(const CString& a, const CString& b) {
+  try {
+    CFile first(a, CFile::modeRead | CFile::typeBinary);
+    CFile second(b, CFile::modeRead | CFile::typeBinary);
+    if (first.GetLength() != second.GetLength()) return false;
+    std::vector<char> left(256 * 1024);
+    std::vector<char> right(left.size());
+    for (;;) {
+      const UINT got = first.Read(left.data(), static_cast<UINT>(left.size()));
+      // A file that grew or shrank since its length was taken differs.
+      if (second.Read(right.data(), static_cast<UINT>(right.size())) != got) return false;
+      if (got == 0) return true;
+      if (std::memcmp(left.data(), right.data(), got) != 0) return false;
+    }
+  } catch (const CFileException&) {
+    return false;
+  }
 }
 
 int DeleteFileAt(const CString& path) {
@@ -144,6 +165,8 @@ bool GetFileStamp(const CString& path, CFileStamp& stamp) {
   stamp.mtimeNanoseconds = st.st_mtim.tv_nsec;
   stamp.device = static_cast<ULONGLONG>(st.st_dev);
   stamp.inode = static_cast<ULONGLONG>(st.st_ino);
+  stamp.ctimeSeconds = static_cast<long long>(st.st_ctim.tv_sec);
+  stamp.ctimeNanoseconds = st.st_ctim.tv_nsec;
   return true;
 }
 

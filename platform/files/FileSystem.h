@@ -34,6 +34,8 @@ PX_DLL_EXPORT bool IsSameFile(const CString& a, const CString& b);
 // so that a failed copy leaves an earlier target as it was. Copying a file
 // onto itself does nothing. Throws CFileException.
 PX_DLL_EXPORT void CopyFileTo(const CString& source, const CString& target, bool failIfExists = false);
+// True when both files can be read whole and hold the same bytes.
+PX_DLL_EXPORT bool HaveSameBytes(const CString& a, const CString& b);
 // Deletes a file; returns 0 or the errno value of the failure.
 PX_DLL_EXPORT int DeleteFileAt(const CString& path);
 // Creates one folder; returns 0 or the errno value (EEXIST when it exists).
@@ -56,15 +58,18 @@ PX_DLL_EXPORT void ListFolder(const CString& folder, const std::function<void(co
 PX_DLL_EXPORT bool GetFileIdentity(const CString& path, ULONGLONG& device, ULONGLONG& inode);
 
 // One state of a file: its size, its modification time to the nanosecond,
-// its device and inode. A file written, replaced or moved in between has
-// another stamp (short of a write that keeps the size and sets the time
-// back).
+// its device and inode, and the time its inode last changed (ctime). A file
+// written, replaced or moved in between has another stamp: a write that
+// keeps the size and sets the modification time back still moves the
+// ctime, which no user tool sets.
 struct CFileStamp {
   ULONGLONG size = 0;
   long long mtimeSeconds = 0;
   long mtimeNanoseconds = 0;
   ULONGLONG device = 0;
   ULONGLONG inode = 0;
+  long long ctimeSeconds = 0;
+  long ctimeNanoseconds = 0;
   bool operator==(const CFileStamp&) const = default;
 };
 // False when the name does not exist or cannot be read.

@@ -269,9 +269,16 @@ TEST_F(ListViewTest, FolderScanPassesOverTheFilesOfACatalogInIt) {
   for (const char* name : {"/a.bmp", "/a@.jpeg", "/b.png", "/sub/b.png", "/sub/c.jpg", "/sub/c@.jpeg"}) {
     WritePicture(m_host, root + name, 2, 2);
   }
+  // Lines of a run cut short: each claims its file (newer than the start);
+  // the copy while its source is there.
+  const CString claim = "\tstarted=1000000000.000000000";
+  ULONGLONG device = 0;
+  ULONGLONG inode = 0;
+  ASSERT_TRUE(GetFileIdentity(root + "/sub/b.png", device, inode));
+  const CString from = ("\tfrom=" + std::to_string(device) + "," + std::to_string(inode) + ",").c_str();
   WriteText(root + "/glimmerdex-catalog.txt",
-            "Glimmerdex Catalog Files\r\nVersion=1\r\nthumbnail\ta@.jpeg\r\ncopy\tb.png\r\n"
-            "thumbnail\tsub/c@.jpeg\r\npage\tindex1.html\r\n");
+            "Glimmerdex Catalog Files\r\nVersion=1\r\nthumbnail\ta@.jpeg" + claim + "\r\ncopy\tb.png" + from + root +
+                "/sub/b.png" + claim + "\r\nthumbnail\tsub/c@.jpeg" + claim + "\r\npage\tindex1.html" + claim + "\r\n");
   m_host.ClearBoxes();
   m_host.QueueFolder(root);
   ASSERT_TRUE(m_host.SendCommand(*m_frame, kAddFolder));

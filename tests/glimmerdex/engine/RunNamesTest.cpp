@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -124,6 +125,29 @@ TEST_F(RunNamesTest, TitlesWithDotsAndAnEmptyList) {
   Expect(Rules("out"), {});
   List({"s/a.b.pcx", "t/a.b.bmp"});
   Expect(CatalogRules("out"), {"out/a.b@.jpeg", "out/a.b-2@.jpeg"}, {"out/a.b.pcx", "out/a.b.bmp"});
+}
+}  // namespace
+
+namespace {
+// Files of the user's in the save folder (a picture the catalog no longer
+// claims) keep their names: a thumbnail or copy that wants one gets the
+// next free number. A listed source there is still its own copy.
+TEST_F(RunNamesTest, AFileOfTheUsersKeepsItsName) {
+  List({"out/own.jpg", "card/DSC1.jpg", "card/th.jpg"});
+  for (const char* name : {"out/DSC1.jpg", "out/DSC1@.jpeg", "out/th-2@.jpeg"}) {
+    WriteTestPicture(m_scratch.Path() + "/out", std::filesystem::path(name).filename().c_str(), 4, 4);
+  }
+  WriteTestPicture(m_scratch.Path() + "/out", "th@.jpeg", 4, 4);  // the catalog's own
+  RunNamingRules rules = CatalogRules("out");
+  std::vector<std::string> asked;
+  rules.isUsersFile = [&](const CString& path, const CString&) {
+    asked.push_back(Relative(path));
+    return std::filesystem::exists(path.Str()) && Relative(path) != "out/th@.jpeg";
+  };
+  Expect(rules, {"out/own@.jpeg", "out/DSC1-2@.jpeg", "out/th@.jpeg"},
+         {"out/own.jpg", "out/DSC1-2.jpg", "out/th.jpg"});
+  // Never asked of a listed source's name.
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "out/own.jpg"), 0);
 }
 }  // namespace
 

@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "platform/files/File.h"
 #include "platform/files/FileSystem.h"
@@ -252,60 +255,33 @@ TEST(FileSystemTest, StampTellsEveryChangeOfTheFile) {
   EXPECT_FALSE(GetFileStamp(dir.File("none.jpg"), again));
 }
 
-// A name written over after its backup comes back as it was; one that had
-// no file has none again; a file nobody wrote over stays, and nothing of
-// the backup is left in the folder either way, nor after Discard.
-TEST(FileBackupTest, RestoreGivesTheNameBackAsItWas) {
-  struct Case {
-    const char* what;
-    bool before;   // a file of the name was there
-    bool written;  // the name was written over (through a replacement) meanwhile
-    bool restore;  // else Discard
-    std::vector<unsigned char> after;  // empty: no file
-  };
-  const std::vector<unsigned char> old = {1, 2, 3};
-  const std::vector<unsigned char> fresh = {9, 9};
-  const Case cases[] = {
-      {"written over, restored", true, true, true, old},
-      {"written over, discarded", true, true, false, fresh},
-      {"new, restored", false, true, true, {}},
-      {"new, discarded", false, true, false, fresh},
-      {"untouched, restored", true, false, true, old},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ScratchDir dir;
-    const std::string native = dir.Path() + "/a.png";
-    if (c.before) WriteBytes(native, old);
-    {
-      CFileBackup backup(dir.File("a.png"));
-      if (c.written) {
-        CReplaceFile replace(dir.File("a.png"));
-        WriteBytes(ToNativeName(replace.TempPath()), fresh);
-        replace.Commit();
-      }
-      if (c.restore) {
-        backup.Restore();
-      } else {
-        backup.Discard();
-      }
-    }
-    if (c.after.empty()) {
-      EXPECT_FALSE(std::filesystem::exists(native));
-    } else {
-      EXPECT_EQ(ReadBytes(native), c.after);
-    }
-    size_t files = 0;
-    for (const auto& item : std::filesystem::directory_iterator(dir.Path())) files += item.exists() ? 1 : 0;
-    EXPECT_EQ(files, c.after.empty() ? 0u : 1u);
-  }
-
-  // A folder of the name is never touched.
+// A later run removes what a killed writer left (a temporary file no one
+// holds the lock of) and nothing else: not a live writer's file, not a
+// link or a folder of such a name, not another name.
+TEST(ReplaceFileTest, OnlyAbandonedTemporaryFilesAreRemoved) {
   ScratchDir dir;
-  std::filesystem::create_directory(dir.Path() + "/d.png");
-  CFileBackup backup(dir.File("d.png"));
-  backup.Restore();
-  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "/d.png"));
+  const std::vector<unsigned char> bytes = {1, 2, 3};
+  WriteBytes(dir.Path() + "/.gxtmp-abcd1234", bytes);  // abandoned
+  WriteBytes(dir.Path() + "/.gxtmp-short", bytes);
+  WriteBytes(dir.Path() + "/.gxtmp-ABCD1234", bytes);
+  WriteBytes(dir.Path() + "/photo.jpg", bytes);
+  std::filesystem::create_directory(dir.Path() + "/.gxtmp-folder00");
+  std::filesystem::create_symlink("photo.jpg", dir.Path() + "/.gxtmp-link0000");
+  CReplaceFile live(dir.File("a.png"));
+  WriteBytes(ToNativeName(live.TempPath()), {9});
+
+  RemoveAbandonedTempFiles(CString(dir.Path().c_str()));
+
+  std::set<std::string> left;
+  for (const auto& item : std::filesystem::directory_iterator(dir.Path())) left.insert(item.path().filename().string());
+  const std::string liveName = std::filesystem::path(ToNativeName(live.TempPath())).filename().string();
+  EXPECT_EQ(left, (std::set<std::string>{".gxtmp-short", ".gxtmp-ABCD1234", "photo.jpg", ".gxtmp-folder00",
+                                         ".gxtmp-link0000", liveName}));
+  live.Commit();
+  EXPECT_EQ(ReadBytes(dir.Path() + "/a.png"), std::vector<unsigned char>{9});
+  // Once committed the lock is gone with the name: nothing more to remove.
+  RemoveAbandonedTempFiles(CString(dir.Path().c_str()));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() + "/a.png"));
 }
 
 TEST(MessageBoxTest, HeadlessHostRecordsAndAnswers) {
