@@ -43,14 +43,16 @@ void Crop(CPxImage& image, const ConvertSettings& s) {
 // Read, cut, palette, write: what a worker does. False when no result was
 // written; the read or write failure is shown in box.
 bool ConvertAndWrite(CPxImage& image, const CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry,
-                     const CString& path, RowFailureBox& box) {
+                     const CString& path, RowFailureBox& box, const std::function<void()>& betweenSteps) {
   if (!output.ReadSource(image, entry, box)) return false;
   if (s.format == 2) image.SetQuality(s.quality);
+  betweenSteps();
   if (s.crop != 0) Crop(image, s);
   if (s.format == 0 || s.format == 1) {
     if (s.tryIndex8 != 0) image.Effect(CPxImage::EffectToIndex8);
     if (s.tryIndex4 != 0) image.Effect(CPxImage::EffectToIndex4);
   }
+  betweenSteps();
   return output.WriteResult(image, entry, path, box);
 }
 
@@ -72,9 +74,9 @@ CConvertSteps::CConvertSteps(CMakeThumbnail& output, const ConvertSettings& sett
 unsigned long long CConvertSteps::MemoryNeed(const CImageFile& entry) const { return m_output.ConversionNeed(entry); }
 
 bool CConvertSteps::Make(CPxImage& image, int, const CImageFile& entry, const CString& path,
-                         const std::function<void()>&) const {
+                         const std::function<void()>& betweenSteps) const {
   RowFailureBox rowBox{m_boxFlags, m_boxAddition};
-  if (ConvertAndWrite(image, m_output, m_settings, entry, path, rowBox)) return true;
+  if (ConvertAndWrite(image, m_output, m_settings, entry, path, rowBox, betweenSteps)) return true;
   if (rowBox.answer == IDCANCEL) throw CString(kCancelled);
   return false;
 }
@@ -92,7 +94,7 @@ void CConvertSteps::Keep(int row, CImageFile&, const CString& path) {
 bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry,
                   const CString& path, RowFailureBox* rowBox) {
   RowFailureBox plainBox{kIcon, CString()};
-  if (!ConvertAndWrite(image, output, s, entry, path, rowBox ? *rowBox : plainBox)) return false;
+  if (!ConvertAndWrite(image, output, s, entry, path, rowBox ? *rowBox : plainBox, [] {})) return false;
   FinishConversion(output, s, entry, path);
   return true;
 }

@@ -20,6 +20,7 @@
 #include "glimmerdex/engine/ImageFileSource.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
 #include "glimmerdex/engine/MemoryBudget.h"
+#include "pixora/core/PxRowSink.h"
 #include "pixora/image/PxImage.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ui/UiHost.h"
@@ -316,6 +317,7 @@ class CThumbnailRun {
 
   int RunSequential() {
     CPxImage image;
+    image.SetStopFlag(&m_stop);
     const int count = Count();
     auto checkStop = [this] {
       if (StopNow()) ThrowStopped();
@@ -324,7 +326,13 @@ class CThumbnailRun {
       m_observer.RowStarted(row, count, Entry(row).fileName);
       checkStop();
       const size_t shown = m_boxes.FailuresShown();
-      if (!m_steps.Make(image, row, Entry(row), Result(row), checkStop)) {
+      bool written = false;
+      try {
+        written = m_steps.Make(image, row, Entry(row), Result(row), checkStop);
+      } catch (const CPxReadStopped&) {
+        ThrowStopped();
+      }
+      if (!written) {
         ++m_failed;
         continue;
       }
@@ -493,6 +501,8 @@ class CThumbnailRun {
   // usual.
   void Work(int worker) {
     CPxImage image;
+    // A stop ends the read of the row being made at its next batch of rows.
+    image.SetStopFlag(&m_stop);
     // The need is read from the header by the coder, which may show what
     // the read will show again; those boxes are dropped.
     CDroppedBoxes dropped(m_options.workerAnswer);
@@ -550,6 +560,10 @@ class CThumbnailRun {
     try {
       checkStop();
       outcome.written = m_steps.Make(image, row, Entry(row), Result(row), checkStop);
+    } catch (const CPxReadStopped&) {
+      // The read gave the row up for the user's stop: nothing of it is left.
+      outcome.stop = std::make_exception_ptr(m_stoppedText);
+      LowerStopRow(row);
     } catch (...) {
       outcome.stop = std::current_exception();
       LowerStopRow(row);
