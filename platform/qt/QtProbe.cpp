@@ -303,6 +303,32 @@ std::vector<std::string> OpenBoxButtons() {
   return texts;
 }
 
+namespace {
+QMessageBox* OpenBox() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(widget);
+    if (box && box->isVisible()) return box;
+  }
+  return nullptr;
+}
+}  // namespace
+
+std::string OpenBoxOwnerTitle() {
+  QMessageBox* box = OpenBox();
+  QWidget* owner = box ? box->parentWidget() : nullptr;
+  return owner ? Utf8(owner->window()->windowTitle()) : std::string();
+}
+
+bool OpenBoxAboveItsOwner() {
+  QMessageBox* box = OpenBox();
+  QWidget* owner = box ? box->parentWidget() : nullptr;
+  if (!owner) return false;
+  QWindow* window = box->windowHandle();
+  const bool transient = window && window->transientParent() == owner->window()->windowHandle();
+  const bool ownerOnTop = owner->window()->windowFlags() & Qt::WindowStaysOnTopHint;
+  return transient && (!ownerOnTop || (box->windowFlags() & Qt::WindowStaysOnTopHint));
+}
+
 bool ShowsHorizontalScrollBar(const WndNode* list) {
   QTreeWidget* tree = Tree(list);
   return tree && tree->horizontalScrollBar()->isVisible();

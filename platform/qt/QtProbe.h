@@ -59,6 +59,11 @@ PX_DLL_EXPORT int AcceptOpenBoxes();
 PX_DLL_EXPORT std::vector<std::string> OpenBoxButtons();
 // The texts of the message boxes that are showing.
 PX_DLL_EXPORT std::vector<std::string> OpenBoxTexts();
+// The title of the window that owns the message box showing (its
+// transient parent; empty for none), and whether the box is kept above
+// that window: a box owned by a window kept on top is kept on top too.
+PX_DLL_EXPORT std::string OpenBoxOwnerTitle();
+PX_DLL_EXPORT bool OpenBoxAboveItsOwner();
 // Saves a picture of the message box that is showing as PNG.
 PX_DLL_EXPORT bool SaveOpenBoxScreenshot(const std::string& path);
 

@@ -242,6 +242,7 @@ TEST_F(ProgressRunTest, ProgressFollowsTheListAndCancelStopsTheWorkers) {
     CWnd* progress = CWnd::GetFocus();
     if (!progress || !progress->GetDlgItem(CProgressWnd::kIdText)) return;
     const CString text = progress->GetDlgItemText(CProgressWnd::kIdText);
+    if (text == CProgressWnd::kStoppingText) return;
     const int row = std::stoi(text.Str());
     if (shown.empty() || shown.back() != row) shown.push_back(row);
     EXPECT_EQ(text.Mid(text.Find('/')).Left(4), "/ 16");

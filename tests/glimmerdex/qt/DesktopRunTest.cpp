@@ -2,7 +2,8 @@
 // host (offscreen): the JPEG writer's question of every palette picture
 // comes up as Qt's message box on the GUI thread, one row after the other,
 // while the progress window shows that row, and each worker writes once it
-// has its answer. (The probe sees no widget while a run is going: the run
+// has its answer; each box is owned by the progress window and shown above
+// it. (The probe sees no widget while a run is going: the run
 // puts its own host in front of Qt's.)
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@
 #include "tests/support/TestSupport.h"
 
 namespace {
+std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
 // A picture of 216 colours in a palette, which JPEG cannot hold as it is.
 void WritePalettePicture(const CString& path, int width, int height) {
   RGBQUAD palette[256] = {};
@@ -52,6 +55,8 @@ class DesktopRunQt : public DesktopAppTest {
 struct BoxAnswerer {
   int accepted = 0;
   std::vector<std::string> progressTexts;
+  std::vector<std::string> ownerTitles;  // of each box's owner
+  int aboveOwner = 0;                    // boxes kept above their owner
   bool done = false;
 
   void Schedule() {
@@ -64,6 +69,8 @@ struct BoxAnswerer {
             progressTexts.push_back(ToUtf8ForTest(text->GetWindowText()));
           }
         }
+        ownerTitles.push_back(QtProbe::OpenBoxOwnerTitle());
+        if (QtProbe::OpenBoxAboveItsOwner()) ++aboveOwner;
         accepted += QtProbe::AcceptOpenBoxes();
       }
       Schedule();
@@ -93,6 +100,9 @@ TEST_F(DesktopRunQt, WorkersQuestionsAreAskedOnTheGuiThreadInListOrder) {
   QtProbe::ProcessEvents();
 
   EXPECT_EQ(answerer.accepted, 10);
+  // Each box is the progress window's, above it.
+  EXPECT_EQ(answerer.aboveOwner, 10);
+  for (const std::string& title : answerer.ownerTitles) EXPECT_EQ(title.rfind(U8(u8"フォーマット変換中..."), 0), 0u) << title;
   ASSERT_EQ(answerer.progressTexts.size(), 10u);
   for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(answerer.progressTexts[static_cast<size_t>(i)], std::to_string(i + 1) + " / 10  p" + std::to_string(i) + ".png");
