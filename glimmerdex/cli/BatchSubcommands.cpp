@@ -32,6 +32,8 @@ const char kNoPictures[] = "処理する画像がありません。";
 const char kNoFolder[] = "保存するディレクトリが指定されていません。";
 const char kConvertStopped[] = "フォーマット変換が中止されました。";
 const char kNoMemory[] = "メモリが足りません。";
+const char kOneWrittenAt24[] = "1 picture has more colours than the palette holds and was written at 24 bits";
+const char kWrittenAt24[] = "%d pictures have more colours than the palette holds and were written at 24 bits";
 
 // The options both commands take besides their settings: the list, the
 // answers and the display.
@@ -179,7 +181,9 @@ int RunConvert(const ConvertArguments& a, CHeadlessHost& host) {
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     return kExitStopped;
   }
-  CConvertSteps steps(output, s, MB_ICONEXCLAMATION, CString());
+  // A palette refused for a picture's colours is counted, not shown for
+  // each picture: the picture is written at 24 bits and the row is done.
+  CConvertSteps steps(output, s, MB_ICONEXCLAMATION, CString(), false);
   int exitStatus = kExitDone;
   const int failed =
       RunShowingItsEnd([&] { return RunCommandLineRows(output, steps, list, host, options); }, exitStatus);
@@ -188,6 +192,12 @@ int RunConvert(const ConvertArguments& a, CHeadlessHost& host) {
     for (int row = 0; row < list.GetEntryCount(); ++row) {
       if (steps.Written(row)) PrintLine(stdout, output.Names()[static_cast<size_t>(row)].result);
     }
+  }
+  if (const int at24 = steps.KeptAt24(); at24 > 0) {
+    std::fflush(stdout);
+    CString line;
+    line.Format(kWrittenAt24, at24);
+    PrintLine(stderr, at24 == 1 ? CString(kOneWrittenAt24) : line);
   }
   if (exitStatus != kExitDone) return exitStatus;
   return failed == 0 && allAdded ? kExitDone : kExitSomeFailed;

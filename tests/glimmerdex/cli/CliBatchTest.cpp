@@ -208,14 +208,26 @@ TEST_F(CliBatchTest, ExitStatusSaysWhetherEveryFileWasDone) {
   EXPECT_EQ(r.err.find("broken.png", r.err.find(broken) + broken.size()), std::string::npos) << r.err;
   EXPECT_EQ(Lines(r.out).size(), sources.size() - 1);
 
-  // A palette the pictures cannot take is a failure, though the file is
-  // written as it is.
-  args = {"convert", "-o", out, "--format", "png", "--index8", sources[0]};
-  r = RunCli(args, m_scratch.Path());
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(Lines(r.out).size(), 1u);
+  // A palette the pictures' colours do not fit leaves them written at 24
+  // bits: no failure, and one line for the run in place of a box for each.
+  for (const std::vector<std::string>& pictures :
+       {std::vector<std::string>{sources[0]}, std::vector<std::string>{sources[0], sources[1]}}) {
+    args = {"convert", "-o", out, "--format", "png", "--index8"};
+    args.insert(args.end(), pictures.begin(), pictures.end());
+    r = RunCli(args, m_scratch.Path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(r.out).size(), pictures.size());
+    const std::string line = pictures.size() == 1
+                                 ? "1 picture has more colours than the palette holds and was written at 24 bits"
+                                 : "2 pictures have more colours than the palette holds and were written at 24 bits";
+    EXPECT_EQ(Lines(r.err), std::vector<std::string>{line});
+    const CliResult info = RunCli({"info", out + "/p0.png"}, m_scratch.Path());
+    EXPECT_NE(info.out.find("24 bpp"), std::string::npos) << info.out;
+  }
   args = {"convert", "-o", out, "--format", "png", sources[0]};
-  EXPECT_EQ(RunCli(args, m_scratch.Path()).status, 0);
+  r = RunCli(args, m_scratch.Path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
 }
 
 // Two sources whose results share a name, with deletion: each gets its
