@@ -44,6 +44,7 @@ struct BatchArguments {
   bool quiet = false;
   int jobs = 1;
   std::string memory;
+  std::string progress = "line";
 };
 
 struct ReduceArguments : BatchArguments {
@@ -65,6 +66,7 @@ void AddBatchOptions(CLI::App* command, BatchArguments& a) {
       ->check(CLI::Range(1, 1024).description(""))
       ->option_text("N");
   AddMemoryOption(command, a.memory);
+  AddProgressOption(command, a.progress);
 }
 
 // The options on top of the settings; false after saying why.
@@ -136,8 +138,9 @@ int RunReduce(const ReduceArguments& a, CHeadlessHost& host) {
   CImageFileList list;
   bool allAdded = true;
   if (!BuildList(a, list, allAdded)) return kExitStopped;
-  const CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.memory, a.quiet, a.yes);
+  CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.memory, a.quiet, a.yes, a.progress);
   CMakeThumbnail maker;
+  options.results = [&](int row) { return RunFilesOf(list, maker, row); };
   // The folder's question answered No, or a folder that cannot be made:
   // nothing is made.
   try {
@@ -148,8 +151,11 @@ int RunReduce(const ReduceArguments& a, CHeadlessHost& host) {
   }
   int exitStatus = kExitDone;
   const int failed = RunShowingItsEnd([&] { return MakeCatalogThumbnails(maker, list, host, options); }, exitStatus);
-  // A stopped run names what it kept, unless quiet.
-  if (exitStatus == kExitDone || (RunInterrupted() && !a.quiet)) PrintRunFiles(list, maker);
+  // A stopped run names what it kept, unless quiet; the JSON lines named
+  // every file.
+  if (!options.jsonProgress && (exitStatus == kExitDone || (RunInterrupted() && !a.quiet))) {
+    PrintRunFiles(list, maker);
+  }
   if (exitStatus != kExitDone) return exitStatus;
   return failed == 0 && allAdded ? kExitDone : kExitSomeFailed;
 }
@@ -166,7 +172,7 @@ int RunConvert(const ConvertArguments& a, CHeadlessHost& host) {
   CImageFileList list;
   bool allAdded = true;
   if (!BuildList(a, list, allAdded)) return kExitStopped;
-  CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.memory, a.quiet, a.yes);
+  CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.memory, a.quiet, a.yes, a.progress);
   // A row fails when it writes nothing or shows a failure (a crop or
   // palette refusal, a source that could not be deleted); a question
   // answered Yes is no failure.
@@ -184,11 +190,15 @@ int RunConvert(const ConvertArguments& a, CHeadlessHost& host) {
   // A palette refused for a picture's colours is counted, not shown for
   // each picture: the picture is written at 24 bits and the row is done.
   CConvertSteps steps(output, s, MB_ICONEXCLAMATION, CString(), false);
+  options.results = [&](int row) {
+    return steps.Written(row) ? std::vector<CString>{output.Names()[static_cast<size_t>(row)].result}
+                              : std::vector<CString>{};
+  };
   int exitStatus = kExitDone;
   const int failed =
       RunShowingItsEnd([&] { return RunCommandLineRows(output, steps, list, host, options); }, exitStatus);
   // A stopped run names what it kept, unless quiet.
-  if (exitStatus == kExitDone || (RunInterrupted() && !a.quiet)) {
+  if (!options.jsonProgress && (exitStatus == kExitDone || (RunInterrupted() && !a.quiet))) {
     for (int row = 0; row < list.GetEntryCount(); ++row) {
       if (steps.Written(row)) PrintLine(stdout, output.Names()[static_cast<size_t>(row)].result);
     }

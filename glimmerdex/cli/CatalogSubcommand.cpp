@@ -50,6 +50,7 @@ struct CatalogArguments {
   bool quiet = false;
   int jobs = 1;
   std::string memory;
+  std::string progress = "line";
   // The options of the settings record.
   std::unique_ptr<CSettingOptions<CatalogSettings>> settings;
 };
@@ -115,9 +116,10 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
     return kExitStopped;
   }
 
-  const CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.memory, a.quiet, a.yes);
+  CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.memory, a.quiet, a.yes, a.progress);
   CMakeThumbnail maker;
   CMakeHtml html;
+  options.results = [&](int row) { return RunFilesOf(list, maker, row); };
   // What is refused before the first row (the save folder's question
   // answered No, a folder that cannot be made, settings the pages cannot
   // take) makes nothing.
@@ -136,12 +138,13 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
     html.Make(&list, &maker.Names());
     failed += html.FailedCopies();
     const int pages = PageCount(settings, list.GetEntryCount());
-    if (pages > 0) PrintLine(stdout, settings.saveDirectory + html.PageName(1, pages));
+    // With JSON lines, standard output holds nothing else.
+    if (pages > 0) PrintLine(options.jsonProgress ? stderr : stdout, settings.saveDirectory + html.PageName(1, pages));
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK);
     if (!RunInterrupted()) return kExitSomeFailed;
     // No pages for a stopped run: it names the files it kept, unless quiet.
-    if (!a.quiet) PrintRunFiles(list, maker);
+    if (!a.quiet && !options.jsonProgress) PrintRunFiles(list, maker);
     return StoppedRunStatus();
   } catch (const std::bad_alloc&) {
     AfxMessageBox(kNoMemory, MB_OK);
@@ -187,6 +190,7 @@ void RegisterCatalogCommand(CLI::App& app, CliContext& context) {
       ->check(CLI::Range(1, 1024).description(""))
       ->option_text("N");
   AddMemoryOption(catalog, a->memory);
+  AddProgressOption(catalog, a->progress);
   catalog->footer(kExitStatusHelp);
   catalog->callback([a, &context] { context.exitStatus = RunCatalog(*a, context.host); });
 }

@@ -151,6 +151,13 @@ void CProgressWnd::SetText(const char* format, ...) {
   m_text.SetWindowText(CutAtCharacter(text, kMaxText));
 }
 
+bool CProgressWnd::TextFits(const CString& text) const {
+  if (!m_text.GetSafeHwnd()) return true;
+  CRect line;
+  m_text.GetWindowRect(&line);
+  return UiHost().MeasureText(m_font, text).cx <= line.Width();
+}
+
 int CProgressWnd::StepIt() {
   if (!GetSafeHwnd()) return m_pos;
   if (!IsWindowVisible()) ShowWindow(SW_SHOWNA);

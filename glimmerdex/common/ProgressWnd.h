@@ -41,6 +41,8 @@ class CProgressWnd : public CWnd {
   void SetLayout(int lines, int width);
   // The text line, formatted printf-style and cut to 511 bytes.
   void SetText(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Whether text fits the text line's width in the window's font.
+  bool TextFits(const CString& text) const;
   int StepIt();
   // Moves the bar; the caption shows the percentage. Returns the bar's
   // previous position.

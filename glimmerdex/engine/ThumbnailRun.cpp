@@ -324,6 +324,7 @@ class CThumbnailRun {
     };
     for (int row = 0; row < count; ++row) {
       m_observer.RowStarted(row, count, Entry(row).fileName);
+      m_observer.ShowProgress(row, count, {Entry(row).fileName});
       checkStop();
       const size_t shown = m_boxes.FailuresShown();
       bool written = false;
@@ -334,6 +335,7 @@ class CThumbnailRun {
       }
       if (!written) {
         ++m_failed;
+        m_observer.RowFailed(row);
         continue;
       }
       Finish(row, m_boxes.FailuresShown() != shown);
@@ -350,12 +352,14 @@ class CThumbnailRun {
     m_order = m_options.workersWaitForAnswers ? m_working : LargestFirst();
     PlanChains();
     m_stopRow = count;
+    m_rowsOver = count - static_cast<int>(m_working.size());
     m_budget = std::make_unique<CMemoryBudget>(m_options.memoryBudget, jobs);
     CWorkers workers(*this, jobs);
     int waited = 0;  // the rows whose outcome was taken
     try {
       for (int row = 0; row < count; ++row) {
         m_observer.RowStarted(row, count, Entry(row).fileName);
+        ShowProgress();
         // Once the user asked to stop, no row is finished any more: the
         // results the workers wrote ahead are kept as they are.
         if (StopNow()) ThrowStopped();
@@ -367,6 +371,7 @@ class CThumbnailRun {
           Finish(row, std::any_of(outcome.boxes.begin(), outcome.boxes.end(), IsFailure));
         } else {
           ++m_failed;
+          m_observer.RowFailed(row);
         }
         // The next row of its chain may start: this one's files are settled.
         MakeReady(m_chainNext[static_cast<size_t>(row)]);
@@ -388,7 +393,7 @@ class CThumbnailRun {
       if (m_rank[static_cast<size_t>(row)] < 0 || !outcome.done || !outcome.written) continue;
       for (const WorkerBox& box : outcome.boxes) m_observer.ShowWorkerBox(box);
       m_steps.Keep(row, Entry(row), Result(row));
-      m_observer.RowFinished(row);
+      m_observer.RowKept(row);
     }
   }
 
@@ -533,7 +538,10 @@ class CThumbnailRun {
           if (m_leaving) break;
           outcome.stop = std::make_exception_ptr(m_stoppedText);
         } else {
-          if (row < m_stopRow) MakeRow(image, row, outcome);
+          if (row < m_stopRow) {
+            SetMaking(row, true);
+            MakeRow(image, row, outcome);
+          }
           // What the worker keeps until its next row is the picture memory
           // its thread holds for reuse.
           image.Empty();
@@ -544,11 +552,39 @@ class CThumbnailRun {
       {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_outcomes[static_cast<size_t>(row)] = std::move(outcome);
+        m_making.erase(row);
+        ++m_rowsOver;
+        ++m_progressChanges;
       }
       m_rowDone.notify_all();
     }
     giveUp();
     m_budget->Release(worker, 0);
+  }
+
+  // On a worker: row is being made from now on.
+  void SetMaking(int row, bool making) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (making) m_making.insert(row);
+      ++m_progressChanges;
+    }
+    m_rowDone.notify_all();
+  }
+
+  // On the run's thread: the rows over and those being made, when they
+  // changed since they were last shown.
+  void ShowProgress() {
+    std::vector<CString> names;
+    int over = 0;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (m_progressChanges == m_progressShown) return;
+      m_progressShown = m_progressChanges;
+      over = m_rowsOver;
+      for (const int row : m_making) names.push_back(Entry(row).fileName);
+    }
+    m_observer.ShowProgress(over, Count(), names);
   }
 
   void MakeRow(CPxImage& image, int row, RowOutcome& outcome) {
@@ -623,6 +659,14 @@ class CThumbnailRun {
     RowOutcome& outcome = m_outcomes[static_cast<size_t>(row)];
     std::deque<AskedBox*>& asked = m_asked[static_cast<size_t>(row)];
     for (;;) {
+      // The rows being made are shown first, so that a box shows over the
+      // line that names its row.
+      if (m_progressChanges != m_progressShown) {
+        lock.unlock();
+        ShowProgress();
+        lock.lock();
+        continue;
+      }
       if (!asked.empty()) {
         AskedBox* box = asked.front();
         asked.pop_front();
@@ -635,7 +679,8 @@ class CThumbnailRun {
         continue;
       }
       if (outcome.done) return std::move(outcome);
-      if (!m_rowDone.wait_for(lock, kPollInterval, [&] { return outcome.done || !asked.empty(); })) {
+      if (!m_rowDone.wait_for(lock, kPollInterval,
+                              [&] { return outcome.done || !asked.empty() || m_progressChanges != m_progressShown; })) {
         lock.unlock();
         StopNow();
         lock.lock();
@@ -663,6 +708,10 @@ class CThumbnailRun {
   int m_failed = 0;
 
   std::vector<RowOutcome> m_outcomes;
+  std::set<int> m_making;           // the rows the workers are making
+  int m_rowsOver = 0;               // made or failed, or with nothing to make
+  unsigned m_progressChanges = 1;   // of the two above (the first is shown)
+  unsigned m_progressShown = 0;     // the changes the observer was shown
   std::vector<std::deque<AskedBox*>> m_asked;  // per row, the boxes waiting for their turn
   std::mutex m_mutex;
   std::condition_variable m_rowDone;   // a row is done or has a box to show

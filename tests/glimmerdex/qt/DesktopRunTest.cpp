@@ -1,9 +1,9 @@
 // A batch conversion of the desktop program on four workers under the Qt
 // host (offscreen): the JPEG writer's question of every palette picture
 // comes up as Qt's message box on the GUI thread, one row after the other,
-// while the progress window shows that row, and each worker writes once it
-// has its answer; each box is owned by the progress window and shown above
-// it. (The probe sees no widget while a run is going: the run
+// while the progress window shows that row first among those being made,
+// and each worker writes once it has its answer; each box is owned by the
+// progress window and shown above it. (The probe sees no widget while a run is going: the run
 // puts its own host in front of Qt's.)
 #include <gtest/gtest.h>
 
@@ -105,7 +105,13 @@ TEST_F(DesktopRunQt, WorkersQuestionsAreAskedOnTheGuiThreadInListOrder) {
   for (const std::string& title : answerer.ownerTitles) EXPECT_EQ(title.rfind(U8(u8"フォーマット変換中..."), 0), 0u) << title;
   ASSERT_EQ(answerer.progressTexts.size(), 10u);
   for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(answerer.progressTexts[static_cast<size_t>(i)], std::to_string(i + 1) + " / 10  p" + std::to_string(i) + ".png");
+    // The rows before are finished; the row asking is the first of those
+    // being made, the others (taken by the workers meanwhile) after it.
+    const std::string& text = answerer.progressTexts[static_cast<size_t>(i)];
+    const std::string start = std::to_string(i + 1) + " / 10  p" + std::to_string(i) + ".png";
+    EXPECT_EQ(text.substr(0, start.size()), start) << text;
+    EXPECT_TRUE(text.size() <= start.size() || text.compare(start.size(), 4, ", p" + std::to_string(i + 1)) == 0)
+        << text;
     EXPECT_TRUE(std::filesystem::is_regular_file(out + "/p" + std::to_string(i) + ".jpeg")) << i;
   }
 }
