@@ -350,4 +350,57 @@ TEST_F(CliBatchTest, ConvertOffersToMakeTheFolderAndGoesOnAfterAFailedRow) {
   EXPECT_NE(r.err.find(Utf8(u8"画像の書き込みに失敗しました。")), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find(Utf8(u8"キャンセル")), std::string::npos) << r.err;
 }
+// --progress=json: standard output holds one JSON object a line for each
+// row as it ends, in list order, and nothing else; names are UTF-8 with
+// quotes and backslashes escaped; a row whose picture cannot be read says
+// so and names no result; the boxes go to standard error.
+TEST_F(CliBatchTest, JsonProgressPrintsALineForEachRowAndNothingElse) {
+  const std::string src = Folder("src");
+  std::vector<std::string> sources = MakeSources(src, 3, false);
+  const std::string odd = src + "/" + Utf8(u8"q\"uo\\te 日本.bmp");
+  fs::copy_file(sources[0], odd);
+  sources.push_back(odd);
+  // A picture whose header is whole and whose pixels are cut off.
+  const std::string cut = src + "/cut.bmp";
+  fs::copy_file(sources[0], cut);
+  fs::resize_file(cut, fs::file_size(cut) / 2);
+  sources.push_back(cut);
+  const std::string out = Folder("out");
+  for (const char* jobs : {"1", "3"}) {
+    SCOPED_TRACE(jobs);
+    fs::remove_all(out);
+    std::vector<std::string> args = {"convert", "-y", "-j", jobs, "--progress=json", "-o", out, "--format", "png"};
+    args.insert(args.end(), sources.begin(), sources.end());
+    const CliResult r = RunCli(args, m_scratch.Path());
+    EXPECT_EQ(r.status, 1);
+    std::vector<std::string> expected;
+    for (size_t row = 0; row < sources.size(); ++row) {
+      const std::string name = fs::path(sources[row]).stem().string();
+      std::string file;
+      for (const char c : sources[row]) {
+        if (c == '"' || c == '\\') file += '\\';
+        file += c;
+      }
+      std::string result;
+      for (const char c : out + "/" + name + ".png") {
+        if (c == '"' || c == '\\') result += '\\';
+        result += c;
+      }
+      const bool failed = row + 1 == sources.size();
+      expected.push_back("{\"row\":" + std::to_string(row + 1) + ",\"file\":\"" + file + "\",\"status\":\"" +
+                         (failed ? "failed" : "done") + "\",\"results\":[" + (failed ? "" : "\"" + result + "\"") +
+                         "]}");
+    }
+    EXPECT_EQ(Lines(r.out), expected);
+    EXPECT_NE(r.err.find("cut.bmp"), std::string::npos) << r.err;
+  }
+
+  // The catalog's first page goes to standard error then.
+  const std::string catalog = m_scratch.Path() + "/catalog";
+  const CliResult r = RunCli({"catalog", "-y", "--progress=json", "-o", catalog, sources[0]}, m_scratch.Path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(Lines(r.out).size(), 1u);
+  EXPECT_EQ(Lines(r.out)[0].rfind("{\"row\":1,\"file\":", 0), 0u) << r.out;
+  EXPECT_NE(r.err.find(catalog + "/index1.html"), std::string::npos) << r.err;
+}
 }  // namespace
