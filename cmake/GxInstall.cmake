@@ -38,7 +38,7 @@ endif()
 
 # ---- libraries and programs -------------------------------------------------------------------
 # The libraries keep one soname per minor version while the version is 0.x.
-set(GX_SHARED_LIBRARIES gxplatform gxheadless utilora pixora)
+set(GX_SHARED_LIBRARIES gxplatform gxthreads gxheadless utilora pixora)
 if(TARGET gxqt)
   list(APPEND GX_SHARED_LIBRARIES gxqt)
 endif()
@@ -48,6 +48,7 @@ set_target_properties(${GX_SHARED_LIBRARIES} PROPERTIES
   INSTALL_RPATH "$ORIGIN")
 set_target_properties(gxplatform PROPERTIES EXPORT_NAME platform)
 set_target_properties(gxheadless PROPERTIES EXPORT_NAME headless)
+set_target_properties(gxthreads PROPERTIES EXPORT_NAME threads)
 # The headers need the language level they are written in.
 target_compile_features(gxplatform PUBLIC cxx_std_20)
 
@@ -62,7 +63,7 @@ foreach(program IN ITEMS glimmerdex-cli glimmerdex)
   endif()
 endforeach()
 
-install(TARGETS gxplatform gxheadless utilora pixora EXPORT PixoraTargets
+install(TARGETS gxplatform gxthreads gxheadless utilora pixora EXPORT PixoraTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${GX_INCLUDE_ROOT})
 if(TARGET gxqt)

@@ -13,10 +13,10 @@
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageLoop.h"
-#include "platform/ui/ThreadQueue.h"
+#include "platform/threads/ThreadQueue.h"
 #include "platform/ui/UiCore.h"
 #include "platform/ui/UserInput.h"
-#include "platform/ui/WinThread.h"
+#include "platform/threads/WinThread.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UiThreadSupport.h"
 
