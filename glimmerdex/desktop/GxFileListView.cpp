@@ -9,6 +9,7 @@
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/SavedFileList.h"
 #include "glimmerdex/common/GxResource.h"
+#include "pixora/coders/PxFormatTable.h"
 #include "platform/base/Path.h"
 #include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
@@ -19,10 +20,11 @@
 #include "utilora/PxFileDlg.h"
 
 namespace {
+// The list's own filter; the formats the table adds come after its entries.
 const char kAddFilter[] =
-    "All Supported Files|*.bmp;*.png;*.jpg;*.jpeg;*.jif;*.pnm;*.pbm;*.pgm;*.ppm;*.tif;*.raw;*.pcx;*.webp|"
+    "All Supported Files|*.bmp;*.png;*.jpg;*.jpeg;*.jif;*.pnm;*.pbm;*.pgm;*.ppm;*.tif;*.raw;*.pcx|"
     "BMP (*.bmp)|*.bmp|PNG (*.png)|*.png|JPEG (*.jpg,*.jpeg,*.jif)|*.jpg;*.jpeg;*.jif|PNM (*.pnm)|*.pnm|"
-    "PBM (*.pbm)|*.pbm|PGM (*.pgm)|*.pgm|PPM (*.ppm)|*.ppm|TIFF (*.tif)|*.tif|PCX (*.pcx)|*.pcx|WebP (*.webp)|*.webp|"
+    "PBM (*.pbm)|*.pbm|PGM (*.pgm)|*.pgm|PPM (*.ppm)|*.ppm|TIFF (*.tif)|*.tif|PCX (*.pcx)|*.pcx|"
     "All Files (*.*)|*.*||";
 
 // The saved list: our own file type, UTF-8 paths one per line.
@@ -221,31 +223,36 @@ void CGxFileListView::AddPath(CString path) {
   if (IsRegularFile(path)) AddFile(path, -1);
 }
 
+namespace {
+// One box for the lines of a scan's kind of trouble, the first 20 shown.
+void ShowLinesInBox(CString text, const std::vector<CString>& lines) {
+  if (lines.empty()) return;
+  constexpr size_t kShown = 20;
+  text += "\n";
+  for (size_t i = 0; i < lines.size() && i < kShown; ++i) text += "\n" + lines[i];
+  if (lines.size() > kShown) text.AppendFormat("\n(ほか %zu 件)", lines.size() - kShown);
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+}  // namespace
+
 void CGxFileListView::ScanFolder(const CString& folder, std::vector<std::string>& badNames) {
   const FolderScanResult scan = ScanFolderFiles(folder, [this](const CString& path) { AddFile(path, -1); });
   badNames = scan.badNames;
   if (!scan.readable) AfxMessageBox("フォルダ " + folder + " の内容を読み出せませんでした。");
-}
-
-// One box for many names: the heading, then at most twenty of them.
-void CGxFileListView::ReportNames(const CString& heading, const std::vector<CString>& names) {
-  if (names.empty()) return;
-  constexpr size_t kShown = 20;
-  CString text(heading + "\n");
-  for (size_t i = 0; i < names.size() && i < kShown; ++i) text += "\n" + names[i];
-  if (names.size() > kShown) text.AppendFormat("\n(ほか %zu 件)", names.size() - kShown);
-  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  std::vector<CString> unreadable;
+  for (const FolderScanFailure& failure : scan.unreadable) unreadable.push_back(FolderScanFailureText(failure));
+  ShowLinesInBox("次のフォルダやファイルは読み出せないため、追加していません。", unreadable);
 }
 
 // One box for all the names of a scan that Shift-JIS cannot hold.
 void CGxFileListView::ReportBadNames(const std::vector<std::string>& nativeNames) {
   std::vector<CString> shown;
   for (const std::string& name : nativeNames) shown.push_back(NativeNameForDisplay(name));
-  ReportNames("次のファイルやフォルダは、名前に使えない文字を含むため追加できません。", shown);
+  ShowLinesInBox("次のファイルやフォルダは、名前に使えない文字を含むため追加できません。", shown);
 }
 
 void CGxFileListView::OnAddFiles() {
-  CPxFileDlg dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, kAddFilter);
+  CPxFileDlg dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, PxOpenFilterWith(kAddFilter));
   dialog.SetAllowMultiSelect();
   if (dialog.DoModal() != IDOK) return;
   for (POSITION pos = dialog.GetStartPosition(); pos;) {
@@ -450,7 +457,7 @@ void CGxFileListView::OpenList(const CString& path) {
     if (!IsRegularFile(file) || !AddFile(file, -1)) left.push_back(file);
   }
   m_changed = false;
-  ReportNames("次のファイルは見つからないか対応画像ではないため、リストに戻せませんでした。", left);
+  ShowLinesInBox("次のファイルは見つからないか対応画像ではないため、リストに戻せませんでした。", left);
 }
 
 void CGxFileListView::OnSaveList() {

@@ -91,7 +91,6 @@ class CGxFileListView : public CListView, public CImageFileSource {
   void DeleteAllRows();
   void ResetSortStates();
   void ScanFolder(const CString& folder, std::vector<std::string>& badNames);
-  static void ReportNames(const CString& heading, const std::vector<CString>& names);
   static void ReportBadNames(const std::vector<std::string>& nativeNames);
 
   std::array<int, kColumnCount> m_sortState{NotSorted, NotSorted, NotSorted, NotSorted};

@@ -132,8 +132,9 @@ void ListFolder(const CString& folder, const std::function<void(const CFolderEnt
     item.name = CString(std::move(cp932));
     struct stat st;
     // Links are followed, so a link to a folder is a folder; the caller
-    // guards against loops by identity.
-    item.isDirectory = ::stat((base + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    // guards against loops by identity. Asked relative to the open folder,
+    // so that a folder whose whole path is too long is still known as one.
+    item.isDirectory = ::fstatat(::dirfd(dir), name.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
     onEntry(item);
   }
   ::closedir(dir);

@@ -1,10 +1,14 @@
 #include "tests/support/TestSupport.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -169,4 +173,68 @@ std::string ComparableBytes(const std::string& name, const std::string& bytes) {
     at = end;
   }
   return kept;
+}
+
+namespace {
+// The folder of the level below root, open, walked one name at a time.
+int OpenLevel(const std::string& root, const std::string& name, size_t level) {
+  int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+  for (size_t i = 0; i < level && fd >= 0; ++i) {
+    const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    fd = next;
+  }
+  return fd;
+}
+}  // namespace
+
+TooLongPath::TooLongPath(const std::string& root) : m_root(root), m_name(200, 'd') {
+  while (LevelPath(m_levels).size() < PATH_MAX + 2 * m_name.size()) {
+    const int fd = OpenLevel(m_root, m_name, m_levels);
+    EXPECT_GE(fd, 0) << "level " << m_levels;
+    if (fd < 0) return;
+    EXPECT_EQ(::mkdirat(fd, m_name.c_str(), 0755), 0);
+    ::close(fd);
+    ++m_levels;
+    if (m_firstTooLong == 0 && LevelPath(m_levels).size() >= PATH_MAX) m_firstTooLong = m_levels;
+  }
+}
+
+TooLongPath::~TooLongPath() {
+  for (size_t level = m_levels; level > 0; --level) {
+    const int fd = OpenLevel(m_root, m_name, level - 1);
+    if (fd < 0) continue;
+    // The files of the level below, then the level itself.
+    const int below = ::openat(fd, m_name.c_str(), O_RDONLY | O_DIRECTORY);
+    if (below >= 0) {
+      std::vector<std::string> names;
+      if (DIR* dir = ::fdopendir(::dup(below))) {
+        while (const dirent* entry = ::readdir(dir)) {
+          const std::string name = entry->d_name;
+          if (name != "." && name != ".." && name != m_name) names.push_back(name);
+        }
+        ::closedir(dir);
+      }
+      for (const std::string& name : names) ::unlinkat(below, name.c_str(), 0);
+      ::close(below);
+    }
+    ::unlinkat(fd, m_name.c_str(), AT_REMOVEDIR);
+    ::close(fd);
+  }
+}
+
+std::string TooLongPath::LevelPath(size_t level) const {
+  std::string path = m_root;
+  for (size_t i = 0; i < level; ++i) path += "/" + m_name;
+  return path;
+}
+
+void TooLongPath::WriteFile(size_t level, const std::string& name, const std::vector<unsigned char>& bytes) const {
+  const int folder = OpenLevel(m_root, m_name, level);
+  ASSERT_GE(folder, 0) << "level " << level;
+  const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ::close(folder);
+  ASSERT_GE(fd, 0) << name;
+  EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
 }

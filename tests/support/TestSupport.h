@@ -95,3 +95,30 @@ class HangGuard {
   void (*m_oldXfsz)(int);
   void (*m_oldAlarm)(int);
 };
+
+// A chain of folders below root, each named by 200 letters, deep enough that
+// the path of the last passes the system's limit of a path (PATH_MAX), so
+// that a scan meets a folder it cannot name. Made and removed relative to
+// open folders, which have no such limit; removed with everything in it
+// when the object dies.
+class TooLongPath {
+ public:
+  explicit TooLongPath(const std::string& root);
+  ~TooLongPath();
+  TooLongPath(const TooLongPath&) = delete;
+  TooLongPath& operator=(const TooLongPath&) = delete;
+
+  // Levels 1 to Levels(); level 0 is root.
+  size_t Levels() const { return m_levels; }
+  // The native path of a level (too long from FirstTooLong() on).
+  std::string LevelPath(size_t level) const;
+  // The first level whose path the system refuses.
+  size_t FirstTooLong() const { return m_firstTooLong; }
+  void WriteFile(size_t level, const std::string& name, const std::vector<unsigned char>& bytes) const;
+
+ private:
+  std::string m_root;
+  std::string m_name;
+  size_t m_levels = 0;
+  size_t m_firstTooLong = 0;
+};

@@ -3,14 +3,17 @@
 // The pictures are real files written by the library's coders.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/common/GxResource.h"
+#include "pixora/coders/PxFormatTable.h"
 #include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/NativeName.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/UserInput.h"
 #include "tests/glimmerdex/desktop/AppFixture.h"
 
@@ -127,12 +130,29 @@ TEST_F(ListViewTest, EveryAcceptedFormatGetsItsRowTexts) {
   EXPECT_TRUE(request.open);
   EXPECT_TRUE(request.multiple);
   EXPECT_TRUE(request.flags & OFN_HIDEREADONLY);
-  ASSERT_EQ(request.filters.size(), 12u);
-  EXPECT_EQ(request.filters[0].description, "All Supported Files");
-  EXPECT_EQ(request.filters[0].patterns.size(), 13u);
-  EXPECT_EQ(request.filters[0].patterns.back(), "*.webp");
-  EXPECT_EQ(request.filters[10].description, "WebP (*.webp)");
-  EXPECT_EQ(request.filters[11].description, "All Files (*.*)");
+  // The list's own entries first, then those of the formats it leaves
+  // out (GIF and WebP among them), then all files; every extension of
+  // the table is among all supported files.
+  const std::vector<CString> own = {"All Supported Files", "BMP (*.bmp)", "PNG (*.png)", "JPEG (*.jpg,*.jpeg,*.jif)",
+                                    "PNM (*.pnm)",         "PBM (*.pbm)", "PGM (*.pgm)", "PPM (*.ppm)",
+                                    "TIFF (*.tif)",        "PCX (*.pcx)"};
+  std::vector<CString> labels;
+  for (const FileFilter& entry : request.filters) labels.push_back(entry.description);
+  ASSERT_GT(labels.size(), own.size() + 1);
+  EXPECT_EQ(std::vector<CString>(labels.begin(), labels.begin() + static_cast<long>(own.size())), own);
+  EXPECT_EQ(labels.back(), "All Files (*.*)");
+  const std::vector<CString> added(labels.begin() + static_cast<long>(own.size()), labels.end() - 1);
+  EXPECT_NE(std::find(added.begin(), added.end(), "GIF (*.gif)"), added.end());
+  EXPECT_NE(std::find(added.begin(), added.end(), "WebP (*.webp)"), added.end());
+  const std::vector<CString>& supported = request.filters[0].patterns;
+  EXPECT_EQ(supported[0], "*.bmp");
+  for (const PxFormatRow& row : PxFormatRows()) {
+    for (const char* ext : row.extensions) {
+      if (ext) {
+        EXPECT_NE(std::find(supported.begin(), supported.end(), CString("*.") + ext), supported.end()) << ext;
+      }
+    }
+  }
 }
 
 TEST_F(ListViewTest, UnusableChosenFilesAreRefusedOneByOne) {
@@ -266,18 +286,21 @@ TEST_F(ListViewTest, MissingFolderIsReportedAndAddsNothing) {
   EXPECT_EQ(m_host.Boxes().size(), 1u);
 }
 
-TEST_F(ListViewTest, UnreadableSubFolderIsSkipped) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not keep the superuser out of a folder";
+TEST_F(ListViewTest, UnreadableSubFolderIsNamedInABox) {
+  // A folder whose path passes the system's limit cannot be read, by the
+  // superuser too.
   const CString root = m_dir.File("pics");
-  MakeFolder(root + "/locked");
-  WritePicture(m_host, root + "/locked/x.bmp", 2, 2);
+  MakeFolder(root);
   WritePicture(m_host, root + "/y.bmp", 2, 2);
-  std::filesystem::permissions(ToNativeName(root + "/locked"), std::filesystem::perms::none);
+  const TooLongPath deep(ToNativeName(root));
+  deep.WriteFile(deep.Levels(), "x.bmp", ReadBytes(ToNativeName(root + "/y.bmp")));
   m_host.ClearBoxes();
   m_view->AddPath(root);
-  std::filesystem::permissions(ToNativeName(root + "/locked"), std::filesystem::perms::owner_all);
   EXPECT_EQ(Names(), std::vector<CString>{"y.bmp"});
-  EXPECT_TRUE(m_host.Boxes().empty());
+  ASSERT_EQ(m_host.Boxes().size(), 1u);
+  const CString& text = m_host.Boxes()[0].text;
+  EXPECT_NE(text.Find(CString(deep.LevelPath(deep.FirstTooLong()).c_str()) + ": パスが長すぎるため読み出せません。"), -1)
+      << text;
 }
 
 // The box shows each refused name as the file system spells it; a file
