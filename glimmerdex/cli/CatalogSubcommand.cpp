@@ -75,8 +75,7 @@ bool BuildSettings(const CatalogArguments& a, CatalogSettings& settings) {
   CGxStyleFile styleFile;
   styleFile.SetSettings(&settings);
   if (!a.style.empty()) {
-    CString path;
-    if (!PathFromArgument(a.style, path)) return false;
+    const CString path = PathFromArgument(a.style);
     try {
       styleFile.LoadFrom(path);
     } catch (const CString& text) {
@@ -86,8 +85,7 @@ bool BuildSettings(const CatalogArguments& a, CatalogSettings& settings) {
   }
   if (!ApplyOptions(a, settings)) return false;
   if (a.saveStyle.empty()) return true;
-  CString path;
-  if (!PathFromArgument(a.saveStyle, path)) return false;
+  const CString path = PathFromArgument(a.saveStyle);
   try {
     styleFile.SaveTo(path);
   } catch (const CString& text) {
@@ -132,7 +130,7 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
   int failed = 0;
   try {
     maker.update = a.update;
-    if (!a.saveStyle.empty()) PathFromArgument(a.saveStyle, html.styleFile);
+    if (!a.saveStyle.empty()) html.styleFile = PathFromArgument(a.saveStyle);
     StopRunOnInterrupt();
     failed = MakeCatalogThumbnails(maker, list, host, options);
     html.Make(&list, &maker.Names());

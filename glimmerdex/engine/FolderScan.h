@@ -21,8 +21,6 @@ struct FolderScanFailure {
 struct FolderScanResult {
   // False when the folder itself could not be read (nothing was visited).
   bool readable = true;
-  // Native names met in the scan that Shift-JIS cannot hold; they are left out.
-  std::vector<std::string> badNames;
   std::vector<FolderScanFailure> unreadable;
 };
 

@@ -106,7 +106,10 @@ CString ThumbnailLink(const CImageFile& entry, const CString& sourceUrl) {
          " HEIGHT=" + Number(thumb->size.cy) + " ALT=\"" + HtmlName(thumb->fileName);
 }
 
-void Write(CFile& out, const CString& text) { out.Write(text.GetString(), static_cast<UINT>(text.GetLength())); }
+void Write(CFile& out, const CString& text) {
+  const CString page = ShiftJisPageText(text);
+  out.Write(page.GetString(), static_cast<UINT>(page.GetLength()));
+}
 
 // The name of a picture format the library does not read, known by its
 // extension or by its first bytes; empty for any other file.

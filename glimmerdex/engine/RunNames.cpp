@@ -36,18 +36,22 @@ CString ResultName(const CImageFile& row, const RunNamingRules& rules, int numbe
   return FittedFileName(title + rules.addedText + rules.extension);
 }
 
-// The bytes of a text's UTF-8 form, as the file system counts them.
-int NativeBytes(const CString& text) { return static_cast<int>(DisplayTextToUtf8Or(text, "\xEF\xBF\xBD").size()); }
+// A text's native form, as the file system holds it; a text that is no
+// path is counted as shown.
+std::string NativeForm(const CString& text) {
+  std::string native;
+  return ToNativeName(text, native) ? native : DisplayTextToUtf8Or(text, "\xEF\xBF\xBD");
+}
+
+// The bytes of a text's native form, as the file system counts them.
+int NativeBytes(const CString& text) { return static_cast<int>(NativeForm(text).size()); }
 
 // The length in bytes of the character at text[i]: a Shift-JIS character,
-// or a whole mark of a character Shift-JIS cannot hold (NativeName.h).
+// or a whole mark (NativeName.h).
 int CharacterLength(const CString& text, int i) {
-  const int n = text.GetLength();
-  if (static_cast<unsigned char>(text[i]) == 0xFF) {
-    const int end = text.Find(';', i);
-    if (end > i) return end - i + 1;
-  }
-  return MbcsCharLength(text.GetString(), i, n);
+  NativeMark mark;
+  if (ReadNativeMark(text, i, mark)) return mark.length;
+  return MbcsCharLength(text.GetString(), i, text.GetLength());
 }
 
 
@@ -151,7 +155,7 @@ CString FittedFileName(const CString& name) {
   const bool keepExtension = !extension.IsEmpty() && NativeBytes(extension) <= 16;
   const CString tail = keepExtension ? "." + extension : CString();
   const CString stem = keepExtension ? name.Left(name.GetLength() - tail.GetLength()) : name;
-  const std::string whole = DisplayTextToUtf8Or(name, "\xEF\xBF\xBD");
+  const std::string whole = NativeForm(name);
   CString digest;
   digest.Format("~%08lx", crc32(0L, reinterpret_cast<const Bytef*>(whole.data()), static_cast<uInt>(whole.size())));
   const int room = kMaxNativeNameBytes - NativeBytes(digest + tail);

@@ -38,8 +38,7 @@ PX_DLL_EXPORT void CopyFileTo(const CString& source, const CString& target, bool
 PX_DLL_EXPORT int DeleteFileAt(const CString& path);
 // Creates one folder; returns 0 or the errno value (EEXIST when it exists).
 PX_DLL_EXPORT int CreateFolder(const CString& path);
-// The process's working folder, or empty when it cannot be read or its
-// name cannot be held in Shift-JIS.
+// The process's working folder, or empty when it cannot be read.
 PX_DLL_EXPORT CString CurrentFolder();
 // Sets the modification time of a file; false on failure.
 PX_DLL_EXPORT bool SetModifiedTime(const CString& path, std::time_t mtime);
@@ -49,12 +48,10 @@ struct CFolderEntry {
   bool isDirectory = false;
 };
 // The entries of a folder in the order the file system gives them, without
-// "." and "..". Throws CFileException when the folder cannot be read or an
-// entry's name cannot be held in Shift-JIS (the callback form reports such a
-// name through onBadName instead and goes on).
+// "." and "..", every name in its Shift-JIS form (NativeName.h). Throws
+// CFileException when the folder cannot be read.
 PX_DLL_EXPORT std::vector<CFolderEntry> ListFolder(const CString& folder);
-PX_DLL_EXPORT void ListFolder(const CString& folder, const std::function<void(const CFolderEntry&)>& onEntry,
-                              const std::function<void(const std::string& nativeName)>& onBadName);
+PX_DLL_EXPORT void ListFolder(const CString& folder, const std::function<void(const CFolderEntry&)>& onEntry);
 // Device and inode of a folder, to notice a folder met twice in a scan.
 PX_DLL_EXPORT bool GetFileIdentity(const CString& path, ULONGLONG& device, ULONGLONG& inode);
 

@@ -87,7 +87,7 @@ void CReplaceFile::Discard() {
   if (!m_pending) return;
   m_pending = false;
   std::string temp;
-  if (Cp932ToUtf8(m_temp.Str(), temp)) ::unlink(temp.c_str());
+  if (ToNativeName(m_temp, temp)) ::unlink(temp.c_str());
 }
 
 CFileBackup::CFileBackup(const CString& path) : m_path(ToNativeName(path)) {
