@@ -167,6 +167,9 @@ TEST_F(CliUpdateTest, EachChangeRemakesWhatItTouches) {
        {"--update"}, none, second},
       // Times are compared with what was recorded, never with each other.
       {"a source's time set far ahead of its thumbnail's, before the first run", nullptr, {"--update"}, none, none},
+      // Captions and order change the pages alone.
+      {"the captions and the order", nullptr, {"--update", "--design", "modern", "--caption", "title", "--sort", "date"},
+       none, none},
       {"other settings", nullptr, {"--update", "--quality", "50"}, all, all},
       {"no --update", nullptr, {}, all, all},
       {"the manifest removed", [manifest](CliUpdateTest& t) { fs::remove(manifest(t)); }, {"--update"}, all, all},
@@ -203,7 +206,8 @@ TEST_F(CliUpdateTest, EachChangeRemakesWhatItTouches) {
     EXPECT_EQ(Remade(before, false), c.thumbnails);
     EXPECT_EQ(Remade(before, true), c.copies);
     // What was made again is what a full run makes.
-    const bool sameSettings = std::find(c.options.begin(), c.options.end(), "--quality") == c.options.end();
+    const bool sameSettings = std::find(c.options.begin(), c.options.end(), "--quality") == c.options.end() &&
+                              std::find(c.options.begin(), c.options.end(), "--design") == c.options.end();
     if (sameSettings) EXPECT_TRUE(Output() == full);
   }
 }
