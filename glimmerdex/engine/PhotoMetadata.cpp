@@ -30,6 +30,7 @@ Container ContainerOf(const unsigned char* head, std::size_t size) {
   if (is(0, "RIFF", 4) && is(8, "WEBP", 4)) return Container::Whole;
   if (is(0, "II*\0", 4) || is(0, "MM\0*", 4)) return Container::Whole;
   if (is(4, "ftyp", 4)) return Container::Whole;  // HEIF, AVIF and the other BMFF files
+  if (is(0, "\0\0\0\x0CJXL \r\n\x87\n", 12)) return Container::Whole;  // JPEG XL in its box format
   return Container::None;
 }
 
