@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include "platform/files/File.h"
@@ -340,8 +341,12 @@ PhotoMetadata PhotoMetadataOfBytes(const unsigned char* data, std::size_t size) 
     std::memcpy(buffer, data + offset, count);
     return true;
   };
-  const std::vector<unsigned char> bytes = MetadataBytes(read, size);
-  return ParseMetadata(bytes.data(), bytes.size());
+  try {
+    const std::vector<unsigned char> bytes = MetadataBytes(read, size);
+    return ParseMetadata(bytes.data(), bytes.size());
+  } catch (const std::bad_alloc&) {
+    return {};  // no room for the bytes: no metadata, as for a refused file
+  }
 }
 
 PhotoMetadata ReadPhotoMetadata(const CString& path) {
@@ -357,6 +362,8 @@ PhotoMetadata ReadPhotoMetadata(const CString& path) {
     return ParseMetadata(bytes.data(), bytes.size());
   } catch (const CFileException&) {
     return {};  // not a regular file, or unreadable: its row says so elsewhere
+  } catch (const std::bad_alloc&) {
+    return {};
   }
 }
 
