@@ -181,8 +181,12 @@ void CModernPages::Write(std::uint64_t perPage, int pages) {
   if (!shown.empty()) FolderInSaveFolder(settings.saveDirectory, kViewerFolder);
   // What each photo's file says, read once for its caption and its viewer.
   m_photos.assign(static_cast<size_t>(count), PhotoMetadata());
+  m_titles.assign(static_cast<size_t>(count), CString());
   for (const long long row : shown) {
-    m_photos[static_cast<size_t>(row)] = ReadPhotoMetadata(m_html.view->GetEntry(static_cast<int>(row))->path);
+    const CString& path = m_html.view->GetEntry(static_cast<int>(row))->path;
+    PhotoMetadata& photo = m_photos[static_cast<size_t>(row)];
+    photo = ReadPhotoMetadata(path);
+    if (settings.captionSource == 1) m_titles[static_cast<size_t>(row)] = TitleCaption(path, photo);
   }
 
   WriteUtf8File(settings.saveDirectory + StylesheetName(), kStylesheet);
@@ -305,8 +309,8 @@ CString CModernPages::ViewerPage(long long row, long long previous, long long ne
 CString CModernPages::CaptionOf(long long row) const {
   const CatalogSettings& s = *m_html.settings;
   const CImageFile& entry = *m_html.view->GetEntry(static_cast<int>(row));
-  if (s.captionSource != 1 || static_cast<size_t>(row) >= m_photos.size()) return Caption(s, entry);
-  const CString title = TitleCaption(entry.path, m_photos[static_cast<size_t>(row)]);
+  if (s.captionSource != 1 || static_cast<size_t>(row) >= m_titles.size()) return Caption(s, entry);
+  const CString& title = m_titles[static_cast<size_t>(row)];
   const CString text = HtmlName(title.IsEmpty() ? entry.fileName : title);
   return Caption(s, entry, &text);
 }

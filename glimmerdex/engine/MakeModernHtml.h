@@ -55,7 +55,8 @@ class CModernPages {
   CString InformationPanel(long long row) const;
 
   const CMakeHtml& m_html;
-  // The metadata of each row with a thumbnail (read by Write); empty
-  // records for the others.
+  // The metadata of each row with a thumbnail (read by Write), and its
+  // title caption when the record asks for titles; empty for the others.
   std::vector<PhotoMetadata> m_photos;
+  std::vector<CString> m_titles;
 };
