@@ -171,6 +171,7 @@ TEST_F(CliUpdateTest, EachChangeRemakesWhatItTouches) {
       {"the captions and the order", nullptr, {"--update", "--design", "modern", "--caption", "title", "--sort", "date"},
        none, none},
       {"other settings", nullptr, {"--update", "--quality", "50"}, all, all},
+      {"colours by profile turned off", nullptr, {"--update", "--no-colour-profile"}, all, all},
       {"no --update", nullptr, {}, all, all},
       {"the manifest removed", [manifest](CliUpdateTest& t) { fs::remove(manifest(t)); }, {"--update"}, all, all},
       {"the manifest cut inside a line",
