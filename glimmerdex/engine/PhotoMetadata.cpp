@@ -314,6 +314,7 @@ PhotoMetadata ParseMetadata(const unsigned char* data, std::size_t size) {
 // The bytes exiv2 is given for a file of fileSize bytes, as the header says;
 // empty when none are.
 std::vector<unsigned char> MetadataBytes(const ReadAt& read, std::size_t fileSize) {
+  if (fileSize == 0) return {};
   unsigned char head[12];
   const std::size_t headSize = std::min(fileSize, sizeof head);
   if (!read(0, head, headSize)) return {};
@@ -338,7 +339,7 @@ std::vector<unsigned char> MetadataBytes(const ReadAt& read, std::size_t fileSiz
 PhotoMetadata PhotoMetadataOfBytes(const unsigned char* data, std::size_t size) {
   const ReadAt read = [&](std::size_t offset, unsigned char* buffer, std::size_t count) {
     if (offset > size || count > size - offset) return false;
-    std::memcpy(buffer, data + offset, count);
+    if (count > 0) std::memcpy(buffer, data + offset, count);
     return true;
   };
   try {
