@@ -17,6 +17,7 @@
 #include "tests/support/MetadataFixture.h"
 #include "tests/support/PictTestSupport.h"
 #include "tests/support/RunFixture.h"
+#include "tests/support/WebpFixture.h"
 
 namespace {
 std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
@@ -169,6 +170,22 @@ TEST(PhotoMetadataTest, JpegsAreReadUpToTheirPictureDataAndOtherFilesOnlyWhenSma
   EXPECT_EQ(OfBytes(png).title, CString("Harbour at dawn"));
   png.resize(kMetadataReadLimit + 1, 0);  // after IEND, which ends the file for its readers
   EXPECT_TRUE(OfBytes(png).title.IsEmpty());
+}
+
+TEST(PhotoMetadataTest, PngTiffAndWebpFilesGiveTheirMetadata) {
+  ScratchDir dir;
+  const Bytes webp = EncodeWebpLossy(WebpPattern(16, 8, 3), 16, 8, 80);
+  const Bytes pictures[] = {ReadFixture(WriteTestPicture(dir.Path(), "p.png", 8, 8)),
+                            ReadFixture(WriteTestPicture(dir.Path(), "p.tif", 8, 8)), webp};
+  int number = 0;
+  for (const Bytes& picture : pictures) {
+    const std::string name = "tagged" + std::to_string(number++);
+    const CString path = WriteFixture(dir, name.c_str(), WithMetadata(picture, CameraPhotoTags()));
+    const PhotoMetadata m = ReadPhotoMetadata(path);
+    EXPECT_EQ(m.title, CString("Harbour at dawn")) << name;
+    EXPECT_EQ(m.dateTaken, CString("2024-05-01 10:20:30")) << name;
+    EXPECT_TRUE(m.hasPosition) << name;
+  }
 }
 
 TEST(PhotoMetadataTest, TitleCaptionsComeFromTheTextFileThenTheTitleThenTheDescription) {
