@@ -42,7 +42,10 @@ void CCatalogCommand::Run(CWnd* parent, CImageFileSource* list) {
   sheet.SetSettings(m_settings.get());
   if (sheet.DoModal() != IDOK) return;
 
-  // Thumbnails and pages written before a failure stay on disk.
+  // Thumbnails and pages written before a failure stay on disk; after a
+  // cancel (no pages then) the status bar says how many thumbnails.
+  int written = 0;
+  bool started = false;
   try {
     CMakeThumbnail maker;
     CMakeHtml html;
@@ -57,11 +60,14 @@ void CCatalogCommand::Run(CWnd* parent, CImageFileSource* list) {
       for (int row = 0; row < list->GetEntryCount(); ++row) rows.push_back(row);
     }
     COrderedImageFiles ordered(*list, std::move(rows));
-    MakeThumbnailsWithProgress(maker, ordered, m_jobs);
+    started = true;
+    MakeThumbnailsWithProgress(maker, ordered, m_jobs, &written);
+    started = false;
     html.Make(&ordered, &maker.Names());
     if (!html.FirstPagePath().IsEmpty()) ReportCatalogDone(html.FirstPagePath());
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK);
+    if (started) ReportWritten(written, m_settings->saveDirectory);
   } catch (...) {
     AfxReportCurrentException();
   }
