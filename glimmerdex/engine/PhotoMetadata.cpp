@@ -72,7 +72,7 @@ CString TextOf(std::string text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return CString();
   text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-  return NativeNameForDisplay(text);
+  return FromNativeName(text);
 }
 
 CString Formatted(const char* format, double value) {

@@ -23,9 +23,10 @@
 
 #include "platform/base/CString.h"
 
-// The texts are the display form of the file's UTF-8 (NativeNameForDisplay:
+// The texts are the Shift-JIS form of the file's UTF-8 (FromNativeName:
 // a character Shift-JIS cannot hold is kept in a mark that Utf8Text writes
-// back as itself), control characters as spaces, ends trimmed.
+// back as itself, a stray byte as U+FFFD), control characters as spaces,
+// ends trimmed.
 struct PhotoMetadata {
   // "YYYY-MM-DD HH:MM:SS" (seconds "00" when the file gives none), so that
   // dates sort as texts; empty when the file says nothing usable.
