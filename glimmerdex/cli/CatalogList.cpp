@@ -4,6 +4,7 @@
 #include <string>
 
 #include "glimmerdex/cli/Terminal.h"
+#include "glimmerdex/common/Translation.h"
 #include "glimmerdex/engine/FolderScan.h"
 #include "glimmerdex/engine/ImageFileList.h"
 #include "platform/base/Path.h"
@@ -14,8 +15,6 @@ namespace {
 const char kNotFoundBefore[] = "指定されたフォルダ ";
 const char kNotFoundAfter[] = " は見つかりませんでした。";
 const char kNotAPicture[] = " は対応画像ではなく、追加できません。";
-const char kUnreadable[] = " の内容を読み出せませんでした。";
-const char kBadName[] = ": Shift-JIS で表せない名前なので飛ばします。";
 }  // namespace
 
 bool AddPathToList(CImageFileList& list, CString path, const CString& skippedFolder) {
@@ -38,11 +37,12 @@ bool AddPathToList(CImageFileList& list, CString path, const CString& skippedFol
         },
         options);
     for (const std::string& nativeName : scan.badNames) {
-      std::fprintf(stderr, "%s", nativeName.c_str());
-      PrintLine(stderr, kBadName);
+      std::fprintf(stderr, "%s\n", TrFormat("%s: Shift-JIS cannot hold this name; passed over.", nativeName.c_str()).c_str());
     }
     for (const FolderScanFailure& failure : scan.unreadable) PrintLine(stderr, FolderScanFailureText(failure));
-    if (!scan.readable) PrintLine(stderr, path + kUnreadable);
+    if (!scan.readable) {
+      std::fprintf(stderr, "%s\n", TrFormat("%s: the folder's contents could not be read.", ToTerminal(path).c_str()).c_str());
+    }
     return scan.readable && scan.badNames.empty() && scan.unreadable.empty() && allPictures;
   }
   if (list.AddFile(path)) return true;

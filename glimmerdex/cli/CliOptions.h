@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "glimmerdex/common/Translation.h"
 #include "platform/base/CString.h"
 
 class CHeadlessHost;
@@ -22,12 +23,21 @@ inline constexpr char kExitStatusLines[] =
     "     the save-folder question answered No, or the run cancelled";
 inline const std::string kExitStatusHelp = std::string("Exit status:\n") + kExitStatusLines;
 
+// -q: what a quiet run leaves out; the failures are still printed.
+inline constexpr const char* kQuietHelp =
+    TrLater("Print failures alone: no progress line, no paths written, no questions --yes answers");
+
 // A memory size: a whole number of bytes, or of kibibytes, mebibytes or
 // gibibytes with K, M or G after it (either case); at least one byte.
 bool ParseMemorySize(const std::string& text, unsigned long long& bytes);
 // --memory SIZE: the memory the workers of a run share (default: half of
 // the physical memory).
 void AddMemoryOption(CLI::App* command, std::string& memory);
+
+// A text of the command line's own (Translation.h) in the user's language
+// for a box, which holds Shift-JIS; english when Shift-JIS cannot hold the
+// translation.
+CString TrForBox(const char* english);
 
 // A text typed on the command line (UTF-8) as the system's Shift-JIS;
 // false, after saying so, when Shift-JIS cannot hold it.

@@ -7,6 +7,7 @@
 
 #include "glimmerdex/cli/Commands.h"
 #include "glimmerdex/cli/Terminal.h"
+#include "glimmerdex/common/Translation.h"
 #include "pixora/coders/PxFormatTable.h"
 #include "pixora/coders/PxPictCoder.h"
 #include "pixora/image/PxImage.h"
@@ -43,17 +44,18 @@ bool PrintInfo(const std::string& argument) {
   CString line;
   line.Format("%s: %s %d × %d, %d bpp", path.GetString(), row ? row->name : "unknown", size.cx, size.cy, bitCount);
   const CString refusal = image.GetCoder(path)->GetInfoRefusal();
-  if (!refusal.IsEmpty()) line += " (読み込めません: " + OneLine(refusal) + ")";
-  PrintLine(stdout, line);
+  std::string text = ToTerminal(line);
+  if (!refusal.IsEmpty()) text += TrFormat(" (cannot be read: %s)", ToTerminal(OneLine(refusal)).c_str());
+  std::printf("%s\n", text.c_str());
   return refusal.IsEmpty();
 }
 }  // namespace
 
 void RegisterInfoCommand(CLI::App& app, CliContext& context) {
   CLI::App* info = app.add_subcommand(
-      "info", "Print format, width x height and bit count of each picture file, and why one would not be read");
+      "info", Tr("Print format, width x height and bit count of each picture file, and why one would not be read"));
   auto paths = std::make_shared<std::vector<std::string>>();
-  info->add_option("PATH", *paths, "Picture files")->required();
+  info->add_option("PATH", *paths, Tr("Picture files"))->required();
   info->callback([paths, &context] {
     for (const std::string& path : *paths) {
       if (!PrintInfo(path)) context.exitStatus = 1;

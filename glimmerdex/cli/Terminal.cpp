@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <wchar.h>
 
+#include "glimmerdex/common/Translation.h"
 #include "platform/files/FileException.h"
 #include "platform/files/NativeName.h"
 #include "platform/headless/HeadlessHost.h"
@@ -23,8 +24,7 @@ bool PathFromArgument(const std::string& argument, CString& path) {
     path = FromNativeName(argument);
     return true;
   } catch (const CFileException&) {
-    std::fprintf(stderr, "%s: ", argument.c_str());
-    PrintLine(stderr, "Shift-JIS で表せない文字を含む名前です。");
+    std::fprintf(stderr, "%s\n", TrFormat("%s: Shift-JIS cannot hold this name.", argument.c_str()).c_str());
     return false;
   }
 }
