@@ -38,8 +38,26 @@ std::string ReadFileText(const std::string& path) {
   return text.str();
 }
 
+namespace {
+// The test's environment with the changes ("NAME=VALUE" sets, "NAME"
+// unsets; of two changes of one name the later wins).
+std::vector<std::string> ChangedEnvironment(const std::vector<std::string>& changes) {
+  auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  std::map<std::string, std::string> last;  // name -> change
+  for (const std::string& change : changes) last[nameOf(change)] = change;
+  std::vector<std::string> result;
+  for (char** entry = environ; *entry; ++entry) {
+    if (last.count(nameOf(*entry)) == 0) result.push_back(*entry);
+  }
+  for (const auto& [name, change] : last) {
+    if (change.find('=') != std::string::npos) result.push_back(change);
+  }
+  return result;
+}
+}  // namespace
+
 CliResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch,
-                     int seconds) {
+                     int seconds, const std::vector<std::string>& environment) {
   const std::string out = scratch + "/cli.out";
   const std::string err = scratch + "/cli.err";
   posix_spawn_file_actions_t actions;
@@ -52,9 +70,13 @@ CliResult RunProgram(const std::string& program, const std::vector<std::string>&
   std::vector<char*> argv;
   for (std::string& arg : all) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  std::vector<std::string> variables = ChangedEnvironment(environment);
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
   CliResult result;
   pid_t pid = 0;
-  if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
     int status = 0;
     const std::time_t deadline = std::time(nullptr) + seconds;
     while (::waitpid(pid, &status, WNOHANG) == 0) {
@@ -75,7 +97,15 @@ CliResult RunProgram(const std::string& program, const std::vector<std::string>&
 }
 
 CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch, int seconds) {
-  return RunProgram(CliPath(), args, scratch, seconds);
+  return RunCliWith({}, args, scratch, seconds);
+}
+
+CliResult RunCliWith(const std::vector<std::string>& environment, const std::vector<std::string>& args,
+                     const std::string& scratch, int seconds) {
+  // The English texts, unless the test says otherwise.
+  std::vector<std::string> changes = {"LC_ALL=C.UTF-8", "LANGUAGE"};
+  changes.insert(changes.end(), environment.begin(), environment.end());
+  return RunProgram(CliPath(), args, scratch, seconds, changes);
 }
 
 std::string FindOnPath(const std::string& name) {
