@@ -125,7 +125,7 @@ int RunShowingItsEnd(const std::function<int()>& run, int& exitStatus) {
 }
 
 int RunReduce(const ReduceArguments& a, CHeadlessHost& host) {
-  SetAnswers(host, a.yes, a.no);
+  SetAnswers(host, a.yes, a.no, a.quiet);
   ReduceSettings s;
   if (!ApplyBatchOptions(*a.settings, s)) return kExitStopped;
   if (a.settings->Given("--ratio")) ReduceRatio(s.numerator, s.denominator);
@@ -146,14 +146,14 @@ int RunReduce(const ReduceArguments& a, CHeadlessHost& host) {
   int exitStatus = kExitDone;
   const int failed = RunShowingItsEnd([&] { return MakeCatalogThumbnails(maker, list, host, options); }, exitStatus);
   if (exitStatus != kExitDone) return exitStatus;
-  for (int row = 0; row < list.GetEntryCount(); ++row) {
+  for (int row = 0; row < list.GetEntryCount() && !a.quiet; ++row) {
     if (const CImageFile* made = list.GetEntry(row)->thumbnail) PrintLine(stdout, made->path);
   }
   return failed == 0 && allAdded ? kExitDone : kExitSomeFailed;
 }
 
 int RunConvert(const ConvertArguments& a, CHeadlessHost& host) {
-  SetAnswers(host, a.yes, a.no);
+  SetAnswers(host, a.yes, a.no, a.quiet);
   ConvertSettings s;
   if (!ApplyBatchOptions(*a.settings, s)) return kExitStopped;
   if (!a.crop.empty()) {
@@ -184,7 +184,7 @@ int RunConvert(const ConvertArguments& a, CHeadlessHost& host) {
   const int failed =
       RunShowingItsEnd([&] { return RunCommandLineRows(output, steps, list, host, options); }, exitStatus);
   if (exitStatus != kExitDone) return exitStatus;
-  for (int row = 0; row < list.GetEntryCount(); ++row) {
+  for (int row = 0; row < list.GetEntryCount() && !a.quiet; ++row) {
     if (steps.Written(row)) PrintLine(stdout, output.Names()[static_cast<size_t>(row)].result);
   }
   return failed == 0 && allAdded ? kExitDone : kExitSomeFailed;

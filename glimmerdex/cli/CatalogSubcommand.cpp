@@ -103,7 +103,7 @@ int PageCount(const CatalogSettings& s, int rows) {
 }
 
 int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
-  SetAnswers(host, a.yes, a.no);
+  SetAnswers(host, a.yes, a.no, a.quiet);
   CatalogSettings settings;
   if (!BuildSettings(a, settings)) return kExitStopped;
 
@@ -137,7 +137,7 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
     html.Make(&list, &maker.Names());
     failed += html.FailedCopies();
     const int pages = PageCount(settings, list.GetEntryCount());
-    if (pages > 0) PrintLine(stdout, settings.saveDirectory + html.PageName(1, pages));
+    if (pages > 0 && !a.quiet) PrintLine(stdout, settings.saveDirectory + html.PageName(1, pages));
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK);
     return RunInterrupted() ? kExitStopped : kExitSomeFailed;

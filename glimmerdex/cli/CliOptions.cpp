@@ -81,8 +81,14 @@ bool TextFromArgument(const std::string& argument, CString& text) {
   return true;
 }
 
-void SetAnswers(CHeadlessHost& host, bool yes, bool no) {
-  if (yes || no || !::isatty(STDIN_FILENO)) {
+void SetAnswers(CHeadlessHost& host, bool yes, bool no, bool quiet) {
+  // A question answered Yes lets the work go on: no failure to print.
+  const bool silent = quiet && yes;
+  ShowQuestions(!silent);
+  if (silent) {
+    host.SetPolicy(CHeadlessHost::Policy::Yes);
+    host.SetAnswerObserver(nullptr);
+  } else if (yes || no || !::isatty(STDIN_FILENO)) {
     host.SetPolicy(yes ? CHeadlessHost::Policy::Yes : CHeadlessHost::Policy::No);
     // Nobody typed the answer: it follows the question, so that the output
     // says what was done.

@@ -44,5 +44,7 @@ CString TrForBox(const char* english);
 bool TextFromArgument(const std::string& argument, CString& text);
 
 // Questions: Yes with --yes, No with --no or off a terminal, each answer
-// printed after its question ("→ はい"); else asked on the terminal.
-void SetAnswers(CHeadlessHost& host, bool yes, bool no);
+// printed after its question ("-> Yes"); else asked on the terminal. A
+// quiet run (-q) prints neither the questions --yes answers nor their
+// answers.
+void SetAnswers(CHeadlessHost& host, bool yes, bool no, bool quiet);

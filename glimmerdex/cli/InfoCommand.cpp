@@ -1,16 +1,20 @@
 // info PATH...: format, size and bit count of each file, read from its
 // header only, and why a read would refuse the file where the header shows
-// it.
+// it. A folder gives the pictures of itself and its sub-folders, as a
+// catalog lists them.
 #include <CLI/CLI.hpp>
 
 #include <string>
 
+#include "glimmerdex/cli/CatalogList.h"
 #include "glimmerdex/cli/Commands.h"
 #include "glimmerdex/cli/Terminal.h"
 #include "glimmerdex/common/Translation.h"
 #include "pixora/coders/PxFormatTable.h"
 #include "pixora/coders/PxPictCoder.h"
+#include "glimmerdex/engine/ImageFile.h"
 #include "pixora/image/PxImage.h"
+#include "platform/files/FileSystem.h"
 
 namespace {
 // A refusal's lines joined into one, each line's leading spaces dropped.
@@ -33,9 +37,7 @@ CString OneLine(const CString& text) {
 // Prints one file's line; false when its header could not be read (the
 // reason was shown as a box) or a read would refuse the file (the reason
 // ends the line).
-bool PrintInfo(const std::string& argument) {
-  CString path;
-  if (!PathFromArgument(argument, path)) return false;
+bool PrintFileInfo(const CString& path) {
   CPxImage image;
   int bitCount = 0;
   CSize size;
@@ -49,13 +51,28 @@ bool PrintInfo(const std::string& argument) {
   std::printf("%s\n", text.c_str());
   return refusal.IsEmpty();
 }
+
+// A file's line, or the lines of a folder's pictures (its other files are
+// passed over); false when a line says a picture cannot be read, or a
+// folder could not be read whole.
+bool PrintInfo(const std::string& argument) {
+  CString path;
+  if (!PathFromArgument(argument, path)) return false;
+  if (!IsDirectory(path)) return PrintFileInfo(path);
+  bool allRead = true;
+  const bool scanned = ForEachFolderFile(path, [&](const CString& file) {
+    if (CImageFile::IsListedType(file)) allRead = PrintFileInfo(file) && allRead;
+  });
+  return scanned && allRead;
+}
 }  // namespace
 
 void RegisterInfoCommand(CLI::App& app, CliContext& context) {
   CLI::App* info = app.add_subcommand(
-      "info", Tr("Print format, width x height and bit count of each picture file, and why one would not be read"));
+      "info", Tr("Print format, width x height and bit count of each picture file (a folder: of its pictures and "
+                 "those of its sub-folders), and why one would not be read"));
   auto paths = std::make_shared<std::vector<std::string>>();
-  info->add_option("PATH", *paths, Tr("Picture files"))->required();
+  info->add_option("PATH", *paths, Tr("Picture files and folders"))->required();
   info->callback([paths, &context] {
     for (const std::string& path : *paths) {
       if (!PrintInfo(path)) context.exitStatus = 1;

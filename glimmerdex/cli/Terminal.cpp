@@ -5,6 +5,8 @@
 #include <unistd.h>
 #include <wchar.h>
 
+#include <atomic>
+
 #include "glimmerdex/common/Translation.h"
 #include "platform/files/FileException.h"
 #include "platform/files/NativeName.h"
@@ -29,8 +31,15 @@ bool PathFromArgument(const std::string& argument, CString& path) {
   }
 }
 
+namespace {
+std::atomic<bool> g_questionsShown{true};
+}  // namespace
+
+void ShowQuestions(bool shown) { g_questionsShown = shown; }
+
 void ShowBoxesOnStandardError(CHeadlessHost& host, CProgressLine* progress) {
   host.SetObserver([progress](const RecordedBox& box) {
+    if (!g_questionsShown && (box.flags & MB_TYPEMASK) != MB_OK) return;
     if (progress) progress->Clear();
     std::fflush(stdout);
     PrintLine(stderr, box.caption + ": " + box.text);

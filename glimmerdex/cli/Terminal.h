@@ -52,8 +52,12 @@ class CProgressLine {
 };
 
 // Prints every box the host shows to standard error, on a line of its own
-// above the progress line when one is given.
+// above the progress line when one is given; the questions only while
+// QuestionsShown (ShowQuestions).
 void ShowBoxesOnStandardError(CHeadlessHost& host, CProgressLine* progress = nullptr);
+// Whether the boxes that ask (any but an OK box) are printed; not in a quiet
+// run whose questions --yes answers. On until set.
+void ShowQuestions(bool shown);
 
 // The failures the host has shown so far: the boxes with an OK button
 // alone. A question answered Yes lets the work go on; what a No stops shows

@@ -105,7 +105,7 @@ TEST_F(CliLanguageTest, EveryCommandsHelpIsJapaneseAndAligned) {
   // A required argument's translated mark leaves its description in the
   // column of the others.
   const CliResult r = Run({"LC_ALL", "LANG=ja_JP.UTF-8"}, {"info", "--help"});
-  EXPECT_NE(r.out.find(Utf8(u8"  PATH ... 必須               画像ファイル\n")), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(Utf8(u8"  PATH ... 必須               画像ファイルとフォルダ\n")), std::string::npos) << r.out;
 
   const std::string desktop = (std::filesystem::path(CliPath()).parent_path() / "glimmerdex").string();
   if (::access(desktop.c_str(), X_OK) == 0) {
