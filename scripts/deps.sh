@@ -12,7 +12,7 @@ PACKAGES=(
   libclang-rt-14-dev
   # Installing: icons rendered from the SVG, manual pages, the package and
   # the checks of the installed files.
-  librsvg2-bin help2man dpkg-dev file binutils
+  librsvg2-bin help2man dpkg-dev file binutils lintian
   # The message catalogs (msgfmt, xgettext, msgcmp), and localedef with the
   # locale sources for the test of the help under a Japanese locale.
   gettext locales
