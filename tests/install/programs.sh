@@ -21,10 +21,11 @@ grep -q '^libjpeg-turbo [0-9.]*, libpng [0-9.]*, zlib [0-9.]*, libtiff [0-9.]*$'
 
 # The installed catalog of texts is found from the installed program: the
 # language asked for by LANGUAGE (honoured in any locale but C itself).
-clean_env "$CLI" catalog --help | grep -q '^Usage: glimmerdex-cli catalog \[OPTIONS\]' ||
-  fail "glimmerdex-cli catalog --help in English"
-clean_env LANGUAGE=ja "$CLI" catalog --help | grep -q '^使い方: glimmerdex-cli catalog \[オプション\]' ||
-  fail "glimmerdex-cli catalog --help in Japanese"
+help=$(clean_env "$CLI" catalog --help)
+grep -q '^Usage: glimmerdex-cli catalog \[OPTIONS\]' <<<"$help" || fail "glimmerdex-cli catalog --help in English: $help"
+help=$(clean_env LANGUAGE=ja "$CLI" catalog --help)
+grep -q '^使い方: glimmerdex-cli catalog \[オプション\]' <<<"$help" ||
+  fail "glimmerdex-cli catalog --help in Japanese: $help"
 
 # A catalog of a few pictures.
 clean_env "$CLI" samples "$work/pictures" >"$work/samples.txt" || fail "samples"
