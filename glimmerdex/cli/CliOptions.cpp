@@ -13,7 +13,6 @@
 #include "platform/ui/MessageBox.h"
 
 namespace {
-
 // Yes or No on the terminal; anything but y or yes is No.
 int AskOnTerminal(const RecordedBox& box) {
   const UINT type = box.flags & MB_TYPEMASK;
