@@ -10,9 +10,9 @@
 #include "glimmerdex/cli/Commands.h"
 #include "glimmerdex/cli/Terminal.h"
 #include "glimmerdex/common/Translation.h"
+#include "glimmerdex/engine/ImageFile.h"
 #include "pixora/coders/PxFormatTable.h"
 #include "pixora/coders/PxPictCoder.h"
-#include "glimmerdex/engine/ImageFile.h"
 #include "pixora/image/PxImage.h"
 #include "platform/files/FileSystem.h"
 
