@@ -1,7 +1,8 @@
-// info PATH...: format, size and bit count of each file, read from its
-// header only, and why a read would refuse the file where the header shows
-// it. A folder gives the pictures of itself and its sub-folders, as a
-// catalog lists them.
+// info PATH...: format, size and bit count of each file, and the colour
+// profile it embeds (or its EXIF names), read from its header only, and
+// why a read would refuse the file where the header shows it. A folder
+// gives the pictures of itself and its sub-folders, as a catalog lists
+// them.
 #include <CLI/CLI.hpp>
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "glimmerdex/engine/ImageFile.h"
 #include "pixora/coders/PxFormatTable.h"
 #include "pixora/coders/PxPictCoder.h"
+#include "pixora/format/PxColourManagement.h"
 #include "pixora/image/PxImage.h"
 #include "platform/files/FileSystem.h"
 
@@ -45,8 +47,11 @@ bool PrintFileInfo(const CString& path) {
   const PxFormatRow* row = PxFormatRowOf(CPxImage::FindFormat(path));
   CString line;
   line.Format("%s: %s %d × %d, %d bpp", path.GetString(), row ? row->name : "unknown", size.cx, size.cy, bitCount);
-  const CString refusal = image.GetCoder(path)->GetInfoRefusal();
+  const CPxPictCoder* coder = image.GetCoder(path);
   std::string text = ToTerminal(line);
+  const PxProfileDescription profile = DescribeColourProfile(coder->GetInfoColourProfile());
+  if (!profile.name.IsEmpty()) text += TrFormat(", profile: %s", ToTerminal(profile.name).c_str());
+  const CString refusal = coder->GetInfoRefusal();
   if (!refusal.IsEmpty()) text += TrFormat(" (cannot be read: %s)", ToTerminal(OneLine(refusal)).c_str());
   std::printf("%s\n", text.c_str());
   return refusal.IsEmpty();
@@ -69,8 +74,8 @@ bool PrintInfo(const std::string& argument) {
 
 void RegisterInfoCommand(CLI::App& app, CliContext& context) {
   CLI::App* info = app.add_subcommand(
-      "info", Tr("Print format, width x height and bit count of each picture file (a folder: of its pictures and "
-                 "those of its sub-folders), and why one would not be read"));
+      "info", Tr("Print format, width x height, bit count and colour profile of each picture file (a folder: of its "
+                 "pictures and those of its sub-folders), and why one would not be read"));
   auto paths = std::make_shared<std::vector<std::string>>();
   info->add_option("PATH", *paths, Tr("Picture files and folders"))->required();
   info->callback([paths, &context] {
