@@ -47,22 +47,18 @@ bool ForEachFolderFile(const CString& folder, const std::function<void(const CSt
   FolderScanOptions options;
   options.skippedFolder = skippedFolder;
   const FolderScanResult scan = ScanFolderFiles(folder, onFile, options);
-  for (const std::string& nativeName : scan.badNames) {
-    std::fprintf(stderr, "%s\n", TrFormat("%s: Shift-JIS cannot hold this name; passed over.", nativeName.c_str()).c_str());
-  }
   for (const FolderScanFailure& failure : scan.unreadable) PrintLine(stderr, FolderScanFailureText(failure));
   if (!scan.readable) {
     std::fprintf(stderr, "%s\n", TrFormat("%s: the folder's contents could not be read.", ToTerminal(folder).c_str()).c_str());
   }
-  return scan.readable && scan.badNames.empty() && scan.unreadable.empty();
+  return scan.readable && scan.unreadable.empty();
 }
 
 bool AddArgumentsToList(CImageFileList& list, const std::vector<std::string>& arguments,
                         const CString& skippedFolder) {
   bool allAdded = true;
   for (const std::string& argument : arguments) {
-    CString path;
-    allAdded = PathFromArgument(argument, path) && AddPathToList(list, path, skippedFolder) && allAdded;
+    allAdded = AddPathToList(list, PathFromArgument(argument), skippedFolder) && allAdded;
   }
   return allAdded;
 }

@@ -61,8 +61,7 @@ bool PrintFileInfo(const CString& path) {
 // passed over); false when a line says a picture cannot be read, or a
 // folder could not be read whole.
 bool PrintInfo(const std::string& argument) {
-  CString path;
-  if (!PathFromArgument(argument, path)) return false;
+  const CString path = PathFromArgument(argument);
   if (!IsDirectory(path)) return PrintFileInfo(path);
   bool allRead = true;
   const bool scanned = ForEachFolderFile(path, [&](const CString& file) {

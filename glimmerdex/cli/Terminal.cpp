@@ -7,8 +7,6 @@
 
 #include <atomic>
 
-#include "glimmerdex/common/Translation.h"
-#include "platform/files/FileException.h"
 #include "platform/files/NativeName.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
@@ -21,15 +19,7 @@ void PrintLine(std::FILE* stream, const CString& text) {
   std::fputc('\n', stream);
 }
 
-bool PathFromArgument(const std::string& argument, CString& path) {
-  try {
-    path = FromNativeName(argument);
-    return true;
-  } catch (const CFileException&) {
-    std::fprintf(stderr, "%s\n", TrFormat("%s: Shift-JIS cannot hold this name.", argument.c_str()).c_str());
-    return false;
-  }
-}
+CString PathFromArgument(const std::string& argument) { return FromNativeName(argument); }
 
 namespace {
 std::atomic<bool> g_questionsShown{true};

@@ -1,5 +1,5 @@
 // glimmerdex-cli: the engine without a window. Boxes go to standard error;
-// the exit statuses are those of kExitStatusHelp.
+// the exit statuses are those of ExitStatusHelp().
 #include <CLI/CLI.hpp>
 
 #include <cstring>
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   RegisterConvertCommand(app, context);
   TranslateSubcommandGroup(app);
   // Set after the commands, which would take it over.
-  app.footer(std::string("Exit status of catalog, reduce and convert:\n") + kExitStatusLines);
+  app.footer(std::string(Tr("Exit status of catalog, reduce and convert:")) + "\n" + Tr(kExitStatusLines));
   // The build writes the bash completion from the options defined above.
   if (argc == 2 && std::strcmp(argv[1], "--bash-completion") == 0) {
     std::cout << BashCompletionScript(app, "glimmerdex-cli");

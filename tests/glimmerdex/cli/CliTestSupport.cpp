@@ -54,10 +54,12 @@ std::vector<std::string> ChangedEnvironment(const std::vector<std::string>& chan
   }
   return result;
 }
-}  // namespace
 
-CliResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch,
-                     int seconds, const std::vector<std::string>& environment) {
+// Runs program with the changes to the environment; once ready() is true
+// (asked every millisecond), sends it signal.
+CliResult RunWatched(const std::string& program, const std::vector<std::string>& args, const std::string& scratch,
+                     int seconds, int signal, const std::function<bool()>& ready,
+                     const std::vector<std::string>& environment) {
   const std::string out = scratch + "/cli.out";
   const std::string err = scratch + "/cli.err";
   posix_spawn_file_actions_t actions;
@@ -79,6 +81,7 @@ CliResult RunProgram(const std::string& program, const std::vector<std::string>&
   if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
     int status = 0;
     const std::time_t deadline = std::time(nullptr) + seconds;
+    bool signalled = false;
     while (::waitpid(pid, &status, WNOHANG) == 0) {
       if (std::time(nullptr) > deadline) {
         ::kill(pid, SIGKILL);
@@ -86,7 +89,11 @@ CliResult RunProgram(const std::string& program, const std::vector<std::string>&
         result.timedOut = true;
         break;
       }
-      ::usleep(10000);
+      if (ready && !signalled && ready()) {
+        ::kill(pid, signal);
+        signalled = true;
+      }
+      ::usleep(ready ? 1000 : 10000);
     }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -96,16 +103,32 @@ CliResult RunProgram(const std::string& program, const std::vector<std::string>&
   return result;
 }
 
+// The command line with its English texts, unless environment says
+// otherwise.
+std::vector<std::string> CliEnvironment(const std::vector<std::string>& environment) {
+  std::vector<std::string> changes = {"LC_ALL=C.UTF-8", "LANGUAGE"};
+  changes.insert(changes.end(), environment.begin(), environment.end());
+  return changes;
+}
+}  // namespace
+
+CliResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch,
+                     int seconds, const std::vector<std::string>& environment) {
+  return RunWatched(program, args, scratch, seconds, 0, nullptr, environment);
+}
+
+CliResult RunCliSignalled(const std::vector<std::string>& args, const std::string& scratch, int signal,
+                          const std::function<bool()>& ready, int seconds) {
+  return RunWatched(CliPath(), args, scratch, seconds, signal, ready, CliEnvironment({}));
+}
+
 CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch, int seconds) {
   return RunCliWith({}, args, scratch, seconds);
 }
 
 CliResult RunCliWith(const std::vector<std::string>& environment, const std::vector<std::string>& args,
                      const std::string& scratch, int seconds) {
-  // The English texts, unless the test says otherwise.
-  std::vector<std::string> changes = {"LC_ALL=C.UTF-8", "LANGUAGE"};
-  changes.insert(changes.end(), environment.begin(), environment.end());
-  return RunProgram(CliPath(), args, scratch, seconds, changes);
+  return RunProgram(CliPath(), args, scratch, seconds, CliEnvironment(environment));
 }
 
 std::string FindOnPath(const std::string& name) {

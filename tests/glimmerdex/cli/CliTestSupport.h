@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& scratc
 // locale is.
 CliResult RunCliWith(const std::vector<std::string>& environment, const std::vector<std::string>& args,
                      const std::string& scratch, int seconds = 300);
+// Runs the program as RunCli does, and sends it signal once ready() is
+// true (asked every millisecond while it runs).
+CliResult RunCliSignalled(const std::vector<std::string>& args, const std::string& scratch, int signal,
+                          const std::function<bool()>& ready, int seconds = 300);
 // The lines of a program's output, without their line ends.
 std::vector<std::string> Lines(const std::string& text);
 // Runs another program the same way (found on PATH when program has no
