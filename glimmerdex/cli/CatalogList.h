@@ -24,8 +24,7 @@ bool AddPathToList(CImageFileList& list, CString path, const CString& skippedFol
 // Calls onFile for every file of folder and its sub-folders, in the order a
 // catalog lists them, leaving out skippedFolder and the files of a catalog.
 // False, after saying why on standard error, when the folder or a
-// sub-folder could not be read or held a name Shift-JIS cannot hold (the
-// rest is visited).
+// sub-folder could not be read (the rest is visited).
 bool ForEachFolderFile(const CString& folder, const std::function<void(const CString& file)>& onFile,
                        const CString& skippedFolder = CString());
 
