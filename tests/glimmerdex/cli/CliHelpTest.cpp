@@ -100,6 +100,10 @@ TEST_F(CliLanguageTest, EveryCommandsHelpIsJapaneseAndAligned) {
     EXPECT_NE(r.out.find(Utf8(u8"  -h,--help                   このヘルプを表示して終了します")), std::string::npos)
         << command << "\n" << r.out;
     EXPECT_EQ(r.out.find("Options:"), std::string::npos) << command << "\n" << r.out;
+    if (std::string(command) != "info" && std::string(command) != "samples") {
+      EXPECT_NE(r.out.find(Utf8(u8"終了ステータス:\n  0    すべての行を書き出した")), std::string::npos)
+          << command << "\n" << r.out;
+    }
     EXPECT_EQ(r.out.find("Print "), std::string::npos) << command << "\n" << r.out;
   }
   // A required argument's translated mark leaves its description in the
