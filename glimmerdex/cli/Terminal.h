@@ -52,9 +52,12 @@ class CProgressLine {
 };
 
 // Prints every box the host shows to standard error, on a line of its own
-// above the progress line when one is given; the questions only while
-// QuestionsShown (ShowQuestions).
-void ShowBoxesOnStandardError(CHeadlessHost& host, CProgressLine* progress = nullptr);
+// above the progress line when one is given; the questions only while they
+// are shown (ShowQuestions).
+// While *rowFile names a picture, each box's line starts with it (unless
+// the box's text does).
+void ShowBoxesOnStandardError(CHeadlessHost& host, CProgressLine* progress = nullptr,
+                              const CString* rowFile = nullptr);
 // Whether the boxes that ask (any but an OK box) are printed; not in a quiet
 // run whose questions --yes answers. On until set.
 void ShowQuestions(bool shown);
