@@ -16,6 +16,9 @@ PACKAGES=(
   # Installing: icons rendered from the SVG, manual pages, the package and
   # the checks of the installed files.
   librsvg2-bin help2man dpkg-dev file binutils lintian
+  # The message catalogs (msgfmt, xgettext, msgcmp), and localedef with the
+  # locale sources for the test of the help under a Japanese locale.
+  gettext locales
   desktop-file-utils appstream libxml2-utils man-db
   # What the installed program needs at run time beyond its libraries.
   qt6-translations-l10n xdg-utils

@@ -5,6 +5,8 @@
 #include <unistd.h>
 #include <wchar.h>
 
+#include <atomic>
+
 #include "platform/files/NativeName.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
@@ -19,8 +21,15 @@ void PrintLine(std::FILE* stream, const CString& text) {
 
 CString PathFromArgument(const std::string& argument) { return FromNativeName(argument); }
 
+namespace {
+std::atomic<bool> g_questionsShown{true};
+}  // namespace
+
+void ShowQuestions(bool shown) { g_questionsShown = shown; }
+
 void ShowBoxesOnStandardError(CHeadlessHost& host, CProgressLine* progress, const CString* rowFile) {
   host.SetObserver([progress, rowFile](const RecordedBox& box) {
+    if (!g_questionsShown && (box.flags & MB_TYPEMASK) != MB_OK) return;
     if (progress) progress->Clear();
     std::fflush(stdout);
     const CString line = box.caption + ": " + box.text;

@@ -28,6 +28,7 @@ files=(
   "$GX_DATADIR/metainfo/$GX_DESKTOP_ID.metainfo.xml"
   "$GX_DATADIR/icons/hicolor/scalable/apps/$GX_DESKTOP_ID.svg"
   "$GX_DATADIR/bash-completion/completions/glimmerdex-cli"
+  "$GX_DATADIR/locale/ja/LC_MESSAGES/glimmerdex.mo"
   "$GX_MANDIR/man1/glimmerdex-cli.1.gz"
   "$GX_MANDIR/man1/glimmerdex-cli-catalog.1.gz"
   "$GX_DOCDIR/help/index.html"

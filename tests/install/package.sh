@@ -41,7 +41,8 @@ lacks_files() { # PACKAGE PATTERN: no file of the package matches
 # folder.
 has_files glimmerdex ./usr/bin/glimmerdex-cli "./usr/share/applications/$GX_DESKTOP_ID.desktop" \
   "./usr/$GX_DOCDIR/help/index.html" ./usr/share/man/man1/glimmerdex-cli.1.gz \
-  ./usr/share/bash-completion/completions/glimmerdex-cli "./usr/share/metainfo/$GX_DESKTOP_ID.metainfo.xml"
+  ./usr/share/bash-completion/completions/glimmerdex-cli "./usr/share/metainfo/$GX_DESKTOP_ID.metainfo.xml" \
+  ./usr/share/locale/ja/LC_MESSAGES/glimmerdex.mo
 [ "$GX_QT" = 1 ] && has_files glimmerdex ./usr/bin/glimmerdex "./usr/$GX_LIBDIR/glimmerdex/libgxqt.so.$major_minor"
 lacks_files glimmerdex "^\./usr/$GX_LIBDIR/lib[^/]*$"
 lacks_files glimmerdex '^\./usr/include/'

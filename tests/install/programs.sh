@@ -19,6 +19,14 @@ expect_equal "glimmerdex-cli --version, libraries" "$(sed -n 2p <<<"$version")" 
 grep -q '^libjpeg-turbo [0-9.]*, libpng [0-9.]*, zlib [0-9.]*, libtiff [0-9.]*$' <<<"$version" ||
   fail "glimmerdex-cli --version names no format libraries: $version"
 
+# The installed catalog of texts is found from the installed program: the
+# language asked for by LANGUAGE (honoured in any locale but C itself).
+help=$(clean_env "$CLI" catalog --help)
+grep -q '^Usage: glimmerdex-cli catalog \[OPTIONS\]' <<<"$help" || fail "glimmerdex-cli catalog --help in English: $help"
+help=$(clean_env LANGUAGE=ja "$CLI" catalog --help)
+grep -q '^使い方: glimmerdex-cli catalog \[オプション\]' <<<"$help" ||
+  fail "glimmerdex-cli catalog --help in Japanese: $help"
+
 # A catalog of a few pictures.
 clean_env "$CLI" samples "$work/pictures" >"$work/samples.txt" || fail "samples"
 mkdir -p "$work/list/sub"

@@ -306,7 +306,7 @@ TEST_F(CliCatalogTest, DeletionOnlyWithDeleteSources) {
   const std::string style = m_scratch.Path() + "/delete.gxs";
   writer.SaveTo(style.c_str());
   const std::string notice =
-      Utf8(u8"スタイルファイルは元ファイルの削除を指定していますが、--delete-sources がないので削除しません。");
+      "The style file asks to delete the pictures; without --delete-sources they are kept.";
 
   const std::string src = Folder("src");
   const std::string pic = MakePicture(src, "a.bmp", 40, 40);
