@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ clang pkg-config
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libwebp-dev
+  libheif-dev libjxl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic
   xvfb xauth openbox

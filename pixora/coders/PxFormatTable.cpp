@@ -2,7 +2,9 @@
 
 #include "pixora/coders/PxPictCoderBmp.h"
 #include "pixora/coders/PxPictCoderGif.h"
+#include "pixora/coders/PxPictCoderHeif.h"
 #include "pixora/coders/PxPictCoderJpeg.h"
+#include "pixora/coders/PxPictCoderJxl.h"
 #include "pixora/coders/PxPictCoderPcx.h"
 #include "pixora/coders/PxPictCoderPng.h"
 #include "pixora/coders/PxPictCoderPnm.h"
@@ -15,6 +17,12 @@ namespace {
 template <class Coder>
 CPxPictCoder* New() {
   return new Coder;
+}
+
+// HEIF and AVIF share libheif's coder, made for the format it reads.
+template <EPictFormat format>
+CPxPictCoder* NewHeif() {
+  return new CPxPictCoderHeif(format);
 }
 
 constexpr unsigned kAll = PictLayoutRgb24 | PictLayoutRgb16 | PictLayoutIndex8 | PictLayoutGray8 | PictLayoutIndex4 |
@@ -38,6 +46,9 @@ const PxFormatRow kRows[] = {
     {PictFormatPcx, "PCX", {"pcx"}, false, kAll & ~PictLayoutRgb16, New<CPxPictCoderPcx>},
     // Read only: no layout is written.
     {PictFormatWebp, "WebP", {"webp"}, false, 0, New<CPxPictCoderWebp>},
+    {PictFormatHeif, "HEIF", {"heic", "heif", "hif"}, false, 0, NewHeif<PictFormatHeif>},
+    {PictFormatAvif, "AVIF", {"avif"}, false, 0, NewHeif<PictFormatAvif>},
+    {PictFormatJxl, "JPEG XL", {"jxl"}, false, 0, New<CPxPictCoderJxl>},
 };
 }  // namespace
 
