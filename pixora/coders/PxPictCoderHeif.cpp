@@ -105,6 +105,10 @@ class PrimaryImage {
     m_context.reset(heif_context_alloc());
     if (!m_context) ThrowUnreadable(format);
     heif_context_set_maximum_image_size_limit(m_context.get(), kLargestSide);
+    // The tiles of a grid are decoded on this thread: libheif's own tile
+    // threads give differing pixels from one read of a file to the next,
+    // and the program reads several pictures at once anyway.
+    heif_context_set_max_decoding_threads(m_context.get(), 0);
     Check(format, heif_context_read_from_reader(m_context.get(), &kReader, &m_state, nullptr));
     heif_image_handle* handle = nullptr;
     Check(format, heif_context_get_primary_image_handle(m_context.get(), &handle));
