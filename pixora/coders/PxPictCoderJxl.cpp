@@ -97,15 +97,9 @@ class FedDecoder {
   bool m_ended = false;
 };
 
-// The orientations 5 to 8 store the picture transposed: the rows libjxl
-// gives are as wide as the picture is high.
-bool Transposed(const JxlBasicInfo& info) { return info.orientation >= JXL_ORIENT_TRANSPOSE; }
-
-CSize StoredSize(const JxlBasicInfo& info) {
-  const int width = static_cast<int>(info.xsize);
-  const int height = static_cast<int>(info.ysize);
-  return Transposed(info) ? CSize(height, width) : CSize(width, height);
-}
+// The size of the rows as stored: with the orientation kept, libjxl gives
+// the codestream's own width and height.
+CSize StoredSize(const JxlBasicInfo& info) { return CSize(static_cast<int>(info.xsize), static_cast<int>(info.ysize)); }
 
 // The picture's header, with the refusals a read makes from it.
 void CheckReadable(const JxlBasicInfo& info) {

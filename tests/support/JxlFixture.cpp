@@ -23,7 +23,7 @@ JxlBytes JxlPattern(const JxlSpec& spec) {
   for (int y = 0; y < spec.height; ++y) {
     for (int x = 0; x < spec.width; ++x) {
       const int values[4] = {x * top / std::max(spec.width - 1, 1), y * top / std::max(spec.height - 1, 1),
-                             ((x * 7 + y * 13) * 257) % (top + 1), x % 3 == 0 ? top / 2 : top};
+                             (x + y) * top / (spec.width + spec.height), x % 3 == 0 ? top / 2 : top};
       for (int c = 0; c < channels; ++c) {
         const int value = spec.alpha && c == channels - 1 ? values[3] : values[c];
         samples.push_back(static_cast<unsigned char>(value & 0xFF));
