@@ -73,7 +73,7 @@ void AddBatchOptions(CLI::App* command, BatchArguments& a, const char* affixDefa
   command->add_flag("--keep-time", a.keepTime, "Give each result its source's modification time");
   command->add_flag("--delete-sources", a.deleteSources, "Delete each source once its result is written");
   command->add_flag("--auto-orient", a.autoOrient,
-                    "Turn each picture to the orientation its file stores (JPEG and WebP EXIF, TIFF) first");
+                    "Turn each picture to the orientation its file stores (JPEG and WebP EXIF, TIFF, JPEG XL) first");
   command->add_option("--format", a.format, "Format of the results (default jpeg)")
       ->check(CLI::IsMember({"bmp", "png", "jpeg", "jpg"}));
   command->add_option("--quality", a.quality, "JPEG quality (1-100, default 90)")->check(CLI::Range(1u, 100u));

@@ -266,8 +266,8 @@ void RegisterCatalogCommand(CLI::App& app, CliContext& context) {
                         "links the picture where it lies)");
   given["--auto-orient"] =
       catalog->add_flag("--auto-orient,!--no-auto-orient", a->autoOrient,
-                        "Turn each picture to the orientation its file stores (JPEG and WebP EXIF, TIFF) before its thumbnail "
-                        "is made (default off)");
+                        "Turn each picture to the orientation its file stores (JPEG and WebP EXIF, TIFF, JPEG XL) "
+                        "before its thumbnail is made (default off)");
   catalog->add_flag("--delete-sources", a->deleteSources,
                     "Delete each picture once its copy is in the save folder (needs --copy-sources); a style "
                     "file's deletion is used only with this option");

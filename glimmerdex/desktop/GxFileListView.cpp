@@ -19,9 +19,11 @@
 
 namespace {
 const char kAddFilter[] =
-    "All Supported Files|*.bmp;*.png;*.jpg;*.jpeg;*.jif;*.pnm;*.pbm;*.pgm;*.ppm;*.tif;*.raw;*.pcx;*.webp|"
+    "All Supported Files|*.bmp;*.png;*.jpg;*.jpeg;*.jif;*.pnm;*.pbm;*.pgm;*.ppm;*.tif;*.raw;*.pcx;*.webp;"
+    "*.heic;*.heif;*.hif;*.avif;*.jxl|"
     "BMP (*.bmp)|*.bmp|PNG (*.png)|*.png|JPEG (*.jpg,*.jpeg,*.jif)|*.jpg;*.jpeg;*.jif|PNM (*.pnm)|*.pnm|"
     "PBM (*.pbm)|*.pbm|PGM (*.pgm)|*.pgm|PPM (*.ppm)|*.ppm|TIFF (*.tif)|*.tif|PCX (*.pcx)|*.pcx|WebP (*.webp)|*.webp|"
+    "HEIF (*.heic,*.heif,*.hif)|*.heic;*.heif;*.hif|AVIF (*.avif)|*.avif|JPEG XL (*.jxl)|*.jxl|"
     "All Files (*.*)|*.*||";
 
 const struct {

@@ -136,11 +136,12 @@ CString Caption(const CatalogSettings& settings, const CImageFile& entry) {
   return caption;
 }
 
-// Browsers show BMP, PNG, JPEG and GIF files; a viewer of any other format
-// shows the thumbnail at the window's size and links the file itself.
+// Browsers show BMP, PNG, JPEG, GIF, WebP and AVIF files; a viewer of any
+// other format (HEIC and JPEG XL among them) shows the thumbnail at the
+// window's size and links the file itself.
 bool BrowsersShow(int format) {
   return format == PictFormatBmp || format == PictFormatPng || format == PictFormatJpeg || format == PictFormatGif ||
-         format == PictFormatWebp;
+         format == PictFormatWebp || format == PictFormatAvif;
 }
 }  // namespace
 

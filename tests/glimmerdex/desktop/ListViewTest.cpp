@@ -127,12 +127,16 @@ TEST_F(ListViewTest, EveryAcceptedFormatGetsItsRowTexts) {
   EXPECT_TRUE(request.open);
   EXPECT_TRUE(request.multiple);
   EXPECT_TRUE(request.flags & OFN_HIDEREADONLY);
-  ASSERT_EQ(request.filters.size(), 12u);
+  ASSERT_EQ(request.filters.size(), 15u);
   EXPECT_EQ(request.filters[0].description, "All Supported Files");
-  EXPECT_EQ(request.filters[0].patterns.size(), 13u);
-  EXPECT_EQ(request.filters[0].patterns.back(), "*.webp");
+  EXPECT_EQ(request.filters[0].patterns.size(), 18u);
+  EXPECT_EQ(request.filters[0].patterns.back(), "*.jxl");
   EXPECT_EQ(request.filters[10].description, "WebP (*.webp)");
-  EXPECT_EQ(request.filters[11].description, "All Files (*.*)");
+  EXPECT_EQ(request.filters[11].description, "HEIF (*.heic,*.heif,*.hif)");
+  EXPECT_EQ(request.filters[11].patterns, (std::vector<CString>{"*.heic", "*.heif", "*.hif"}));
+  EXPECT_EQ(request.filters[12].description, "AVIF (*.avif)");
+  EXPECT_EQ(request.filters[13].description, "JPEG XL (*.jxl)");
+  EXPECT_EQ(request.filters[14].description, "All Files (*.*)");
 }
 
 TEST_F(ListViewTest, UnusableChosenFilesAreRefusedOneByOne) {

@@ -516,7 +516,7 @@ TEST_F(MakeHtmlTest, BackgroundAndPagerPicturesAreCopiedOnlyWhenTheyArePictures)
   std::filesystem::create_directory(from + "folder.png");
   ASSERT_EQ(::mkfifo((from + "pipe.gif").c_str(), 0600), 0);
   const char* kLeftOut = "\nこの画像はカタログに使いません。";
-  const char* kReadable = "読める形式は BMP, PNG, JPEG, GIF, PNM, PBM, PGM, PPM, TIFF, PCX, WebP です。";
+  const char* kReadable = "読める形式は BMP, PNG, JPEG, GIF, PNM, PBM, PGM, PPM, TIFF, PCX, WebP, HEIF, AVIF, JPEG XL です。";
   struct Case {
     std::string path;
     CString cause;  // empty: the coder's own text, not checked here
@@ -832,6 +832,12 @@ TEST_F(MakeHtmlTest, ModernDesignEscapesNamesAndKeepsOtherHeadTexts) {
   Add("scan (1).pcx", 300, 200, "scan (1)@.jpeg", 60, 40);
   Add("photo.webp", 300, 200, "photo@.jpeg", 60, 40);
   list.GetEntry(list.GetEntryCount() - 1)->format = PictFormatWebp;
+  Add("phone.avif", 300, 200, "phone@.jpeg", 60, 40);
+  list.GetEntry(list.GetEntryCount() - 1)->format = PictFormatAvif;
+  Add("phone.heic", 300, 200, "phone-2@.jpeg", 60, 40);
+  list.GetEntry(list.GetEntryCount() - 1)->format = PictFormatHeif;
+  Add("scan.jxl", 300, 200, "scan@.jpeg", 60, 40);
+  list.GetEntry(list.GetEntryCount() - 1)->format = PictFormatJxl;
   settings.designType = 2;
   settings.textColor = "#102030";
   settings.backgroundImage = CString((dir.Path() + "/bg 'x'.png").c_str());
@@ -861,8 +867,15 @@ TEST_F(MakeHtmlTest, ModernDesignEscapesNamesAndKeepsOtherHeadTexts) {
                         "style=\"width: min(100%, 300px)\" width=\"300\" height=\"200\""),
             std::string::npos);
   EXPECT_EQ(LinkWithId(viewer, "prev"), "a&amp;b &quot;c&quot; %231 %25@.jpeg.html");
-  // Browsers show WebP pictures themselves.
+  // Browsers show WebP and AVIF pictures themselves; HEIC and JPEG XL
+  // are stood in for.
   EXPECT_NE(Page("view/photo@.jpeg.html").find("<a href=\"../photo.webp\"><img src=\"../photo.webp\" width=\"300\""),
+            std::string::npos);
+  EXPECT_NE(Page("view/phone@.jpeg.html").find("<a href=\"../phone.avif\"><img src=\"../phone.avif\" width=\"300\""),
+            std::string::npos);
+  EXPECT_NE(Page("view/phone-2@.jpeg.html").find("<a href=\"../phone.heic\"><img src=\"../phone-2@.jpeg\" class=\"stand-in\""),
+            std::string::npos);
+  EXPECT_NE(Page("view/scan@.jpeg.html").find("<a href=\"../scan.jxl\"><img src=\"../scan@.jpeg\" class=\"stand-in\""),
             std::string::npos);
   EXPECT_NE(viewer.find("url(\"../bg%20%27x%27.png\")"), std::string::npos);
 }
