@@ -101,7 +101,7 @@ struct OptionsFree {
 // keeps its own reference to the reader's state, so both live here.
 class PrimaryImage {
  public:
-  PrimaryImage(CFile& file, EPictFormat format) : m_state{&file, file.GetLength()}, m_format(format) {
+  PrimaryImage(CFile& file, EPictFormat format) : m_state{&file, file.GetLength()} {
     m_context.reset(heif_context_alloc());
     if (!m_context) ThrowUnreadable(format);
     heif_context_set_maximum_image_size_limit(m_context.get(), kLargestSide);
@@ -150,7 +150,6 @@ class PrimaryImage {
 
  private:
   OpenFileReader m_state;
-  EPictFormat m_format;
   std::unique_ptr<heif_context, ContextFree> m_context;
   std::unique_ptr<heif_image_handle, HandleRelease> m_handle;
   int m_width = 0;
