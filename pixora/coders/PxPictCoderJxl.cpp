@@ -101,12 +101,15 @@ class FedDecoder {
 // the codestream's own width and height.
 CSize StoredSize(const JxlBasicInfo& info) { return CSize(static_cast<int>(info.xsize), static_cast<int>(info.ysize)); }
 
+// Gray pictures are read as 8-bit gray ones, colour pictures as 24-bit ones.
+bool IsGray(const JxlBasicInfo& info) { return info.num_color_channels == 1; }
+
 // The picture's header, with the refusals a read makes from it.
 void CheckReadable(const JxlBasicInfo& info) {
   // The first frame alone is not the picture of an animation.
   if (info.have_animation) throw CString("JPEG XL:アニメーションには対応していません。");
   const CSize size = StoredSize(info);
-  CPxPict::CheckLayout(size.cx, size.cy, 24);
+  CPxPict::CheckLayout(size.cx, size.cy, IsGray(info) ? 8 : 24);
 }
 
 // Pixels coded in libjxl's own colour space are asked for in the colour
@@ -144,9 +147,11 @@ void CPxPictCoderJxl::Decode() {
   CheckReadable(info);
   const CSize size = StoredSize(info);
 
-  // Red, green, blue bytes; libjxl rounds deeper samples and repeats a gray
-  // one, and leaves out the alpha channel.
-  const JxlPixelFormat format = {3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+  // Red, green, blue bytes, or gray ones; libjxl rounds deeper samples and
+  // leaves out the alpha channel.
+  const bool gray = IsGray(info);
+  const uint32_t channels = gray ? 1 : 3;
+  const JxlPixelFormat format = {channels, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
   std::vector<uint8_t> pixels;
   for (;;) {
     const JxlDecoderStatus status = decoder.Next();
@@ -158,7 +163,9 @@ void CPxPictCoderJxl::Decode() {
     if (status == JXL_DEC_NEED_IMAGE_OUT_BUFFER) {
       size_t bytes = 0;
       Check(JxlDecoderImageOutBufferSize(decoder.Get(), &format, &bytes));
-      if (bytes != static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy) * 3) ThrowUnreadable(JXL_DEC_ERROR);
+      if (bytes != static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy) * channels) {
+        ThrowUnreadable(JXL_DEC_ERROR);
+      }
       pixels.resize(bytes);
       Check(JxlDecoderSetImageOutBuffer(decoder.Get(), &format, pixels.data(), pixels.size()));
       continue;
@@ -168,11 +175,15 @@ void CPxPictCoderJxl::Decode() {
   }
 
   CPxRowSink& sink = *m_sink;
-  sink.Begin(size.cx, size.cy, 24, PictTypeRgb, nullptr, nullptr, PixelsToBeWritten);
-  const size_t rowBytes = static_cast<size_t>(size.cx) * 3;
+  sink.Begin(size.cx, size.cy, gray ? 8 : 24, gray ? PictTypeGray : PictTypeRgb, nullptr, nullptr, PixelsToBeWritten);
+  const size_t rowBytes = static_cast<size_t>(size.cx) * channels;
   for (int y = 0; y < size.cy; ++y) {
     const uint8_t* in = pixels.data() + static_cast<size_t>(y) * rowBytes;
     BYTE* out = sink.Row(y);
+    if (gray) {
+      std::copy_n(in, rowBytes, out);
+      continue;
+    }
     for (int x = 0; x < size.cx; ++x, in += 3, out += 3) {
       out[0] = in[2];
       out[1] = in[1];

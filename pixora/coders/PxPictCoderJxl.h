@@ -1,8 +1,8 @@
 // JPEG XL files through libjxl, for reading only: still pictures, as
-// 24-bit pictures whatever the depth of their samples (libjxl gives them
-// rounded to 8 bits), an alpha channel left out (colours stored
-// premultiplied are divided back first), gray pictures as three equal
-// samples. Animations are refused. ReadInfo reports the bits the file
+// 24-bit pictures (8-bit gray ones for gray files, as the JPEG reader gives
+// them) whatever the depth of their samples (libjxl rounds them to 8 bits),
+// an alpha channel left out (colours stored premultiplied are divided back
+// first). Animations are refused. ReadInfo reports the bits the file
 // stores (colour samples and alpha).
 //
 // The rows come as the codestream stores them: the Orientation field is

@@ -1,6 +1,7 @@
 // The JPEG XL reader against libjxl's own encoder and decoder: lossless
 // files give their pixels (16-bit ones rounded to 8 bits), lossy ones what
-// libjxl decodes, gray and alpha as the other readers give them; the stored
+// libjxl decodes, gray and alpha as the other readers give them (gray as
+// 8-bit gray, alpha left out); the stored
 // orientation is kept unless auto-orient asks for it; the profile of the
 // pixels is kept; animations, cut and damaged files are refused with the
 // reader's texts.
@@ -107,7 +108,8 @@ TEST(JxlCoder, StillPicturesGiveTheirPixels) {
     Read read;
     ReadJxl(path, read);
     ASSERT_EQ(read.thrown, CString());
-    EXPECT_EQ(read.pict.GetBitCount(), 24);
+    EXPECT_EQ(read.pict.GetBitCount(), c.gray ? 8 : 24);
+    EXPECT_EQ(read.pict.GetPictType(), c.gray ? PictTypeGray : PictTypeRgb);
     EXPECT_EQ(read.pict.GetSize(), CSize(c.width, c.height));
     // libjxl's rounding of 16-bit samples may fall on the other side of a
     // half level.

@@ -159,8 +159,9 @@ TEST(ReadZoomedOut, WebpFilesGiveTodaysThumbnails) {
   }
 }
 
-// HEIC, AVIF and JPEG XL files, whole, turned (by the file's own boxes,
-// or with auto-orient by the stored orientation) and cut short.
+// HEIC, AVIF and JPEG XL files (gray among them), whole, turned (by the
+// file's own boxes, or with auto-orient by the stored orientation) and cut
+// short.
 TEST(ReadZoomedOut, HeifAndJpegXlFilesGiveTodaysThumbnails) {
   ScratchDir dir;
   CHeadlessHost host;
@@ -181,6 +182,7 @@ TEST(ReadZoomedOut, HeifAndJpegXlFilesGiveTodaysThumbnails) {
     jxl.height = 121;
     jxl.orientation = orientation;
     jxl.lossless = orientation != 3;
+    jxl.gray = orientation == 6;
     forms.push_back({orientation == 1 ? "plain.jxl" : orientation == 3 ? "turned3.jxl" : "turned6.jxl", EncodeJxl(jxl)});
   }
   HeifSpec avif;
