@@ -18,6 +18,8 @@
 #include "tests/support/PictTestSupport.h"
 #include "tests/support/RunFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/HeifFixture.h"
+#include "tests/support/JxlFixture.h"
 #include "tests/support/WebpFixture.h"
 
 namespace {
@@ -471,6 +473,31 @@ TEST_F(MakeHtmlTest, WebpBackgroundIsCopied) {
   EXPECT_TRUE(host.Boxes().empty());
   EXPECT_EQ(ReadBytes(dir.Path() + "/bg.webp"), std::vector<unsigned char>(file.begin(), file.end()));
   EXPECT_NE(Page("index1.html").find("BACKGROUND=\"bg.webp\""), std::string::npos);
+}
+
+// HEIC and JPEG XL pictures pass the background and pager checks and are
+// copied like the other formats.
+TEST_F(MakeHtmlTest, HeifAndJpegXlBackgroundsAreCopied) {
+  ScratchDir images;
+  const Bytes heic = EncodeHeif(HeifSpec());
+  const Bytes jxl = EncodeJxl(JxlSpec());
+  WriteBytes(images.Path() + "/bg.heic", heic);
+  WriteBytes(images.Path() + "/next.jxl", jxl);
+  AddNumbered(2);
+  settings.columnsPerPage = 1;
+  settings.rowsPerPage = 1;
+  settings.backgroundImage = images.File("bg.heic");
+  settings.pagerKind = 1;
+  for (CString* image : {&settings.firstLinked, &settings.firstUnlinked, &settings.nextUnlinked, &settings.prevLinked,
+                         &settings.prevUnlinked}) {
+    image->Empty();
+  }
+  settings.nextLinked = images.File("next.jxl");
+  Run();
+  EXPECT_TRUE(host.Boxes().empty());
+  EXPECT_EQ(ReadBytes(dir.Path() + "/bg.heic"), heic);
+  EXPECT_EQ(ReadBytes(dir.Path() + "/next.jxl"), jxl);
+  EXPECT_NE(Page("index1.html").find("BACKGROUND=\"bg.heic\""), std::string::npos);
 }
 
 // The question is asked only when a file of that name is really there.
