@@ -1,5 +1,5 @@
 // The JPEG XL reader on arbitrary bytes (see CoderFuzz.h for what is
-// checked). Its seeds are made by seeds/make_jxl_seeds.cpp at build time.
+// checked). Its seeds are made by seeds/make_seeds.cpp at build time.
 // The format is read only, so no picture is written back; the header gives
 // the bits the file stores, not the 24 of the picture read.
 #include "fuzz/CoderFuzz.h"

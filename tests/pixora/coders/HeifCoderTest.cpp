@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 
 #include "pixora/coders/PxPictCoderHeif.h"
@@ -16,6 +15,7 @@
 #include "pixora/image/PxImage.h"
 #include "platform/headless/HeadlessHost.h"
 #include "tests/support/HeifFixture.h"
+#include "tests/pixora/coders/ReadOnlyCoderSupport.h"
 #include "tests/support/PictTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -35,23 +35,9 @@ void ReadHeif(const CString& path, Read& read, EPictFormat format = PictFormatHe
   read.exif = coder.ExifBlock();
 }
 
-struct InfoRead {
-  CString thrown;
-  int bitCount = 0;
-  CSize size;
-  CString refusal;
-  unsigned long long working = 0;
-  bool inOrder = false;
-};
-
-InfoRead ReadHeifInfo(const CString& path, EPictFormat format = PictFormatHeif) {
-  InfoRead info;
+CoderInfoRead ReadHeifInfo(const CString& path, EPictFormat format = PictFormatHeif) {
   CPxPictCoderHeif coder(format);
-  info.thrown = ThrownText([&] { coder.ReadInfo(path, &info.bitCount, &info.size); });
-  info.refusal = coder.GetInfoRefusal();
-  info.working = coder.GetReadWorkingBytes();
-  info.inOrder = coder.ReadsRowsInOrder();
-  return info;
+  return ReadInfoThrough(coder, path);
 }
 
 // libheif's decoding of file as 8-bit red, green, blue: its own 8-bit
@@ -111,13 +97,10 @@ TEST(HeifCoder, PicturesGiveWhatLibheifDecodes) {
       spec.bits = 8;
       CSize eightBitSize;
       const Bytes eightBit = LibheifRgb(EncodeHeif(spec), 8, false, eightBitSize);
-      const Bytes got = RgbOf(read.pict);
-      int worst = 0;
-      for (size_t i = 0; i < got.size() && i < eightBit.size(); ++i) worst = std::max(worst, std::abs(got[i] - eightBit[i]));
-      EXPECT_LE(worst, 24) << "not brought to 8 bits";
+      EXPECT_LE(WorstDifference(RgbOf(read.pict), eightBit), 24) << "not brought to 8 bits";
     }
 
-    const InfoRead info = ReadHeifInfo(path, format);
+    const CoderInfoRead info = ReadHeifInfo(path, format);
     EXPECT_EQ(info.thrown, CString());
     EXPECT_EQ(info.size, size);
     EXPECT_EQ(info.bitCount, c.bits * (c.alpha ? 4 : 3));
@@ -278,7 +261,7 @@ TEST(HeifCoder, CutDamagedForeignAndOversizedFilesAreRefused) {
     Read read;
     ReadHeif(path, read, c.format);
     EXPECT_TRUE(StartsWith(read.thrown, c.text)) << ToUtf8ForTest(read.thrown);
-    const InfoRead info = ReadHeifInfo(path, c.format);
+    const CoderInfoRead info = ReadHeifInfo(path, c.format);
     if (c.header == 1) {
       EXPECT_EQ(info.thrown, CString());
       EXPECT_EQ(info.size, CSize(64, 48));
@@ -299,18 +282,8 @@ TEST(HeifCoder, CutDamagedForeignAndOversizedFilesAreRefused) {
 }
 
 TEST(HeifCoder, NothingIsWrittenInTheFormat) {
-  ScratchDir dir;
-  CHeadlessHost host;
-  CPxImage image;
-  image.SetPict(MakePict(4, 3, 24, PictTypeRgb, [](int x, int y) -> DWORD { return 0x010203u * (x + y); }).release());
-  for (const char* name : {"out.heic", "out.avif"}) {
-    host.ClearBoxes();
-    EXPECT_EQ(image.WriteFile(dir.File(name)), 0);
-    ASSERT_EQ(host.Boxes().size(), 1u);
-    const CString text = CString(name[4] == 'h' ? "HEIF" : "AVIF") + ":この形式での保存には対応していません。";
-    EXPECT_NE(host.Boxes()[0].text.Find(text), -1) << ToUtf8ForTest(host.Boxes()[0].text);
-  }
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 0);
+  ExpectNothingWritten("out.heic", "HEIF:この形式での保存には対応していません。");
+  ExpectNothingWritten("out.avif", "AVIF:この形式での保存には対応していません。");
 }
 
 }  // namespace

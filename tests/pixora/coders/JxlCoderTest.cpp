@@ -7,7 +7,6 @@
 // reader's texts.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "pixora/coders/PxPictCoderJxl.h"
@@ -16,6 +15,7 @@
 #include "pixora/image/PxImage.h"
 #include "platform/headless/HeadlessHost.h"
 #include "tests/support/JxlFixture.h"
+#include "tests/pixora/coders/ReadOnlyCoderSupport.h"
 #include "tests/support/PictTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -36,23 +36,9 @@ void ReadJxl(const CString& path, Read& read) {
   read.icc = coder.IccProfile();
 }
 
-struct InfoRead {
-  CString thrown;
-  int bitCount = 0;
-  CSize size;
-  CString refusal;
-  unsigned long long working = 0;
-  bool inOrder = false;
-};
-
-InfoRead ReadJxlInfo(const CString& path) {
-  InfoRead info;
+CoderInfoRead ReadJxlInfo(const CString& path) {
   CPxPictCoderJxl coder;
-  info.thrown = ThrownText([&] { coder.ReadInfo(path, &info.bitCount, &info.size); });
-  info.refusal = coder.GetInfoRefusal();
-  info.working = coder.GetReadWorkingBytes();
-  info.inOrder = coder.ReadsRowsInOrder();
-  return info;
+  return ReadInfoThrough(coder, path);
 }
 
 // The encoder's samples as 8-bit red, green, blue: 16-bit ones to the
@@ -71,13 +57,6 @@ Bytes ExpectedRgb(const JxlSpec& spec) {
     }
   }
   return rgb;
-}
-
-int WorstDifference(const Bytes& a, const Bytes& b) {
-  if (a.size() != b.size()) return 256;
-  int worst = 0;
-  for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
-  return worst;
 }
 
 TEST(JxlCoder, StillPicturesGiveTheirPixels) {
@@ -119,7 +98,7 @@ TEST(JxlCoder, StillPicturesGiveTheirPixels) {
     EXPECT_TRUE(RgbOf(read.pict) == DecodeJxlRgb(file, true, &width, &height)) << "not what libjxl decodes";
     EXPECT_FALSE(read.icc.empty());
 
-    const InfoRead info = ReadJxlInfo(path);
+    const CoderInfoRead info = ReadJxlInfo(path);
     EXPECT_EQ(info.thrown, CString());
     EXPECT_EQ(info.size, CSize(c.width, c.height));
     EXPECT_EQ(info.bitCount, c.bits * ((c.gray ? 1 : 3) + (c.alpha ? 1 : 0)));
@@ -214,7 +193,7 @@ TEST(JxlCoder, AnimationsAreRefusedAndTheHeaderSaysSo) {
   Read read;
   ReadJxl(path, read);
   EXPECT_EQ(read.thrown, CString(kAnimated));
-  const InfoRead info = ReadJxlInfo(path);
+  const CoderInfoRead info = ReadJxlInfo(path);
   EXPECT_EQ(info.thrown, CString());
   EXPECT_EQ(info.size, CSize(13, 7));
   EXPECT_EQ(info.refusal, CString(kAnimated));
@@ -251,7 +230,7 @@ TEST(JxlCoder, CutDamagedAndForeignFilesAreRefused) {
     ReadJxl(path, read);
     EXPECT_TRUE(StartsWith(read.thrown, kUnreadable)) << ToUtf8ForTest(read.thrown);
     EXPECT_NE(read.thrown.Find("libjxl: "), -1) << ToUtf8ForTest(read.thrown);
-    const InfoRead info = ReadJxlInfo(path);
+    const CoderInfoRead info = ReadJxlInfo(path);
     if (c.headerReads) {
       EXPECT_EQ(info.thrown, CString());
       EXPECT_EQ(info.size, CSize(120, 90));
@@ -264,15 +243,7 @@ TEST(JxlCoder, CutDamagedAndForeignFilesAreRefused) {
 }
 
 TEST(JxlCoder, NothingIsWrittenInTheFormat) {
-  ScratchDir dir;
-  CHeadlessHost host;
-  CPxImage image;
-  image.SetPict(MakePict(4, 3, 24, PictTypeRgb, [](int x, int y) -> DWORD { return 0x010203u * (x + y); }).release());
-  EXPECT_EQ(image.WriteFile(dir.File("out.jxl")), 0);
-  ASSERT_EQ(host.Boxes().size(), 1u);
-  EXPECT_NE(host.Boxes()[0].text.Find("JPEG XL:この形式での保存には対応していません。"), -1)
-      << ToUtf8ForTest(host.Boxes()[0].text);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 0);
+  ExpectNothingWritten("out.jxl", "JPEG XL:この形式での保存には対応していません。");
 }
 
 }  // namespace
