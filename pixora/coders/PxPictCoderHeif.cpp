@@ -133,6 +133,19 @@ class PrimaryImage {
     return profile;
   }
 
+  CPxPictCoderHeif::ColourCodes NclxCodes() const {
+    CPxPictCoderHeif::ColourCodes codes;
+    heif_color_profile_nclx* nclx = nullptr;
+    if (heif_image_handle_get_nclx_color_profile(m_handle.get(), &nclx).code == heif_error_Ok && nclx) {
+      codes.primaries = nclx->color_primaries;
+      codes.transfer = nclx->transfer_characteristics;
+      codes.matrix = nclx->matrix_coefficients;
+      codes.fullRange = nclx->full_range_flag != 0;
+    }
+    heif_nclx_color_profile_free(nclx);
+    return codes;
+  }
+
   // The first EXIF block's TIFF structure. HEIF stores a four-byte offset
   // from the end of that field to the structure ("Exif\0\0" may lie
   // between); a block that does not hold together is left out.
@@ -190,11 +203,13 @@ void HandRows(const heif_image* image, int width, int height, CPxRowSink& sink, 
 
 void CPxPictCoderHeif::Decode() {
   m_iccProfile.clear();
+  m_nclxCodes = ColourCodes();
   m_exifBlock.clear();
   const PrimaryImage primary(*m_file, m_format);
   // Refused before libheif decodes a picture that could not be held.
   CPxPict::CheckLayout(primary.Width(), primary.Height(), 24);
   m_iccProfile = primary.IccProfile();
+  m_nclxCodes = primary.NclxCodes();
   m_exifBlock = primary.ExifBlock();
 
   const std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());

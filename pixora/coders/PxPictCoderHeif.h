@@ -32,6 +32,17 @@ class PIXORA_API CPxPictCoderHeif : public CPxPictCoderCFile {
   // After a read: the ICC profile the primary image carries, as stored;
   // empty when it has none (or only colour codes, nclx).
   const std::vector<unsigned char>& IccProfile() const { return m_iccProfile; }
+  // After a read: the colour codes (nclx box) of the primary image, as the
+  // numbers of ITU-T H.273 (primaries 1: sRGB's, 12: Display P3's; transfer
+  // 13: sRGB's curve); -1 each when it has none. A file may carry both
+  // codes and a profile; AVIF files mostly carry only the codes.
+  struct ColourCodes {
+    int primaries = -1;
+    int transfer = -1;
+    int matrix = -1;
+    bool fullRange = false;
+  };
+  const ColourCodes& NclxCodes() const { return m_nclxCodes; }
   // After a read: the EXIF block of the primary image, the TIFF structure
   // without the offset HEIF puts in front of it; empty when it has none.
   const std::vector<unsigned char>& ExifBlock() const { return m_exifBlock; }
@@ -44,5 +55,6 @@ class PIXORA_API CPxPictCoderHeif : public CPxPictCoderCFile {
  private:
   EPictFormat m_format;
   std::vector<unsigned char> m_iccProfile;
+  ColourCodes m_nclxCodes;
   std::vector<unsigned char> m_exifBlock;
 };

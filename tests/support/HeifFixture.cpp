@@ -66,6 +66,14 @@ HeifBytes EncodeHeif(const HeifSpec& spec) {
         }
       }
     }
+    if (spec.nclxPrimaries != 0) {
+      heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc();
+      heif_nclx_color_profile_set_color_primaries(nclx, static_cast<uint16_t>(spec.nclxPrimaries));
+      heif_nclx_color_profile_set_transfer_characteristics(nclx, 13);
+      const heif_error set = heif_image_set_nclx_color_profile(image, nclx);
+      heif_nclx_color_profile_free(nclx);
+      Check(set, "nclx");
+    }
     if (!spec.iccProfile.empty()) {
       Check(heif_image_set_raw_color_profile(image, "prof", spec.iccProfile.data(), spec.iccProfile.size()), "icc");
     }
@@ -137,7 +145,9 @@ namespace {
 
 void Put16(HeifBytes& out, uint32_t v) { out.insert(out.end(), {uint8_t(v >> 8), uint8_t(v)}); }
 void Put32(HeifBytes& out, uint32_t v) { out.insert(out.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}); }
-void PutType(HeifBytes& out, const char* type) { out.insert(out.end(), type, type + 4); }
+void PutType(HeifBytes& out, const char* type) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(type[i]));
+}
 
 HeifBytes Box(const char* type, const HeifBytes& body) {
   HeifBytes box;

@@ -20,6 +20,8 @@ struct HeifSpec {
   // An EXIF block holding only this Orientation tag (0: no block).
   int exifOrientation = 0;
   HeifBytes iccProfile;
+  // Colour codes (nclx) with these primaries and sRGB's curve (0: none set).
+  int nclxPrimaries = 0;
   // The pattern's first value, so that tiles of one grid differ.
   int seed = 0;
 };

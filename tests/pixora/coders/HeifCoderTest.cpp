@@ -25,6 +25,7 @@ struct Read {
   CString thrown;
   CPxPict pict;
   Bytes icc;
+  CPxPictCoderHeif::ColourCodes codes;
   Bytes exif;
 };
 
@@ -32,6 +33,7 @@ void ReadHeif(const CString& path, Read& read, EPictFormat format = PictFormatHe
   CPxPictCoderHeif coder(format);
   read.thrown = ThrownText([&] { coder.Read(path, &read.pict); });
   read.icc = coder.IccProfile();
+  read.codes = coder.NclxCodes();
   read.exif = coder.ExifBlock();
 }
 
@@ -188,7 +190,7 @@ TEST(HeifCoder, GridPicturesArePutTogetherFromTheirTiles) {
   }
 }
 
-TEST(HeifCoder, ProfileAndExifBlockAreKept) {
+TEST(HeifCoder, ProfileColourCodesAndExifBlockAreKept) {
   ScratchDir dir;
   HeifSpec spec;
   spec.iccProfile = BytesOf(std::string("not checked by libheif, kept as it is ") + std::string(100, 'p'));
@@ -205,6 +207,17 @@ TEST(HeifCoder, ProfileAndExifBlockAreKept) {
   ASSERT_EQ(plain.thrown, CString());
   EXPECT_TRUE(plain.icc.empty());
   EXPECT_TRUE(plain.exif.empty());
+
+  // Colour codes instead of a profile: Display P3's primaries, sRGB's curve.
+  HeifSpec avif;
+  avif.av1 = true;
+  avif.nclxPrimaries = 12;
+  Read coded;
+  ReadHeif(WriteFixture(dir, "coded.avif", EncodeHeif(avif)), coded, PictFormatAvif);
+  ASSERT_EQ(coded.thrown, CString());
+  EXPECT_TRUE(coded.icc.empty());
+  EXPECT_EQ(coded.codes.primaries, 12);
+  EXPECT_EQ(coded.codes.transfer, 13);
 }
 
 // Replaces the width and height of every ispe box.
