@@ -118,11 +118,14 @@ void CheckReadable(const JxlBasicInfo& info) {
 void ChooseOutputColours(JxlDecoder* decoder, const JxlBasicInfo& info) {
   if (info.uses_original_profile) return;
   JxlColorEncoding named;
-  if (JxlDecoderGetColorAsEncodedProfile(decoder, nullptr, JXL_COLOR_PROFILE_TARGET_ORIGINAL, &named) !=
-      JXL_DEC_SUCCESS) {
-    JxlColorEncodingSetToSRGB(&named, info.num_color_channels == 1 ? JXL_TRUE : JXL_FALSE);
+  if (JxlDecoderGetColorAsEncodedProfile(decoder, nullptr, JXL_COLOR_PROFILE_TARGET_ORIGINAL, &named) ==
+          JXL_DEC_SUCCESS &&
+      JxlDecoderSetPreferredColorProfile(decoder, &named) == JXL_DEC_SUCCESS) {
+    return;
   }
-  Check(JxlDecoderSetPreferredColorProfile(decoder, &named));
+  JxlColorEncoding srgb;
+  JxlColorEncodingSetToSRGB(&srgb, IsGray(info) ? JXL_TRUE : JXL_FALSE);
+  Check(JxlDecoderSetPreferredColorProfile(decoder, &srgb));
 }
 
 std::vector<unsigned char> OutputProfile(JxlDecoder* decoder) {

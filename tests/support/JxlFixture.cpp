@@ -53,6 +53,7 @@ JxlBytes EncodeJxl(const JxlSpec& spec) {
       info.animation.tps_numerator = 10;
       info.animation.tps_denominator = 1;
     }
+    if (spec.container) Check(JxlEncoderUseContainer(encoder, JXL_TRUE), "container");
     Check(JxlEncoderSetBasicInfo(encoder, &info), "basic info");
     JxlColorEncoding colours;
     JxlColorEncodingSetToSRGB(&colours, spec.gray ? JXL_TRUE : JXL_FALSE);

@@ -18,6 +18,7 @@ struct JxlSpec {
   int orientation = 1;  // the field of the header, 1 to 8
   bool displayP3 = false;  // else sRGB
   bool animated = false;   // two frames
+  bool container = false;  // the codestream in the box container
 };
 
 // The samples the encoder is given: red, green, blue (one gray sample for

@@ -146,8 +146,9 @@ TEST(JxlCoder, LossyPicturesComeInTheColourSpaceTheFileNames) {
   EXPECT_FALSE(srgb.icc == p3.icc);
 }
 
-// The rows come as stored; the stored orientation turns them only with
-// auto-orient, once, as libjxl itself would turn them.
+// The rows come as stored; the stored orientation (of a bare codestream or
+// one in the container) turns them only with auto-orient, once, as libjxl
+// itself would turn them.
 TEST(JxlCoder, TheStoredOrientationIsAppliedOnlyWhenAsked) {
   ScratchDir dir;
   CHeadlessHost host;
@@ -157,6 +158,7 @@ TEST(JxlCoder, TheStoredOrientationIsAppliedOnlyWhenAsked) {
     spec.width = 7;
     spec.height = 4;
     spec.orientation = orientation;
+    spec.container = orientation % 2 == 0;
     const JxlBytes file = EncodeJxl(spec);
     const CString path = WriteFixture(dir, "turned.jxl", file);
     EXPECT_EQ(ReadStoredOrientation(path), orientation);
