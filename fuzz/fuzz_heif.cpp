@@ -5,6 +5,11 @@
 #include "fuzz/CoderFuzz.h"
 #include "pixora/coders/PxPictCoderHeif.h"
 
+// libheif's AV1 decoder leaves a few bytes of dav1d's behind for a picture
+// item without data (libheif's own decoding of such a file does the same);
+// the leak is not the reader's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdav1d.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const CoderFuzzRules rules = [] {
     CoderFuzzRules r;
