@@ -13,7 +13,7 @@ PACKAGES=(
   libclang-rt-14-dev
   # Installing: icons rendered from the SVG, manual pages, the package and
   # the checks of the installed files.
-  librsvg2-bin help2man dpkg-dev file binutils
+  librsvg2-bin help2man dpkg-dev file binutils lintian
   desktop-file-utils appstream libxml2-utils man-db
   # What the installed program needs at run time beyond its libraries.
   qt6-translations-l10n xdg-utils

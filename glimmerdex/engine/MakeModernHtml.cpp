@@ -10,7 +10,7 @@
 #include "glimmerdex/engine/MakeHtml.h"
 #include "glimmerdex/engine/RunNames.h"
 #include "glimmerdex/engine/SaveFolder.h"
-#include "pixora/core/PxPictFormat.h"
+#include "pixora/coders/PxFormatTable.h"
 #include "platform/base/Path.h"
 #include "platform/files/File.h"
 #include "platform/files/FileException.h"
@@ -138,12 +138,11 @@ CString Caption(const CatalogSettings& settings, const CImageFile& entry) {
   return caption;
 }
 
-// Browsers show BMP, PNG, JPEG, GIF, WebP and AVIF files; a viewer of any
-// other format (HEIC and JPEG XL among them) shows the thumbnail at the
+// A viewer of a format browsers do not show shows the thumbnail at the
 // window's size and links the file itself.
 bool BrowsersShow(int format) {
-  return format == PictFormatBmp || format == PictFormatPng || format == PictFormatJpeg || format == PictFormatGif ||
-         format == PictFormatWebp || format == PictFormatAvif;
+  const PxFormatRow* row = PxFormatRowOf(static_cast<EPictFormat>(format));
+  return row && row->browsersShow;
 }
 }  // namespace
 

@@ -234,12 +234,19 @@ void CPxPictCoderHeif::DecodeInfo() {
   const int bits = primary.LumaBits();
   if (m_sizeTarget) *m_sizeTarget = CSize(primary.Width(), primary.Height());
   if (m_bitCountTarget) *m_bitCountTarget = bits * (primary.HasAlpha() ? 4 : 3);
-  // libheif holds the decoded planes (and the alpha plane) and the
-  // interleaved copy it makes of them, besides the compressed data it reads.
+  // libheif holds the decoded planes (the alpha plane among them), a turned
+  // or mirrored copy of them, their colours converted and the interleaved
+  // copy it hands out, besides the compressed data it reads; the AV1
+  // decoder keeps its own frames and a few megabytes of state. (Measured
+  // at 6 bytes a pixel for an 8-bit HEIC, 20 for a turned 10-bit one with
+  // alpha, 12 and 4 MB for an AVIF with alpha.)
   const unsigned long long pixels =
       static_cast<unsigned long long>(primary.Width()) * static_cast<unsigned long long>(primary.Height());
   const unsigned long long sampleBytes = bits > 8 ? 2 : 1;
-  m_readWorkingBytes = pixels * sampleBytes * ((primary.HasAlpha() ? 4 : 3) + 3) + m_file->GetLength();
+  const unsigned long long planes = primary.HasAlpha() ? 4 : 3;
+  constexpr unsigned long long kAv1DecoderBytes = 8ull << 20;
+  m_readWorkingBytes = pixels * sampleBytes * (3 * planes + 3) + m_file->GetLength() +
+                       (m_format == PictFormatAvif ? kAv1DecoderBytes : 0);
   m_readRowsInOrder = true;
 }
 

@@ -48,6 +48,7 @@ class PIXORA_API CPxPictCoderHeif : public CPxPictCoderCFile {
   const std::vector<unsigned char>& ExifBlock() const { return m_exifBlock; }
 
  protected:
+  const char* RefusalTag() const override { return m_format == PictFormatAvif ? "AVIF:" : "HEIF:"; }
   void Decode() override;
   void DecodeInfo() override;
   void Encode() override;

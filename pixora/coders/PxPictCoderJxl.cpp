@@ -108,8 +108,11 @@ bool IsGray(const JxlBasicInfo& info) { return info.num_color_channels == 1; }
 void CheckReadable(const JxlBasicInfo& info) {
   // The first frame alone is not the picture of an animation.
   if (info.have_animation) throw CString("JPEG XL:アニメーションには対応していません。");
+  // The picture buffer's refusal, in the format's name (the tag of the
+  // framework takes one word only).
   const CSize size = StoredSize(info);
-  CPxPict::CheckLayout(size.cx, size.cy, IsGray(info) ? 8 : 24);
+  const CString refusal = CPxPict::LayoutRefusal(size.cx, size.cy, IsGray(info) ? 8 : 24);
+  if (!refusal.IsEmpty()) throw CString("JPEG XL:") + refusal;
 }
 
 // Pixels coded in libjxl's own colour space are asked for in the colour
@@ -205,12 +208,20 @@ void CPxPictCoderJxl::DecodeInfo() {
     *m_bitCountTarget = static_cast<int>(std::min<uint32_t>(info.bits_per_sample, 32) * info.num_color_channels +
                                          std::min<uint32_t>(info.alpha_bits, 32));
   }
-  // libjxl holds a plane of 32-bit floats for every channel, its output
-  // and at most the whole file's data.
+  // libjxl holds planes of 32-bit floats for every channel (a picture in
+  // its own colour space, lossy, three colour planes whatever it shows, and
+  // several stages of them), its output, a few megabytes of state and at
+  // most the whole file's data. (Measured at 16 bytes a pixel for a
+  // lossless colour picture, 40 for a lossy one with alpha, 54 for a lossy
+  // gray one with alpha, and 4.5 MB of state.)
   const unsigned long long pixels =
       static_cast<unsigned long long>(size.cx) * static_cast<unsigned long long>(size.cy);
-  const unsigned long long channels = std::min<unsigned long long>(info.num_color_channels + info.num_extra_channels, 1024);
-  m_readWorkingBytes = pixels * (3 + 4 * channels) + m_file->GetLength();
+  const unsigned long long extra = std::min<unsigned long long>(info.num_extra_channels, 1024);
+  const unsigned long long outputBytes = IsGray(info) ? 1 : 3;
+  const unsigned long long perPixel = info.uses_original_profile ? 5 * (info.num_color_channels + extra)
+                                                                 : 16 * (3 + extra);
+  constexpr unsigned long long kDecoderBytes = 8ull << 20;
+  m_readWorkingBytes = pixels * (perPixel + outputBytes) + kDecoderBytes + m_file->GetLength();
   m_readRowsInOrder = true;
 }
 

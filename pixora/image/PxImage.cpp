@@ -18,11 +18,19 @@ namespace {
 constexpr int kDefaultQuality = 100;
 const char kNoFolderToWriteInto[] = "保存先のフォルダが見つかりません。";
 
-// The orientation the file stores, 1 when it cannot be opened now (its
-// read then fails and says why).
+// The orientation the file stores; 1 for a format whose files carry no
+// EXIF block (so headerless pixels that happen to begin as a TIFF file
+// does are never turned).
+int StoredOrientationOf(const CString& path) {
+  const PxFormatRow* row = PxFormatRowOf(PxFormatOfPath(path));
+  return row && row->carriesMetadata ? ReadStoredOrientation(path) : 1;
+}
+
+// The same, 1 when the file cannot be opened now (its read then fails and
+// says why).
 int StoredOrientationOrNone(const CString& path) {
   try {
-    return ReadStoredOrientation(path);
+    return StoredOrientationOf(path);
   } catch (const CFileException&) {
     return 1;
   }
@@ -110,7 +118,7 @@ int CPxImage::ReadFile(const CString& path) {
     // applied once and whole, never on top of a library's own flips.
     coder->SetStoredLayout(m_autoOrient);
     coder->Read(path, m_pict);
-    if (m_autoOrient) ApplyOrientation(m_pict, ReadStoredOrientation(path));
+    if (m_autoOrient) ApplyOrientation(m_pict, StoredOrientationOf(path));
   });
 }
 
@@ -138,7 +146,9 @@ CPxImage::ReadResult CPxImage::ReadFileZoomedOut(const CString& path, const PxZo
 }
 
 int CPxImage::ReadFile() {
-  CPxFileDlg dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, nullptr);
+  // The library's default filter, with the formats the table adds to it.
+  const CString filter = PxOpenFilterWith(CPxFileDlg::DefaultFilter());
+  CPxFileDlg dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, nullptr);
   if (dialog.DoModal() != IDOK) return 0;
   return ReadFile(dialog.GetPathName());
 }

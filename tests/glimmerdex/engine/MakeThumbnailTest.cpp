@@ -307,8 +307,8 @@ TEST_F(MakeThumbnailTest, MemoryNeedComesFromTheHeader) {
     EXPECT_EQ(m_maker.MemoryNeed(CImageFile(c.path)), c.need);
   }
 
-  // libheif holds the decoded picture whole, its planes and the interleaved
-  // copy of them, and the file's data, beside the reduction.
+  // libheif holds the decoded picture whole, three planes in three copies
+  // and the interleaved one, and the file's data, beside the reduction.
   HeifSpec heic;
   heic.width = 40;
   heic.height = 30;
@@ -316,7 +316,7 @@ TEST_F(MakeThumbnailTest, MemoryNeedComesFromTheHeader) {
   WriteBytes(src + "/phone.heic", heicFile);
   m_maker.zoom = ByRatio(1, 5);
   EXPECT_EQ(m_maker.MemoryNeed(CImageFile(FromNativeName(src + "/phone.heic"))),
-            40 * 30 * 6 + heicFile.size() + 24 * 6 + 4 * 160);
+            40 * 30 * 12 + heicFile.size() + 24 * 6 + 4 * 160 + kFixed);
 
   // A turn that swaps width and height is made on the whole picture, read
   // whole and held twice; the other turns are made as the rows are

@@ -285,12 +285,13 @@ TEST(HeifCoder, CutDamagedForeignAndOversizedFilesAreRefused) {
   // Within libheif's limit but beyond the picture memory: refused before
   // libheif decodes anything, and the header says so.
   const CString huge = WriteFixture(dir, "huge.heic", WithSize(heic, 80000, 80000));
-  const CString memory = CPxPict::LayoutRefusal(80000, 80000, 24);
+  const CString memory = CString("HEIF:") + CPxPict::LayoutRefusal(80000, 80000, 24);
   Read hugeRead;
   ReadHeif(huge, hugeRead);
   EXPECT_EQ(hugeRead.thrown, memory);
   EXPECT_EQ(ReadHeifInfo(huge).refusal, memory);
-  ReadDamagedCopies([] { return new CPxPictCoderHeif; }, "mutated.heic", heic, 96);
+  ReadDamagedCopies([] { return new CPxPictCoderHeif; }, "mutated.heic", heic, {{"HEIF:"}, DamagedReadRule::Refused},
+                    96);
   EXPECT_TRUE(host.Boxes().empty());
 }
 

@@ -240,7 +240,8 @@ TEST(JxlCoder, CutDamagedAndForeignFilesAreRefused) {
       EXPECT_TRUE(StartsWith(info.thrown, kUnreadable)) << ToUtf8ForTest(info.thrown);
     }
   }
-  ReadDamagedCopies([] { return new CPxPictCoderJxl; }, "mutated.jxl", lossy, 128);
+  ReadDamagedCopies([] { return new CPxPictCoderJxl; }, "mutated.jxl", lossy, {{"JPEG XL:"}, DamagedReadRule::Refused},
+                    128);
   EXPECT_TRUE(host.Boxes().empty());
 }
 
