@@ -124,13 +124,15 @@ class PrimaryImage {
   int LumaBits() const { return std::max(heif_image_handle_get_luma_bits_per_pixel(m_handle.get()), 8); }
   bool HasAlpha() const { return heif_image_handle_has_alpha_channel(m_handle.get()) != 0; }
 
-  std::vector<unsigned char> IccProfile() const {
+  // The ICC profile as stored; none when the image has none (or only
+  // colour codes).
+  PxColourProfile IccProfile() const {
     const size_t size = heif_image_handle_get_raw_color_profile_size(m_handle.get());
     std::vector<unsigned char> profile(size);
     if (size == 0 || heif_image_handle_get_raw_color_profile(m_handle.get(), profile.data()).code != heif_error_Ok) {
-      profile.clear();
+      return nullptr;
     }
-    return profile;
+    return MakeColourProfile(profile.data(), profile.size());
   }
 
   CPxPictCoderHeif::ColourCodes NclxCodes() const {
@@ -202,13 +204,12 @@ void HandRows(const heif_image* image, int width, int height, CPxRowSink& sink, 
 }  // namespace
 
 void CPxPictCoderHeif::Decode() {
-  m_iccProfile.clear();
   m_nclxCodes = ColourCodes();
   m_exifBlock.clear();
   const PrimaryImage primary(*m_file, m_format);
   // Refused before libheif decodes a picture that could not be held.
   CPxPict::CheckLayout(primary.Width(), primary.Height(), 24);
-  m_iccProfile = primary.IccProfile();
+  m_sink->SetColourProfile(primary.IccProfile());
   m_nclxCodes = primary.NclxCodes();
   m_exifBlock = primary.ExifBlock();
 
@@ -231,6 +232,7 @@ void CPxPictCoderHeif::Decode() {
 void CPxPictCoderHeif::DecodeInfo() {
   const PrimaryImage primary(*m_file, m_format);
   NoteInfoRefusal([&] { CPxPict::CheckLayout(primary.Width(), primary.Height(), 24); });
+  m_infoProfile = primary.IccProfile();
   const int bits = primary.LumaBits();
   if (m_sizeTarget) *m_sizeTarget = CSize(primary.Width(), primary.Height());
   if (m_bitCountTarget) *m_bitCountTarget = bits * (primary.HasAlpha() ? 4 : 3);

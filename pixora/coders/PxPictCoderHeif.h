@@ -29,10 +29,9 @@ class PIXORA_API CPxPictCoderHeif : public CPxPictCoderCFile {
 
   EPictFormat GetPictFormat() const override { return m_format; }
 
-  // After a read: the ICC profile the primary image carries, as stored;
-  // empty when it has none (or only colour codes, nclx).
-  const std::vector<unsigned char>& IccProfile() const { return m_iccProfile; }
-  // After a read: the colour codes (nclx box) of the primary image, as the
+  // The ICC profile of the primary image goes to the read's sink and to
+  // GetInfoColourProfile. After a read: the colour codes (nclx box) of the
+  // primary image, as the
   // numbers of ITU-T H.273 (primaries 1: sRGB's, 12: Display P3's; transfer
   // 13: sRGB's curve); -1 each when it has none. A file may carry both
   // codes and a profile; AVIF files mostly carry only the codes.
@@ -55,7 +54,6 @@ class PIXORA_API CPxPictCoderHeif : public CPxPictCoderCFile {
 
  private:
   EPictFormat m_format;
-  std::vector<unsigned char> m_iccProfile;
   ColourCodes m_nclxCodes;
   std::vector<unsigned char> m_exifBlock;
 };

@@ -131,23 +131,32 @@ void ChooseOutputColours(JxlDecoder* decoder, const JxlBasicInfo& info) {
   Check(JxlDecoderSetPreferredColorProfile(decoder, &srgb));
 }
 
-std::vector<unsigned char> OutputProfile(JxlDecoder* decoder) {
+// The ICC profile of the pixels libjxl gives, once their colour space is
+// chosen; none when libjxl has none to give, and none for gray levels on
+// sRGB's curve, which are sRGB's own grays (libjxl's profile of them would
+// only have them turned into themselves).
+PxColourProfile OutputProfile(JxlDecoder* decoder) {
+  JxlColorEncoding named;
+  if (JxlDecoderGetColorAsEncodedProfile(decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &named) == JXL_DEC_SUCCESS &&
+      named.color_space == JXL_COLOR_SPACE_GRAY && named.white_point == JXL_WHITE_POINT_D65 &&
+      named.transfer_function == JXL_TRANSFER_FUNCTION_SRGB) {
+    return nullptr;
+  }
   size_t size = 0;
   if (JxlDecoderGetICCProfileSize(decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &size) != JXL_DEC_SUCCESS) {
-    return {};
+    return nullptr;
   }
   std::vector<unsigned char> profile(size);
   if (size == 0 || JxlDecoderGetColorAsICCProfile(decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, profile.data(),
                                                   size) != JXL_DEC_SUCCESS) {
-    profile.clear();
+    return nullptr;
   }
-  return profile;
+  return MakeColourProfile(profile.data(), profile.size());
 }
 
 }  // namespace
 
 void CPxPictCoderJxl::Decode() {
-  m_iccProfile.clear();
   FedDecoder decoder(*m_file, JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE);
   const JxlBasicInfo info = decoder.BasicInfo();
   CheckReadable(info);
@@ -163,7 +172,7 @@ void CPxPictCoderJxl::Decode() {
     const JxlDecoderStatus status = decoder.Next();
     if (status == JXL_DEC_COLOR_ENCODING) {
       ChooseOutputColours(decoder.Get(), info);
-      m_iccProfile = OutputProfile(decoder.Get());
+      m_sink->SetColourProfile(OutputProfile(decoder.Get()));
       continue;
     }
     if (status == JXL_DEC_NEED_IMAGE_OUT_BUFFER) {
@@ -199,9 +208,19 @@ void CPxPictCoderJxl::Decode() {
 }
 
 void CPxPictCoderJxl::DecodeInfo() {
-  FedDecoder decoder(*m_file, JXL_DEC_BASIC_INFO);
+  FedDecoder decoder(*m_file, JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING);
   const JxlBasicInfo info = decoder.BasicInfo();
   NoteInfoRefusal([&] { CheckReadable(info); });
+  // The profile a read gives, chosen as the read chooses it; none when the
+  // file ends (or fails) before its colour space.
+  if (decoder.Next() == JXL_DEC_COLOR_ENCODING) {
+    try {
+      ChooseOutputColours(decoder.Get(), info);
+      m_infoProfile = OutputProfile(decoder.Get());
+    } catch (const CString&) {
+      m_infoProfile.reset();
+    }
+  }
   const CSize size = StoredSize(info);
   if (m_sizeTarget) *m_sizeTarget = size;
   if (m_bitCountTarget) {

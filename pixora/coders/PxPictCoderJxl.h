@@ -19,8 +19,6 @@
 // changes between versions.
 #pragma once
 
-#include <vector>
-
 #include "pixora/coders/PxPictCoder.h"
 
 class CFile;
@@ -29,18 +27,11 @@ class PIXORA_API CPxPictCoderJxl : public CPxPictCoderCFile {
  public:
   EPictFormat GetPictFormat() const override { return PictFormatJxl; }
 
-  // After a read: the ICC profile of the pixels the read gave (the file's
-  // own, or one libjxl makes of the colour space the file names); empty
-  // when libjxl gives none.
-  const std::vector<unsigned char>& IccProfile() const { return m_iccProfile; }
-
  protected:
   void Decode() override;
   void DecodeInfo() override;
   void Encode() override;
 
- private:
-  std::vector<unsigned char> m_iccProfile;
 };
 
 // The Orientation field (1 to 8) of the JPEG XL file open in file, read

@@ -1,5 +1,6 @@
 // HEIC, AVIF and JPEG XL files on the command line: info gives their
-// header (the bits the file stores) or why they would be refused, and a
+// header (the bits the file stores, the profile) or why they would be
+// refused, and a
 // scanned folder's pictures get their thumbnails, a HEIC turned by its own
 // boxes whether or not auto-orient is asked for, a JPEG XL by its stored
 // orientation only with it.
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "tests/glimmerdex/cli/CliTestSupport.h"
+#include "tests/support/ColourFixture.h"
 #include "tests/support/HeifFixture.h"
 #include "tests/support/JxlFixture.h"
 #include "tests/support/PictTestSupport.h"
@@ -26,6 +28,7 @@ TEST_F(CliPhoneFormatsTest, InfoAndCatalogTakeHeifAvifAndJpegXlPictures) {
   heic.bits = 10;
   heic.orientation = 6;
   heic.exifOrientation = 6;
+  heic.iccProfile = DisplayP3ProfileBytes();
   WriteBytes(folder + "/IMG_0001.HEIC", EncodeHeif(heic));
   HeifSpec avif;
   avif.width = 40;
@@ -48,10 +51,10 @@ TEST_F(CliPhoneFormatsTest, InfoAndCatalogTakeHeifAvifAndJpegXlPictures) {
                        m_scratch.Path());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(Lines(r.out), (std::vector<std::string>{
-                              folder + Utf8(u8"/IMG_0001.HEIC: HEIF 48 × 64, 30 bpp"),
+                              folder + Utf8(u8"/IMG_0001.HEIC: HEIF 48 × 64, 30 bpp, profile: Display P3"),
                               folder + Utf8(u8"/download.avif: AVIF 40 × 24, 32 bpp"),
-                              folder + Utf8(u8"/scan.jxl: JPEG XL 40 × 20, 48 bpp"),
-                              folder + Utf8(u8"/moving.jxl: JPEG XL 40 × 20, 48 bpp (読み込めません: "
+                              folder + Utf8(u8"/scan.jxl: JPEG XL 40 × 20, 48 bpp, profile: sRGB"),
+                              folder + Utf8(u8"/moving.jxl: JPEG XL 40 × 20, 48 bpp, profile: sRGB (読み込めません: "
                                             u8"JPEG XL:アニメーションには対応していません。)"),
                           }));
 

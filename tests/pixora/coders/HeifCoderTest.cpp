@@ -24,15 +24,16 @@ namespace {
 struct Read {
   CString thrown;
   CPxPict pict;
-  Bytes icc;
+  Bytes icc;  // the profile handed to the sink
   CPxPictCoderHeif::ColourCodes codes;
   Bytes exif;
 };
 
 void ReadHeif(const CString& path, Read& read, EPictFormat format = PictFormatHeif) {
   CPxPictCoderHeif coder(format);
-  read.thrown = ThrownText([&] { coder.Read(path, &read.pict); });
-  read.icc = coder.IccProfile();
+  CPxPictRowSink sink(read.pict);
+  read.thrown = ThrownText([&] { coder.ReadRows(path, sink); });
+  if (sink.GetColourProfile()) read.icc = *sink.GetColourProfile();
   read.codes = coder.NclxCodes();
   read.exif = coder.ExifBlock();
 }
@@ -199,6 +200,12 @@ TEST(HeifCoder, ProfileColourCodesAndExifBlockAreKept) {
   ReadHeif(WriteFixture(dir, "profile.heic", EncodeHeif(spec)), read);
   ASSERT_EQ(read.thrown, CString());
   EXPECT_TRUE(read.icc == spec.iccProfile);
+  CPxPictCoderHeif header;
+  int bitCount = 0;
+  CSize size;
+  header.ReadInfo(WriteFixture(dir, "profile.heic", EncodeHeif(spec)), &bitCount, &size);
+  ASSERT_TRUE(header.GetInfoColourProfile());
+  EXPECT_TRUE(*header.GetInfoColourProfile() == spec.iccProfile);
   ASSERT_GE(read.exif.size(), 8u);
   EXPECT_TRUE(Bytes(read.exif.begin(), read.exif.begin() + 4) == BytesOf(std::string("II*\0", 4)));
 

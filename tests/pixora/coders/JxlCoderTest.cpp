@@ -11,6 +11,7 @@
 
 #include "pixora/coders/PxPictCoderJxl.h"
 #include "pixora/coders/PxStoredOrientation.h"
+#include "pixora/format/PxColourManagement.h"
 #include "pixora/format/PxOrientation.h"
 #include "pixora/image/PxImage.h"
 #include "platform/headless/HeadlessHost.h"
@@ -27,13 +28,20 @@ const char kAnimated[] = "JPEG XL:アニメーションには対応していま�
 struct Read {
   CString thrown;
   CPxPict pict;
-  Bytes icc;
+  PxColourProfile profile;  // handed to the sink
+  PxColourProfile infoProfile;
 };
 
 void ReadJxl(const CString& path, Read& read) {
   CPxPictCoderJxl coder;
-  read.thrown = ThrownText([&] { coder.Read(path, &read.pict); });
-  read.icc = coder.IccProfile();
+  CPxPictRowSink sink(read.pict);
+  read.thrown = ThrownText([&] { coder.ReadRows(path, sink); });
+  read.profile = sink.GetColourProfile();
+  CPxPictCoderJxl header;
+  int bitCount = 0;
+  CSize size;
+  ThrownText([&] { header.ReadInfo(path, &bitCount, &size); });
+  read.infoProfile = header.GetInfoColourProfile();
 }
 
 CoderInfoRead ReadJxlInfo(const CString& path) {
@@ -96,7 +104,16 @@ TEST(JxlCoder, StillPicturesGiveTheirPixels) {
     int width = 0;
     int height = 0;
     EXPECT_TRUE(RgbOf(read.pict) == DecodeJxlRgb(file, true, &width, &height)) << "not what libjxl decodes";
-    EXPECT_FALSE(read.icc.empty());
+    // libjxl's profile of sRGB, the header's too; none for sRGB's grays.
+    if (c.gray) {
+      EXPECT_FALSE(read.profile);
+      EXPECT_FALSE(read.infoProfile);
+    } else {
+      ASSERT_TRUE(read.profile);
+      EXPECT_TRUE(DescribeColourProfile(read.profile).isSrgb);
+      ASSERT_TRUE(read.infoProfile);
+      EXPECT_TRUE(*read.infoProfile == *read.profile);
+    }
 
     const CoderInfoRead info = ReadJxlInfo(path);
     EXPECT_EQ(info.thrown, CString());
@@ -127,23 +144,13 @@ TEST(JxlCoder, LossyPicturesComeInTheColourSpaceTheFileNames) {
     ReadJxl(WriteFixture(dir, "lossy.jxl", file), read);
     ASSERT_EQ(read.thrown, CString());
     EXPECT_LE(WorstDifference(RgbOf(read.pict), ExpectedRgb(spec)), 24) << "not in the file's colour space";
-    // Given as sRGB, the P3 picture would be off by a hundred levels.
-    ASSERT_FALSE(read.icc.empty());
-    const std::string icc(read.icc.begin(), read.icc.end());
-    EXPECT_NE(icc.find("rXYZ"), std::string::npos);
-    Read again;
-    ReadJxl(WriteFixture(dir, "lossy.jxl", file), again);
-    EXPECT_TRUE(RgbOf(again.pict) == RgbOf(read.pict));
+    // Given as sRGB, the P3 picture would be off by a hundred levels; its
+    // profile says which it is, in the header too.
+    ASSERT_TRUE(read.profile);
+    EXPECT_EQ(DescribeColourProfile(read.profile).name, CString(p3 ? "Display P3" : "sRGB"));
+    ASSERT_TRUE(read.infoProfile);
+    EXPECT_TRUE(*read.infoProfile == *read.profile);
   }
-  // The two spaces give two profiles.
-  Read srgb;
-  Read p3;
-  JxlSpec spec;
-  spec.lossless = false;
-  ReadJxl(WriteFixture(dir, "srgb.jxl", EncodeJxl(spec)), srgb);
-  spec.displayP3 = true;
-  ReadJxl(WriteFixture(dir, "p3.jxl", EncodeJxl(spec)), p3);
-  EXPECT_FALSE(srgb.icc == p3.icc);
 }
 
 // The rows come as stored; the stored orientation (of a bare codestream or
