@@ -13,6 +13,9 @@ namespace {
 // The widest row a 24-bit picture holds; libheif refuses any side beyond
 // it before it decodes anything.
 constexpr int kLargestSide = static_cast<int>(CPxPict::kMaxLineWords * 32 / 24);
+// How far the tiles of a grid, or the coded picture of a cut one, may
+// reach beyond the picture's own largest side.
+constexpr int kTileOverhang = 1024;
 // An EXIF block is tens of kilobytes with its thumbnail; a larger one is
 // not read into memory.
 constexpr size_t kLargestExifBlock = 4 << 20;
@@ -99,23 +102,25 @@ struct OptionsFree {
 
 // The file's structure read by libheif and its primary image. The context
 // keeps its own reference to the reader's state, so both live here.
+//
+// libheif holds every image and tile it decodes to one limit of both
+// sides, checked against the size the coded data itself declares, which
+// a damaged or forged tile may make far larger than the picture: a 60 x 40
+// grid can ask for a tile of 35000 x 33000 pixels. So the structure is read
+// twice: first under the program's own limit, the widest row a picture
+// holds, for the primary image's size; then under that size (with room for
+// tiles that overhang the picture's edges), which decodes.
 class PrimaryImage {
  public:
-  PrimaryImage(CFile& file, EPictFormat format) : m_state{&file, file.GetLength()} {
-    m_context.reset(heif_context_alloc());
-    if (!m_context) ThrowUnreadable(format);
-    heif_context_set_maximum_image_size_limit(m_context.get(), kLargestSide);
-    // The tiles of a grid are decoded on this thread: libheif's own tile
-    // threads give differing pixels from one read of a file to the next,
-    // and the program reads several pictures at once anyway.
-    heif_context_set_max_decoding_threads(m_context.get(), 0);
-    Check(format, heif_context_read_from_reader(m_context.get(), &kReader, &m_state, nullptr));
-    heif_image_handle* handle = nullptr;
-    Check(format, heif_context_get_primary_image_handle(m_context.get(), &handle));
-    m_handle.reset(handle);
-    m_width = heif_image_handle_get_width(handle);
-    m_height = heif_image_handle_get_height(handle);
-    if (m_width <= 0 || m_height <= 0) ThrowUnreadable(format);
+  PrimaryImage(CFile& file, EPictFormat format) : m_state{&file, file.GetLength()}, m_format(format) {
+    Open(kLargestSide);
+    const int largest = std::max(m_width, m_height);
+    if (largest + kTileOverhang < kLargestSide) {
+      m_handle.reset();
+      m_context.reset();
+      m_state.file->SeekToBegin();
+      Open(largest + kTileOverhang);
+    }
   }
 
   heif_image_handle* Handle() const { return m_handle.get(); }
@@ -165,10 +170,29 @@ class PrimaryImage {
 
  private:
   OpenFileReader m_state;
+  EPictFormat m_format;
   std::unique_ptr<heif_context, ContextFree> m_context;
   std::unique_ptr<heif_image_handle, HandleRelease> m_handle;
   int m_width = 0;
   int m_height = 0;
+
+  // Reads the structure under limit and takes the primary image.
+  void Open(int limit) {
+    m_context.reset(heif_context_alloc());
+    if (!m_context) ThrowUnreadable(m_format);
+    heif_context_set_maximum_image_size_limit(m_context.get(), limit);
+    // The tiles of a grid are decoded on this thread: libheif's own tile
+    // threads give differing pixels from one read of a file to the next,
+    // and the program reads several pictures at once anyway.
+    heif_context_set_max_decoding_threads(m_context.get(), 0);
+    Check(m_format, heif_context_read_from_reader(m_context.get(), &kReader, &m_state, nullptr));
+    heif_image_handle* handle = nullptr;
+    Check(m_format, heif_context_get_primary_image_handle(m_context.get(), &handle));
+    m_handle.reset(handle);
+    m_width = heif_image_handle_get_width(handle);
+    m_height = heif_image_handle_get_height(handle);
+    if (m_width <= 0 || m_height <= 0) ThrowUnreadable(m_format);
+  }
 };
 
 // Rows of the interleaved red, green, blue samples as blue, green, red:

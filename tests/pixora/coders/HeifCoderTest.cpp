@@ -297,6 +297,13 @@ TEST(HeifCoder, CutDamagedForeignAndOversizedFilesAreRefused) {
   ReadHeif(huge, hugeRead);
   EXPECT_EQ(hugeRead.thrown, memory);
   EXPECT_EQ(ReadHeifInfo(huge).refusal, memory);
+  // A 60 x 40 grid one of whose tiles declares 35251 x 33552 pixels in its
+  // coded data (a file the fuzzer made): refused before libheif decodes
+  // the tile, which would take gigabytes.
+  Read forged;
+  ReadHeif(CString(GX_SOURCE_DIR "/fuzz/regressions/fuzz_heif/tile-far-larger-than-its-grid.heic"), forged);
+  EXPECT_TRUE(StartsWith(forged.thrown, kHeif)) << ToUtf8ForTest(forged.thrown);
+  EXPECT_NE(forged.thrown.Find("35251x33552"), -1) << ToUtf8ForTest(forged.thrown);
   ReadDamagedCopies([] { return new CPxPictCoderHeif; }, "mutated.heic", heic, {{"HEIF:"}, DamagedReadRule::Refused},
                     96);
   EXPECT_TRUE(host.Boxes().empty());
