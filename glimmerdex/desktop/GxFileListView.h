@@ -90,8 +90,7 @@ class CGxFileListView : public CListView, public CImageFileSource {
   void DeleteRow(int row);
   void DeleteAllRows();
   void ResetSortStates();
-  void ScanFolder(const CString& folder, std::vector<std::string>& badNames);
-  static void ReportBadNames(const std::vector<std::string>& nativeNames);
+  void ScanFolder(const CString& folder);
 
   std::array<int, kColumnCount> m_sortState{NotSorted, NotSorted, NotSorted, NotSorted};
   bool m_changed = false;
