@@ -52,7 +52,7 @@ endif()
 # "libraries" (the shared libraries, under their sonames) and "development"
 # (headers, the links for linking, the CMake package and the .pc files).
 # The libraries keep one soname per minor version while the version is 0.x.
-set(GX_SHARED_LIBRARIES gxplatform gxheadless utilora pixora)
+set(GX_SHARED_LIBRARIES gxplatform gxthreads gxheadless utilora pixora)
 set(GX_SONAME_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
 set_target_properties(${GX_SHARED_LIBRARIES} PROPERTIES
   VERSION ${PROJECT_VERSION}
@@ -60,6 +60,7 @@ set_target_properties(${GX_SHARED_LIBRARIES} PROPERTIES
   INSTALL_RPATH "$ORIGIN")
 set_target_properties(gxplatform PROPERTIES EXPORT_NAME platform)
 set_target_properties(gxheadless PROPERTIES EXPORT_NAME headless)
+set_target_properties(gxthreads PROPERTIES EXPORT_NAME threads)
 # The headers need the language level they are written in.
 target_compile_features(gxplatform PUBLIC cxx_std_20)
 

@@ -10,6 +10,7 @@ PACKAGES=(
   # Colour-managed renderings the colour tests compare with (jpgicc).
   liblcms2-utils
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+  libexiv2-dev
   qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic
   xvfb xauth openbox
   libclang-rt-14-dev

@@ -16,6 +16,7 @@
 
 #include "glimmerdex/commands/CatalogCommand.h"
 #include "glimmerdex/engine/CatalogSettings.h"
+#include "glimmerdex/engine/DateTakenOrder.h"
 #include "glimmerdex/engine/GxStyleFile.h"
 #include "glimmerdex/engine/MakeHtml.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
@@ -114,6 +115,8 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
     AfxMessageBox(kNoPictures, MB_OK);
     return kExitStopped;
   }
+  // The order is settled before the rows are named.
+  if (settings.sortOrder == 1) list.Reorder(RowsByDateTaken(list));
 
   const CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.memory, a.quiet, a.yes);
   CMakeThumbnail maker;

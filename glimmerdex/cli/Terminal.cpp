@@ -19,11 +19,13 @@ void PrintLine(std::FILE* stream, const CString& text) {
 
 CString PathFromArgument(const std::string& argument) { return FromNativeName(argument); }
 
-void ShowBoxesOnStandardError(CHeadlessHost& host, CProgressLine* progress) {
-  host.SetObserver([progress](const RecordedBox& box) {
+void ShowBoxesOnStandardError(CHeadlessHost& host, CProgressLine* progress, const CString* rowFile) {
+  host.SetObserver([progress, rowFile](const RecordedBox& box) {
     if (progress) progress->Clear();
     std::fflush(stdout);
-    PrintLine(stderr, box.caption + ": " + box.text);
+    const CString line = box.caption + ": " + box.text;
+    const bool named = !rowFile || rowFile->IsEmpty() || box.text.Left(rowFile->GetLength()) == *rowFile;
+    PrintLine(stderr, named ? line : *rowFile + ": " + line);
   });
 }
 

@@ -67,6 +67,13 @@ SettingsSchema<C> MakeCatalogSchema() {
        .section = "Design", .key = "\x83\x66\x83\x55\x83\x43\x83\x93\x83\x5e\x83\x43\x83\x76",  // デザインタイプ
        .option = "--design",
        .help = "Page design: table, simple (HTML 3.2, Shift-JIS) or modern (HTML5, UTF-8, viewer pages)"},
+      {.name = "captionSource", .member = &C::captionSource, .kind = K::Choice, .min = 0, .max = 1,
+       .choices = {"name", "title"},
+       .section = "Design", .key = "\x83\x4c\x83\x83\x83\x76\x83\x56\x83\x87\x83\x93",  // キャプション
+       .writtenOnlyWhenChanged = true, .option = "--caption",
+       .help = "Modern design: each picture's caption is its file name, or its title: the first line of the "
+               "UTF-8 text file beside it named after it (photo.jpg.txt), else the photo's XMP or IPTC title, "
+               "else its description, else the file name"},
       {.name = "tableBorder", .member = &C::tableBorder, .kind = K::Number, .min = 0, .max = kAnyUnsigned,
        .section = "TABLE", .key = "\x8a\x4f\x98\x67\x82\xcc\x91\xbe\x82\xb3"},  // 外枠の太さ
       {.name = "tableCellSpacing", .member = &C::tableCellSpacing, .kind = K::Number, .min = 0, .max = kAnyUnsigned,
@@ -108,6 +115,11 @@ SettingsSchema<C> MakeCatalogSchema() {
       {.name = "htmlFileTitle", .member = &C::htmlFileTitle, .kind = K::Text,
        .section = "File", .key = "\x48\x54\x4d\x4c\x83\x74\x83\x40\x83\x43\x83\x8b\x83\x5e\x83\x43\x83\x67\x83\x8b",  // HTMLファイルタイトル
        .option = "--page-name", .valueName = "NAME", .help = "Base name of the pages"},
+      {.name = "sortOrder", .member = &C::sortOrder, .kind = K::Choice, .min = 0, .max = 1, .choices = {"list", "date"},
+       .section = "File", .key = "\x95\xc0\x82\xd1\x8f\x87",  // 並び順
+       .writtenOnlyWhenChanged = true, .option = "--sort",
+       .help = "Order of the pictures in the catalog: as listed, or by the date each photo was taken (EXIF or "
+               "XMP; then by name, pictures without a date last)"},
       {.name = "columnsPerPage", .member = &C::columnsPerPage, .kind = K::Number, .min = 1, .max = 999,
        .section = "Magnify", .key = "\x31\x83\x79\x81\x5b\x83\x57\x93\x96\x82\xbd\x82\xe8\x82\xcc\x90\x94\x89\xa1",  // 1ページ当たりの数横
        .option = "--columns", .help = "Thumbnails per row"},

@@ -68,7 +68,7 @@ check_library() { # FOLDER NAME LINKED
     [ ! -e "$lib" ] || fail "lib$2.so, a private library, has a link for linking"
   fi
 }
-for name in pixora utilora gxplatform gxheadless; do check_library "$GX_LIBDIR" $name linked; done
+for name in pixora utilora gxplatform gxthreads gxheadless; do check_library "$GX_LIBDIR" $name linked; done
 if [ "$GX_QT" = 1 ]; then
   check_library "$private" gxqt private
   [ ! -e "$ROOT/$GX_LIBDIR/libgxqt.so.$major_minor" ] || fail "libgxqt is in the linker's folder"

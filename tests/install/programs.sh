@@ -6,7 +6,7 @@ source "$(dirname "$0")/common.sh"
 work=$(scratch programs)
 
 # The libraries come from the installed tree.
-for lib in libpixora libutilora libgxplatform libgxheadless; do
+for lib in libpixora libutilora libgxplatform libgxthreads libgxheadless; do
   found=$(clean_env ldd "$CLI" | sed -n "s/^\s*$lib\.so[^ ]* => \(\S*\).*/\1/p")
   expect_equal "$lib used by the installed glimmerdex-cli" "$(realpath -m "$found")" \
     "$(realpath -m "$ROOT/$GX_LIBDIR/$(basename "$found")")"
