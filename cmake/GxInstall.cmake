@@ -287,7 +287,7 @@ set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-translations
 set(CPACK_DEBIAN_LIBRARIES_PACKAGE_SECTION libs)
 set(CPACK_COMPONENT_LIBRARIES_DESCRIPTION "Pixora picture library and Utilora, shared libraries of Glimmerdex
 Pixora reads and writes BMP, PNG, JPEG, GIF, PNM, TIFF, PCX and raw
-pictures (and reads WebP), reduces them by area averaging and converts
+pictures (and reads WebP, HEIF, AVIF and JPEG XL), reduces them by area averaging and converts
 their pixels and palettes; Utilora holds the common parts, over the
 platform layer of Glimmerdex (windows and files) and its headless host.")
 set(CPACK_DEBIAN_LIBRARIES_PACKAGE_CONTROL_EXTRA

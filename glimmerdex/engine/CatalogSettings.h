@@ -70,7 +70,7 @@ struct CatalogSettings {
   int thumbFormat = 2;  // 0 BMP, 1 PNG, 2 JPEG
   unsigned int quality = 90;
   // Nonzero: every picture is turned to the orientation its file stores
-  // (JPEG and WebP EXIF, TIFF) before its thumbnail is made.
+  // (JPEG and WebP EXIF, TIFF, JPEG XL) before its thumbnail is made.
   int autoOrient = 0;
   // Nonzero: colours by the picture's profile (CMakeThumbnail::colourProfile).
   int colourProfile = 1;

@@ -156,8 +156,8 @@ SettingsSchema<C> MakeCatalogSchema() {
        .section = "Magnify",  // 画像の向きに合わせる
        .key = "\x89\xe6\x91\x9c\x82\xcc\x8c\xfc\x82\xab\x82\xc9\x8d\x87\x82\xed\x82\xb9\x82\xe9",
        .writtenOnlyWhenChanged = true, .option = "--auto-orient",
-       .help = TrLater("Turn each picture to the orientation its file stores (JPEG and WebP EXIF, TIFF) before its "
-               "thumbnail is made"),
+       .help = TrLater("Turn each picture to the orientation its file stores (JPEG and WebP EXIF, TIFF, JPEG XL) "
+                       "before its thumbnail is made"),
        .thumbnails = T::MakerSetting},
       {.name = "colourProfile", .member = &C::colourProfile, .kind = K::Flag, .min = 0, .max = 1,
        .section = "Magnify",  // 色プロファイルに合わせる
@@ -199,7 +199,7 @@ std::vector<SettingRow<R>> BatchOutputRows() {
       {.name = "deleteSource", .member = &R::deleteSource, .kind = K::Flag, .min = 0, .max = 1,
        .option = "--delete-sources", .help = TrLater("Delete each source once its result is written")},
       {.name = "autoOrient", .member = &R::autoOrient, .kind = K::Flag, .min = 0, .max = 1, .option = "--auto-orient",
-       .help = TrLater("Turn each picture to the orientation its file stores (JPEG and WebP EXIF, TIFF) first")},
+       .help = TrLater("Turn each picture to the orientation its file stores (JPEG and WebP EXIF, TIFF, JPEG XL) first")},
       {.name = "colourProfile", .member = &R::colourProfile, .kind = K::Flag, .min = 0, .max = 1,
        .option = "--colour-profile",
        .help = TrLater("Colours by the picture's profile: reductions and BMP results turned to sRGB, PNG and JPEG results "

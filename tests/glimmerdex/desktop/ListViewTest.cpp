@@ -146,7 +146,9 @@ TEST_F(ListViewTest, EveryAcceptedFormatGetsItsRowTexts) {
   EXPECT_EQ(labels.back(), "All Files (*.*)");
   const std::vector<CString> added(labels.begin() + static_cast<long>(own.size()), labels.end() - 1);
   EXPECT_NE(std::find(added.begin(), added.end(), "GIF (*.gif)"), added.end());
-  EXPECT_NE(std::find(added.begin(), added.end(), "WebP (*.webp)"), added.end());
+  for (const char* label : {"WebP (*.webp)", "HEIF (*.heic,*.heif,*.hif)", "AVIF (*.avif)", "JPEG XL (*.jxl)"}) {
+    EXPECT_NE(std::find(added.begin(), added.end(), label), added.end()) << label;
+  }
   const std::vector<CString>& supported = request.filters[0].patterns;
   EXPECT_EQ(supported[0], "*.bmp");
   for (const PxFormatRow& row : PxFormatRows()) {
