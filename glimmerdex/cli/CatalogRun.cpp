@@ -32,17 +32,24 @@ void OnStopSignal(int signal) {
 
 // The run shown on the terminal: every box on standard error above the
 // progress line, the workers' boxes answered as they were in the worker.
+// A row's boxes come at its turn (after its row started), and those of
+// several workers come in between one another's progress: each line of a
+// row starts with its picture's path (unless the text names it already),
+// so that a library's warning can be placed.
 class CTerminalRunObserver : public CThumbnailRunObserver {
  public:
   CTerminalRunObserver(CHeadlessHost& host, const CImageFileSource& list, const CatalogRunOptions& options)
       : m_host(host), m_list(list), m_options(options), m_progress(options.showProgress && !options.jsonProgress) {
-    ShowBoxesOnStandardError(m_host, &m_progress);
+    ShowBoxesOnStandardError(m_host, &m_progress, &m_rowFile);
   }
   ~CTerminalRunObserver() override { ShowBoxesOnStandardError(m_host); }
   CTerminalRunObserver(const CTerminalRunObserver&) = delete;
   CTerminalRunObserver& operator=(const CTerminalRunObserver&) = delete;
 
-  void RowStarted(int, int, const CString&) override {}
+  void RowStarted(int row, int, const CString&) override {
+    const CImageFile* entry = m_list.GetEntry(row);
+    m_rowFile = entry ? entry->path : CString();
+  }
   void ShowProgress(int finished, int count, const std::vector<CString>& making) override {
     m_progress.ShowRun(finished, count, making);
   }
@@ -70,6 +77,8 @@ class CTerminalRunObserver : public CThumbnailRunObserver {
   const CImageFileSource& m_list;
   const CatalogRunOptions& m_options;
   CProgressLine m_progress;
+  // The picture of the row whose boxes come now.
+  CString m_rowFile;
 };
 
 // The text as a JSON string: UTF-8, with quotes, backslashes and control

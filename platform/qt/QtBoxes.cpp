@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/qt/QtHost.h"
-#include "platform/qt/QtThreadWindows.h"
+#include "platform/qt/QtSupport.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
@@ -24,7 +24,7 @@ QWidget* BoxOwner() {
 }  // namespace
 
 int CQtHost::MessageBox(const CString& text, const CString& caption, UINT flags) {
-  if (CQtThreadWindows::OffGuiThread()) return ConsoleMessageBox(text, caption, flags);
+  if (QtSupport::OffGuiThread()) return ConsoleMessageBox(text, caption, flags);
   QWidget* owner = BoxOwner();
   QMessageBox box(owner);
   // Above a window kept on top only when kept on top itself.
