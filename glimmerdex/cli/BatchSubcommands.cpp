@@ -32,8 +32,6 @@ namespace {
 const char kNoFolder[] = "保存するディレクトリが指定されていません。";
 const char kConvertStopped[] = "フォーマット変換が中止されました。";
 const char kNoMemory[] = "メモリが足りません。";
-const char kOneWrittenAt24[] = "1 picture has more colours than the palette holds and was written at 24 bits";
-const char kWrittenAt24[] = "%d pictures have more colours than the palette holds and were written at 24 bits";
 
 // The options both commands take besides their settings: the list, the
 // answers and the display.
@@ -202,11 +200,12 @@ int RunConvert(const ConvertArguments& a, CHeadlessHost& host) {
       if (steps.Written(row)) PrintLine(stdout, output.Names()[static_cast<size_t>(row)].result);
     }
   }
-  if (const int at24 = steps.KeptAt24(); at24 > 0) {
+  if (const int at24 = steps.KeptAt24(); at24 > 0 && !a.quiet) {
     std::fflush(stdout);
-    CString line;
-    line.Format(kWrittenAt24, at24);
-    PrintLine(stderr, at24 == 1 ? CString(kOneWrittenAt24) : line);
+    const std::string line =
+        at24 == 1 ? std::string(Tr("1 picture has more colours than the palette holds and was written at 24 bits"))
+                  : TrFormat("%d pictures have more colours than the palette holds and were written at 24 bits", at24);
+    std::fprintf(stderr, "%s\n", line.c_str());
   }
   if (exitStatus != kExitDone) return exitStatus;
   return failed == 0 && allAdded ? kExitDone : kExitSomeFailed;

@@ -9,6 +9,7 @@
 
 #include "glimmerdex/cli/CliOptions.h"
 #include "glimmerdex/cli/Terminal.h"
+#include "glimmerdex/common/Translation.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileList.h"
 #include "glimmerdex/engine/ImageFileSource.h"
@@ -112,9 +113,9 @@ std::string JsonRowLine(int row, const CString& path, const char* status, const 
 void AddProgressOption(CLI::App* command, std::string& progress) {
   command
       ->add_option("--progress", progress,
-                   "line: a progress line on standard error (the default on a terminal); json: one JSON object a "
-                   "line on standard output for each picture as it ends (row, file, status, results), and "
-                   "nothing else there")
+                   Tr("line: a progress line on standard error (the default on a terminal); json: one JSON object "
+                      "a line on standard output for each picture as it ends (row, file, status, results), and "
+                      "nothing else there"))
       ->check(CLI::IsMember({"line", "json"}))
       ->option_text("line|json");
 }

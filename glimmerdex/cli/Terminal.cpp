@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "glimmerdex/common/Translation.h"
 #include "glimmerdex/engine/RunProgressText.h"
 #include "platform/base/Tick.h"
 #include "platform/files/NativeName.h"
@@ -102,17 +103,16 @@ void CProgressLine::Show(int row, int count, const CString& name) {
 std::string RunRateText(int finished, int count, unsigned long long elapsed) {
   if (finished <= 0 || elapsed == 0) return std::string();
   const double perSecond = finished * 1000.0 / static_cast<double>(elapsed);
-  char text[96];
-  std::snprintf(text, sizeof text, "%.1f pictures/s", perSecond);
-  std::string rate = text;
+  const std::string rate = TrFormat("%.1f pictures/s", perSecond);
   if (elapsed < 2000 || finished >= count) return rate;
   const auto left = static_cast<unsigned long long>((count - finished) / perSecond + 0.5);
+  char time[64];
   if (left >= 3600) {
-    std::snprintf(text, sizeof text, ", %llu:%02llu:%02llu left", left / 3600, left / 60 % 60, left % 60);
+    std::snprintf(time, sizeof time, "%llu:%02llu:%02llu", left / 3600, left / 60 % 60, left % 60);
   } else {
-    std::snprintf(text, sizeof text, ", %llu:%02llu left", left / 60, left % 60);
+    std::snprintf(time, sizeof time, "%llu:%02llu", left / 60, left % 60);
   }
-  return rate + text;
+  return rate + ", " + TrFormat("%s left", time);
 }
 
 void CProgressLine::ShowRun(int finished, int count, const std::vector<CString>& making) {

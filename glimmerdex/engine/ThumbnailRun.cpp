@@ -330,7 +330,7 @@ class CThumbnailRun {
       bool written = false;
       try {
         written = m_steps.Make(image, row, Entry(row), Result(row), checkStop);
-      } catch (const CPxReadStopped&) {
+      } catch (const CPxStopped&) {
         ThrowStopped();
       }
       if (!written) {
@@ -596,7 +596,7 @@ class CThumbnailRun {
     try {
       checkStop();
       outcome.written = m_steps.Make(image, row, Entry(row), Result(row), checkStop);
-    } catch (const CPxReadStopped&) {
+    } catch (const CPxStopped&) {
       // The read gave the row up for the user's stop: nothing of it is left.
       outcome.stop = std::make_exception_ptr(m_stoppedText);
       LowerStopRow(row);

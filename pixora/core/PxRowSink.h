@@ -12,7 +12,7 @@
 // holds the whole picture and hands it the rows at End.
 //
 // A read can be ended from another thread: a sink given a stop flag throws
-// CPxReadStopped at the next batch of rows once the flag is set, which ends
+// CPxStopped at the next batch of rows once the flag is set, which ends
 // the reader's Decode as any refusal does (the read's caller then knows it
 // was asked to stop, and shows no failure). A sink without a flag reads to
 // the end.
@@ -25,8 +25,9 @@
 #include "pixora/core/PxColourProfile.h"
 #include "pixora/core/PxPict.h"
 
-// What a sink throws once its stop flag is set: no refusal of the file.
-class PIXORA_API CPxReadStopped {};
+// What a sink throws once its stop flag is set, and a coder whose write
+// was stopped (CPxPictCoder::SetStopFlag): no refusal of the file.
+class PIXORA_API CPxStopped {};
 
 class PIXORA_API CPxRowSink {
  public:
@@ -80,9 +81,9 @@ class PIXORA_API CPxRowSink {
   // Records the layout for the queries above; derived Begins call it once
   // the layout is accepted.
   void SetLayout(int width, int height, int bitCount);
-  // Throws CPxReadStopped when the stop flag is set.
+  // Throws CPxStopped when the stop flag is set.
   void CheckStop() const {
-    if (m_stop && m_stop->load(std::memory_order_relaxed)) throw CPxReadStopped();
+    if (m_stop && m_stop->load(std::memory_order_relaxed)) throw CPxStopped();
   }
   // The same for a sink that hands rows on one at a time: checked on every
   // kStopBatchRows-th row asked for.

@@ -49,7 +49,7 @@ int PxRunShowingFailures(const CString& stringPrefix, const CString& fileExcepti
   try {
     action();
     return 1;
-  } catch (const CPxReadStopped&) {
+  } catch (const CPxStopped&) {
     // A read ended on request: the caller asked for it.
     throw;
   } catch (const CString& text) {

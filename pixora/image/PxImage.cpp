@@ -151,7 +151,7 @@ int CPxImage::ReadFile(const CString& path) {
     sink.SetStopFlag(m_stop);
     try {
       coder->ReadRows(path, sink);
-    } catch (const CPxReadStopped&) {
+    } catch (const CPxStopped&) {
       m_pict->Initialize();
       throw;
     }
@@ -213,6 +213,7 @@ int CPxImage::WriteFile(const CString& path) {
       m_profile.reset();
     }
     coder->SetWriteColourProfile(m_profile);
+    coder->SetStopFlag(m_stop);
     try {
       coder->Write(path, m_pict);
     } catch (const CFileException& e) {

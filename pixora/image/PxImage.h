@@ -103,10 +103,11 @@ class PIXORA_API CPxImage {
   // neither kept nor applied. Profiles that are sRGB's count as none.
   void SetColourManaged(bool on) { m_colourManaged = on; }
   bool GetColourManaged() const { return m_colourManaged; }
-  // A flag that ends the reads of this image when another thread sets it:
-  // ReadFile and ReadFileZoomedOut then throw CPxReadStopped at the next
-  // batch of rows (PxRowSink.h), show nothing and leave no picture. Null
-  // (the default): reads run to their end. Not copied with the image.
+  // A flag that ends the reads and writes of this image when another
+  // thread sets it: ReadFile and ReadFileZoomedOut then throw CPxStopped at
+  // the next batch of rows (PxRowSink.h), show nothing and leave no
+  // picture; WriteFile (BMP, PNG, JPEG) throws it and leaves no file. Null
+  // (the default): they run to their end. Not copied with the image.
   void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
   const PxColourProfile& GetColourProfile() const { return m_profile; }
   void SetColourProfile(PxColourProfile profile);

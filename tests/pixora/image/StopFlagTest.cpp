@@ -1,10 +1,12 @@
-// A read ended by its stop flag: both roads (the whole picture and the
-// reduction while reading) give the read up within a batch of rows of the
-// flag being set, show no box and leave no picture; without a flag, or
-// with one never set, the read runs to its end.
+// Reads and writes ended by their stop flag: both roads of a read (the
+// whole picture and the reduction while reading) give it up within a
+// batch of rows of the flag being set, show no box and leave no picture;
+// a write leaves no file. Without a flag, or with one never set, they run
+// to their end.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 
 #include "pixora/coders/PxFormatTable.h"
@@ -45,7 +47,7 @@ class CStoppingSink : public Sink {
   std::atomic<bool>& m_stop;
 };
 
-class ReadStopTest : public ::testing::Test {
+class StopFlagTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::unique_ptr<CPxPict> pict =
@@ -63,7 +65,7 @@ class ReadStopTest : public ::testing::Test {
   CHeadlessHost m_host;
 };
 
-TEST_F(ReadStopTest, AFlagSetDuringTheReadEndsItWithinABatchOfRows) {
+TEST_F(StopFlagTest, AFlagSetDuringTheReadEndsItWithinABatchOfRows) {
   for (const CString& path : m_paths) {
     SCOPED_TRACE(path.GetString());
     for (const bool reduced : {false, true}) {
@@ -75,7 +77,7 @@ TEST_F(ReadStopTest, AFlagSetDuringTheReadEndsItWithinABatchOfRows) {
       CStoppingSink<CPxZoomOutRows> reduction(stop, ByRatio(1, 5));
       CPxRowSink& sink = reduced ? static_cast<CPxRowSink&>(reduction) : whole;
       sink.SetStopFlag(&stop);
-      EXPECT_THROW(coder->ReadRows(path, sink), CPxReadStopped);
+      EXPECT_THROW(coder->ReadRows(path, sink), CPxStopped);
       const int after = reduced ? reduction.AskedAfterStop() : whole.AskedAfterStop();
       EXPECT_GE(after, 0);
       EXPECT_LE(after, CPxRowSink::kStopBatchRows);
@@ -83,15 +85,15 @@ TEST_F(ReadStopTest, AFlagSetDuringTheReadEndsItWithinABatchOfRows) {
   }
 }
 
-TEST_F(ReadStopTest, TheImageShowsNothingAndKeepsNoPictureOfAStoppedRead) {
+TEST_F(StopFlagTest, TheImageShowsNothingAndKeepsNoPictureOfAStoppedRead) {
   std::atomic<bool> stop{true};
   for (const CString& path : m_paths) {
     SCOPED_TRACE(path.GetString());
     CPxImage image;
     image.SetStopFlag(&stop);
-    EXPECT_THROW(image.ReadFile(path), CPxReadStopped);
+    EXPECT_THROW(image.ReadFile(path), CPxStopped);
     EXPECT_TRUE(image.IsEmpty());
-    EXPECT_THROW(image.ReadFileZoomedOut(path, ByRatio(1, 5)), CPxReadStopped);
+    EXPECT_THROW(image.ReadFileZoomedOut(path, ByRatio(1, 5)), CPxStopped);
     EXPECT_TRUE(image.IsEmpty());
   }
   EXPECT_TRUE(m_host.Boxes().empty());
@@ -105,5 +107,26 @@ TEST_F(ReadStopTest, TheImageShowsNothingAndKeepsNoPictureOfAStoppedRead) {
     EXPECT_EQ(image.GetSize(), CSize(kWidth, kHeight));
     EXPECT_EQ(image.ReadFileZoomedOut(m_paths[1], ByRatio(1, 5)), CPxImage::ReadReduced);
   }
+}
+TEST_F(StopFlagTest, AStoppedWriteLeavesNoFileAndShowsNothing) {
+  CPxImage source;
+  ASSERT_TRUE(source.ReadFile(m_paths[0]));
+  const ScratchDir out;
+  std::atomic<bool> stop{true};
+  for (const char* name : {"w.bmp", "w.jpg", "w.png"}) {
+    SCOPED_TRACE(name);
+    CPxImage image(source);
+    image.SetStopFlag(&stop);
+    EXPECT_THROW(image.WriteFile(out.File(name)), CPxStopped);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(out.Path()));
+  EXPECT_TRUE(m_host.Boxes().empty());
+  stop = false;
+  for (const char* name : {"w.bmp", "w.jpg", "w.png"}) {
+    CPxImage image(source);
+    image.SetStopFlag(&stop);
+    EXPECT_TRUE(image.WriteFile(out.File(name))) << name;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.Path()), {}), 3);
 }
 }  // namespace
