@@ -7,13 +7,17 @@
 # reads whole and that nothing else was left in the folder.
 #
 #   bash bench/stop-latency.sh build [COUNT] [JOBS] [WIDTH] [HEIGHT]
+#
+# STOP_DELAYS sets the moments of the signals (seconds into the run);
+# GX_CLI another glimmerdex-cli to measure (an earlier build) with the
+# photos of this one.
 set -euo pipefail
 build=${1:?usage: stop-latency.sh BUILD [COUNT] [JOBS] [WIDTH] [HEIGHT]}
 count=${2:-48}
 jobs=${3:-15}
 width=${4:-8000}
 height=${5:-6000}
-cli="$build/glimmerdex/glimmerdex-cli"
+cli=${GX_CLI:-$build/glimmerdex/glimmerdex-cli}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
