@@ -59,7 +59,7 @@ class CThumbnailRunObserver {
   virtual void RowFinished(int /*row*/) {}
   // After a stop: row's result was written ahead of its turn and is kept.
   virtual void RowKept(int row) { RowFinished(row); }
-  // Row failed (nothing written, or a failure shown), in list order.
+  // Row wrote nothing (its failure has been shown), in list order.
   virtual void RowFailed(int /*row*/) {}
   // True once the user asked the run to stop. Asked before every row,
   // between the steps of a row made on the run's thread, and about every

@@ -109,7 +109,6 @@ class PIXORA_API CPxPictCoder {
   void CheckWriteStop(int y) const {
     if (m_stop && y % CPxRowSink::kStopBatchRows == 0 && m_stop->load(std::memory_order_relaxed)) throw CPxStopped();
   }
-  bool WriteStopped() const { return m_stop && m_stop->load(std::memory_order_relaxed); }
   // The tag that begins the format's refusals ("PCX:"), or null. A refusal
   // of a read that comes without a tag of its own (the picture buffer's,
   // which knows no format) is given this one, so that every refusal names

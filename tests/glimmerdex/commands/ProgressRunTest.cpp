@@ -225,19 +225,21 @@ TEST_F(ProgressRunTest, EveryWorkerCountWritesTheFilesAndShowsTheBoxesOfOne) {
   }
 }
 
-// The text line and the bar follow the list; Cancel, pressed while the
-// fifth row shows, ends the run with its one box, the rows finished being
+// The text line and the bar count the rows finished; Cancel, pressed once
+// the count reaches five, ends the run with its one box, the rows finished being
 // the first ones.
 TEST_F(ProgressRunTest, ProgressFollowsTheListAndCancelStopsTheWorkers) {
   const std::string src = Folder("src");
   const std::string out = Folder("out");
   CImageFileList entries;
+  // Pictures large enough that rows are left when the count reaches five.
   for (int i = 0; i < 16; ++i) {
-    ASSERT_TRUE(entries.AddFile(MakePicture(src, ("p" + std::to_string(i) + ".bmp").c_str(), 200, 150 + i)));
+    ASSERT_TRUE(entries.AddFile(MakePicture(src, ("p" + std::to_string(i) + ".bmp").c_str(), 1600, 1200 + i)));
   }
   CThreadCheckingList list(entries);
   std::vector<int> shown;
   bool cancelled = false;
+  int cancelledAt = 0;
   m_checked.atPump = [&] {
     CWnd* progress = CWnd::GetFocus();
     if (!progress || !progress->GetDlgItem(CProgressWnd::kIdText)) return;
@@ -246,8 +248,10 @@ TEST_F(ProgressRunTest, ProgressFollowsTheListAndCancelStopsTheWorkers) {
     const int row = std::stoi(text.Str());
     if (shown.empty() || shown.back() != row) shown.push_back(row);
     EXPECT_EQ(text.Mid(text.Find('/')).Left(4), "/ 16");
-    if (row == 5 && !cancelled) {
+    // The count goes up by the rows the workers finished meanwhile.
+    if (row >= 5 && !cancelled) {
       cancelled = true;
+      cancelledAt = row;
       m_checked.PostKey(*progress, VK_ESCAPE);
     }
   };
@@ -258,7 +262,7 @@ TEST_F(ProgressRunTest, ProgressFollowsTheListAndCancelStopsTheWorkers) {
 
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.front(), 1);
-  EXPECT_EQ(shown.back(), 5);
+  EXPECT_EQ(shown.back(), cancelledAt);
   EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
   ASSERT_EQ(m_checked.Boxes().size(), 1u);
   EXPECT_EQ(m_checked.Boxes()[0].text, kCancelled);
