@@ -24,6 +24,9 @@ constexpr UINT kMakeCatalog = 32804;
 // Saving the list as a file and opening it again.
 constexpr UINT kSaveList = 32805;
 constexpr UINT kOpenList = 32806;
+// The list's two forms: the report with its columns, and the pictures.
+constexpr UINT kReportView = 32810;
+constexpr UINT kThumbnailView = 32811;
 
 // The application's command that shows the graphics library's about box.
 constexpr UINT kAboutPixora = 32796;

@@ -6,13 +6,18 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "glimmerdex/engine/ImageFileSource.h"
 #include "platform/ui/Frame.h"
 
 class CImageFile;
+class CThumbnailIconMaker;
 
 class CGxFileListView : public CListView, public CImageFileSource {
  public:
@@ -53,7 +58,15 @@ class CGxFileListView : public CListView, public CImageFileSource {
   // The rows sorted by column, as a click on its heading does.
   void SortByColumn(int column);
 
+  // The rows as pictures (the thumbnail view) or as the report with its
+  // columns; rows, order and selection are the same in both.
+  bool IsThumbnailView() const;
+  void ShowThumbnails(bool on);
+  // Icons asked for and not yet shown (made in the background).
+  bool HasPendingIcons() const { return !m_iconTickets.empty(); }
+
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnInitialUpdate() override;
   void OnDropFiles(const std::vector<CString>& paths) override;
   void OnDestroy() override;
@@ -93,6 +106,27 @@ class CGxFileListView : public CListView, public CImageFileSource {
   void ScanFolder(const CString& folder, std::vector<std::string>& badNames);
   static void ReportBadNames(const std::vector<std::string>& nativeNames);
 
+  // The thumbnail view (GxFileListIcons.cpp).
+  void MapViewCommands();
+  void OnReportView();
+  void OnThumbnailView();
+  void OnUpdateReportView(CCmdUI* ui);
+  void OnUpdateThumbnailView(CCmdUI* ui);
+  // Asks the workers for the icon of row's entry unless it has one.
+  void RequestIcon(int row);
+  // The entry's icon is no longer wanted (its row goes).
+  void ForgetIcon(const CImageFile* entry);
+  void StopIcons();
+  // Gives the finished icons to their rows, wherever the rows are now.
+  void TakeFinishedIcons();
+
   std::array<int, kColumnCount> m_sortState{NotSorted, NotSorted, NotSorted, NotSorted};
   bool m_changed = false;
+
+  std::unique_ptr<CThumbnailIconMaker> m_iconMaker;
+  // The ticket of each entry whose icon is being made.
+  std::unordered_map<const CImageFile*, std::uint64_t> m_iconTickets;
+  std::uint64_t m_nextIconTicket = 1;
+  // Set while a wake-up message for finished icons waits in the queue.
+  std::shared_ptr<std::atomic<bool>> m_iconsPosted = std::make_shared<std::atomic<bool>>(false);
 };

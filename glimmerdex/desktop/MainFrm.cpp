@@ -38,7 +38,14 @@ const MenuTemplate kMenu = {
           {"一括縮小(&M)\tCtrl+M", kBatchReduce},
           // The key table binds Ctrl+C to this command, and the text says so.
           {"カタログを作成(&C)\tCtrl+C", kMakeCatalog}}},
-        {"表示(&V)", 0, {{"ﾂｰﾙ ﾊﾞｰ(&T)", ID_VIEW_TOOLBAR}, {"ｽﾃｰﾀｽ ﾊﾞｰ(&S)", ID_VIEW_STATUS_BAR}}},
+        {"表示(&V)",
+         0,
+         {{"ﾂｰﾙ ﾊﾞｰ(&T)", ID_VIEW_TOOLBAR},
+          {"ｽﾃｰﾀｽ ﾊﾞｰ(&S)", ID_VIEW_STATUS_BAR},
+          {nullptr, 0},
+          // The list's two forms, one of them checked.
+          {"一覧(&L)", kReportView},
+          {"縮小画像(&I)", kThumbnailView}}},
         {"ﾍﾙﾌﾟ(&H)",
          0,
          {{"Glimmerdex のヘルプ(&H)", ID_HELP},
@@ -85,6 +92,8 @@ const StringTableEntry kPrompts[] = {
     {ID_APP_EXIT, "ｱﾌﾟﾘｹｰｼｮﾝを終了する\n終了"},
     {ID_VIEW_TOOLBAR, "ﾂｰﾙ ﾊﾞｰの 表示/非表示\nﾂｰﾙ ﾊﾞｰの表示切り替え"},
     {ID_VIEW_STATUS_BAR, "ｽﾃｰﾀｽ ﾊﾞｰの 表示/非表示\nｽﾃｰﾀｽ ﾊﾞｰの表示切り替え"},
+    {kReportView, "リストを一覧で表示する\n一覧"},
+    {kThumbnailView, "リストを縮小画像で表示する\n縮小画像"},
     // The help menu's commands, so that every toolbar button has its tip.
     {ID_APP_ABOUT, "ﾌﾟﾛｸﾞﾗﾑの情報とﾊﾞｰｼﾞｮﾝを表示\nﾊﾞｰｼﾞｮﾝ情報"},
     {ID_HELP, "ﾍﾙﾌﾟを表示\nﾍﾙﾌﾟ"},
