@@ -1,8 +1,10 @@
 // The file list's thumbnail view: the list control in icon form, each row
 // with its picture. The pictures are made by a few background workers
-// (through the shared thumbnail cache), which wake the view by a message
-// posted to its window; the view then gives the finished ones to their
-// rows on its own thread, so the window never waits for a picture.
+// (through the shared thumbnail cache) into a queue of their own, which
+// the application's idle time (a timer of the host's while the program
+// runs) looks at: the finished pictures are given to their rows on the
+// window's thread, and the window never waits for one. The workers touch
+// no window.
 #include <algorithm>
 #include <thread>
 #include <utility>
@@ -12,12 +14,8 @@
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ThumbnailIcons.h"
 #include "platform/ui/ListCtrl.h"
-#include "platform/ui/MessageQueue.h"
 
 namespace {
-// Posted by a worker when icons are ready to take.
-constexpr UINT kIconsReadyMessage = WM_USER + 0x120;
-
 int IconWorkerCount() {
   const unsigned cores = std::thread::hardware_concurrency();
   return std::clamp(static_cast<int>(cores / 2), 1, 4);
@@ -64,13 +62,8 @@ void CGxFileListView::RequestIcon(int row) {
   const CImageFile* entry = GetEntry(row);
   if (!entry || list.GetItemIcon(row) || m_iconTickets.count(entry)) return;
   if (!m_iconMaker) {
-    // The workers wake the window; one wake-up waits in the queue at most.
-    WndNode* window = GetSafeHwnd();
-    std::shared_ptr<std::atomic<bool>> posted = m_iconsPosted;
-    m_iconMaker = std::make_unique<CThumbnailIconMaker>(
-        CThumbnailCache(DefaultThumbnailCacheFolder()), IconWorkerCount(), [window, posted] {
-          if (!posted->exchange(true)) ::PostMessage(window, kIconsReadyMessage, 0, 0);
-        });
+    m_iconMaker =
+        std::make_unique<CThumbnailIconMaker>(CThumbnailCache(DefaultThumbnailCacheFolder()), IconWorkerCount());
   }
   const std::uint64_t ticket = m_nextIconTicket++;
   m_iconTickets[entry] = ticket;
@@ -85,14 +78,13 @@ void CGxFileListView::ForgetIcon(const CImageFile* entry) {
 }
 
 void CGxFileListView::StopIcons() {
-  // Joins the workers: no wake-up comes after this.
+  // Joins the workers (the one picture each is making is finished first).
   m_iconMaker.reset();
   m_iconTickets.clear();
 }
 
 void CGxFileListView::TakeFinishedIcons() {
-  m_iconsPosted->store(false);
-  if (!m_iconMaker) return;
+  if (!m_iconMaker || m_iconTickets.empty()) return;
   std::vector<ThumbnailIcon> icons = m_iconMaker->TakeFinished();
   if (icons.empty()) return;
   CListCtrl& list = GetListCtrl();
@@ -113,12 +105,4 @@ void CGxFileListView::TakeFinishedIcons() {
     picture->rgba = std::move(icon.pixels.rgba);
     list.SetItemIcon(found->second, std::move(picture));
   }
-}
-
-LRESULT CGxFileListView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kIconsReadyMessage) {
-    TakeFinishedIcons();
-    return 0;
-  }
-  return CListView::WindowProc(message, wParam, lParam);
 }

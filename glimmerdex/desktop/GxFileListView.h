@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,9 +63,11 @@ class CGxFileListView : public CListView, public CImageFileSource {
   void ShowThumbnails(bool on);
   // Icons asked for and not yet shown (made in the background).
   bool HasPendingIcons() const { return !m_iconTickets.empty(); }
+  // Gives the icons finished since the last call to their rows, wherever
+  // the rows are now (the application's idle time calls it).
+  void TakeFinishedIcons();
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnInitialUpdate() override;
   void OnDropFiles(const std::vector<CString>& paths) override;
   void OnDestroy() override;
@@ -117,8 +118,6 @@ class CGxFileListView : public CListView, public CImageFileSource {
   // The entry's icon is no longer wanted (its row goes).
   void ForgetIcon(const CImageFile* entry);
   void StopIcons();
-  // Gives the finished icons to their rows, wherever the rows are now.
-  void TakeFinishedIcons();
 
   std::array<int, kColumnCount> m_sortState{NotSorted, NotSorted, NotSorted, NotSorted};
   bool m_changed = false;
@@ -127,6 +126,4 @@ class CGxFileListView : public CListView, public CImageFileSource {
   // The ticket of each entry whose icon is being made.
   std::unordered_map<const CImageFile*, std::uint64_t> m_iconTickets;
   std::uint64_t m_nextIconTicket = 1;
-  // Set while a wake-up message for finished icons waits in the queue.
-  std::shared_ptr<std::atomic<bool>> m_iconsPosted = std::make_shared<std::atomic<bool>>(false);
 };

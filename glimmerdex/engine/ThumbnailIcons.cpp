@@ -98,8 +98,8 @@ ThumbnailIcon MakeThumbnailIcon(const CThumbnailCache& cache, const CString& pat
   return icon;
 }
 
-CThumbnailIconMaker::CThumbnailIconMaker(CThumbnailCache cache, int workers, std::function<void()> finished)
-    : m_cache(std::move(cache)), m_maxWorkers(std::max(1, workers)), m_finished(std::move(finished)) {}
+CThumbnailIconMaker::CThumbnailIconMaker(CThumbnailCache cache, int workers)
+    : m_cache(std::move(cache)), m_maxWorkers(std::max(1, workers)) {}
 
 CThumbnailIconMaker::~CThumbnailIconMaker() {
   {
@@ -164,15 +164,10 @@ void CThumbnailIconMaker::Work() {
     }
     ThumbnailIcon icon = MakeThumbnailIcon(m_cache, job.path);
     icon.ticket = job.ticket;
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_running.erase(job.ticket);
-      if (m_cancelled.erase(job.ticket)) continue;
-      if (m_stopping) return;
-      m_done.push_back(std::move(icon));
-    }
-    // Outside the lock: the callback may post to a window, which takes
-    // locks of its own.
-    if (m_finished) m_finished();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_running.erase(job.ticket);
+    if (m_cancelled.erase(job.ticket)) continue;
+    if (m_stopping) return;
+    m_done.push_back(std::move(icon));
   }
 }

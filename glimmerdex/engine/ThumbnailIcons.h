@@ -7,16 +7,14 @@
 // the icon simply stays empty.
 //
 // The window that shows the icons asks for them with a ticket of its own
-// for each row (a number it never gives twice), takes the finished ones on
-// its own thread (TakeFinished), and is woken by the callback, which comes
-// on a worker thread after an icon was queued. Destroying the maker stops
-// and joins its workers; no callback comes after that.
+// for each row (a number it never gives twice) and takes the finished ones
+// on its own thread when it looks (TakeFinished); the workers never touch
+// a window. Destroying the maker stops and joins its workers.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -38,7 +36,7 @@ ThumbnailIcon MakeThumbnailIcon(const CThumbnailCache& cache, const CString& pat
 class CThumbnailIconMaker {
  public:
   // workers: at most this many threads, started with the first request.
-  CThumbnailIconMaker(CThumbnailCache cache, int workers, std::function<void()> finished);
+  CThumbnailIconMaker(CThumbnailCache cache, int workers);
   ~CThumbnailIconMaker();
   CThumbnailIconMaker(const CThumbnailIconMaker&) = delete;
   CThumbnailIconMaker& operator=(const CThumbnailIconMaker&) = delete;
@@ -61,7 +59,6 @@ class CThumbnailIconMaker {
 
   const CThumbnailCache m_cache;
   const int m_maxWorkers;
-  const std::function<void()> m_finished;
 
   std::mutex m_mutex;
   std::condition_variable m_wake;

@@ -1,7 +1,8 @@
 // The list's thumbnail view under the headless host: the View menu's pair
 // of forms, icons that arrive while the window keeps running (the test
-// pumps the window's queue until they are there), kept in the shared
-// cache, and the list's commands acting on the same rows in both forms.
+// gives the application idle time, as the host's timer does, until they
+// are there), kept in the shared cache, and the list's commands acting on
+// the same rows in both forms.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,14 +39,14 @@ class ThumbnailViewTest : public AppTest {
       unsetenv("XDG_CACHE_HOME");
     }
   }
-  // Runs the window's queue until every icon asked for has come (a bound
-  // of about a minute keeps a lost icon from hanging the test).
+  // Idle time until every icon asked for has come (a bound of about a
+  // minute keeps a lost icon from hanging the test).
   bool PumpUntilIcons() {
     for (int spins = 0; spins < 12000 && m_view->HasPendingIcons(); ++spins) {
       AfxPumpWaitingMessages();
+      m_app.OnIdle(0);
       usleep(5000);
     }
-    AfxPumpWaitingMessages();
     return !m_view->HasPendingIcons();
   }
   // The width of each row's icon, 0 for none.

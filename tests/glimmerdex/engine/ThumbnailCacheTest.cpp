@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -308,8 +307,8 @@ TEST_F(ThumbnailCacheTest, IconsThroughTheCache) {
   EXPECT_TRUE(host.Boxes().empty()) << ToUtf8ForTest(host.Boxes().front().text);
 }
 
-// The workers deliver every icon asked for and none cancelled, calling back
-// once per icon; destroying the maker waits for them.
+// The workers deliver every icon asked for and none cancelled; destroying
+// the maker with work left waits for the picture being made.
 TEST_F(ThumbnailCacheTest, WorkersDeliverIcons) {
   CHeadlessHost host;
   std::vector<CString> paths;
@@ -320,10 +319,9 @@ TEST_F(ThumbnailCacheTest, WorkersDeliverIcons) {
     ASSERT_EQ(image.WriteFile(path), 1);
     paths.push_back(path);
   }
-  std::atomic<int> calls{0};
   std::vector<ThumbnailIcon> icons;
   {
-    CThumbnailIconMaker maker(m_cache, 3, [&calls] { ++calls; });
+    CThumbnailIconMaker maker(m_cache, 3);
     for (int i = 0; i < 6; ++i) maker.Request(static_cast<std::uint64_t>(i + 1), paths[static_cast<size_t>(i)]);
     maker.Cancel(6);
     for (int spins = 0; spins < 6000 && !maker.IsIdle(); ++spins) {
@@ -341,5 +339,4 @@ TEST_F(ThumbnailCacheTest, WorkersDeliverIcons) {
   }
   std::sort(tickets.begin(), tickets.end());
   EXPECT_EQ(tickets, (std::vector<std::uint64_t>{1, 2, 3, 4, 5}));
-  EXPECT_GE(calls.load(), 5);
 }
