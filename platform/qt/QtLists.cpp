@@ -153,10 +153,14 @@ void CQtHost::Impl::RebuildList(WndNode* node) {
     return;
   }
   if (report && report->iconGrid && report->iconGrid->isVisible()) {
-    const bool hadFocus = report->iconGrid->hasFocus();
+    QListWidget* grid = report->iconGrid;
+    const bool hadFocus = grid->hasFocus();
+    const QSignalBlocker gridSignals(grid);
+    const QSignalBlocker gridSelection(grid->selectionModel());
+    const QSignalBlocker gridScroll(grid->verticalScrollBar());
     report->setFocusProxy(nullptr);
-    report->iconGrid->hide();
-    report->iconGrid->clear();
+    grid->hide();
+    grid->clear();
     if (hadFocus) report->setFocus();
   }
   const QSignalBlocker blocker(tree);
