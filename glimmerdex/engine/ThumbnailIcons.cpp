@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "glimmerdex/engine/ImageFile.h"
 #include "pixora/core/PxPict.h"
 #include "pixora/image/PxImage.h"
 #include "pixora/zoom/PxZoomRequest.h"
@@ -64,6 +65,9 @@ bool ReadIconPixels(const CString& path, ThumbnailPixels* pixels) {
 
 ThumbnailIcon MakeThumbnailIcon(const CThumbnailCache& cache, const CString& path) {
   ThumbnailIcon icon;
+  // Only the types that describe themselves are read: the others ask their
+  // layout in a dialog, which has no place on a worker.
+  if (!CImageFile::IsListedType(path)) return icon;
   std::string native;
   try {
     native = ToNativeName(path);

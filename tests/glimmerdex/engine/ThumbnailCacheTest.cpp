@@ -304,6 +304,9 @@ TEST_F(ThumbnailCacheTest, IconsThroughTheCache) {
   EXPECT_FALSE(icon.made);
   EXPECT_TRUE(fs::exists(m_cache.FailureEntryPath(m_picture)));
   EXPECT_FALSE(fs::exists(m_cache.NormalEntryPath(m_picture)));
+  // A type that would ask its layout in a dialog is never read here.
+  WriteBytes(m_dir.Path() + "/grey.raw", std::vector<unsigned char>(64, 128));
+  EXPECT_FALSE(MakeThumbnailIcon(m_cache, FromNativeName(m_dir.Path() + "/grey.raw")).made);
   EXPECT_TRUE(host.Boxes().empty()) << ToUtf8ForTest(host.Boxes().front().text);
 }
 
