@@ -105,6 +105,7 @@ void RebuildIconGrid(Impl& impl, WndNode* node, CReportWidget* report) {
   {
     const QSignalBlocker reportSignals(report);
     const QSignalBlocker reportSelection(report->selectionModel());
+    const QSignalBlocker reportScroll(report->verticalScrollBar());
     report->clear();
   }
   const QSignalBlocker blocker(grid);
