@@ -95,11 +95,26 @@ TEST_F(ThumbnailViewShot, PicturesArriveInTheGrid) {
     EXPECT_TRUE(IsNear(rgb, expected)) << row << ": " << std::hex << rgb;
   }
 
+  // The user selects in the grid, and a key moves the selected picture.
+  ASSERT_EQ(QtProbe::IconTexts(list).size(), 4u);
+  EXPECT_EQ(QtProbe::SelectedIcons(list), std::vector<int>{1});
+  QtProbe::ClickIcon(list, 2);
+  QtProbe::ProcessEvents();
+  EXPECT_EQ(m_view->GetListCtrl().GetNextItem(-1, LVNI_SELECTED), 2);
+  EXPECT_EQ(m_view->GetListCtrl().GetSelectedCount(), 1u);
+  QtProbe::Key(list, VK_UP, FCONTROL);
+  QtProbe::ProcessEvents();
+  EXPECT_EQ(QtProbe::IconTexts(list)[1], "leaf.bmp");
+  EXPECT_EQ(QtProbe::SelectedIcons(list), std::vector<int>{1});
+  ASSERT_TRUE(UserInput::Command(m_frame->GetSafeHwnd(), GxId::kMoveDown));
+  QtProbe::ProcessEvents();
+
   // Back in the report, rows and selection are as they were.
   ASSERT_TRUE(UserInput::Command(m_frame->GetSafeHwnd(), GxId::kReportView));
   QtProbe::ProcessEvents();
   ASSERT_EQ(QtProbe::RowCount(list), 4);
   EXPECT_EQ(QtProbe::Cell(list, 1, 0), "sky.jpg");
-  EXPECT_EQ(m_view->GetListCtrl().GetNextItem(-1, LVNI_SELECTED), 1);
+  EXPECT_EQ(m_view->GetListCtrl().GetNextItem(-1, LVNI_SELECTED), 2);
+  EXPECT_EQ(QtProbe::Cell(list, 2, 0), "leaf.bmp");
 }
 }  // namespace
