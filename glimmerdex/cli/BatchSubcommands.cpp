@@ -107,16 +107,17 @@ bool ParseCrop(const std::string& text, ConvertSettings& s) {
   return true;
 }
 
-// Runs the rows with Ctrl+C as the user's stop; the number of rows that
-// failed. What ended the run early is shown and sets exitStatus: the
-// user's stop, any other end (memory) a failure.
+// Runs the rows with Ctrl+C, SIGTERM and SIGHUP as the user's stop; the
+// number of rows that failed. What ended the run early is shown and sets
+// exitStatus: 128 and the signal for a stop, a failure for any other end
+// (memory).
 int RunShowingItsEnd(const std::function<int()>& run, int& exitStatus) {
   try {
-    StopRunOnInterrupt();
+    StopRunOnSignals();
     return run();
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-    exitStatus = RunInterrupted() ? kExitStopped : kExitSomeFailed;
+    exitStatus = RunInterrupted() ? StoppedRunStatus() : kExitSomeFailed;
   } catch (const std::bad_alloc&) {
     AfxMessageBox(kNoMemory, MB_OK | MB_ICONEXCLAMATION);
     exitStatus = kExitSomeFailed;
@@ -145,10 +146,9 @@ int RunReduce(const ReduceArguments& a, CHeadlessHost& host) {
   }
   int exitStatus = kExitDone;
   const int failed = RunShowingItsEnd([&] { return MakeCatalogThumbnails(maker, list, host, options); }, exitStatus);
+  // A stopped run names what it kept, unless quiet.
+  if (exitStatus == kExitDone || (RunInterrupted() && !a.quiet)) PrintRunFiles(list, maker);
   if (exitStatus != kExitDone) return exitStatus;
-  for (int row = 0; row < list.GetEntryCount(); ++row) {
-    if (const CImageFile* made = list.GetEntry(row)->thumbnail) PrintLine(stdout, made->path);
-  }
   return failed == 0 && allAdded ? kExitDone : kExitSomeFailed;
 }
 
@@ -183,10 +183,13 @@ int RunConvert(const ConvertArguments& a, CHeadlessHost& host) {
   int exitStatus = kExitDone;
   const int failed =
       RunShowingItsEnd([&] { return RunCommandLineRows(output, steps, list, host, options); }, exitStatus);
-  if (exitStatus != kExitDone) return exitStatus;
-  for (int row = 0; row < list.GetEntryCount(); ++row) {
-    if (steps.Written(row)) PrintLine(stdout, output.Names()[static_cast<size_t>(row)].result);
+  // A stopped run names what it kept, unless quiet.
+  if (exitStatus == kExitDone || (RunInterrupted() && !a.quiet)) {
+    for (int row = 0; row < list.GetEntryCount(); ++row) {
+      if (steps.Written(row)) PrintLine(stdout, output.Names()[static_cast<size_t>(row)].result);
+    }
   }
+  if (exitStatus != kExitDone) return exitStatus;
   return failed == 0 && allAdded ? kExitDone : kExitSomeFailed;
 }
 

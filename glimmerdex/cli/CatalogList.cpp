@@ -15,7 +15,6 @@ const char kNotFoundBefore[] = "指定されたフォルダ ";
 const char kNotFoundAfter[] = " は見つかりませんでした。";
 const char kNotAPicture[] = " は対応画像ではなく、追加できません。";
 const char kUnreadable[] = " の内容を読み出せませんでした。";
-const char kBadName[] = ": Shift-JIS で表せない名前なので飛ばします。";
 }  // namespace
 
 bool AddPathToList(CImageFileList& list, CString path, const CString& skippedFolder) {
@@ -37,13 +36,9 @@ bool AddPathToList(CImageFileList& list, CString path, const CString& skippedFol
           if (!list.AddFile(file) && CImageFile::IsListedType(file)) allPictures = false;
         },
         options);
-    for (const std::string& nativeName : scan.badNames) {
-      std::fprintf(stderr, "%s", nativeName.c_str());
-      PrintLine(stderr, kBadName);
-    }
     for (const FolderScanFailure& failure : scan.unreadable) PrintLine(stderr, FolderScanFailureText(failure));
     if (!scan.readable) PrintLine(stderr, path + kUnreadable);
-    return scan.readable && scan.badNames.empty() && scan.unreadable.empty() && allPictures;
+    return scan.readable && scan.unreadable.empty() && allPictures;
   }
   if (list.AddFile(path)) return true;
   // A picture that could not be read has had its message, with the cause.
@@ -55,8 +50,7 @@ bool AddArgumentsToList(CImageFileList& list, const std::vector<std::string>& ar
                         const CString& skippedFolder) {
   bool allAdded = true;
   for (const std::string& argument : arguments) {
-    CString path;
-    allAdded = PathFromArgument(argument, path) && AddPathToList(list, path, skippedFolder) && allAdded;
+    allAdded = AddPathToList(list, PathFromArgument(argument), skippedFolder) && allAdded;
   }
   return allAdded;
 }

@@ -7,16 +7,24 @@
 
 #include "glimmerdex/cli/CliOptions.h"
 #include "glimmerdex/cli/Terminal.h"
+#include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileList.h"
+#include "glimmerdex/engine/MakeThumbnail.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
-std::atomic<bool> g_interrupted{false};
+const int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-void OnInterrupt(int) {
-  g_interrupted = true;
-  std::signal(SIGINT, SIG_DFL);
+// The first stopping signal that came; 0 while none did.
+std::atomic<int> g_stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler");
+
+void OnStopSignal(int signal) {
+  int none = 0;
+  g_stopSignal.compare_exchange_strong(none, signal);
+  // The next one ends the program as the signal does.
+  for (const int stop : kStopSignals) std::signal(stop, SIG_DFL);
 }
 
 // The run shown on the terminal: every box on standard error above the
@@ -64,6 +72,20 @@ int RunCommandLineRows(CMakeThumbnail& maker, CRunRowSteps& steps, CImageFileLis
   return RunRows(maker, steps, list, observer, options.run);
 }
 
-void StopRunOnInterrupt() { std::signal(SIGINT, OnInterrupt); }
+void StopRunOnSignals() {
+  for (const int stop : kStopSignals) std::signal(stop, OnStopSignal);
+}
 
-bool RunInterrupted() { return g_interrupted; }
+bool RunInterrupted() { return g_stopSignal != 0; }
+
+int StoppedRunStatus() { return 128 + g_stopSignal; }
+
+void PrintRunFiles(const CImageFileSource& list, const CMakeThumbnail& maker) {
+  for (int row = 0; row < list.GetEntryCount(); ++row) {
+    const CImageFile* made = list.GetEntry(row)->thumbnail;
+    if (!made) continue;
+    PrintLine(stdout, made->path);
+    const CString& copy = maker.Names()[static_cast<size_t>(row)].copy;
+    if (!copy.IsEmpty() && maker.WasWrittenThisRun(copy)) PrintLine(stdout, copy);
+  }
+}

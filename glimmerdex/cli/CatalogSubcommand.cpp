@@ -75,8 +75,7 @@ bool BuildSettings(const CatalogArguments& a, CatalogSettings& settings) {
   CGxStyleFile styleFile;
   styleFile.SetSettings(&settings);
   if (!a.style.empty()) {
-    CString path;
-    if (!PathFromArgument(a.style, path)) return false;
+    const CString path = PathFromArgument(a.style);
     try {
       styleFile.LoadFrom(path);
     } catch (const CString& text) {
@@ -86,8 +85,7 @@ bool BuildSettings(const CatalogArguments& a, CatalogSettings& settings) {
   }
   if (!ApplyOptions(a, settings)) return false;
   if (a.saveStyle.empty()) return true;
-  CString path;
-  if (!PathFromArgument(a.saveStyle, path)) return false;
+  const CString path = PathFromArgument(a.saveStyle);
   try {
     styleFile.SaveTo(path);
   } catch (const CString& text) {
@@ -132,8 +130,8 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
   int failed = 0;
   try {
     maker.update = a.update;
-    if (!a.saveStyle.empty()) PathFromArgument(a.saveStyle, html.styleFile);
-    StopRunOnInterrupt();
+    if (!a.saveStyle.empty()) html.styleFile = PathFromArgument(a.saveStyle);
+    StopRunOnSignals();
     failed = MakeCatalogThumbnails(maker, list, host, options);
     html.Make(&list, &maker.Names());
     failed += html.FailedCopies();
@@ -141,7 +139,10 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
     if (pages > 0) PrintLine(stdout, settings.saveDirectory + html.PageName(1, pages));
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK);
-    return RunInterrupted() ? kExitStopped : kExitSomeFailed;
+    if (!RunInterrupted()) return kExitSomeFailed;
+    // No pages for a stopped run: it names the files it kept, unless quiet.
+    if (!a.quiet) PrintRunFiles(list, maker);
+    return StoppedRunStatus();
   } catch (const std::bad_alloc&) {
     AfxMessageBox(kNoMemory, MB_OK);
     return kExitSomeFailed;

@@ -11,15 +11,18 @@
 
 class CHeadlessHost;
 
-// The exit statuses of catalog, reduce and convert, as --help lists them.
+// The exit statuses of catalog, reduce and convert, as --help lists them;
+// a run stopped by a signal exits with 128 and its number.
 constexpr int kExitDone = 0;
 constexpr int kExitSomeFailed = 1;
 constexpr int kExitStopped = 2;
 inline constexpr char kExitStatusLines[] =
-    "  0  every row written; questions answered Yes count as success\n"
-    "  1  the run ended and at least one row, or a copy, failed\n"
-    "  2  usage error, unreadable or foreign style file, no pictures in the list,\n"
-    "     the save-folder question answered No, or the run cancelled";
+    "  0    every row written; questions answered Yes count as success\n"
+    "  1    the run ended and at least one row, or a copy, failed\n"
+    "  2    nothing was run: usage error, unreadable or foreign style file, no\n"
+    "       pictures in the list, or the save-folder question answered No\n"
+    "  130  stopped by Ctrl+C (129 SIGHUP, 143 SIGTERM: 128 + the signal); the\n"
+    "       files written whole before the stop are kept, and printed unless -q";
 inline const std::string kExitStatusHelp = std::string("Exit status:\n") + kExitStatusLines;
 
 // A memory size: a whole number of bytes, or of kibibytes, mebibytes or

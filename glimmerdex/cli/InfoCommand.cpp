@@ -34,8 +34,7 @@ CString OneLine(const CString& text) {
 // reason was shown as a box) or a read would refuse the file (the reason
 // ends the line).
 bool PrintInfo(const std::string& argument) {
-  CString path;
-  if (!PathFromArgument(argument, path)) return false;
+  const CString path = PathFromArgument(argument);
   CPxImage image;
   int bitCount = 0;
   CSize size;

@@ -32,8 +32,8 @@ void AcceptOptionDialogs(CHeadlessHost& host) {
 }
 
 int WriteSamples(const std::string& argument) {
-  CString folder;
-  if (!PathFromArgument(argument, folder) || !MakeFolders(folder)) return 1;
+  const CString folder = PathFromArgument(argument);
+  if (!MakeFolders(folder)) return 1;
   int status = 0;
   for (const PxFormatRow& row : PxFormatRows()) {
     // A headerless file could not be inspected, nor listed in a catalog.

@@ -173,7 +173,7 @@ bool CSettingOptions<Record>::Apply(Record& record) const {
         if (!TextFromArgument(slot.text, record.*std::get<CString Record::*>(row.member))) return false;
         break;
       case SettingKind::Path:
-        if (!PathFromArgument(slot.text, record.*std::get<CString Record::*>(row.member))) return false;
+        record.*std::get<CString Record::*>(row.member) = PathFromArgument(slot.text);
         break;
     }
   }

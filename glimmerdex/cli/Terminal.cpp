@@ -5,7 +5,6 @@
 #include <unistd.h>
 #include <wchar.h>
 
-#include "platform/files/FileException.h"
 #include "platform/files/NativeName.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
@@ -18,16 +17,7 @@ void PrintLine(std::FILE* stream, const CString& text) {
   std::fputc('\n', stream);
 }
 
-bool PathFromArgument(const std::string& argument, CString& path) {
-  try {
-    path = FromNativeName(argument);
-    return true;
-  } catch (const CFileException&) {
-    std::fprintf(stderr, "%s: ", argument.c_str());
-    PrintLine(stderr, "Shift-JIS で表せない文字を含む名前です。");
-    return false;
-  }
-}
+CString PathFromArgument(const std::string& argument) { return FromNativeName(argument); }
 
 void ShowBoxesOnStandardError(CHeadlessHost& host, CProgressLine* progress) {
   host.SetObserver([progress](const RecordedBox& box) {

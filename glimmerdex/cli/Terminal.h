@@ -15,9 +15,9 @@ class CHeadlessHost;
 std::string ToTerminal(const CString& text);
 // Writes the text and a line end.
 void PrintLine(std::FILE* stream, const CString& text);
-// The Shift-JIS form of a name given on the command line; false, after
-// saying so on standard error, when Shift-JIS cannot hold it.
-bool PathFromArgument(const std::string& argument, CString& path);
+// The Shift-JIS form of a name given on the command line (NativeName.h:
+// every name has one).
+CString PathFromArgument(const std::string& argument);
 
 // The columns a terminal gives text: two for a wide character (CJK, a
 // Shift-JIS double-byte one), none for a combining one, one otherwise.

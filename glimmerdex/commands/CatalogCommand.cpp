@@ -41,17 +41,23 @@ void CCatalogCommand::Run(CWnd* parent, CImageFileSource* list) {
   sheet.SetSettings(m_settings.get());
   if (sheet.DoModal() != IDOK) return;
 
-  // Thumbnails and pages written before a failure stay on disk.
+  // Thumbnails and pages written before a failure stay on disk; after a
+  // cancel (no pages then) the status bar says how many thumbnails.
+  int written = 0;
+  bool started = false;
   try {
     CMakeThumbnail maker;
     CMakeHtml html;
     PrepareCatalogRun(*m_settings, maker, html);
     html.styleFile = sheet.StyleFile().SavedPath();
-    MakeThumbnailsWithProgress(maker, *list, m_jobs);
+    started = true;
+    MakeThumbnailsWithProgress(maker, *list, m_jobs, &written);
+    started = false;
     html.Make(list, &maker.Names());
     if (!html.FirstPagePath().IsEmpty()) ReportCatalogDone(html.FirstPagePath());
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK);
+    if (started) ReportWritten(written, m_settings->saveDirectory);
   } catch (...) {
     AfxReportCurrentException();
   }

@@ -14,7 +14,6 @@
 #include "platform/base/Path.h"
 #include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
-#include "platform/files/NativeName.h"
 #include "platform/ui/App.h"
 #include "platform/ui/ListCtrl.h"
 #include "utilora/PxDirDlg.h"
@@ -217,9 +216,7 @@ void CGxFileListView::AddPath(CString path) {
   }
   if (IsDirectory(path)) {
     CWaitCursor busy;
-    std::vector<std::string> badNames;
-    ScanFolder(path, badNames);
-    ReportBadNames(badNames);
+    ScanFolder(path);
     return;
   }
   // Only regular files are opened: a pipe or a device named like an image
@@ -239,20 +236,12 @@ void ShowLinesInBox(CString text, const std::vector<CString>& lines) {
 }
 }  // namespace
 
-void CGxFileListView::ScanFolder(const CString& folder, std::vector<std::string>& badNames) {
+void CGxFileListView::ScanFolder(const CString& folder) {
   const FolderScanResult scan = ScanFolderFiles(folder, [this](const CString& path) { AddFile(path, -1); });
-  badNames = scan.badNames;
   if (!scan.readable) AfxMessageBox("フォルダ " + folder + " の内容を読み出せませんでした。");
   std::vector<CString> unreadable;
   for (const FolderScanFailure& failure : scan.unreadable) unreadable.push_back(FolderScanFailureText(failure));
   ShowLinesInBox("次のフォルダやファイルは読み出せないため、追加していません。", unreadable);
-}
-
-// One box for all the names of a scan that Shift-JIS cannot hold.
-void CGxFileListView::ReportBadNames(const std::vector<std::string>& nativeNames) {
-  std::vector<CString> shown;
-  for (const std::string& name : nativeNames) shown.push_back(NativeNameForDisplay(name));
-  ShowLinesInBox("次のファイルやフォルダは、名前に使えない文字を含むため追加できません。", shown);
 }
 
 void CGxFileListView::OnAddFiles() {
@@ -461,7 +450,6 @@ void CGxFileListView::OpenList(const CString& path) {
   DeleteAllRows();
   ResetSortStates();
   std::vector<CString> left;
-  for (const std::string& name : contents.unusableNames) left.push_back(NativeNameForDisplay(name));
   for (const CString& file : contents.paths) {
     // Only regular files are opened, as when they were added.
     if (!IsRegularFile(file) || !AddFile(file, -1)) left.push_back(file);

@@ -104,8 +104,7 @@ class CGxFileListView : public CListView, public CImageFileSource {
   void DeleteRow(int row);
   void DeleteAllRows();
   void ResetSortStates();
-  void ScanFolder(const CString& folder, std::vector<std::string>& badNames);
-  static void ReportBadNames(const std::vector<std::string>& nativeNames);
+  void ScanFolder(const CString& folder);
 
   // The thumbnail view (GxFileListIcons.cpp).
   void MapViewCommands();

@@ -24,13 +24,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/FileException.h"
 #include "platform/files/NativeName.h"
 #include "platform/qt/QtHostImpl.h"
 #include "platform/qt/QtThreadWindows.h"
 #include "platform/qt/QtSupport.h"
 #include "platform/ui/CommonDialogs.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/UiHost.h"
 
 namespace {
@@ -65,17 +63,12 @@ QStringList NameFilters(const std::vector<FileFilter>& filters) {
   return out;
 }
 
-// The chosen native names in Shift-JIS; a name it cannot hold is reported
-// and left out.
+// The chosen native names in Shift-JIS (NativeName.h).
 std::vector<CString> ToLayerPaths(const QStringList& names) {
   std::vector<CString> out;
   for (const QString& name : names) {
     const QByteArray utf8 = name.toUtf8();
-    try {
-      out.push_back(FromNativeName(std::string(utf8.constData(), static_cast<size_t>(utf8.size()))));
-    } catch (const CFileException& e) {
-      AfxMessageBox(e.GetMessageText(), MB_OK | MB_ICONEXCLAMATION);
-    }
+    out.push_back(FromNativeName(std::string(utf8.constData(), static_cast<size_t>(utf8.size()))));
   }
   return out;
 }

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/files/FileException.h"
 #include "platform/files/NativeName.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/ListCtrl.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/ThreadQueue.h"
 #include "platform/ui/UiCore.h"
@@ -404,13 +402,7 @@ bool ListScrolled(WndNode* list, int topIndex) {
 
 bool DropFiles(WndNode* window, const std::vector<std::string>& nativePaths) {
   std::vector<CString> paths;
-  for (const std::string& native : nativePaths) {
-    try {
-      paths.push_back(FromNativeName(native));
-    } catch (const CFileException& e) {
-      AfxMessageBox(e.GetMessageText(), MB_OK | MB_ICONEXCLAMATION);
-    }
-  }
+  for (const std::string& native : nativePaths) paths.push_back(FromNativeName(native));
   if (paths.empty()) return false;
   return DropFiles(window, paths);
 }

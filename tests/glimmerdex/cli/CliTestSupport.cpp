@@ -38,8 +38,11 @@ std::string ReadFileText(const std::string& path) {
   return text.str();
 }
 
-CliResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch,
-                     int seconds) {
+namespace {
+// Runs program; once ready() is true (asked every millisecond), sends it
+// signal.
+CliResult RunWatched(const std::string& program, const std::vector<std::string>& args, const std::string& scratch,
+                     int seconds, int signal, const std::function<bool()>& ready) {
   const std::string out = scratch + "/cli.out";
   const std::string err = scratch + "/cli.err";
   posix_spawn_file_actions_t actions;
@@ -57,6 +60,7 @@ CliResult RunProgram(const std::string& program, const std::vector<std::string>&
   if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
     const std::time_t deadline = std::time(nullptr) + seconds;
+    bool signalled = false;
     while (::waitpid(pid, &status, WNOHANG) == 0) {
       if (std::time(nullptr) > deadline) {
         ::kill(pid, SIGKILL);
@@ -64,7 +68,11 @@ CliResult RunProgram(const std::string& program, const std::vector<std::string>&
         result.timedOut = true;
         break;
       }
-      ::usleep(10000);
+      if (ready && !signalled && ready()) {
+        ::kill(pid, signal);
+        signalled = true;
+      }
+      ::usleep(ready ? 1000 : 10000);
     }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -72,6 +80,17 @@ CliResult RunProgram(const std::string& program, const std::vector<std::string>&
   result.out = ReadFileText(out);
   result.err = ReadFileText(err);
   return result;
+}
+}  // namespace
+
+CliResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch,
+                     int seconds) {
+  return RunWatched(program, args, scratch, seconds, 0, nullptr);
+}
+
+CliResult RunCliSignalled(const std::vector<std::string>& args, const std::string& scratch, int signal,
+                          const std::function<bool()>& ready, int seconds) {
+  return RunWatched(CliPath(), args, scratch, seconds, signal, ready);
 }
 
 CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch, int seconds) {

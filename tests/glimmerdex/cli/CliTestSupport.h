@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ std::string ReadFileText(const std::string& path);
 // questions are answered No unless --yes); scratch holds its output. A run
 // that takes longer than seconds is killed and reported as timed out.
 CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch, int seconds = 300);
+// Runs the program as RunCli does, and sends it signal once ready() is
+// true (asked every millisecond while it runs).
+CliResult RunCliSignalled(const std::vector<std::string>& args, const std::string& scratch, int signal,
+                          const std::function<bool()>& ready, int seconds = 300);
 // The lines of a program's output, without their line ends.
 std::vector<std::string> Lines(const std::string& text);
 // Runs another program the same way (found on PATH when program has no

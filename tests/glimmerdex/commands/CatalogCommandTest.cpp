@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,24 @@ TEST_F(CatalogCommandTest, FailuresThatEndTheRunAreShown) {
     EXPECT_EQ(m_host.Boxes().back().flags & MB_TYPEMASK, MB_OK);
     if (!c.saveDirectory.empty()) {
       EXPECT_FALSE(FileExists(CString(c.saveDirectory.c_str()) + "/index1.html"));
+    }
+    if (c.cancelAtPump) {
+      // The manifest was written again after the cancel: whole, and every
+      // file it lists is there (none of a row not made).
+      const std::vector<unsigned char> bytes = ReadBytes(c.saveDirectory + "/glimmerdex-catalog.txt");
+      const std::string manifest(bytes.begin(), bytes.end());
+      EXPECT_NE(manifest.find("\r\nEnd="), std::string::npos) << manifest;
+      EXPECT_EQ(manifest.find("started="), std::string::npos) << manifest;
+      for (size_t at = 0, end = 0; (end = manifest.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        const std::string line = manifest.substr(at, end - at);
+        const size_t kind = line.find('\t');
+        if (kind == std::string::npos) continue;  // the header, the version, the count
+        std::string path = line.substr(kind + 1, line.find('\t', kind + 1) - kind - 1);
+        for (size_t escape = path.find("%25"); escape != std::string::npos; escape = path.find("%25", escape + 1)) {
+          path.replace(escape, 3, "%");
+        }
+        EXPECT_TRUE(std::filesystem::exists(c.saveDirectory + "/" + path)) << manifest;
+      }
     }
   }
 }

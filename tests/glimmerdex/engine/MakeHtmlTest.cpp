@@ -18,6 +18,7 @@
 #include "pixora/coders/PxFormatTable.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/files/NativeName.h"
 #include "tests/support/PictTestSupport.h"
 #include "tests/support/RunFixture.h"
 #include "tests/support/TestSupport.h"
@@ -375,6 +376,44 @@ TEST_F(MakeHtmlTest, ShiftJisNamesPassUnchanged) {
             std::string::npos);
 }
 
+// A name Shift-JIS cannot hold: the Shift-JIS pages write its characters
+// as references in text and its UTF-8 percent-encoded in links, the
+// modern pages the characters themselves; a stray byte of a name is
+// linked as that byte and shown as U+FFFD. The viewer page's name on disk
+// has the real characters.
+TEST_F(MakeHtmlTest, NamesShiftJisCannotHoldAreWrittenAsEachDesignWritesThem) {
+  const std::string korean = "\xED\x95\x9C" "caf\xC3\xA9\xF0\x9F\x8C\xB8";  // 한café🌸
+  Add(FromNativeName(korean + ".jpg").Str(), 4, 3, FromNativeName(korean + "@.jpeg").Str(), 2, 1);
+  Add(FromNativeName("x\xE9.jpg").Str(), 4, 3, FromNativeName("x\xE9@.jpeg").Str(), 2, 1);
+  const std::string link = "%ED%95%9Ccaf%C3%A9%F0%9F%8C%B8";
+  settings.captionFileName = 1;
+  for (const int design : {0, 1}) {
+    SCOPED_TRACE(design);
+    settings.designType = design;
+    Run();
+    const std::string page = Page("index1.html");
+    EXPECT_NE(page.find("<A HREF=\"" + link + ".jpg\"><IMG SRC=\"" + link + "@.jpeg\""), std::string::npos) << page;
+    EXPECT_NE(page.find("ALT=\"&#xD55C;caf&#xE9;&#x1F338;@.jpeg\""), std::string::npos) << page;
+    EXPECT_NE(page.find("<A HREF=\"x%E9.jpg\"><IMG SRC=\"x%E9@.jpeg\""), std::string::npos) << page;
+    EXPECT_NE(page.find("ALT=\"x&#xFFFD;@.jpeg\""), std::string::npos) << page;
+    if (design == 1) {  // the table's captions
+      EXPECT_NE(page.find("<BR>&#xD55C;caf&#xE9;&#x1F338;.jpg</A>"), std::string::npos) << page;
+      EXPECT_NE(page.find("<BR>x&#xFFFD;.jpg</A>"), std::string::npos) << page;
+    }
+    EXPECT_EQ(page.find('\xFF'), std::string::npos) << "a mark left in the page";
+  }
+  settings.designType = 2;
+  Run();
+  const std::string page = Page("index1.html");
+  EXPECT_NE(page.find("<img src=\"" + link + "@.jpeg\""), std::string::npos) << page;
+  EXPECT_NE(page.find("alt=\"" + korean + ".jpg\""), std::string::npos) << page;
+  EXPECT_NE(page.find("<a href=\"view/x%E9@.jpeg.html\">"), std::string::npos) << page;
+  EXPECT_NE(page.find("<figcaption>x\xEF\xBF\xBD.jpg</figcaption>"), std::string::npos) << page;
+  const std::string viewer = Page("view/" + korean + "@.jpeg.html");
+  EXPECT_NE(viewer.find("<figcaption>" + korean + ".jpg</figcaption>"), std::string::npos) << viewer;
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() + "/view/x\xE9@.jpeg.html"));
+}
+
 // A picture that is not copied is linked where it lies, by its path from
 // the save folder; one in the save folder by its bare name.
 TEST(RelativeUrlPath, GoesUpToTheSharedFolderThenDownWithEachNameEncoded) {
@@ -393,6 +432,7 @@ TEST(RelativeUrlPath, GoesUpToTheSharedFolderThenDownWithEachNameEncoded) {
       {"/home/u/./catalog//x/../", "/home/u//Pictures/./a.jpg", "../Pictures/a.jpg"},
       {"/p/", "/p/100% #1/a?b.jpg", "100%25 %231/a%3Fb.jpg"},
       {"/p/表/", "/p/ソ/表.jpg", "../ソ/表.jpg"},
+      {"/p/\xFF" "E9;/", "/p/\xFF" "D55C;/\xFF%E9;\xFF" "1F338;.jpg", "../%ED%95%9C/%E9%F0%9F%8C%B8.jpg"},
       // A folder named like the file is not the file's folder.
       {"/p/a.jpg/", "/p/a.jpg", "../a.jpg"},
   };

@@ -6,6 +6,7 @@
 #include "glimmerdex/engine/CatalogSettings.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/files/NativeName.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -256,6 +257,36 @@ TEST_F(StyleFileTest, LinesLongerThanTheFormatHoldsAreRefusedBeforeWriting) {
   } catch (const CString& message) {
     EXPECT_EQ(message, CString("[HEAD] の行が2047バイトを超えるため、スタイルファイルに保存できません。"));
   }
+}
+
+// The file stays Shift-JIS: a path with a character Shift-JIS cannot hold
+// (carried marked since the folder was chosen) is refused, naming it, and
+// nothing is written.
+TEST_F(StyleFileTest, PathsShiftJisCannotHoldAreRefusedNamingThem) {
+  ScratchDir dir;
+  WriteBytes(dir.Path() + "/keep.gxs", {'k'});
+  for (const char* native : {"/home/u/caf\xC3\xA9/", "/home/u/x\xE9/"}) {
+    settings.saveDirectory = FromNativeName(native);
+    try {
+      style.SaveTo(dir.File("keep.gxs"));
+      ADD_FAILURE() << "no refusal";
+    } catch (const CString& message) {
+      EXPECT_EQ(message, "保存ディレクトリ=" + settings.saveDirectory +
+                             " は Shift-JIS で表せない文字を含むため、スタイルファイルに保存できません。");
+    }
+  }
+  EXPECT_EQ(ReadBytes(dir.Path() + "/keep.gxs"), (std::vector<unsigned char>{'k'}));
+  // Nor is such a text read from a file: it would be one the writer
+  // refuses.
+  settings.saveDirectory = "/kept/";
+  const CString marked = "保存ディレクトリ=" + FromNativeName("/home/u/caf\xC3\xA9/");
+  Read(CString(std::string(kHeader) + "[File]\r\n" + marked.Str() + "\r\n[HEAD]\r\nok\r\n\xFF" "E9;\r\n[/HEAD]\r\n").Str());
+  EXPECT_EQ(BoxTexts(), (std::vector<CString>{
+                            marked + " という行には Shift-JIS にないバイト 0xFF があり処理できないので、無視します。",
+                            "\xFF" "E9; という行には Shift-JIS にないバイト 0xFF があり処理できないので、無視します。"}));
+  EXPECT_EQ(settings.saveDirectory, CString("/kept/"));
+  EXPECT_EQ(settings.headText, CString("ok\r\n"));
+  EXPECT_NO_THROW(style.FormatText());
 }
 
 TEST_F(StyleFileTest, LoadOfAMissingFileIsRefused) {
