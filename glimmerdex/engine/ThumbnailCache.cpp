@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #ifndef GX_VERSION
@@ -52,12 +53,54 @@ bool MakeFolders(const std::string& folder) {
 void PngError(png_structp png, png_const_charp /*message*/) { png_longjmp(png, 1); }
 void PngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
+// An entry of the normal size is a few tens of kilobytes; a larger file is
+// none of the cache's.
+constexpr size_t kLargestEntry = 1 << 20;
+
+// The bytes of a PNG file whose chunks all lie within it: libpng sets
+// aside a chunk's stated length before it reads the chunk, so a file that
+// claims more than it holds is refused here.
+bool ReadPngBytes(const std::string& path, std::vector<unsigned char>& bytes) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  bytes.resize(kLargestEntry + 1);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+  std::fclose(file);
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() > kLargestEntry || bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return false;
+  for (size_t at = 8; at < bytes.size();) {
+    if (bytes.size() - at < 12) return false;
+    const size_t length = (size_t{bytes[at]} << 24) | (size_t{bytes[at + 1]} << 16) | (size_t{bytes[at + 2]} << 8) |
+                          size_t{bytes[at + 3]};
+    if (length > bytes.size() - at - 12) return false;
+    at += 12 + length;
+  }
+  return true;
+}
+
+struct PngInput {
+  const unsigned char* data;
+  size_t size;
+  size_t at;
+};
+
+void ReadPngInput(png_structp png, png_bytep out, png_size_t count) {
+  auto* input = static_cast<PngInput*>(png_get_io_ptr(png));
+  if (count > input->size - input->at) png_error(png, "short file");
+  std::memcpy(out, input->data + input->at, count);
+  input->at += count;
+}
+
 // The stages below run libpng under a setjmp and own no C++ objects, so
 // that a jump out of libpng skips no destructor.
-bool ReadPngStage(png_structp png, png_infop info, FILE* file, int maxSide) {
+bool ReadPngStage(png_structp png, png_infop info, PngInput* input, int maxSide) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_init_io(png, file);
+  png_set_read_fn(png, input, ReadPngInput);
   png_set_user_limits(png, static_cast<png_uint_32>(maxSide), static_cast<png_uint_32>(maxSide));
+  // An entry is small: its chunks are held to a size that no entry of the
+  // cache needs, so that a file planted there cannot take much memory.
+  png_set_chunk_malloc_max(png, 1 << 20);
+  png_set_chunk_cache_max(png, 64);
   png_read_png(png, info, PNG_TRANSFORM_EXPAND | PNG_TRANSFORM_STRIP_16 | PNG_TRANSFORM_GRAY_TO_RGB, nullptr);
   return true;
 }
@@ -165,12 +208,12 @@ std::string DefaultThumbnailCacheFolder() {
 }
 
 bool ReadThumbnailPng(const std::string& nativePath, int maxSide, ThumbnailPixels* pixels, TextChunks* texts) {
-  FILE* file = std::fopen(nativePath.c_str(), "rb");
-  if (!file) return false;
+  std::vector<unsigned char> bytes;
+  if (!ReadPngBytes(nativePath, bytes)) return false;
+  PngInput input{bytes.data(), bytes.size(), 0};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool read = info && ReadPngStage(png, info, file, maxSide);
-  std::fclose(file);
+  bool read = info && ReadPngStage(png, info, &input, maxSide);
   if (read) {
     const int width = static_cast<int>(png_get_image_width(png, info));
     const int height = static_cast<int>(png_get_image_height(png, info));

@@ -236,6 +236,15 @@ TEST_F(ThumbnailCacheTest, ReadsForeignEntriesThatMatch) {
   // Not a PNG at all.
   WriteBytes(entry, {'n', 'o', 't'});
   EXPECT_EQ(m_cache.Read(m_picture, 77, nullptr), CThumbnailCache::Lookup::Missing);
+  // A matching entry with a chunk after its header that claims more bytes
+  // than the file holds.
+  WriteForeignEntry(entry, 10, 10, 1, {{"Thumb::URI", uri}, {"Thumb::MTime", "77"}});
+  ASSERT_EQ(m_cache.Read(m_picture, 77, nullptr), CThumbnailCache::Lookup::Found);
+  std::vector<unsigned char> bytes = ReadBytes(entry);
+  const unsigned char claim[] = {0x7F, 0xFF, 0xFF, 0x00, 't', 'E', 'X', 't', 'a', 'b'};
+  bytes.insert(bytes.begin() + 8 + 25, std::begin(claim), std::end(claim));
+  WriteBytes(entry, bytes);
+  EXPECT_EQ(m_cache.Read(m_picture, 77, nullptr), CThumbnailCache::Lookup::Missing);
 }
 
 // Our failure entry stops retries until the file changes; another
