@@ -24,6 +24,8 @@ constexpr UINT kMakeCatalog = 32804;
 // Saving the list as a file and opening it again.
 constexpr UINT kSaveList = 32805;
 constexpr UINT kOpenList = 32806;
+// The list in the order its photos were taken.
+constexpr UINT kSortByDateTaken = 32807;
 // The list's two forms: the report with its columns, and the pictures.
 constexpr UINT kReportView = 32810;
 constexpr UINT kThumbnailView = 32811;

@@ -43,6 +43,8 @@ const MenuTemplate kMenu = {
          {{"ﾂｰﾙ ﾊﾞｰ(&T)", ID_VIEW_TOOLBAR},
           {"ｽﾃｰﾀｽ ﾊﾞｰ(&S)", ID_VIEW_STATUS_BAR},
           {nullptr, 0},
+          {"撮影日時順に並べ替え(&D)", kSortByDateTaken},
+          {nullptr, 0},
           // The list's two forms, one of them checked.
           {"一覧(&L)", kReportView},
           {"縮小画像(&I)", kThumbnailView}}},
@@ -88,6 +90,7 @@ const StringTableEntry kPrompts[] = {
     {kBatchConvert, "リスト内ののファイルフォーマットを変換する\n一括フォーマット変換"},
     {kBatchReduce, "リスト内のファイルを縮小する\n一括縮小"},
     {kMakeCatalog, "リスト内のファイルのカタログを作成する\nカタログ作成"},
+    {kSortByDateTaken, "リストを写真の撮影日時の順に並べ替える（日時のないものは最後）\n撮影日時順に並べ替え"},
     {ID_FILE_NEW, "新規にﾌｧｲﾙを作成\n新規ﾌｧｲﾙ"},
     {ID_APP_EXIT, "ｱﾌﾟﾘｹｰｼｮﾝを終了する\n終了"},
     {ID_VIEW_TOOLBAR, "ﾂｰﾙ ﾊﾞｰの 表示/非表示\nﾂｰﾙ ﾊﾞｰの表示切り替え"},

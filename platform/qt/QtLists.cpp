@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include "platform/qt/QtHostImpl.h"
+#include "platform/qt/QtSupport.h"
 #include "platform/qt/QtThreadWindows.h"
 #include "platform/qt/QtWidgets.h"
 #include "platform/ui/ListCtrl.h"
@@ -200,7 +201,7 @@ void CQtHost::Impl::RebuildList(WndNode* node) {
 }
 
 void CQtHost::Flush() {
-  if (CQtThreadWindows::OffGuiThread()) return;
+  if (QtSupport::OffGuiThread()) return;
   if (m_threads && m_threads->Serving()) {
     m_threads->AfterServe([this] { Flush(); });
     return;
