@@ -130,11 +130,15 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
   int failed = 0;
   try {
     maker.update = a.update;
+    html.removeStale = a.update;
     if (!a.saveStyle.empty()) html.styleFile = PathFromArgument(a.saveStyle);
     StopRunOnSignals();
     failed = MakeCatalogThumbnails(maker, list, host, options);
     html.Make(&list, &maker.Names());
     failed += html.FailedCopies();
+    if (!a.quiet) {
+      for (const CString& removed : html.RemovedFiles()) PrintLine(stdout, removed);
+    }
     const int pages = PageCount(settings, list.GetEntryCount());
     if (pages > 0) PrintLine(stdout, settings.saveDirectory + html.PageName(1, pages));
   } catch (const CString& text) {
@@ -178,7 +182,9 @@ void RegisterCatalogCommand(CLI::App& app, CliContext& context) {
                     "file's deletion is used only with this option");
   catalog->add_flag("--update", a->update,
                     "Keep each thumbnail and copy the save folder's last catalog made with these settings from the "
-                    "picture as it is now, if unchanged since; only the rest is made (the pages are always written)");
+                    "picture as it is now, if unchanged since; only the rest is made (the pages are always written). "
+                    "Removes the files that catalog of the same page name made and this run no longer writes "
+                    "(printed unless -q), if unchanged since");
   CLI::Option* yes = catalog->add_flag("-y,--yes", a->yes, "Answer every question Yes");
   CLI::Option* no = catalog->add_flag("-n,--no", a->no, "Answer every question No (the default off a terminal)");
   yes->excludes(no);

@@ -50,6 +50,9 @@ void CCatalogCommand::Run(CWnd* parent, CImageFileSource* list) {
     CMakeHtml html;
     PrepareCatalogRun(*m_settings, maker, html);
     html.styleFile = sheet.StyleFile().SavedPath();
+    // The desktop has no other update: each run clears what it no longer
+    // writes.
+    html.removeStale = true;
     started = true;
     MakeThumbnailsWithProgress(maker, *list, m_jobs, &written);
     started = false;

@@ -20,6 +20,7 @@ const char kVersion[] = "Version=1";
 const char kEnd[] = "End=";
 const char kFrom[] = "from=";
 const char kStarted[] = "started=";
+const char kCatalog[] = "catalog=";
 const char kEol[] = "\r\n";
 const char kCannotCreate[] = "ファイルを作成できませんでした。";
 // A manifest larger than this is no catalog's; it is not read.
@@ -274,7 +275,44 @@ std::string CCatalogManifest::KeptText(const Line& line) const {
   std::string from;
   const std::string fromField =
       FieldValue(FieldsOf(line.text), kFrom, from) ? std::string("\t") + kFrom + from : std::string();
-  return HeadOf(line.text) + fromField + TargetField(now);
+  std::string pageName;
+  const std::string pageField =
+      FieldValue(FieldsOf(line.text), kCatalog, pageName) ? std::string("\t") + kCatalog + pageName : std::string();
+  return HeadOf(line.text) + fromField + TargetField(now) + pageField;
+}
+
+void CCatalogManifest::SetPageName(const CString& pageName) {
+  m_pageField = std::string("\t") + kCatalog + EncodedPath(pageName);
+}
+
+std::vector<CString> CCatalogManifest::StaleFiles() const {
+  std::vector<CString> stale;
+  if (m_pageField.empty() || !m_earlierWhole) return stale;
+  std::set<std::string> skipped;  // written by this run, forgotten, or listed already
+  for (const CString& path : m_removed) skipped.insert(path.Str());
+  const std::string pageName = m_pageField.substr(sizeof(kCatalog));
+  for (const Line& line : m_earlier) {
+    const std::string kind = KindOf(line.text);
+    if (kind != kThumbnail && kind != kCopy && kind != kViewer && kind != kPage) continue;
+    std::string name;
+    if (!FieldValue(FieldsOf(line.text), kCatalog, name) || name != pageName) continue;
+    if (m_lineAt.count(line.path.Str()) != 0 || !skipped.insert(line.path.Str()).second) continue;
+    // Only a file as its line's target or record says, never one claimed
+    // by a run's start time alone.
+    const CString file = m_folder + line.path;
+    if (ClaimOf(line.text, file) == Claim::kByTarget) stale.push_back(file);
+  }
+  return stale;
+}
+
+std::vector<CString> CCatalogManifest::RemoveStale() {
+  std::vector<CString> deleted;
+  for (const CString& file : StaleFiles()) {
+    if (DeleteFileAt(file) != 0) continue;
+    m_removed.push_back(Relative(file));
+    deleted.push_back(file);
+  }
+  return deleted;
 }
 
 std::string CCatalogManifest::Text(bool beforeFiles) const {
@@ -292,7 +330,7 @@ std::string CCatalogManifest::Text(bool beforeFiles) const {
   for (const Line& line : m_lines) {
     if (written.count(line.path.Str()) != 0) continue;
     if (line.recorded) {
-      put(line.path, line.text);
+      put(line.path, line.text + m_pageField);
       continue;
     }
     const Line* earlier = EarlierLineOf(line.path);
@@ -305,12 +343,12 @@ std::string CCatalogManifest::Text(bool beforeFiles) const {
       bool found = false;
       const std::string earlierTarget =
           ReadTargetField(FieldsOf(kept), target, found) ? TargetField(target) : std::string();
-      put(line.path, line.text + earlierTarget + started);
+      put(line.path, line.text + earlierTarget + started + m_pageField);
     } else if (GetFileStamp(m_folder + line.path, now) &&
                (!line.beforeFiles || IsLater(now, m_startSeconds, m_startNanoseconds))) {
-      put(line.path, line.text + TargetField(now));  // written by this run
-    } else {
-      put(line.path, kept);
+      put(line.path, line.text + TargetField(now) + m_pageField);  // written by this run
+    } else if (!kept.empty()) {
+      put(line.path, WithoutField(kept, kCatalog) + m_pageField);
     }
   }
   for (const Line& line : m_earlier) {

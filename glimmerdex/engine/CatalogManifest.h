@@ -40,6 +40,14 @@
 // copy for a run only when the run copies that very source to it; the
 // folder scan takes it for the user's.
 //
+// Each line a run writes names the run's page name ("catalog=", escaped as
+// the paths are), so that catalogs of other page names sharing the folder
+// are told apart. A run may remove the thumbnails, copies, viewer pages and
+// pages its page name's earlier lines list and it no longer writes (stale
+// files), but only those claimed by their target or record: a line claimed
+// by a start time alone, a line of another page name or of none, and any
+// line of a damaged manifest remove nothing.
+//
 // A run that writes into a folder keeps the lines of the folder's earlier
 // manifest that still claim their files and that it did not write again
 // itself (an earlier run's thumbnails under other settings stay the
@@ -102,6 +110,14 @@ class CCatalogManifest {
   // that still claim their files. A file noted before the files that the
   // run did not write is left out. Throws the message text.
   void Write() const;
+  // The page name of the run, named on each line it writes.
+  void SetPageName(const CString& pageName);
+  // The stale files (full paths), by the rule in the header: what
+  // RemoveStale would remove now.
+  std::vector<CString> StaleFiles() const;
+  // Deletes the stale files and forgets their lines; returns the full
+  // paths of those deleted.
+  std::vector<CString> RemoveStale();
   // The text Write (or WriteBeforeFiles) writes.
   std::string Text(bool beforeFiles = false) const;
 
@@ -134,6 +150,7 @@ class CCatalogManifest {
   CString Relative(const CString& path) const;
 
   CString m_folder;  // with its separator
+  std::string m_pageField;  // "\tcatalog=..." once the page name is set
   long long m_startSeconds = 0;
   long m_startNanoseconds = 0;
   std::vector<Line> m_lines;

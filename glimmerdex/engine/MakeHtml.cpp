@@ -213,12 +213,14 @@ void CMakeHtml::Prepare(CatalogSettings* record) {
   } else if (const int htm = lower.Find(".htm"); htm >= 0) {
     title.Delete(htm, 4);
   }
+  m_manifest->SetPageName(title);
   settings = record;
 }
 
 void CMakeHtml::Make(CImageFileSource* source, const std::vector<RunRowNames>* names) {
   assert(settings && "Make needs Prepare first");
   m_pages = 0;
+  m_removedFiles.clear();
   if (settings->columnsPerPage == 0 || settings->rowsPerPage == 0) throw CString(kNoPageLayout);
   view = source;
   m_copiedPictures.clear();
@@ -300,6 +302,7 @@ void CMakeHtml::WriteManifest(int pages) {
     const CString styleFolder = split.GetDir().IsEmpty() ? CString(".") : split.GetDir();
     if (IsSameFile(styleFolder, folder)) manifest.Add(CCatalogManifest::kStyleFile, folder + split.GetFileName());
   }
+  if (removeStale) m_removedFiles = manifest.RemoveStale();
   manifest.Write();
 }
 

@@ -93,6 +93,12 @@ class CMakeHtml {
   // A style file the run saved; listed in the manifest when it lies in
   // the save directory.
   CString styleFile;
+  // Make removes the stale files of the catalog of this page name
+  // (CatalogManifest.h) before it writes the manifest: an update run, and
+  // every desktop run.
+  bool removeStale = false;
+  // The files the last Make removed as stale (full paths).
+  const std::vector<CString>& RemovedFiles() const { return m_removedFiles; }
 
  private:
   CString PagePath(int page, int pages) const;
@@ -121,6 +127,7 @@ class CMakeHtml {
   std::set<std::string> m_writtenNames;
   int m_pages = 0;  // how many pages the last Make wrote
   std::unique_ptr<CCatalogManifest> m_manifest;
+  std::vector<CString> m_removedFiles;
   // The pictures CopyToDirectory copied (not those already there).
   std::set<std::string> m_copiedPictures;
 };
