@@ -44,6 +44,7 @@ struct CatalogArguments {
   std::string style;
   std::string saveStyle;
   bool update = false;
+  bool dryRun = false;
   bool deleteSources = false;
   bool yes = false;
   bool no = false;
@@ -84,7 +85,7 @@ bool BuildSettings(const CatalogArguments& a, CatalogSettings& settings) {
     }
   }
   if (!ApplyOptions(a, settings)) return false;
-  if (a.saveStyle.empty()) return true;
+  if (a.saveStyle.empty() || a.dryRun) return true;
   const CString path = PathFromArgument(a.saveStyle);
   try {
     styleFile.SaveTo(path);
@@ -99,6 +100,20 @@ int PageCount(const CatalogSettings& s, int rows) {
   const unsigned long long perPage = static_cast<unsigned long long>(s.columnsPerPage) * s.rowsPerPage;
   if (perPage == 0) return 0;
   return static_cast<int>((static_cast<unsigned long long>(rows) + perPage - 1) / perPage);
+}
+
+// What the run would write and remove, each path after "write " or
+// "remove "; nothing is written, made or removed.
+int PrintDryRun(const CatalogArguments& a, CImageFileList& list, CMakeThumbnail& maker, CMakeHtml& html) {
+  maker.update = a.update;
+  maker.dryRun = true;
+  html.removeStale = a.update;
+  maker.BeginRun(&list);
+  const CMakeHtml::RunPlan plan = html.Plan(&list, maker);
+  if (!a.saveStyle.empty()) PrintLine(stdout, CString("write ") + PathFromArgument(a.saveStyle));
+  for (const CString& path : plan.written) PrintLine(stdout, CString("write ") + path);
+  for (const CString& path : plan.removed) PrintLine(stdout, CString("remove ") + path);
+  return kExitDone;
 }
 
 int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
@@ -118,6 +133,7 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
   const CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.memory, a.quiet, a.yes);
   CMakeThumbnail maker;
   CMakeHtml html;
+  html.dryRun = a.dryRun;
   // What is refused before the first row (the save folder's question
   // answered No, a folder that cannot be made, settings the pages cannot
   // take) makes nothing.
@@ -127,6 +143,7 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
     AfxMessageBox(text, MB_OK);
     return kExitStopped;
   }
+  if (a.dryRun) return PrintDryRun(a, list, maker, html);
   int failed = 0;
   try {
     maker.update = a.update;
@@ -185,6 +202,9 @@ void RegisterCatalogCommand(CLI::App& app, CliContext& context) {
                     "picture as it is now, if unchanged since; only the rest is made (the pages are always written). "
                     "Removes the files that catalog of the same page name made and this run no longer writes "
                     "(printed unless -q), if unchanged since");
+  catalog->add_flag("--dry-run", a->dryRun,
+                    "Print the paths the run would write (\"write PATH\") and remove (\"remove PATH\") and do "
+                    "nothing else: no folder is made or asked for");
   CLI::Option* yes = catalog->add_flag("-y,--yes", a->yes, "Answer every question Yes");
   CLI::Option* no = catalog->add_flag("-n,--no", a->no, "Answer every question No (the default off a terminal)");
   yes->excludes(no);

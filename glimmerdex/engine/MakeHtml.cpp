@@ -12,6 +12,7 @@
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
 #include "glimmerdex/engine/MakeModernHtml.h"
+#include "glimmerdex/engine/MakeThumbnail.h"
 #include "glimmerdex/engine/RunNames.h"
 #include "glimmerdex/engine/SaveFolder.h"
 #include "pixora/coders/PxFormatTable.h"
@@ -200,7 +201,7 @@ void CMakeHtml::Prepare(CatalogSettings* record) {
   if (record->htmlFileTitle.Find(kPathSeparator) >= 0) throw CString(kSeparatorInPageName);
   if (record->addedText.Find(kPathSeparator) >= 0) throw CString(kSeparatorInAddedText);
 
-  record->saveDirectory = CheckSaveFolder(record->saveDirectory);
+  record->saveDirectory = dryRun ? WithSeparator(record->saveDirectory) : CheckSaveFolder(record->saveDirectory);
   if (record->designType == kDesignModern) CheckFolderInSaveFolder(record->saveDirectory, CModernPages::kViewerFolder);
   m_manifest = std::make_unique<CCatalogManifest>(record->saveDirectory);
 
@@ -304,6 +305,42 @@ void CMakeHtml::WriteManifest(int pages) {
   }
   if (removeStale) m_removedFiles = manifest.RemoveStale();
   manifest.Write();
+}
+
+CMakeHtml::RunPlan CMakeHtml::Plan(CImageFileSource* source, const CMakeThumbnail& maker) {
+  assert(settings && m_manifest && "Plan needs Prepare first");
+  RunPlan plan;
+  CCatalogManifest& manifest = *m_manifest;
+  const CString& folder = settings->saveDirectory;
+  const std::vector<RunRowNames>& names = maker.Names();
+  const bool modern = settings->designType == kDesignModern;
+  const int count = source->GetEntryCount();
+  if (count == 0) return plan;
+  const std::uint64_t perPage = std::uint64_t{settings->columnsPerPage} * settings->rowsPerPage;
+  const int pages = static_cast<int>((static_cast<std::uint64_t>(count) + perPage - 1) / perPage);
+  auto note = [&](const char* kind, const CString& path, bool written) {
+    manifest.Add(kind, path);
+    if (written) plan.written.push_back(path);
+  };
+  std::vector<CString> viewers;
+  for (int row = 0; row < count; ++row) {
+    const CImageFile& entry = *source->GetEntry(row);
+    const RunRowNames& rowNames = names[static_cast<size_t>(row)];
+    note(CCatalogManifest::kThumbnail, rowNames.result, !maker.KeepsThumbnail(entry));
+    if (!rowNames.copy.IsEmpty() && !IsSameFile(entry.path, rowNames.copy)) {
+      note(CCatalogManifest::kCopy, rowNames.copy, !maker.KeepsCopy(entry));
+    }
+    if (modern) {
+      viewers.push_back(folder + CModernPages::kViewerFolder + kPathSeparator +
+                        FittedFileName(CPxFileNameSplit(rowNames.result).GetFileName() + ".html"));
+    }
+  }
+  if (modern) note(CCatalogManifest::kStylesheet, folder + CModernPages(*this).StylesheetName(), true);
+  for (int page = 1; page <= pages; ++page) note(CCatalogManifest::kPage, PagePath(page, pages), true);
+  for (const CString& viewer : viewers) note(CCatalogManifest::kViewer, viewer, true);
+  plan.written.push_back(folder + CCatalogManifest::kFileName);
+  if (removeStale) plan.removed = manifest.StaleFiles();
+  return plan;
 }
 
 CString CMakeHtml::PageMark(int page, int pages) {

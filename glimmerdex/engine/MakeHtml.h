@@ -29,6 +29,7 @@
 
 struct CatalogSettings;
 class CCatalogManifest;
+class CMakeThumbnail;
 struct RunRowNames;
 class CImageFile;
 class CImageFileSource;
@@ -97,6 +98,17 @@ class CMakeHtml {
   // (CatalogManifest.h) before it writes the manifest: an update run, and
   // every desktop run.
   bool removeStale = false;
+  // Prepare neither asks for nor makes a missing save folder: the run only
+  // says what it would do (Plan).
+  bool dryRun = false;
+  // What Make would write after the thumbnail run named the rows (names)
+  // and what it would remove as stale (with removeStale), as full paths;
+  // writes nothing. For a dry run, after Prepare.
+  struct RunPlan {
+    std::vector<CString> written;
+    std::vector<CString> removed;
+  };
+  RunPlan Plan(CImageFileSource* source, const CMakeThumbnail& maker);
   // The files the last Make removed as stale (full paths).
   const std::vector<CString>& RemovedFiles() const { return m_removedFiles; }
 

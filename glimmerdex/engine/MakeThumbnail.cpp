@@ -198,9 +198,9 @@ void CMakeThumbnail::BeginRun(const CImageFileSource* list) {
   m_names.clear();
   if (!list) return;
   m_names = NameRunFiles(*list, NamingRules());
-  RemoveAbandonedFiles();
+  if (!dryRun) RemoveAbandonedFiles();
   PrepareRecords(*list);
-  NoteInManifest(*list);
+  if (!dryRun) NoteInManifest(*list);
 }
 
 void CMakeThumbnail::RemoveAbandonedFiles() const {
@@ -243,6 +243,11 @@ void CMakeThumbnail::PrepareRecords(const CImageFileSource& list) {
 bool CMakeThumbnail::KeepsThumbnail(const CImageFile& entry) const {
   const RowRecords* records = RecordsOf(entry);
   return records && records->keepThumbnail;
+}
+
+bool CMakeThumbnail::KeepsCopy(const CImageFile& entry) const {
+  const RowRecords* records = RecordsOf(entry);
+  return records && records->keepCopy;
 }
 
 const CMakeThumbnail::RowRecords* CMakeThumbnail::RecordsOf(const CImageFile& entry) const {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,22 @@ TEST_F(CliStaleFilesTest, UpdateRemovesWhatTheCatalogNoLongerWritesAndOnlyThat) 
     second.insert(second.end(), {src + "/a.bmp", src + "/b.bmp"});
     std::vector<std::string> before;
     for (const auto& entry : fs::recursive_directory_iterator(out)) before.push_back(fs::relative(entry.path(), out));
+    // A dry run says what the run removes and leaves every file as it is.
+    const std::map<std::string, std::string> contents = FolderContents(out);
+    std::vector<std::string> dry = second;
+    dry.insert(dry.begin() + 1, "--dry-run");
+    const CliResult plan = RunCli(dry, m_scratch.Path());
+    ASSERT_EQ(plan.status, 0) << plan.err;
+    std::vector<std::string> planned;
+    for (const std::string& line : Lines(plan.out)) {
+      if (line.rfind("remove ", 0) == 0) planned.push_back(line.substr(line.find(out) + out.size() + 1));
+    }
+    std::vector<std::string> removed = c.removed;
+    std::sort(planned.begin(), planned.end());
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(planned, removed);
+    EXPECT_TRUE(FolderContents(out) == contents);
+
     const CliResult r = RunCli(second, m_scratch.Path());
     ASSERT_EQ(r.status, 0) << r.err;
 
@@ -137,5 +154,22 @@ TEST_F(CliStaleFilesTest, UpdateRemovesWhatTheCatalogNoLongerWritesAndOnlyThat) 
       EXPECT_EQ(Lines(again.out).size(), 1u) << again.out;
     }
   }
+}
+// A dry run into a folder that is not there lists the catalog's files and
+// makes nothing, asks nothing.
+TEST_F(CliStaleFilesTest, DryRunMakesNoFolder) {
+  const std::string src = Folder("src");
+  MakePicture(src, "a.bmp", 40, 30);
+  const std::string out = m_scratch.Path() + "/new/out";
+  const CliResult r = RunCli({"catalog", "--dry-run", "--design", "modern", "-o", out, src}, m_scratch.Path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(m_scratch.Path() + "/new"));
+  const std::vector<std::string> expected = {"write " + out + "/a@.jpeg", "write " + out + "/index.css",
+                                             "write " + out + "/index1.html", "write " + out + "/view/a@.jpeg.html",
+                                             "write " + out + "/glimmerdex-catalog.txt"};
+  EXPECT_EQ(Lines(r.out), expected);
+  // What a real run writes.
+  ASSERT_EQ(RunCli({"catalog", "-y", "-q", "--design", "modern", "-o", out, src}, m_scratch.Path()).status, 0);
+  EXPECT_EQ(FolderContents(out).size(), expected.size());
 }
 }  // namespace
