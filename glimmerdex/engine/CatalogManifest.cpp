@@ -368,7 +368,7 @@ void CCatalogManifest::WriteText(const std::string& text) const {
   const CString path = m_folder + kFileName;
   try {
     CReplaceFile replace(path);
-    CFile out(replace.TempPath(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+    CFile out(replace, CFile::modeWrite | CFile::typeBinary);
     out.Write(text.data(), static_cast<UINT>(text.size()));
     out.Close();
     replace.Commit();

@@ -414,7 +414,7 @@ void CMakeHtml::WritePage(int page, int pages, int first, int last) {
   const CString path = PagePath(page, pages);
   try {
     CReplaceFile replace(path);
-    CFile out(replace.TempPath(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+    CFile out(replace, CFile::modeWrite | CFile::typeBinary);
     Write(out, "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">\r\n");
     Write(out, "<HTML>\r\n");
     Write(out, Head(page, pages));

@@ -119,7 +119,7 @@ CString WithoutCharsetDeclarations(const CString& text) {
 void WriteUtf8File(const CString& path, const CString& text) {
   try {
     CReplaceFile replace(path);
-    CFile out(replace.TempPath(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+    CFile out(replace, CFile::modeWrite | CFile::typeBinary);
     const std::string bytes = Utf8Text(text);
     out.Write(bytes.data(), static_cast<UINT>(bytes.size()));
     out.Close();
