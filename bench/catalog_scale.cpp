@@ -17,7 +17,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,13 +139,15 @@ void AtomicWrite(const std::string& path, const std::vector<unsigned char>& byte
 }
 
 CSmallPictures& PicturesOf(int count) {
-  static std::map<int, std::unique_ptr<CSmallPictures>> made;
-  std::unique_ptr<CSmallPictures>& pictures = made[count];
-  if (!pictures) {
-    made.clear();  // one size on disk at a time
-    pictures = std::make_unique<CSmallPictures>(count);
+  // One size on disk at a time.
+  static int madeCount = 0;
+  static std::unique_ptr<CSmallPictures> made;
+  if (!made || madeCount != count) {
+    made.reset();
+    made = std::make_unique<CSmallPictures>(count);
+    madeCount = count;
   }
-  return *made[count];
+  return *made;
 }
 
 double Microseconds(double seconds, int count) { return seconds * 1e6 / count; }

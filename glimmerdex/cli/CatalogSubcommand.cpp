@@ -148,6 +148,7 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
   try {
     maker.update = a.update;
     html.removeStale = a.update;
+    html.jobs = a.jobs;
     if (!a.saveStyle.empty()) html.styleFile = PathFromArgument(a.saveStyle);
     StopRunOnSignals();
     failed = MakeCatalogThumbnails(maker, list, host, options);

@@ -53,6 +53,7 @@ void CCatalogCommand::Run(CWnd* parent, CImageFileSource* list) {
     // The desktop has no other update: each run clears what it no longer
     // writes.
     html.removeStale = true;
+    html.jobs = DesktopRunOptions(m_jobs).jobs;
     started = true;
     MakeThumbnailsWithProgress(maker, *list, m_jobs, &written);
     started = false;

@@ -1,10 +1,14 @@
 #include "glimmerdex/engine/MakeHtml.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "glimmerdex/engine/CatalogManifest.h"
 #include "glimmerdex/engine/CatalogSettings.h"
@@ -186,6 +190,32 @@ CString AbsolutePath(const CString& path) {
 }
 }  // namespace
 
+void WriteEach(int count, int jobs, const std::function<void(int)>& write) {
+  if (jobs < 1) jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  jobs = std::min(jobs, count);
+  std::vector<std::exception_ptr> failures(static_cast<size_t>(std::max(count, 0)));
+  std::atomic<int> next{0};
+  auto work = [&] {
+    for (int i = next++; i < count; i = next++) {
+      try {
+        write(i);
+      } catch (...) {
+        failures[static_cast<size_t>(i)] = std::current_exception();
+      }
+    }
+  };
+  if (jobs <= 1) {
+    work();
+  } else {
+    std::vector<std::thread> threads;
+    for (int j = 0; j < jobs; ++j) threads.emplace_back(work);
+    for (std::thread& thread : threads) thread.join();
+  }
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+}
+
 CMakeHtml::CMakeHtml() = default;
 CMakeHtml::~CMakeHtml() = default;
 
@@ -259,11 +289,14 @@ void CMakeHtml::Make(CImageFileSource* source, const std::vector<RunRowNames>* n
     RemoveAbandonedTempFiles(settings->saveDirectory + CModernPages::kViewerFolder);
     CModernPages(*this).Write(perPage, pages);
   } else {
-    for (int page = 1; page <= pages; ++page) {
+    // A design the pages do not know shows its box on this thread.
+    const bool known = settings->designType == kDesignSimple || settings->designType == kDesignTable;
+    WriteEach(pages, known ? jobs : 1, [&](int index) {
+      const int page = index + 1;
       const long long first = static_cast<long long>(perPage * static_cast<std::uint64_t>(page - 1));
       const long long last = page == pages ? count - 1 : first + static_cast<long long>(perPage) - 1;
       WritePage(page, pages, static_cast<int>(first), static_cast<int>(last));
-    }
+    });
   }
   WriteManifest(pages);
 }

@@ -28,8 +28,15 @@
 #include "platform/base/CString.h"
 
 struct CatalogSettings;
+#include <functional>
+
 class CCatalogManifest;
 class CMakeThumbnail;
+
+// Runs write(0) ... write(count - 1) on up to jobs threads (below 1: one
+// per core). Every index is run; the first failure in index order is then
+// thrown again (what the others wrote stays).
+void WriteEach(int count, int jobs, const std::function<void(int)>& write);
 struct RunRowNames;
 class CImageFile;
 class CImageFileSource;
@@ -98,6 +105,10 @@ class CMakeHtml {
   // (CatalogManifest.h) before it writes the manifest: an update run, and
   // every desktop run.
   bool removeStale = false;
+  // Pages (and viewer pages) written at once; below 1, one per core. Each
+  // page's bytes are settled by the names alone, so they are the same at
+  // every count.
+  int jobs = 1;
   // Prepare neither asks for nor makes a missing save folder: the run only
   // says what it would do (Plan).
   bool dryRun = false;
