@@ -23,8 +23,12 @@ TEST_F(CliPagesAtOnceTest, ManyPagesAtEveryJobCountGiveTheSameFiles) {
       ASSERT_EQ(r.status, 0) << r.err;
       files[run] = FolderContents(out);
       files[run].erase("glimmerdex-catalog.txt");  // it holds the files' times
+      if (files[run].erase("view") != 0) {
+        for (const auto& [name, bytes] : FolderContents(out + "/view")) files[run]["view/" + name] = bytes;
+      }
     }
-    EXPECT_GE(files[0].size(), 23u + 12u);  // thumbnails and twelve pages
+    // Thumbnails and twelve pages; the modern design's viewers too.
+    EXPECT_GE(files[0].size(), 23u + 12u + (std::string(design) == "modern" ? 23u : 0u));
     EXPECT_TRUE(files[0] == files[1]);
   }
 }
