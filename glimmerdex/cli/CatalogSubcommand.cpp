@@ -6,8 +6,10 @@
 #include <CLI/CLI.hpp>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -15,6 +17,11 @@
 #include <vector>
 
 #include "glimmerdex/commands/CatalogCommand.h"
+#include "glimmerdex/engine/CatalogManifest.h"
+#include "glimmerdex/engine/ImageFile.h"
+#include "glimmerdex/engine/RunNames.h"
+#include "platform/base/Path.h"
+#include "platform/files/FileSystem.h"
 #include "glimmerdex/engine/CatalogSettings.h"
 #include "glimmerdex/engine/GxStyleFile.h"
 #include "glimmerdex/engine/MakeHtml.h"
@@ -36,6 +43,10 @@ const char kNoPictures[] = "カタログにする画像がありません。";
 const char kNoMemory[] = "メモリが足りません。";
 const char kDeletionLeftOff[] =
     "スタイルファイルは元ファイルの削除を指定していますが、--delete-sources がないので削除しません。";
+const char kBadShard[] = "--shard には K/N（0 <= K < N <= 4096）を指定してください。";
+const char kNoShards[] = "保存先にシャードの一覧（glimmerdex-catalog.shard-K-of-N.txt）がありません。";
+const char kShardsIncomplete[] = "シャードの一覧がそろっていないか、壊れています：";
+const char kRowNotMadeOnce[] = "この画像はシャードでちょうど一度作られていません：";
 const char kDeleteNeedsCopy[] =
     "--delete-sources は --copy-sources と一緒にしか使えません（ページは保存先にコピーした画像にリンクします）。";
 
@@ -45,6 +56,8 @@ struct CatalogArguments {
   std::string saveStyle;
   bool update = false;
   bool dryRun = false;
+  std::string shard;  // "K/N"
+  bool pagesOnly = false;
   bool deleteSources = false;
   bool yes = false;
   bool no = false;
@@ -102,6 +115,105 @@ int PageCount(const CatalogSettings& s, int rows) {
   return static_cast<int>((static_cast<unsigned long long>(rows) + perPage - 1) / perPage);
 }
 
+// The shard of a row: its path as listed (the argument it came from and
+// its path below it), hashed by 64-bit FNV-1a, so that every shard run over
+// the same arguments puts each row in the same shard.
+int ShardOf(const CImageFile& entry, int shards) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : entry.path.Str()) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  return static_cast<int>(hash % static_cast<std::uint64_t>(shards));
+}
+
+bool ParseShard(const std::string& text, int& shard, int& shards) {
+  char end = 0;
+  if (std::sscanf(text.c_str(), "%d/%d%c", &shard, &shards, &end) != 2 || shards < 1 || shards > 4096 || shard < 0 ||
+      shard >= shards) {
+    PrintLine(stderr, kBadShard);
+    return false;
+  }
+  return true;
+}
+
+// The names of every row of the whole list, the files of every shard
+// manifest in the save folder counted as the catalog's (a shard running at
+// the same time may have written some of them).
+std::vector<RunRowNames> WholeListNames(const CatalogSettings& settings, CImageFileList& list, CMakeThumbnail& maker) {
+  CCatalogManifest claims(settings.saveDirectory);
+  for (const CCatalogManifest::ShardFile& file : CCatalogManifest::ShardFiles(settings.saveDirectory)) {
+    claims.AddEarlierLines(file.name);
+  }
+  CCatalogManifest* own = maker.manifest;
+  maker.manifest = &claims;
+  const std::vector<RunRowNames> names = NameRunFiles(list, maker.NamingRules());
+  maker.manifest = own;
+  return names;
+}
+
+// catalog --shard K/N: the thumbnails and copies of the rows of shard K,
+// named as the whole list names them, and the shard's manifest.
+int RunShard(const CatalogArguments& a, CatalogSettings& settings, CImageFileList& list, CMakeThumbnail& maker,
+             CHeadlessHost& host, const CatalogRunOptions& options, int shard, int shards) {
+  const std::vector<RunRowNames> names = WholeListNames(settings, list, maker);
+  CImageFileList rows;
+  for (int row = 0; row < list.GetEntryCount(); ++row) {
+    const CImageFile& entry = *list.GetEntry(row);
+    if (ShardOf(entry, shards) != shard || !rows.AddFile(entry.path)) continue;
+    maker.settledNames.push_back(names[static_cast<size_t>(row)]);
+  }
+  CCatalogManifest manifest(settings.saveDirectory, CCatalogManifest::ShardFileName(shard, shards));
+  manifest.SetPageName(settings.htmlFileTitle);
+  maker.manifest = &manifest;
+  maker.update = a.update;
+  try {
+    StopRunOnSignals();
+    const int failed = MakeCatalogThumbnails(maker, rows, host, options);
+    maker.WriteManifest();
+    return failed == 0 ? kExitDone : kExitSomeFailed;
+  } catch (const CString& text) {
+    AfxMessageBox(text, MB_OK);
+    if (!RunInterrupted()) return kExitSomeFailed;
+    if (!a.quiet) PrintRunFiles(rows, maker);
+    return StoppedRunStatus();
+  }
+}
+
+// catalog --pages-only: every row's thumbnail made by exactly one shard of
+// one complete set, checked before anything is written; the shards' lines
+// become the catalog's manifest, the pages are written, and the shard
+// manifests go. False (after saying why) when the shards do not fit.
+bool TakeOverShards(const CatalogSettings& settings, CImageFileList& list, CMakeThumbnail& maker) {
+  const CString& folder = settings.saveDirectory;
+  const std::vector<CCatalogManifest::ShardFile> files = CCatalogManifest::ShardFiles(folder);
+  if (files.empty()) {
+    AfxMessageBox(kNoShards, MB_OK);
+    return false;
+  }
+  std::map<std::string, int> made;  // thumbnail path -> shards that made it
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (files[i].shards != files[0].shards || files[i].shard != static_cast<int>(i) ||
+        files.size() != static_cast<size_t>(files[0].shards) || !maker.manifest->AddEarlierLines(files[i].name)) {
+      AfxMessageBox(kShardsIncomplete + folder + files[i].name, MB_OK);
+      return false;
+    }
+    for (const std::string& path : CCatalogManifest::RecordedPaths(folder, files[i].name, CCatalogManifest::kThumbnail)) {
+      ++made[path];
+    }
+  }
+  const std::vector<RunRowNames> names = NameRunFiles(list, maker.NamingRules());
+  bool everyRowOnce = true;
+  for (size_t row = 0; row < names.size(); ++row) {
+    const CString relative = names[row].result.Mid(folder.GetLength());
+    if (made[relative.Str()] != 1) {
+      PrintLine(stderr, kRowNotMadeOnce + list.GetEntry(static_cast<int>(row))->path);
+      everyRowOnce = false;
+    }
+  }
+  return everyRowOnce;
+}
+
 // What the run would write and remove, each path after "write " or
 // "remove "; nothing is written, made or removed.
 int PrintDryRun(const CatalogArguments& a, CImageFileList& list, CMakeThumbnail& maker, CMakeHtml& html) {
@@ -144,9 +256,18 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
     return kExitStopped;
   }
   if (a.dryRun) return PrintDryRun(a, list, maker, html);
+  if (!a.shard.empty()) {
+    int shard = 0;
+    int shards = 1;
+    if (!ParseShard(a.shard, shard, shards)) return kExitStopped;
+    return RunShard(a, settings, list, maker, host, options, shard, shards);
+  }
+  // The pages' run after the shards: an update that keeps every thumbnail
+  // and copy the shards made.
+  if (a.pagesOnly && !TakeOverShards(settings, list, maker)) return kExitSomeFailed;
   int failed = 0;
   try {
-    maker.update = a.update;
+    maker.update = a.update || a.pagesOnly;
     html.removeStale = a.update;
     html.jobs = a.jobs;
     if (!a.saveStyle.empty()) html.styleFile = PathFromArgument(a.saveStyle);
@@ -156,6 +277,11 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
     failed += html.FailedCopies();
     if (!a.quiet) {
       for (const CString& removed : html.RemovedFiles()) PrintLine(stdout, removed);
+    }
+    if (a.pagesOnly) {
+      for (const CCatalogManifest::ShardFile& file : CCatalogManifest::ShardFiles(settings.saveDirectory)) {
+        DeleteFileAt(settings.saveDirectory + file.name);
+      }
     }
     const int pages = PageCount(settings, list.GetEntryCount());
     if (pages > 0) PrintLine(stdout, settings.saveDirectory + html.PageName(1, pages));
@@ -206,6 +332,16 @@ void RegisterCatalogCommand(CLI::App& app, CliContext& context) {
   catalog->add_flag("--dry-run", a->dryRun,
                     "Print the paths the run would write (\"write PATH\") and remove (\"remove PATH\") and do "
                     "nothing else: no folder is made or asked for");
+  CLI::Option* shard =
+      catalog->add_option("--shard", a->shard,
+                          "Make only the thumbnails and copies of shard K of N (K from 0), named as the whole list "
+                          "names them, and the shard's list of files; run every shard (at once, on any machines "
+                          "sharing the save folder), then --pages-only")
+          ->option_text("K/N");
+  catalog->add_flag("--pages-only", a->pagesOnly,
+                    "After the shard runs: check that each picture was made by exactly one shard, then write the "
+                    "pages and the catalog's list of files (the shards' lists go)")
+      ->excludes(shard);
   CLI::Option* yes = catalog->add_flag("-y,--yes", a->yes, "Answer every question Yes");
   CLI::Option* no = catalog->add_flag("-n,--no", a->no, "Answer every question No (the default off a terminal)");
   yes->excludes(no);

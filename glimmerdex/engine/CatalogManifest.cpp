@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 
@@ -199,9 +201,14 @@ const char CCatalogManifest::kViewer[] = "viewer";
 const char CCatalogManifest::kPicture[] = "picture";
 const char CCatalogManifest::kStyleFile[] = "style";
 
-CCatalogManifest::CCatalogManifest(const CString& saveFolder)
-    : m_folder(WithSeparator(saveFolder)) {
-  m_earlier = ReadLines(saveFolder, &m_earlierWhole);
+CCatalogManifest::CCatalogManifest(const CString& saveFolder) : CCatalogManifest(saveFolder, CString(kFileName)) {}
+
+CCatalogManifest::CCatalogManifest(const CString& saveFolder, const CString& fileName)
+    : m_folder(WithSeparator(saveFolder)), m_fileName(fileName) {
+  m_earlier = ReadLines(saveFolder, &m_earlierWhole, fileName);
+  // No manifest at all is a whole one of no lines, once another's lines
+  // are added.
+  m_noEarlier = !PathExists(m_folder + fileName);
   for (size_t at = 0; at < m_earlier.size(); ++at) m_earlierAt.emplace(m_earlier[at].path.Str(), at);
   timespec start{};
   ::clock_gettime(CLOCK_REALTIME, &start);
@@ -219,7 +226,7 @@ CString CCatalogManifest::Relative(const CString& path) const {
 
 void CCatalogManifest::Add(const char* kind, const CString& path, const CString& source) {
   const CString relative = Relative(path);
-  if (!IsPlainPath(relative.Str()) || relative == kFileName) return;
+  if (!IsPlainPath(relative.Str()) || relative == kFileName || relative == m_fileName) return;
   if (!m_lineAt.emplace(relative.Str(), m_lines.size()).second) return;
   Line line{relative, std::string(kind) + "\t" + EncodedPath(relative), std::string(), false, false};
   if (!source.IsEmpty()) {
@@ -365,7 +372,7 @@ void CCatalogManifest::WriteBeforeFiles() {
 void CCatalogManifest::Write() const { WriteText(Text()); }
 
 void CCatalogManifest::WriteText(const std::string& text) const {
-  const CString path = m_folder + kFileName;
+  const CString path = m_folder + m_fileName;
   try {
     CReplaceFile replace(path);
     CFile out(replace, CFile::modeWrite | CFile::typeBinary);
@@ -386,9 +393,66 @@ std::vector<CString> CCatalogManifest::ListedPaths(const CString& folder) {
   return paths;
 }
 
-std::vector<CCatalogManifest::Line> CCatalogManifest::ReadLines(const CString& folder, bool* whole) {
+CString CCatalogManifest::ShardFileName(int shard, int shards) {
+  return CString("glimmerdex-catalog.shard-") + std::to_string(shard).c_str() + "-of-" + std::to_string(shards).c_str() +
+         ".txt";
+}
+
+std::vector<CCatalogManifest::ShardFile> CCatalogManifest::ShardFiles(const CString& folder) {
+  std::vector<ShardFile> files;
+  std::vector<CFolderEntry> entries;
+  try {
+    entries = ListFolder(folder);
+  } catch (const CFileException&) {
+    return files;
+  }
+  for (const CFolderEntry& entry : entries) {
+    int shard = -1;
+    int shards = 0;
+    char end = 0;
+    if (entry.isDirectory ||
+        std::sscanf(entry.name.Str().c_str(), "glimmerdex-catalog.shard-%d-of-%d.tx%c", &shard, &shards, &end) != 3 ||
+        end != 't' || entry.name != ShardFileName(shard, shards)) {
+      continue;
+    }
+    files.push_back(ShardFile{entry.name, shard, shards});
+  }
+  std::sort(files.begin(), files.end(), [](const ShardFile& a, const ShardFile& b) { return a.shard < b.shard; });
+  return files;
+}
+
+std::vector<std::string> CCatalogManifest::RecordedPaths(const CString& folder, const CString& fileName,
+                                                         const char* kind) {
+  bool whole = false;
+  std::vector<std::string> paths;
+  const std::vector<Line> lines = ReadLines(folder, &whole, fileName);
+  if (!whole) return paths;
+  for (const Line& line : lines) {
+    CatalogFileRecord record;
+    bool found = false;
+    if (KindOf(line.text) == kind && ReadRecordFields(FieldsOf(line.text), record, found)) {
+      paths.push_back(line.path.Str());
+    }
+  }
+  return paths;
+}
+
+bool CCatalogManifest::AddEarlierLines(const CString& fileName) {
+  bool whole = false;
+  std::vector<Line> lines = ReadLines(m_folder, &whole, fileName);
+  if (!whole) return false;
+  if (m_noEarlier) m_earlierWhole = true;
+  for (Line& line : lines) {
+    m_earlierAt.emplace(line.path.Str(), m_earlier.size());
+    m_earlier.push_back(std::move(line));
+  }
+  return true;
+}
+
+std::vector<CCatalogManifest::Line> CCatalogManifest::ReadLines(const CString& folder, bool* whole,
+                                                                const CString& fileName) {
   std::vector<Line> lines;
-  const std::string text = ReadWhole(WithSeparator(folder) + kFileName);
+  const std::string text = ReadWhole(WithSeparator(folder) + fileName);
   size_t at = 0;
   bool header = false;
   bool version = false;

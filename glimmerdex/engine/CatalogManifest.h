@@ -79,6 +79,27 @@ class CCatalogManifest {
   // lines of the manifest already there are kept for Write. The run's
   // start time is taken here, before the run writes any file.
   explicit CCatalogManifest(const CString& saveFolder);
+  // The same for a manifest of another name there: a shard's.
+  CCatalogManifest(const CString& saveFolder, const CString& fileName);
+
+  // A shard run (a part of the rows of one catalog, run at the same time as
+  // the others) keeps its rows' lines in a manifest of its own, until the
+  // pages' run takes them over: "glimmerdex-catalog.shard-K-of-N.txt".
+  static CString ShardFileName(int shard, int shards);
+  // The shard manifests in folder, by name; K and N of each.
+  struct ShardFile {
+    CString name;
+    int shard = 0;
+    int shards = 0;
+  };
+  static std::vector<ShardFile> ShardFiles(const CString& folder);
+  // The paths (from the save folder) of the lines of kind with records in
+  // the manifest fileName of folder; none when it is damaged.
+  static std::vector<std::string> RecordedPaths(const CString& folder, const CString& fileName, const char* kind);
+  // Takes the lines of the manifest fileName in the save folder as earlier
+  // lines too (after those already read): their files are the catalog's.
+  // False, with nothing taken, when it is damaged.
+  bool AddEarlierLines(const CString& fileName);
 
   // Notes a file the run writes or wrote: path is the file's full path (or
   // its path from the save folder); source is a copy's source. A file
@@ -145,11 +166,13 @@ class CCatalogManifest {
   void WriteText(const std::string& text) const;
   // The lines of the manifest in folder; whole (when given) tells whether
   // every line could be read, records too, and the count was right.
-  static std::vector<Line> ReadLines(const CString& folder, bool* whole = nullptr);
+  static std::vector<Line> ReadLines(const CString& folder, bool* whole = nullptr,
+                                     const CString& fileName = CString(kFileName));
   // path from the save folder, or empty when it lies outside.
   CString Relative(const CString& path) const;
 
   CString m_folder;  // with its separator
+  CString m_fileName;
   std::string m_pageField;  // "\tcatalog=..." once the page name is set
   long long m_startSeconds = 0;
   long m_startNanoseconds = 0;
@@ -159,5 +182,6 @@ class CCatalogManifest {
   std::map<std::string, size_t> m_lineAt;
   std::map<std::string, size_t> m_earlierAt;
   bool m_earlierWhole = false;
+  bool m_noEarlier = false;  // no manifest of the name was there
   std::vector<CString> m_removed;  // kept out of the earlier lines too
 };

@@ -197,7 +197,8 @@ void CMakeThumbnail::BeginRun(const CImageFileSource* list) {
   m_written.clear();
   m_names.clear();
   if (!list) return;
-  m_names = NameRunFiles(*list, NamingRules());
+  m_names = settledNames.size() == static_cast<size_t>(list->GetEntryCount()) ? settledNames
+                                                                               : NameRunFiles(*list, NamingRules());
   if (!dryRun) RemoveAbandonedFiles();
   PrepareRecords(*list);
   if (!dryRun) NoteInManifest(*list);
