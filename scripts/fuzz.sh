@@ -35,6 +35,8 @@ for source in fuzz/*.cpp; do
     done < "fuzz/$name.seeds"
   fi
   [ -d "fuzz/regressions/$name" ] && dirs+=("fuzz/regressions/$name")
+  # Seeds the build made with the format's own encoder.
+  [ -d "$BUILD_DIR/fuzz/seeds/$name" ] && dirs+=("$BUILD_DIR/fuzz/seeds/$name")
   echo "== $name for ${seconds}s on ${#dirs[@]} seed folders"
   if ! "$binary" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$BUILD_DIR/$name-" "$corpus" "${dirs[@]}" 2>"$BUILD_DIR/$name.log"; then

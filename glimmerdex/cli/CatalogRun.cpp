@@ -29,16 +29,25 @@ void OnStopSignal(int signal) {
 
 // The run shown on the terminal: every box on standard error above the
 // progress line, the workers' boxes answered as they were in the worker.
+// A row's boxes come at its turn (after its row started), and those of
+// several workers come in between one another's progress: each line of a
+// row starts with its picture's path (unless the text names it already),
+// so that a library's warning can be placed.
 class CTerminalRunObserver : public CThumbnailRunObserver {
  public:
-  CTerminalRunObserver(CHeadlessHost& host, bool showProgress) : m_host(host), m_progress(showProgress) {
-    ShowBoxesOnStandardError(m_host, &m_progress);
+  CTerminalRunObserver(CHeadlessHost& host, bool showProgress, const CImageFileSource& list)
+      : m_host(host), m_progress(showProgress), m_list(list) {
+    ShowBoxesOnStandardError(m_host, &m_progress, &m_rowFile);
   }
   ~CTerminalRunObserver() override { ShowBoxesOnStandardError(m_host); }
   CTerminalRunObserver(const CTerminalRunObserver&) = delete;
   CTerminalRunObserver& operator=(const CTerminalRunObserver&) = delete;
 
-  void RowStarted(int row, int count, const CString& fileName) override { m_progress.Show(row + 1, count, fileName); }
+  void RowStarted(int row, int count, const CString& fileName) override {
+    const CImageFile* entry = m_list.GetEntry(row);
+    m_rowFile = entry ? entry->path : CString();
+    m_progress.Show(row + 1, count, fileName);
+  }
   int ShowWorkerBox(const WorkerBox& box) override {
     m_host.QueueAnswer(box.answer);
     return m_host.MessageBox(box.text, box.caption, box.flags);
@@ -48,6 +57,9 @@ class CTerminalRunObserver : public CThumbnailRunObserver {
  private:
   CHeadlessHost& m_host;
   CProgressLine m_progress;
+  const CImageFileSource& m_list;
+  // The picture of the row whose boxes come now.
+  CString m_rowFile;
 };
 }  // namespace
 
@@ -62,13 +74,13 @@ CatalogRunOptions CommandLineRunOptions(int jobs, const std::string& memory, boo
 
 int MakeCatalogThumbnails(CMakeThumbnail& maker, CImageFileList& list, CHeadlessHost& host,
                           const CatalogRunOptions& options) {
-  CTerminalRunObserver observer(host, options.showProgress);
+  CTerminalRunObserver observer(host, options.showProgress, list);
   return MakeThumbnails(maker, list, observer, options.run);
 }
 
 int RunCommandLineRows(CMakeThumbnail& maker, CRunRowSteps& steps, CImageFileList& list, CHeadlessHost& host,
                        const CatalogRunOptions& options) {
-  CTerminalRunObserver observer(host, options.showProgress);
+  CTerminalRunObserver observer(host, options.showProgress, list);
   return RunRows(maker, steps, list, observer, options.run);
 }
 

@@ -23,6 +23,7 @@
 #include "platform/base/Path.h"
 #include "platform/files/FileSystem.h"
 #include "glimmerdex/engine/CatalogSettings.h"
+#include "glimmerdex/engine/DateTakenOrder.h"
 #include "glimmerdex/engine/GxStyleFile.h"
 #include "glimmerdex/engine/MakeHtml.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
@@ -33,22 +34,14 @@
 #include "glimmerdex/cli/Commands.h"
 #include "glimmerdex/cli/SettingOptions.h"
 #include "glimmerdex/cli/Terminal.h"
+#include "glimmerdex/common/Translation.h"
 #include "glimmerdex/engine/ImageFileList.h"
 #include "platform/files/NativeName.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
-const char kNoPictures[] = "カタログにする画像がありません。";
 const char kNoMemory[] = "メモリが足りません。";
-const char kDeletionLeftOff[] =
-    "スタイルファイルは元ファイルの削除を指定していますが、--delete-sources がないので削除しません。";
-const char kBadShard[] = "--shard には K/N（0 <= K < N <= 4096）を指定してください。";
-const char kNoShards[] = "保存先にシャードの一覧（glimmerdex-catalog.shard-K-of-N.txt）がありません。";
-const char kShardsIncomplete[] = "シャードの一覧がそろっていないか、壊れています：";
-const char kRowNotMadeOnce[] = "この画像はシャードでちょうど一度作られていません：";
-const char kDeleteNeedsCopy[] =
-    "--delete-sources は --copy-sources と一緒にしか使えません（ページは保存先にコピーした画像にリンクします）。";
 
 struct CatalogArguments {
   std::vector<std::string> paths;
@@ -73,12 +66,15 @@ bool ApplyOptions(const CatalogArguments& a, CatalogSettings& s) {
   if (!a.settings->Apply(s)) return false;
   // Sources are deleted only when the command line says so; a style file
   // alone never deletes them.
-  if (s.deleteSource == 1 && !a.deleteSources) PrintLine(stderr, kDeletionLeftOff);
+  if (s.deleteSource == 1 && !a.deleteSources) {
+    std::fprintf(stderr, "%s\n", Tr("The style file asks to delete the pictures; without --delete-sources they are kept."));
+  }
   s.deleteSource = a.deleteSources ? 1 : 0;
   // The pages link the copies; without them they would link the deleted
   // files.
   if (s.deleteSource == 1 && s.copySource != 1) {
-    PrintLine(stderr, kDeleteNeedsCopy);
+    std::fprintf(stderr, "%s\n",
+                 Tr("--delete-sources needs --copy-sources (the pages link the copies in the save folder)."));
     return false;
   }
   return true;
@@ -131,7 +127,7 @@ bool ParseShard(const std::string& text, int& shard, int& shards) {
   char end = 0;
   if (std::sscanf(text.c_str(), "%d/%d%c", &shard, &shards, &end) != 2 || shards < 1 || shards > 4096 || shard < 0 ||
       shard >= shards) {
-    PrintLine(stderr, kBadShard);
+    std::fprintf(stderr, "%s\n", Tr("--shard takes K/N, with 0 <= K < N <= 4096."));
     return false;
   }
   return true;
@@ -188,14 +184,14 @@ bool TakeOverShards(const CatalogSettings& settings, CImageFileList& list, CMake
   const CString& folder = settings.saveDirectory;
   const std::vector<CCatalogManifest::ShardFile> files = CCatalogManifest::ShardFiles(folder);
   if (files.empty()) {
-    AfxMessageBox(kNoShards, MB_OK);
+    std::fprintf(stderr, "%s\n", Tr("The save folder holds no shard lists (glimmerdex-catalog.shard-K-of-N.txt)."));
     return false;
   }
   std::map<std::string, int> made;  // thumbnail path -> shards that made it
   for (size_t i = 0; i < files.size(); ++i) {
     if (files[i].shards != files[0].shards || files[i].shard != static_cast<int>(i) ||
         files.size() != static_cast<size_t>(files[0].shards) || !maker.manifest->AddEarlierLines(files[i].name)) {
-      AfxMessageBox(kShardsIncomplete + folder + files[i].name, MB_OK);
+      std::fprintf(stderr, "%s %s\n", Tr("The shard lists are incomplete or damaged:"), ToNativeName(folder + files[i].name).c_str());
       return false;
     }
     for (const std::string& path : CCatalogManifest::RecordedPaths(folder, files[i].name, CCatalogManifest::kThumbnail)) {
@@ -207,7 +203,7 @@ bool TakeOverShards(const CatalogSettings& settings, CImageFileList& list, CMake
   for (size_t row = 0; row < names.size(); ++row) {
     const CString relative = names[row].result.Mid(folder.GetLength());
     if (made[relative.Str()] != 1) {
-      PrintLine(stderr, kRowNotMadeOnce + list.GetEntry(static_cast<int>(row))->path);
+      std::fprintf(stderr, "%s %s\n", Tr("Not made by exactly one shard:"), ToNativeName(list.GetEntry(static_cast<int>(row))->path).c_str());
       everyRowOnce = false;
     }
   }
@@ -229,7 +225,7 @@ int PrintDryRun(const CatalogArguments& a, CImageFileList& list, CMakeThumbnail&
 }
 
 int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
-  SetAnswers(host, a.yes, a.no);
+  SetAnswers(host, a.yes, a.no, a.quiet);
   CatalogSettings settings;
   if (!BuildSettings(a, settings)) return kExitStopped;
 
@@ -238,9 +234,11 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
   // its pictures.
   const bool allAdded = AddArgumentsToList(list, a.paths, settings.saveDirectory);
   if (list.GetEntryCount() == 0) {
-    AfxMessageBox(kNoPictures, MB_OK);
+    AfxMessageBox(TrForBox("There are no pictures to make a catalog of."), MB_OK);
     return kExitStopped;
   }
+  // The order is settled before the rows are named.
+  if (settings.sortOrder == 1) list.Reorder(RowsByDateTaken(list));
 
   const CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.memory, a.quiet, a.yes);
   CMakeThumbnail maker;
@@ -284,7 +282,7 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
       }
     }
     const int pages = PageCount(settings, list.GetEntryCount());
-    if (pages > 0) PrintLine(stdout, settings.saveDirectory + html.PageName(1, pages));
+    if (pages > 0 && !a.quiet) PrintLine(stdout, settings.saveDirectory + html.PageName(1, pages));
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK);
     if (!RunInterrupted()) return kExitSomeFailed;
@@ -307,49 +305,51 @@ int DefaultJobs() {
 void RegisterCatalogCommand(CLI::App& app, CliContext& context) {
   CLI::App* catalog = app.add_subcommand(
       "catalog",
-      "Make thumbnails and HTML pages of pictures (files, or folders with their sub-folders). The pages link each "
-      "picture where it lies, by its path from the save folder; pictures are copied into the save folder only with "
-      "--copy-sources.");
+      Tr("Make thumbnails and HTML pages of pictures (files, or folders with their sub-folders). The pages link "
+         "each picture where it lies, by its path from the save folder; pictures are copied into the save folder "
+         "only with --copy-sources."));
   auto a = std::make_shared<CatalogArguments>();
   a->jobs = DefaultJobs();
-  catalog->add_option("PATH", a->paths, "Picture files and folders, in catalog order")->required();
+  catalog->add_option("PATH", a->paths, Tr("Picture files and folders, in catalog order"))->required();
   catalog->add_option("--style", a->style,
-                      "Load this style file (.gxs) before the other options; its head text is HTML, written into "
-                      "every page's head as it stands")
+                      Tr("Load this style file (.gxs) before the other options; its head text is HTML, written "
+                         "into every page's head as it stands"))
       ->check(CLI::ExistingFile.description(""))
       ->option_text("FILE");
-  catalog->add_option("--save-style", a->saveStyle, "Write the resulting settings to this style file")
+  catalog->add_option("--save-style", a->saveStyle, Tr("Write the resulting settings to this style file"))
       ->option_text("FILE");
   a->settings = std::make_unique<CSettingOptions<CatalogSettings>>(catalog, CatalogSettingsSchema());
   catalog->add_flag("--delete-sources", a->deleteSources,
-                    "Delete each picture once its copy is in the save folder (needs --copy-sources); a style "
-                    "file's deletion is used only with this option");
+                    Tr("Delete each picture once its copy is in the save folder (needs --copy-sources); a style "
+                       "file's deletion is used only with this option"));
   catalog->add_flag("--update", a->update,
-                    "Keep each thumbnail and copy the save folder's last catalog made with these settings from the "
-                    "picture as it is now, if unchanged since; only the rest is made (the pages are always written). "
-                    "Removes the files that catalog of the same page name made and this run no longer writes "
-                    "(printed unless -q), if unchanged since");
+                    std::string(Tr("Keep each thumbnail and copy the save folder's last catalog made with these settings from "
+                       "the picture as it is now, if unchanged since; only the rest is made (the pages are always "
+                       "written)")) +
+                        " " +
+                        Tr("Removes what that catalog of the same page name made and this run no longer writes, if "
+                           "unchanged since, printing each path unless -q"));
   catalog->add_flag("--dry-run", a->dryRun,
-                    "Print the paths the run would write (\"write PATH\") and remove (\"remove PATH\") and do "
-                    "nothing else: no folder is made or asked for");
+                    Tr("Print the paths the run would write (\"write PATH\") and remove (\"remove PATH\") and do "
+                       "nothing else: no folder is made or asked for"));
   CLI::Option* shard =
       catalog->add_option("--shard", a->shard,
-                          "Make only the thumbnails and copies of shard K of N (K from 0), named as the whole list "
-                          "names them, and the shard's list of files; run every shard (at once, on any machines "
-                          "sharing the save folder), then --pages-only")
+                          Tr("Make only the thumbnails and copies of shard K of N (K from 0), named as the whole list "
+                             "names them, and the shard's list of files; run every shard (at once, on any machines "
+                             "sharing the save folder), then --pages-only"))
           ->option_text("K/N");
   catalog->add_flag("--pages-only", a->pagesOnly,
-                    "After the shard runs: check that each picture was made by exactly one shard, then write the "
-                    "pages and the catalog's list of files (the shards' lists go)")
+                    Tr("After the shard runs: check that each picture was made by exactly one shard, then write the "
+                       "pages and the catalog's list of files (the shards' lists go)"))
       ->excludes(shard);
-  CLI::Option* yes = catalog->add_flag("-y,--yes", a->yes, "Answer every question Yes");
-  CLI::Option* no = catalog->add_flag("-n,--no", a->no, "Answer every question No (the default off a terminal)");
+  CLI::Option* yes = catalog->add_flag("-y,--yes", a->yes, Tr("Answer every question Yes"));
+  CLI::Option* no = catalog->add_flag("-n,--no", a->no, Tr("Answer every question No (the default off a terminal)"));
   yes->excludes(no);
-  catalog->add_flag("-q,--quiet", a->quiet, "No progress line");
-  catalog->add_option("-j,--jobs", a->jobs, "Pictures made at once (1-1024, default: the number of cores)")
+  catalog->add_flag("-q,--quiet", a->quiet, Tr(kQuietHelp));
+  catalog->add_option("-j,--jobs", a->jobs, Tr("Pictures made at once (1-1024, default: the number of cores)"))
       ->check(CLI::Range(1, 1024).description(""))
       ->option_text("N");
   AddMemoryOption(catalog, a->memory);
-  catalog->footer(kExitStatusHelp);
+  catalog->footer(ExitStatusHelp());
   catalog->callback([a, &context] { context.exitStatus = RunCatalog(*a, context.host); });
 }

@@ -5,6 +5,8 @@
 #include <unistd.h>
 #include <wchar.h>
 
+#include <atomic>
+
 #include "platform/files/NativeName.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
@@ -19,11 +21,20 @@ void PrintLine(std::FILE* stream, const CString& text) {
 
 CString PathFromArgument(const std::string& argument) { return FromNativeName(argument); }
 
-void ShowBoxesOnStandardError(CHeadlessHost& host, CProgressLine* progress) {
-  host.SetObserver([progress](const RecordedBox& box) {
+namespace {
+std::atomic<bool> g_questionsShown{true};
+}  // namespace
+
+void ShowQuestions(bool shown) { g_questionsShown = shown; }
+
+void ShowBoxesOnStandardError(CHeadlessHost& host, CProgressLine* progress, const CString* rowFile) {
+  host.SetObserver([progress, rowFile](const RecordedBox& box) {
+    if (!g_questionsShown && (box.flags & MB_TYPEMASK) != MB_OK) return;
     if (progress) progress->Clear();
     std::fflush(stdout);
-    PrintLine(stderr, box.caption + ": " + box.text);
+    const CString line = box.caption + ": " + box.text;
+    const bool named = !rowFile || rowFile->IsEmpty() || box.text.Left(rowFile->GetLength()) == *rowFile;
+    PrintLine(stderr, named ? line : *rowFile + ": " + line);
   });
 }
 

@@ -52,8 +52,15 @@ class CProgressLine {
 };
 
 // Prints every box the host shows to standard error, on a line of its own
-// above the progress line when one is given.
-void ShowBoxesOnStandardError(CHeadlessHost& host, CProgressLine* progress = nullptr);
+// above the progress line when one is given; the questions only while they
+// are shown (ShowQuestions).
+// While *rowFile names a picture, each box's line starts with it (unless
+// the box's text does).
+void ShowBoxesOnStandardError(CHeadlessHost& host, CProgressLine* progress = nullptr,
+                              const CString* rowFile = nullptr);
+// Whether the boxes that ask (any but an OK box) are printed; not in a quiet
+// run whose questions --yes answers. On until set.
+void ShowQuestions(bool shown);
 
 // The failures the host has shown so far: the boxes with an OK button
 // alone. A question answered Yes lets the work go on; what a No stops shows

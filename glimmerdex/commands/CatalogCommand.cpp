@@ -1,6 +1,7 @@
 #include "glimmerdex/commands/CatalogCommand.h"
 
 #include "glimmerdex/engine/CatalogSettings.h"
+#include "glimmerdex/engine/DateTakenOrder.h"
 #include "glimmerdex/commands/MakeCatalogSheet.h"
 #include "glimmerdex/commands/ProgressRun.h"
 #include "glimmerdex/commands/RunReport.h"
@@ -54,10 +55,19 @@ void CCatalogCommand::Run(CWnd* parent, CImageFileSource* list) {
     // writes.
     html.removeStale = true;
     html.jobs = DesktopRunOptions(m_jobs).jobs;
+    // The order is settled before the rows are named; the list itself keeps
+    // its order (the list's own command sorts it by date).
+    std::vector<int> rows;
+    if (m_settings->sortOrder == 1) {
+      rows = RowsByDateTaken(*list);
+    } else {
+      for (int row = 0; row < list->GetEntryCount(); ++row) rows.push_back(row);
+    }
+    COrderedImageFiles ordered(*list, std::move(rows));
     started = true;
-    MakeThumbnailsWithProgress(maker, *list, m_jobs, &written);
+    MakeThumbnailsWithProgress(maker, ordered, m_jobs, &written);
     started = false;
-    html.Make(list, &maker.Names());
+    html.Make(&ordered, &maker.Names());
     if (!html.FirstPagePath().IsEmpty()) ReportCatalogDone(html.FirstPagePath());
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK);

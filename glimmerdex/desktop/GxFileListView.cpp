@@ -5,6 +5,7 @@
 
 #include "glimmerdex/commands/BatchCommands.h"
 #include "glimmerdex/commands/CatalogCommand.h"
+#include "glimmerdex/engine/DateTakenOrder.h"
 #include "glimmerdex/engine/FolderScan.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/SavedFileList.h"
@@ -103,6 +104,7 @@ CGxFileListView::CGxFileListView() {
   MapCommand(GxId::kBatchReduce, &CGxFileListView::OnBatchReduce);
   MapCommand(GxId::kSaveList, &CGxFileListView::OnSaveList);
   MapCommand(GxId::kOpenList, &CGxFileListView::OnOpenList);
+  MapCommand(GxId::kSortByDateTaken, &CGxFileListView::OnSortByDateTaken);
 
   MapUpdateUI(GxId::kAddFiles, &CGxFileListView::OnUpdateAlways);
   MapUpdateUI(GxId::kAddFolder, &CGxFileListView::OnUpdateAlways);
@@ -114,6 +116,7 @@ CGxFileListView::CGxFileListView() {
   MapUpdateUI(GxId::kBatchReduce, &CGxFileListView::OnUpdateNotEmpty);
   MapUpdateUI(GxId::kSaveList, &CGxFileListView::OnUpdateNotEmpty);
   MapUpdateUI(GxId::kOpenList, &CGxFileListView::OnUpdateAlways);
+  MapUpdateUI(GxId::kSortByDateTaken, &CGxFileListView::OnUpdateNotEmpty);
   MapUpdateUI(GxId::kMoveUp, &CGxFileListView::OnUpdateMoveUp);
   MapUpdateUI(GxId::kMoveDown, &CGxFileListView::OnUpdateMoveDown);
 
@@ -387,6 +390,27 @@ void CGxFileListView::SortByColumn(int column) {
   state = state == SortedAscending ? SortedDescending : SortedAscending;
   const LPARAM sortData = (static_cast<LPARAM>(column) << 1) | (state == SortedDescending ? 1 : 0);
   GetListCtrl().SortItems(CompareRows, sortData);
+  m_changed = true;
+}
+
+void CGxFileListView::SortByDateTaken() {
+  // The rows' order, then the rows put in it: the list control sorts by
+  // its items' data, which is each row's entry.
+  const std::vector<int> rows = RowsByDateTaken(*this);
+  std::vector<std::pair<LPARAM, LPARAM>> ranks;
+  for (size_t i = 0; i < rows.size(); ++i) ranks.emplace_back(reinterpret_cast<LPARAM>(GetEntry(rows[i])), i);
+  std::sort(ranks.begin(), ranks.end());
+  GetListCtrl().SortItems(
+      [](LPARAM a, LPARAM b, LPARAM data) {
+        const auto& table = *reinterpret_cast<const std::vector<std::pair<LPARAM, LPARAM>>*>(data);
+        auto rank = [&](LPARAM entry) {
+          return std::lower_bound(table.begin(), table.end(), std::make_pair(entry, LPARAM{0}))->second;
+        };
+        const LPARAM ra = rank(a), rb = rank(b);
+        return ra < rb ? -1 : (ra > rb ? 1 : 0);
+      },
+      reinterpret_cast<LPARAM>(&ranks));
+  ResetSortStates();
   m_changed = true;
 }
 

@@ -98,7 +98,7 @@ class CRunBoxHost : public CUiHost {
   int RunApplication(CWinApp& app) override { return m_shown.RunApplication(app); }
   void QuitApplication(int exitCode) override { m_shown.QuitApplication(exitCode); }
   void RequestIdle() override { m_shown.RequestIdle(); }
-  void ServeThreadWindows(CUiThreadQueue& queue, bool force) override { m_shown.ServeThreadWindows(queue, force); }
+  void ServeThreadWindows(CUiQueue& queue, bool force) override { m_shown.ServeThreadWindows(queue, force); }
   bool ChooseFiles(CFileDialog& dialog, const FileChooserRequest& request, FileChooserResult& result) override {
     return m_shown.ChooseFiles(dialog, request, result);
   }

@@ -26,7 +26,6 @@
 
 #include "platform/files/NativeName.h"
 #include "platform/qt/QtHostImpl.h"
-#include "platform/qt/QtThreadWindows.h"
 #include "platform/qt/QtSupport.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/UiHost.h"
@@ -142,7 +141,7 @@ class CLayerFileDialog : public QFileDialog {
 }  // namespace
 
 bool CQtHost::ChooseFiles(CFileDialog& dialog, const FileChooserRequest& request, FileChooserResult& result) {
-  if (CQtThreadWindows::OffGuiThread()) return false;
+  if (QtSupport::OffGuiThread()) return false;
   CLayerFileDialog chooser(dialog, m_impl->Widget(dialog.GetSafeHwnd()));
   chooser.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   if (request.open) {
@@ -295,7 +294,7 @@ class CFolderChooser : public QDialog {
 }  // namespace
 
 bool CQtHost::ChooseFolder(const FolderChooserRequest& request, CString& folder) {
-  if (CQtThreadWindows::OffGuiThread()) return false;
+  if (QtSupport::OffGuiThread()) return false;
   CFolderChooser chooser(request);
   if (chooser.exec() != QDialog::Accepted) return false;
   const std::vector<CString> chosen = ToLayerPaths({chooser.Chosen()});
@@ -305,7 +304,7 @@ bool CQtHost::ChooseFolder(const FolderChooserRequest& request, CString& folder)
 }
 
 bool CQtHost::ChooseColour(COLORREF& colour) {
-  if (CQtThreadWindows::OffGuiThread()) return false;
+  if (QtSupport::OffGuiThread()) return false;
   const QColor chosen = QColorDialog::getColor(QtSupport::ToQColor(colour));
   if (!chosen.isValid()) return false;
   colour = RGB(static_cast<BYTE>(chosen.red()), static_cast<BYTE>(chosen.green()), static_cast<BYTE>(chosen.blue()));

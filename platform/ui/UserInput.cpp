@@ -6,7 +6,7 @@
 #include "platform/ui/Frame.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/MessageLoop.h"
-#include "platform/ui/ThreadQueue.h"
+#include "platform/ui/UiQueue.h"
 #include "platform/ui/UiCore.h"
 
 namespace {
@@ -15,9 +15,9 @@ namespace {
 // window of another thread and input is on its way there.
 template <class F>
 bool Routed(WndNode* node, F input) {
-  const std::shared_ptr<CUiThreadQueue> owner = UiCore::OwnerQueue(node);
+  const std::shared_ptr<CUiQueue> owner = UiCore::OwnerQueue(node);
   if (!owner || owner->IsCurrent()) return false;
-  owner->PostTask([node, input] {
+  owner->Side()->PostTask([node, input] {
     if (UiCore::IsLive(node)) input();
   });
   return true;

@@ -185,8 +185,8 @@ TEST_F(CliNamesTest, ReduceAndConvertKeepEveryName) {
     std::vector<std::string> args;
     const char* extension;
   } runs[] = {
-      {{"reduce", "--yes", "--quiet"}, ".jpeg"},
-      {{"convert", "--yes", "--quiet", "--format", "bmp"}, ".bmp"},
+      {{"reduce", "--yes"}, ".jpeg"},
+      {{"convert", "--yes", "--format", "bmp"}, ".bmp"},
   };
   for (const auto& r : runs) {
     SCOPED_TRACE(r.args[0]);

@@ -39,10 +39,27 @@ std::string ReadFileText(const std::string& path) {
 }
 
 namespace {
-// Runs program; once ready() is true (asked every millisecond), sends it
-// signal.
+// The test's environment with the changes ("NAME=VALUE" sets, "NAME"
+// unsets; of two changes of one name the later wins).
+std::vector<std::string> ChangedEnvironment(const std::vector<std::string>& changes) {
+  auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  std::map<std::string, std::string> last;  // name -> change
+  for (const std::string& change : changes) last[nameOf(change)] = change;
+  std::vector<std::string> result;
+  for (char** entry = environ; *entry; ++entry) {
+    if (last.count(nameOf(*entry)) == 0) result.push_back(*entry);
+  }
+  for (const auto& [name, change] : last) {
+    if (change.find('=') != std::string::npos) result.push_back(change);
+  }
+  return result;
+}
+
+// Runs program with the changes to the environment; once ready() is true
+// (asked every millisecond), sends it signal.
 CliResult RunWatched(const std::string& program, const std::vector<std::string>& args, const std::string& scratch,
-                     int seconds, int signal, const std::function<bool()>& ready) {
+                     int seconds, int signal, const std::function<bool()>& ready,
+                     const std::vector<std::string>& environment) {
   const std::string out = scratch + "/cli.out";
   const std::string err = scratch + "/cli.err";
   posix_spawn_file_actions_t actions;
@@ -55,9 +72,13 @@ CliResult RunWatched(const std::string& program, const std::vector<std::string>&
   std::vector<char*> argv;
   for (std::string& arg : all) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  std::vector<std::string> variables = ChangedEnvironment(environment);
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
   CliResult result;
   pid_t pid = 0;
-  if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
     int status = 0;
     const std::time_t deadline = std::time(nullptr) + seconds;
     bool signalled = false;
@@ -81,20 +102,33 @@ CliResult RunWatched(const std::string& program, const std::vector<std::string>&
   result.err = ReadFileText(err);
   return result;
 }
+
+// The command line with its English texts, unless environment says
+// otherwise.
+std::vector<std::string> CliEnvironment(const std::vector<std::string>& environment) {
+  std::vector<std::string> changes = {"LC_ALL=C.UTF-8", "LANGUAGE"};
+  changes.insert(changes.end(), environment.begin(), environment.end());
+  return changes;
+}
 }  // namespace
 
 CliResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch,
-                     int seconds) {
-  return RunWatched(program, args, scratch, seconds, 0, nullptr);
+                     int seconds, const std::vector<std::string>& environment) {
+  return RunWatched(program, args, scratch, seconds, 0, nullptr, environment);
 }
 
 CliResult RunCliSignalled(const std::vector<std::string>& args, const std::string& scratch, int signal,
                           const std::function<bool()>& ready, int seconds) {
-  return RunWatched(CliPath(), args, scratch, seconds, signal, ready);
+  return RunWatched(CliPath(), args, scratch, seconds, signal, ready, CliEnvironment({}));
 }
 
 CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch, int seconds) {
-  return RunProgram(CliPath(), args, scratch, seconds);
+  return RunCliWith({}, args, scratch, seconds);
+}
+
+CliResult RunCliWith(const std::vector<std::string>& environment, const std::vector<std::string>& args,
+                     const std::string& scratch, int seconds) {
+  return RunProgram(CliPath(), args, scratch, seconds, CliEnvironment(environment));
 }
 
 std::string FindOnPath(const std::string& name) {

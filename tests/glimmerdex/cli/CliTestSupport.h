@@ -29,6 +29,12 @@ std::string ReadFileText(const std::string& path);
 // questions are answered No unless --yes); scratch holds its output. A run
 // that takes longer than seconds is killed and reported as timed out.
 CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch, int seconds = 300);
+// Runs the program as RunCli does with changes to the environment:
+// "NAME=VALUE" sets a variable, "NAME" unsets it. RunCli itself runs it
+// with the messages of the C locale (English), whatever the test's own
+// locale is.
+CliResult RunCliWith(const std::vector<std::string>& environment, const std::vector<std::string>& args,
+                     const std::string& scratch, int seconds = 300);
 // Runs the program as RunCli does, and sends it signal once ready() is
 // true (asked every millisecond while it runs).
 CliResult RunCliSignalled(const std::vector<std::string>& args, const std::string& scratch, int signal,
@@ -38,7 +44,7 @@ std::vector<std::string> Lines(const std::string& text);
 // Runs another program the same way (found on PATH when program has no
 // slash); status -1 when it could not be started or was killed.
 CliResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch,
-                     int seconds = 300);
+                     int seconds = 300, const std::vector<std::string>& environment = {});
 // The full path of an executable found on PATH, or "".
 std::string FindOnPath(const std::string& name);
 // Every file of a folder with its bytes, as runs compare them

@@ -172,6 +172,9 @@ TEST_F(CliUpdateTest, EachChangeRemakesWhatItTouches) {
        {"--update"}, none, second, {"p1-2.png"}},
       // Times are compared with what was recorded, never with each other.
       {"a source's time set far ahead of its thumbnail's, before the first run", nullptr, {"--update"}, none, none},
+      // Captions and order change the pages alone.
+      {"the captions and the order", nullptr, {"--update", "--design", "modern", "--caption", "title", "--sort", "date"},
+       none, none},
       {"other settings", nullptr, {"--update", "--quality", "50"}, all, all},
       {"colours by profile turned off", nullptr, {"--update", "--no-colour-profile"}, all, all},
       {"no --update", nullptr, {}, all, all},
@@ -219,7 +222,8 @@ TEST_F(CliUpdateTest, EachChangeRemakesWhatItTouches) {
     EXPECT_EQ(Remade(before, true), c.copies);
     for (const std::string& name : c.numbered) EXPECT_TRUE(fs::exists(m_out + "/" + name)) << name;
     // What was made again is what a full run makes.
-    const bool sameSettings = std::find(c.options.begin(), c.options.end(), "--quality") == c.options.end();
+    const bool sameSettings = std::find(c.options.begin(), c.options.end(), "--quality") == c.options.end() &&
+                              std::find(c.options.begin(), c.options.end(), "--design") == c.options.end();
     if (sameSettings && c.numbered.empty()) {
       EXPECT_TRUE(Output() == full);
     }

@@ -166,6 +166,8 @@ TEST_F(CliUserFilesTest, NoPictureIsLostInAnyOfTheCasesTogether) {
   for (int i = 0; i < 3; ++i) {
     second.push_back(ReadFileText(MakePicture(card2, "DSC" + std::to_string(100 + i) + ".jpg", 50, 30 + i)));
   }
+  // A name a browser would read as a script: linked as the file it is.
+  second.push_back(ReadFileText(MakePicture(card2, "javascript:top.document.title='x'<!--.jpg", 52, 31)));
   Catalog({"-o", save, save, card2}, m_scratch.Path());
 
   EditKeepingSizeAndTime(card2 + "/DSC101.jpg");
@@ -174,6 +176,16 @@ TEST_F(CliUserFilesTest, NoPictureIsLostInAnyOfTheCasesTogether) {
 
   const std::set<std::string> onDisk = BytesOnDisk(m_scratch.Path() + "/S");
   const std::set<std::string> linked = LinkedBytes(save);
+  for (const auto& item : fs::directory_iterator(save)) {
+    if (item.path().extension() != ".html") continue;
+    const std::string page = ReadFileText(item.path().string());
+    for (const char* scheme : {"HREF=\"javascript:", "SRC=\"javascript:", "href=\"javascript:", "src=\"javascript:"}) {
+      EXPECT_EQ(page.find(scheme), std::string::npos) << item.path();
+    }
+    if (page.find("javascript") != std::string::npos) {
+      EXPECT_NE(page.find("\"./javascript:"), std::string::npos) << item.path();
+    }
+  }
   for (const std::vector<std::string>* group : {&pictures, &second}) {
     for (const std::string& picture : *group) {
       EXPECT_EQ(onDisk.count(picture), 1u);

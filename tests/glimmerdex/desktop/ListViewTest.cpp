@@ -17,6 +17,8 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/UserInput.h"
 #include "tests/glimmerdex/desktop/AppFixture.h"
+#include "tests/support/JpegFixture.h"
+#include "tests/support/MetadataFixture.h"
 
 namespace {
 using namespace GxId;
@@ -144,7 +146,9 @@ TEST_F(ListViewTest, EveryAcceptedFormatGetsItsRowTexts) {
   EXPECT_EQ(labels.back(), "All Files (*.*)");
   const std::vector<CString> added(labels.begin() + static_cast<long>(own.size()), labels.end() - 1);
   EXPECT_NE(std::find(added.begin(), added.end(), "GIF (*.gif)"), added.end());
-  EXPECT_NE(std::find(added.begin(), added.end(), "WebP (*.webp)"), added.end());
+  for (const char* label : {"WebP (*.webp)", "HEIF (*.heic,*.heif,*.hif)", "AVIF (*.avif)", "JPEG XL (*.jxl)"}) {
+    EXPECT_NE(std::find(added.begin(), added.end(), label), added.end()) << label;
+  }
   const std::vector<CString>& supported = request.filters[0].patterns;
   EXPECT_EQ(supported[0], "*.bmp");
   for (const PxFormatRow& row : PxFormatRows()) {
@@ -678,5 +682,32 @@ TEST_F(ListViewTest, ListThatCannotBeReadOrWrittenIsSaidAndChangesNothing) {
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_GE(boxes[1].Find("ファイルを開けませんでした。"), 0) << ToUtf8ForTest(boxes[1]);
   EXPECT_EQ(m_view->GetEntryCount(), 5);
+}
+TEST_F(ListViewTest, ViewMenuSortsTheListByDateTakenWithUndatedPicturesLast) {
+  EXPECT_FALSE(Enabled(kSortByDateTaken));
+  const struct {
+    const char* name;
+    const char* date;
+  } photos[] = {{"undated.jpg", nullptr}, {"2024.jpg", "2024:06:01 08:00:00"}, {"b-2019.jpg", "2019:01:01 00:00:00"},
+                {"a-2019.jpg", "2019:01:01 00:00:00"}};
+  for (const auto& p : photos) {
+    PhotoTags tags;
+    if (p.date) tags.exif = {{"Exif.Photo.DateTimeOriginal", p.date}};
+    WriteBytes(m_dir.Path() + "/" + p.name, JpegWithMetadata(tags));
+    ASSERT_TRUE(m_view->AddFile(m_dir.File(p.name), -1));
+  }
+  AddPicture("bitmap.bmp");  // no metadata at all
+  ClickHeading(0);
+  m_view->SetListUnchanged();
+  Select({0});
+
+  ASSERT_TRUE(Enabled(kSortByDateTaken));
+  ASSERT_TRUE(m_host.SendCommand(*m_frame, kSortByDateTaken));
+  EXPECT_EQ(Names(), (std::vector<CString>{"a-2019.jpg", "b-2019.jpg", "2024.jpg", "bitmap.bmp", "undated.jpg"}));
+  // The catalog reads the rows in that order; the headings' sorts start over.
+  EXPECT_EQ(m_view->GetEntry(2)->fileName, CString("2024.jpg"));
+  EXPECT_EQ(SortStates(), (std::vector<int>(4, CGxFileListView::NotSorted)));
+  EXPECT_TRUE(m_view->IsListChanged());
+  EXPECT_EQ(Selected(), std::vector<int>{2});  // the selection moves with its row ("2024.jpg", first by name)
 }
 }  // namespace

@@ -22,6 +22,8 @@
 #include "tests/support/PictTestSupport.h"
 #include "tests/support/RunFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/HeifFixture.h"
+#include "tests/support/JxlFixture.h"
 #include "tests/support/WebpFixture.h"
 
 namespace {
@@ -516,6 +518,31 @@ TEST_F(MakeHtmlTest, WebpBackgroundIsCopied) {
   EXPECT_NE(Page("index1.html").find("BACKGROUND=\"bg.webp\""), std::string::npos);
 }
 
+// HEIC and JPEG XL pictures pass the background and pager checks and are
+// copied like the other formats.
+TEST_F(MakeHtmlTest, HeifAndJpegXlBackgroundsAreCopied) {
+  ScratchDir images;
+  const Bytes heic = EncodeHeif(HeifSpec());
+  const Bytes jxl = EncodeJxl(JxlSpec());
+  WriteBytes(images.Path() + "/bg.heic", heic);
+  WriteBytes(images.Path() + "/next.jxl", jxl);
+  AddNumbered(2);
+  settings.columnsPerPage = 1;
+  settings.rowsPerPage = 1;
+  settings.backgroundImage = images.File("bg.heic");
+  settings.pagerKind = 1;
+  for (CString* image : {&settings.firstLinked, &settings.firstUnlinked, &settings.nextUnlinked, &settings.prevLinked,
+                         &settings.prevUnlinked}) {
+    image->Empty();
+  }
+  settings.nextLinked = images.File("next.jxl");
+  Run();
+  EXPECT_TRUE(host.Boxes().empty());
+  EXPECT_EQ(ReadBytes(dir.Path() + "/bg.heic"), heic);
+  EXPECT_EQ(ReadBytes(dir.Path() + "/next.jxl"), jxl);
+  EXPECT_NE(Page("index1.html").find("BACKGROUND=\"bg.heic\""), std::string::npos);
+}
+
 // The question is asked only when a file of that name is really there.
 TEST_F(MakeHtmlTest, AnotherImageOfTheSameNameIsReplacedOnlyAfterYes) {
   ScratchDir images;
@@ -568,7 +595,7 @@ TEST_F(MakeHtmlTest, BackgroundAndPagerPicturesAreCopiedOnlyWhenTheyArePictures)
     separator = ", ";
   }
   kReadable += " です。";
-  EXPECT_EQ(kReadable.Find("読める形式は BMP, PNG, JPEG, GIF, PNM, PBM, PGM, PPM, TIFF, PCX, WebP"), 0);
+  EXPECT_EQ(kReadable, CString("読める形式は BMP, PNG, JPEG, GIF, PNM, PBM, PGM, PPM, TIFF, PCX, WebP, HEIF, AVIF, JPEG XL です。"));
   struct Case {
     std::string path;
     CString cause;  // empty: the coder's own text, not checked here
@@ -884,6 +911,12 @@ TEST_F(MakeHtmlTest, ModernDesignEscapesNamesAndKeepsOtherHeadTexts) {
   Add("scan (1).pcx", 300, 200, "scan (1)@.jpeg", 60, 40);
   Add("photo.webp", 300, 200, "photo@.jpeg", 60, 40);
   list.GetEntry(list.GetEntryCount() - 1)->format = PictFormatWebp;
+  Add("phone.avif", 300, 200, "phone@.jpeg", 60, 40);
+  list.GetEntry(list.GetEntryCount() - 1)->format = PictFormatAvif;
+  Add("phone.heic", 300, 200, "phone-2@.jpeg", 60, 40);
+  list.GetEntry(list.GetEntryCount() - 1)->format = PictFormatHeif;
+  Add("scan.jxl", 300, 200, "scan@.jpeg", 60, 40);
+  list.GetEntry(list.GetEntryCount() - 1)->format = PictFormatJxl;
   settings.designType = 2;
   settings.textColor = "#102030";
   settings.backgroundImage = CString((dir.Path() + "/bg 'x'.png").c_str());
@@ -913,8 +946,15 @@ TEST_F(MakeHtmlTest, ModernDesignEscapesNamesAndKeepsOtherHeadTexts) {
                         "style=\"width: min(100%, 300px)\" width=\"300\" height=\"200\""),
             std::string::npos);
   EXPECT_EQ(LinkWithId(viewer, "prev"), "a&amp;b &quot;c&quot; %231 %25@.jpeg.html");
-  // Browsers show WebP pictures themselves.
+  // Browsers show WebP and AVIF pictures themselves; HEIC and JPEG XL
+  // are stood in for.
   EXPECT_NE(Page("view/photo@.jpeg.html").find("<a href=\"../photo.webp\"><img src=\"../photo.webp\" width=\"300\""),
+            std::string::npos);
+  EXPECT_NE(Page("view/phone@.jpeg.html").find("<a href=\"../phone.avif\"><img src=\"../phone.avif\" width=\"300\""),
+            std::string::npos);
+  EXPECT_NE(Page("view/phone-2@.jpeg.html").find("<a href=\"../phone.heic\"><img src=\"../phone-2@.jpeg\" class=\"stand-in\""),
+            std::string::npos);
+  EXPECT_NE(Page("view/scan@.jpeg.html").find("<a href=\"../scan.jxl\"><img src=\"../scan@.jpeg\" class=\"stand-in\""),
             std::string::npos);
   EXPECT_NE(viewer.find("url(\"../bg%20%27x%27.png\")"), std::string::npos);
 }

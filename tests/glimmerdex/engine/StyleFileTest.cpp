@@ -219,6 +219,31 @@ TEST_F(StyleFileTest, LaterChoicesAreWrittenOnlyWhenTheyDifferFromTheEarlierBeha
   EXPECT_TRUE(host.Boxes().empty());
 }
 
+// The title captions and the date order came later too: each key is
+// written only away from its default, after the keys of its section.
+TEST_F(StyleFileTest, CaptionAndOrderKeysAreWrittenOnlyWhenChosen) {
+  settings.saveDirectory = "/home/u/Documents/Glimmerdex/";
+  settings.captionSource = 1;
+  settings.sortOrder = 1;
+  std::string expected = CString(kDefaultStyle).Str();
+  auto insertAfterLineOf = [&](const char* key, const char* line) {
+    const size_t at = expected.find(CString(key).Str());
+    ASSERT_NE(at, std::string::npos) << key;
+    expected.insert(expected.find("\r\n", at) + 2, CString(line).Str());
+  };
+  insertAfterLineOf("デザインタイプ=", "キャプション=1\r\n");
+  insertAfterLineOf("HTMLファイルタイトル=", "並び順=1\r\n");
+  EXPECT_EQ(style.FormatText().Str(), expected);
+
+  CatalogSettings loaded;
+  CGxStyleFile reader;
+  reader.SetSettings(&loaded);
+  reader.ReadText(expected.data(), expected.size());
+  EXPECT_EQ(loaded.captionSource, 1);
+  EXPECT_EQ(loaded.sortOrder, 1);
+  EXPECT_TRUE(host.Boxes().empty());
+}
+
 TEST_F(StyleFileTest, SaveReplacesAnEarlierFileAndRefusesAMissingFolder) {
   ScratchDir dir;
   WriteBytes(dir.Path() + "/old.gxs", {'o', 'l', 'd'});

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pixora/coders/PxPictCoderGif.h"
+#include "pixora/coders/PxPictCoderHeif.h"
 #include "pixora/coders/PxPictCoderPcx.h"
 #include "pixora/coders/PxPictCoderPnm.h"
 #include "pixora/coders/PxPictCoderTiff.h"
@@ -30,6 +31,7 @@ TEST(FuzzRegressions, KeptFilesReadOrAreRefused) {
       {"fuzz_pcx", [] { return new CPxPictCoderPcx; }},
       {"fuzz_tiff", [] { return new CPxPictCoderTiff; }},
       {"fuzz_webp", [] { return new CPxPictCoderWebp; }},
+      {"fuzz_heif", [] { return new CPxPictCoderHeif; }},
   };
   for (const auto& [name, makeCoder] : fuzzers) {
     const fs::path dir = RegressionsDir() / name;
