@@ -195,12 +195,14 @@ void WriteEach(int count, int jobs, const std::function<void(int)>& write) {
   jobs = std::min(jobs, count);
   std::vector<std::exception_ptr> failures(static_cast<size_t>(std::max(count, 0)));
   std::atomic<int> next{0};
+  std::atomic<bool> failed{false};
   auto work = [&] {
-    for (int i = next++; i < count; i = next++) {
+    for (int i = next++; i < count && !failed; i = next++) {
       try {
         write(i);
       } catch (...) {
         failures[static_cast<size_t>(i)] = std::current_exception();
+        failed = true;
       }
     }
   };

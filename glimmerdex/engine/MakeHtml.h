@@ -34,8 +34,10 @@ class CCatalogManifest;
 class CMakeThumbnail;
 
 // Runs write(0) ... write(count - 1) on up to jobs threads (below 1: one
-// per core). Every index is run; the first failure in index order is then
-// thrown again (what the others wrote stays).
+// per core), taken in index order. Once one fails no further index is
+// started; the first failure in index order is thrown again once the
+// others under way are done (what they wrote stays). One job thus writes
+// up to the failing index, as a plain loop does.
 void WriteEach(int count, int jobs, const std::function<void(int)>& write);
 struct RunRowNames;
 class CImageFile;

@@ -151,7 +151,7 @@ TEST_F(CliStaleFilesTest, UpdateRemovesWhatTheCatalogNoLongerWritesAndOnlyThat) 
     if (!c.removed.empty()) {
       const CliResult again = RunCli(second, m_scratch.Path());
       EXPECT_EQ(again.status, 0);
-      EXPECT_EQ(Lines(again.out).size(), 1u) << again.out;
+      EXPECT_EQ(Lines(again.out).size(), quiet ? 0u : 1u) << again.out;  // the first page alone
     }
   }
 }
