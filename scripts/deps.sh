@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ clang pkg-config
-  zlib1g-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libwebp-dev liblcms2-dev
+  zlib1g-dev libpng-dev nettle-dev libjpeg62-turbo-dev libtiff-dev libwebp-dev liblcms2-dev
   libheif-dev libjxl-dev
   # Colour-managed renderings the colour tests compare with (jpgicc).
   liblcms2-utils

@@ -6,6 +6,7 @@
 #include <climits>
 #include <memory>
 
+#include "pixora/format/PxColourManagement.h"
 #include "platform/files/File.h"
 
 namespace {
@@ -140,6 +141,14 @@ class PrimaryImage {
     return MakeColourProfile(profile.data(), profile.size());
   }
 
+  // The picture's colours: its ICC profile, else the one its colour codes
+  // describe (AVIF files mostly carry codes alone).
+  PxColourProfile ColourProfile() const {
+    if (PxColourProfile icc = IccProfile()) return icc;
+    const CPxPictCoderHeif::ColourCodes codes = NclxCodes();
+    return ProfileFromColourCodes(codes.primaries, codes.transfer);
+  }
+
   CPxPictCoderHeif::ColourCodes NclxCodes() const {
     CPxPictCoderHeif::ColourCodes codes;
     heif_color_profile_nclx* nclx = nullptr;
@@ -233,8 +242,8 @@ void CPxPictCoderHeif::Decode() {
   const PrimaryImage primary(*m_file, m_format);
   // Refused before libheif decodes a picture that could not be held.
   CPxPict::CheckLayout(primary.Width(), primary.Height(), 24);
-  m_sink->SetColourProfile(primary.IccProfile());
   m_nclxCodes = primary.NclxCodes();
+  m_sink->SetColourProfile(primary.ColourProfile());
   m_exifBlock = primary.ExifBlock();
 
   const std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
@@ -256,7 +265,7 @@ void CPxPictCoderHeif::Decode() {
 void CPxPictCoderHeif::DecodeInfo() {
   const PrimaryImage primary(*m_file, m_format);
   NoteInfoRefusal([&] { CPxPict::CheckLayout(primary.Width(), primary.Height(), 24); });
-  m_infoProfile = primary.IccProfile();
+  m_infoProfile = primary.ColourProfile();
   const int bits = primary.LumaBits();
   if (m_sizeTarget) *m_sizeTarget = CSize(primary.Width(), primary.Height());
   if (m_bitCountTarget) *m_bitCountTarget = bits * (primary.HasAlpha() ? 4 : 3);

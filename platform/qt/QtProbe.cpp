@@ -43,6 +43,7 @@
 
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtSupport.h"
+#include "platform/qt/QtWidgets.h"
 #include "platform/ui/UiHost.h"
 
 // Qt's own first step for a key from the keyboard: the focus may claim it
@@ -331,6 +332,37 @@ std::string Cell(const WndNode* list, int row, int column) {
 std::string Heading(const WndNode* list, int column) {
   QTreeWidget* tree = Tree(list);
   return tree ? Utf8(tree->headerItem()->text(column)) : std::string();
+}
+
+namespace {
+QListWidget* ShownIconGrid(const WndNode* list) {
+  auto* report = dynamic_cast<CReportWidget*>(WidgetOf(list));
+  return report && report->iconGrid && report->iconGrid->isVisible() ? report->iconGrid : nullptr;
+}
+}  // namespace
+
+std::vector<std::string> IconTexts(const WndNode* list) {
+  std::vector<std::string> texts;
+  if (QListWidget* grid = ShownIconGrid(list)) {
+    for (int i = 0; i < grid->count(); ++i) texts.push_back(Utf8(grid->item(i)->text()));
+  }
+  return texts;
+}
+
+std::vector<int> SelectedIcons(const WndNode* list) {
+  std::vector<int> rows;
+  if (QListWidget* grid = ShownIconGrid(list)) {
+    for (int i = 0; i < grid->count(); ++i) {
+      if (grid->item(i)->isSelected()) rows.push_back(i);
+    }
+  }
+  return rows;
+}
+
+void ClickIcon(const WndNode* list, int row) {
+  QListWidget* grid = ShownIconGrid(list);
+  if (!grid || row < 0 || row >= grid->count()) return;
+  grid->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
 }
 
 void SelectRow(const WndNode* list, int row) {

@@ -69,6 +69,11 @@ PX_DLL_EXPORT std::string Heading(const WndNode* list, int column);
 PX_DLL_EXPORT void SelectRow(const WndNode* list, int row);
 // Whether the report view shows its horizontal scroll bar.
 PX_DLL_EXPORT bool ShowsHorizontalScrollBar(const WndNode* list);
+// A list in icon form: the texts of the cells its grid shows (none while
+// the grid is hidden), the selected cells, and a cell the user clicks.
+PX_DLL_EXPORT std::vector<std::string> IconTexts(const WndNode* list);
+PX_DLL_EXPORT std::vector<int> SelectedIcons(const WndNode* list);
+PX_DLL_EXPORT void ClickIcon(const WndNode* list, int row);
 // Tab strips.
 PX_DLL_EXPORT int TabCount(const WndNode* tabs);
 PX_DLL_EXPORT int CurrentTab(const WndNode* tabs);

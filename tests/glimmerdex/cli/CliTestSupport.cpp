@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "pixora/image/PxImage.h"
@@ -223,3 +224,58 @@ std::vector<std::string> CliTest::MakeSources(const std::string& folder, int cou
   return paths;
 }
 
+Reached BrowseCatalog(const std::string& chromium, const std::string& firstPage, const std::string& scratch) {
+  const std::string probe = scratch + "/probe.html";
+  std::ofstream(probe) << "<!DOCTYPE html><html><body><pre id=\"result\">pending</pre><script>\n"
+                       << "const first = " << "\"file://" << firstPage << "\";\n"
+                       << R"(
+function get(url, type) {
+  return new Promise(function (resolve) {
+    const request = new XMLHttpRequest();
+    request.responseType = type;
+    request.onload = function () { resolve(request.response); };
+    request.onerror = function () { resolve(null); };
+    request.open("GET", url);
+    request.send();
+  });
+}
+async function main() {
+  const out = [];
+  const seen = new Set();
+  const queue = [first];
+  while (queue.length) {
+    const url = queue.shift().split("#")[0];
+    if (seen.has(url)) continue;
+    seen.add(url);
+    if (/\.html$/.test(url)) {
+      const page = await get(url, "document");
+      if (!page || !page.body) { out.push("FILE -1 " + url); continue; }
+      out.push("TEXT " + page.body.textContent.replace(/\s+/g, " "));
+      page.querySelectorAll("img[alt]").forEach(function (i) { out.push("TEXT " + i.alt); });
+      page.querySelectorAll("a[href], img[src]").forEach(function (e) { queue.push(e.href || e.src); });
+    } else {
+      const data = await get(url, "arraybuffer");
+      out.push("FILE " + (data ? data.byteLength : -1) + " " + url);
+    }
+  }
+  document.getElementById("result").textContent = "[[" + out.join("\n") + "]]";
+}
+main();
+</script></body></html>
+)";
+  const CliResult run = RunChromium(chromium, {"--virtual-time-budget=60000", "--dump-dom"}, probe, scratch);
+  EXPECT_EQ(run.status, 0) << run.err;
+  Reached reached;
+  const size_t start = run.out.find("[[");
+  const size_t end = run.out.find("]]");
+  EXPECT_NE(start, std::string::npos) << run.out;
+  if (start == std::string::npos || end == std::string::npos) return reached;
+  for (const std::string& line : Lines(run.out.substr(start + 2, end - start - 2))) {
+    if (line.rfind("TEXT ", 0) == 0) reached.text += line.substr(5) + "\n";
+    std::smatch match;
+    if (std::regex_match(line, match, std::regex("FILE (-?\\d+) file://(.*)"))) {
+      reached.files[PercentDecode(match[2].str())] = std::stoll(match[1].str());
+    }
+  }
+  return reached;
+}

@@ -60,6 +60,19 @@ std::string Chromium();
 CliResult RunChromium(const std::string& chromium, const std::vector<std::string>& args, const std::string& page,
                       const std::string& scratch, int seconds = 120);
 
+// What a browser reached from the catalog's pages: each file fetched, by
+// its path, with the bytes it got; the text and the alternative texts of
+// the pages themselves.
+struct Reached {
+  std::map<std::string, long long> files;  // native path -> bytes fetched (-1: not reached)
+  std::string text;
+};
+
+// Opens every page of a catalog from the disk in chromium, follows every
+// link and picture of every page it meets (viewer pages, the pager), and
+// fetches each file as the browser asks for it.
+Reached BrowseCatalog(const std::string& chromium, const std::string& firstPage, const std::string& scratch);
+
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override;

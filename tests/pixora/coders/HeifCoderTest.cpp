@@ -11,6 +11,7 @@
 
 #include "pixora/coders/PxPictCoderHeif.h"
 #include "pixora/coders/PxStoredOrientation.h"
+#include "pixora/format/PxColourManagement.h"
 #include "pixora/format/PxOrientation.h"
 #include "pixora/image/PxImage.h"
 #include "platform/headless/HeadlessHost.h"
@@ -222,9 +223,46 @@ TEST(HeifCoder, ProfileColourCodesAndExifBlockAreKept) {
   Read coded;
   ReadHeif(WriteFixture(dir, "coded.avif", EncodeHeif(avif)), coded, PictFormatAvif);
   ASSERT_EQ(coded.thrown, CString());
-  EXPECT_TRUE(coded.icc.empty());
   EXPECT_EQ(coded.codes.primaries, 12);
   EXPECT_EQ(coded.codes.transfer, 13);
+  // The codes stand for the profile they describe, on both roads; sRGB's
+  // codes (libheif's own default) for none.
+  const PxColourProfile described = MakeColourProfile(coded.icc.data(), coded.icc.size());
+  EXPECT_EQ(DescribeColourProfile(described).name, "Display P3");
+  EXPECT_TRUE(ProfileNeedsConversion(described));
+  CPxPictCoderHeif codedHeader(PictFormatAvif);
+  codedHeader.ReadInfo(WriteFixture(dir, "coded.avif", EncodeHeif(avif)), &bitCount, &size);
+  EXPECT_EQ(DescribeColourProfile(codedHeader.GetInfoColourProfile()).name, "Display P3");
+  avif.nclxPrimaries = 1;
+  Read srgbCoded;
+  ReadHeif(WriteFixture(dir, "srgb.avif", EncodeHeif(avif)), srgbCoded, PictFormatAvif);
+  ASSERT_EQ(srgbCoded.thrown, CString());
+  EXPECT_EQ(srgbCoded.codes.primaries, 1);
+  EXPECT_TRUE(srgbCoded.icc.empty());
+}
+
+// The colour codes H.273 gives that a profile is built for, and those left
+// as stored (sRGB itself, DCI's white point, the HDR transfers).
+TEST(ColourCodes, ProfilesAreBuiltForTheSpacesTheyName) {
+  const struct {
+    int primaries;
+    int transfer;
+    const char* name;  // nullptr: no profile
+  } cases[] = {
+      {12, 13, "Display P3"}, {9, 14, "ITU-R BT.2020"}, {9, 1, "ITU-R BT.2020"}, {1, 1, "ITU-R BT.709"},
+      {1, 13, nullptr},       {2, 2, nullptr},          {11, 13, nullptr},       {9, 16, nullptr},
+      {9, 18, nullptr},
+  };
+  for (const auto& c : cases) {
+    const PxColourProfile profile = ProfileFromColourCodes(c.primaries, c.transfer);
+    if (!c.name) {
+      EXPECT_FALSE(profile) << c.primaries << " " << c.transfer;
+      continue;
+    }
+    ASSERT_TRUE(profile) << c.primaries << " " << c.transfer;
+    EXPECT_EQ(DescribeColourProfile(profile).name, c.name) << c.primaries << " " << c.transfer;
+    EXPECT_TRUE(ProfileNeedsConversion(profile));
+  }
 }
 
 // Replaces the width and height of every ispe box.
