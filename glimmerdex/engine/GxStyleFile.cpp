@@ -439,7 +439,7 @@ void CGxStyleFile::SaveTo(const CString& path) {
   const CString text = FormatText();
   try {
     CReplaceFile replace(path);
-    CFile out(replace.TempPath(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+    CFile out(replace, CFile::modeWrite | CFile::typeBinary);
     // The edit control's CR LF line breaks are kept as LF from now on.
     m_settings->headText.Remove('\r');
     out.Write(text.GetString(), static_cast<UINT>(text.GetLength()));

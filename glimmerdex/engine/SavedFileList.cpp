@@ -51,7 +51,7 @@ void Save(const CString& path, const std::vector<CString>& paths) {
   }
   try {
     CReplaceFile replace(path);
-    CFile out(replace.TempPath(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+    CFile out(replace, CFile::modeWrite | CFile::typeBinary);
     out.Write(text.data(), static_cast<UINT>(text.size()));
     out.Close();
     replace.Commit();

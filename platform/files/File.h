@@ -7,6 +7,8 @@
 
 #include "platform/files/FileException.h"
 
+class CReplaceFile;
+
 class PX_DLL_EXPORT CFile {
  public:
   enum OpenFlags : UINT {
@@ -29,12 +31,19 @@ class PX_DLL_EXPORT CFile {
   CFile() = default;
   // Opens at once; throws CFileException on failure.
   CFile(const CString& fileName, UINT openFlags);
+  // Opens the temporary file of replace for writing, through the
+  // descriptor it was created with (the file stays locked by replace);
+  // throws CFileException on failure. Close it before the Commit.
+  CFile(const CReplaceFile& replace, UINT openFlags);
   CFile(const CFile&) = delete;
   CFile& operator=(const CFile&) = delete;
   virtual ~CFile();
 
   // False on failure, with the reason in *error when given.
   virtual BOOL Open(const CString& fileName, UINT openFlags, CFileException* error = nullptr);
+  // The same for the temporary file of replace (typeText, typeBinary and
+  // the write modes of openFlags count).
+  BOOL OpenTemporary(const CReplaceFile& replace, UINT openFlags, CFileException* error = nullptr);
   // Reads up to count bytes; fewer only at the end of the file.
   virtual UINT Read(void* buffer, UINT count);
   // Writes all count bytes or throws (diskFull, hardIO, ...).
