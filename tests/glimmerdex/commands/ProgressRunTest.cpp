@@ -226,8 +226,8 @@ TEST_F(ProgressRunTest, EveryWorkerCountWritesTheFilesAndShowsTheBoxesOfOne) {
 }
 
 // The text line and the bar count the rows finished; Cancel, pressed once
-// the count reaches five, ends the run with its one box, the rows finished being
-// the first ones.
+// the count reaches five, ends the run with its one box and keeps every row
+// finished by then.
 TEST_F(ProgressRunTest, ProgressFollowsTheListAndCancelStopsTheWorkers) {
   const std::string src = Folder("src");
   const std::string out = Folder("out");
@@ -266,9 +266,12 @@ TEST_F(ProgressRunTest, ProgressFollowsTheListAndCancelStopsTheWorkers) {
   EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
   ASSERT_EQ(m_checked.Boxes().size(), 1u);
   EXPECT_EQ(m_checked.Boxes()[0].text, kCancelled);
-  int finished = 0;
-  while (finished < entries.GetEntryCount() && entries.GetEntry(finished)->thumbnail) ++finished;
-  EXPECT_GE(finished, 4);
+  // The text counted the rows finished when Cancel came (one less than it
+  // showed); the workers finish rows out of order, so those need not be
+  // the first rows, but every one of them is kept.
+  int made = 0;
+  for (int row = 0; row < entries.GetEntryCount(); ++row) made += entries.GetEntry(row)->thumbnail ? 1 : 0;
+  EXPECT_GE(made, cancelledAt - 1);
   // The files there are the rows' that have their thumbnail: the finished
   // ones and those the workers wrote ahead, kept; nothing half written.
   std::vector<std::string> written;
