@@ -14,7 +14,6 @@
 #include "platform/files/File.h"
 #include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
-#include "platform/files/ReplaceFile.h"
 
 namespace {
 const char kHeader[] = "Glimmerdex Catalog Files";
@@ -374,11 +373,7 @@ void CCatalogManifest::Write() const { WriteText(Text()); }
 void CCatalogManifest::WriteText(const std::string& text) const {
   const CString path = m_folder + m_fileName;
   try {
-    CReplaceFile replace(path);
-    CFile out(replace, CFile::modeWrite | CFile::typeBinary);
-    out.Write(text.data(), static_cast<UINT>(text.size()));
-    out.Close();
-    replace.Commit();
+    ReplaceFileContents(path, text.data(), text.size());
   } catch (const CFileException&) {
     throw path + kCannotCreate;
   }

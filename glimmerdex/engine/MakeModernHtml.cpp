@@ -15,7 +15,6 @@
 #include "platform/base/Path.h"
 #include "platform/files/File.h"
 #include "platform/files/FileException.h"
-#include "platform/files/ReplaceFile.h"
 
 const char CModernPages::kViewerFolder[] = "view";
 
@@ -123,12 +122,8 @@ CString WithoutCharsetDeclarations(const CString& text) {
 
 void WriteUtf8File(const CString& path, const CString& text) {
   try {
-    CReplaceFile replace(path);
-    CFile out(replace, CFile::modeWrite | CFile::typeBinary);
     const std::string bytes = Utf8Text(text);
-    out.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    out.Close();
-    replace.Commit();
+    ReplaceFileContents(path, bytes.data(), bytes.size());
   } catch (const CFileException&) {
     throw path + kCannotCreate;
   }

@@ -176,3 +176,11 @@ void CStdioFile::WriteString(const char* text) {
   }
   Write(out.data(), static_cast<UINT>(out.size()));
 }
+
+void ReplaceFileContents(const CString& target, const void* data, size_t size) {
+  CReplaceFile replace(target);
+  CFile out(replace, CFile::modeWrite | CFile::typeBinary);
+  out.Write(data, static_cast<UINT>(size));
+  out.Close();
+  replace.Commit();
+}

@@ -75,6 +75,11 @@ class PX_DLL_EXPORT CFile {
   bool m_textMode = false;
 };
 
+// Writes size bytes of data as the whole of target, replacing an earlier
+// file only once they are all written (CReplaceFile); throws
+// CFileException and leaves the earlier file as it was.
+PX_DLL_EXPORT void ReplaceFileContents(const CString& target, const void* data, size_t size);
+
 // A CFile with line-oriented text access. In text mode lines end in CR LF on
 // disk, as the system's text files do; ReadString drops the CR.
 class PX_DLL_EXPORT CStdioFile : public CFile {
