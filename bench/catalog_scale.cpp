@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/BenchProcess.h"
+#include "bench/DecodeFloor.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -100,28 +101,6 @@ class CSmallPictures {
   std::vector<std::string> m_paths;
 };
 
-bool Decode(const std::string& path, std::vector<unsigned char>& row) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  jpeg_decompress_struct info{};
-  jpeg_error_mgr error{};
-  info.err = jpeg_std_error(&error);
-  jpeg_create_decompress(&info);
-  jpeg_stdio_src(&info, file);
-  jpeg_read_header(&info, TRUE);
-  jpeg_start_decompress(&info);
-  row.resize(static_cast<size_t>(info.output_width) * static_cast<size_t>(info.output_components));
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW pointer = row.data();
-    jpeg_read_scanlines(&info, &pointer, 1);
-  }
-  benchmark::DoNotOptimize(row.data());
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  std::fclose(file);
-  return true;
-}
-
 // Writes bytes to path through a temporary file: created, written (into
 // the created descriptor, or reopened with a truncation first), renamed.
 void AtomicWrite(const std::string& path, const std::vector<unsigned char>& bytes, bool reopen) {
@@ -167,7 +146,7 @@ void BM_SmallPictures(benchmark::State& state) {
   const std::vector<unsigned char> thumbnail = SmallJpeg(1);
   for (auto _ : state) {
     double start = BenchNow();
-    for (const std::string& path : pictures.Paths()) Decode(path, row);
+    for (const std::string& path : pictures.Paths()) DecodeOnly(path, row);
     decode += BenchNow() - start;
     for (const bool reopen : {false, true}) {
       fs::remove_all(pictures.Scratch());
@@ -175,7 +154,7 @@ void BM_SmallPictures(benchmark::State& state) {
       start = BenchNow();
       int i = 0;
       for (const std::string& path : pictures.Paths()) {
-        Decode(path, row);
+        DecodeOnly(path, row);
         AtomicWrite(pictures.Scratch() + "/t" + std::to_string(i++) + ".jpeg", thumbnail, reopen);
       }
       (reopen ? writeReopen : writeOne) += BenchNow() - start;
