@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "glimmerdex/common/GxResource.h"
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/desktop/GxFileListView.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ThumbnailIcons.h"
@@ -63,7 +64,8 @@ void CGxFileListView::RequestIcon(int row) {
   if (!entry || list.GetItemIcon(row) || m_iconTickets.count(entry)) return;
   if (!m_iconMaker) {
     m_iconMaker =
-        std::make_unique<CThumbnailIconMaker>(CThumbnailCache(DefaultThumbnailCacheFolder()), IconWorkerCount());
+        std::make_unique<CThumbnailIconMaker>(CThumbnailCache(DefaultThumbnailCacheFolder()), IconWorkerCount(),
+                                              LibraryBoxes());
   }
   const std::uint64_t ticket = m_nextIconTicket++;
   m_iconTickets[entry] = ticket;

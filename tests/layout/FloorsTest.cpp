@@ -35,6 +35,18 @@ const std::vector<Library> kLibraries = {
 // under both front ends, and common is what every floor uses.
 const std::vector<std::string> kFoldersWithoutDialogs = {"glimmerdex/engine", "glimmerdex/common"};
 
+// Folders that include no window header: the engine's messages are values
+// its callers show, never boxes or windows of its own.
+const std::vector<std::string> kFoldersWithoutWindows = {"glimmerdex/engine"};
+
+bool IsWindowHeader(const std::string& header) {
+  return header.starts_with("platform/ui/") || header.starts_with("platform/qt/");
+}
+
+bool IsIn(const std::vector<std::string>& folders, const std::string& folder) {
+  return std::find(folders.begin(), folders.end(), folder) != folders.end();
+}
+
 struct KnownException {
   const char* file;
   const char* header;
@@ -87,10 +99,8 @@ std::string Fault(const std::string& file, const std::string& header) {
     if (from.floor == to.floor && from.folder != to.folder) return "a folder beside its own";
   }
   const std::string folder = fs::path(file).parent_path().string();
-  if (std::find(kFoldersWithoutDialogs.begin(), kFoldersWithoutDialogs.end(), folder) != kFoldersWithoutDialogs.end() &&
-      IsDialogHeader(header)) {
-    return "a dialog";
-  }
+  if (IsIn(kFoldersWithoutDialogs, folder) && IsDialogHeader(header)) return "a dialog";
+  if (IsIn(kFoldersWithoutWindows, folder) && IsWindowHeader(header)) return "a window header";
   return "";
 }
 
@@ -138,7 +148,9 @@ TEST(Floors, EveryKindOfFaultIsFoundAndNothingElse) {
   WriteSource(top, "pixora/zoom/Z.cpp", {"pixora/format/PxPictEffectFormat.h", "<vector>"});
   WriteSource(top, "utilora/U.h", {"platform/base/CString.h", "pixora/core/PxPict.h"});
   WriteSource(top, "glimmerdex/cli/C.cpp", {"glimmerdex/desktop/GxApp.h", "glimmerdex/commands/BatchDlg.h"});
-  WriteSource(top, "glimmerdex/engine/E.cpp", {"utilora/PxDirDlg.h", "platform/ui/MessageBox.h", "glimmerdex/x/Y.h"});
+  WriteSource(top, "glimmerdex/engine/E.cpp",
+              {"utilora/PxDirDlg.h", "platform/ui/MessageBox.h", "glimmerdex/x/Y.h", "platform/qt/QtHost.h",
+               "platform/files/FileSystem.h"});
   WriteSource(top, "glimmerdex/common/P.h", {"platform/ui/Dialog.h", "glimmerdex/engine/ImageFile.h"});
   WriteSource(top, "glimmerdex/main.cpp", {"glimmerdex/desktop/GxApp.h", "platform/qt/QtHost.h"});
   WriteSource(top, "platform/qt/Q.cpp", {"platform/headless/HeadlessHost.h", "platform/ui/Wnd.h"});
@@ -150,6 +162,8 @@ TEST(Floors, EveryKindOfFaultIsFoundAndNothingElse) {
       "glimmerdex/common/P.h -> glimmerdex/engine/ImageFile.h: a floor above its own",
       "glimmerdex/common/P.h -> platform/ui/Dialog.h: a dialog",
       "glimmerdex/engine/E.cpp -> glimmerdex/x/Y.h: the folder of glimmerdex/x/Y.h has no floor",
+      "glimmerdex/engine/E.cpp -> platform/qt/QtHost.h: a window header",
+      "glimmerdex/engine/E.cpp -> platform/ui/MessageBox.h: a window header",
       "glimmerdex/engine/E.cpp -> utilora/PxDirDlg.h: a dialog",
       "pixora/effects/A.cpp -> pixora/image/PxImage.h: a floor above its own",
       "pixora/extras/X.cpp: in a folder that has no floor",

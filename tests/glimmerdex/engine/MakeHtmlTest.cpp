@@ -1,3 +1,4 @@
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/engine/MakeHtml.h"
 
 #include <sys/stat.h>
@@ -74,7 +75,7 @@ class MakeHtmlTest : public ::testing::Test {
   }
   // Returns the pictures that were asked for but left out.
   int Run() {
-    CMakeHtml html;
+    CMakeHtml html(BoxMessages());
     html.Prepare(&settings);
     html.Make(&list);
     return html.FailedCopies();
@@ -681,7 +682,7 @@ TEST_F(MakeHtmlTest, PicturesOfThePagesNeverReplaceAFileOfTheRun) {
       {CString(save.c_str()) + "back@.jpeg", CString(save.c_str()) + "back.png"},
       {CString(save.c_str()) + "b@.jpeg", CString(save.c_str()) + "b.png"},
   };
-  CMakeHtml html;
+  CMakeHtml html(BoxMessages());
   html.Prepare(&settings);
   html.Make(&list, &names);
   EXPECT_TRUE(host.Boxes().empty()) << ToUtf8ForTest(host.Boxes()[0].text);
@@ -757,7 +758,7 @@ TEST_F(MakeHtmlTest, PrepareFixesThePageBaseName) {
   };
   for (const auto& c : cases) {
     settings.htmlFileTitle = c.given;
-    CMakeHtml html;
+    CMakeHtml html(BoxMessages());
     html.Prepare(&settings);
     EXPECT_EQ(settings.htmlFileTitle, CString(c.kept)) << c.given;
   }
@@ -769,7 +770,7 @@ TEST_F(MakeHtmlTest, PrepareFixesThePageBaseName) {
 
 TEST_F(MakeHtmlTest, PrepareAddsTheTrailingSeparatorInTheRecord) {
   settings.saveDirectory = CString(dir.Path().c_str());
-  CMakeHtml html;
+  CMakeHtml html(BoxMessages());
   html.Prepare(&settings);
   EXPECT_EQ(settings.saveDirectory, CString(dir.Path().c_str()) + "/");
   html.Prepare(&settings);
@@ -802,7 +803,7 @@ TEST_F(MakeHtmlTest, PrepareRefusesBeforeAnythingIsMadeOrAsked) {
     settings.rowsPerPage = c.rows;
     settings.htmlFileTitle = c.pageName;
     settings.addedText = c.addedText;
-    CMakeHtml html;
+    CMakeHtml html(BoxMessages());
     try {
       html.Prepare(&settings);
       ADD_FAILURE() << c.what << ": no refusal";
@@ -817,7 +818,7 @@ TEST_F(MakeHtmlTest, PrepareRefusesBeforeAnythingIsMadeOrAsked) {
 TEST_F(MakeHtmlTest, PrepareAsksToCreateAMissingFolder) {
   const CString missing = CString(dir.Path().c_str()) + "/new";
   settings.saveDirectory = missing;
-  CMakeHtml html;
+  CMakeHtml html(BoxMessages());
   host.QueueAnswer(IDNO);
   try {
     html.Prepare(&settings);
@@ -1026,7 +1027,7 @@ TEST_F(MakeHtmlTest, InEveryDesignEveryLinkIsARelativePathToItsFile) {
     for (const bool copied : {true, false}) {
       SCOPED_TRACE("design " + std::to_string(design) + (copied ? ", copies" : ", no copies"));
       settings.designType = design;
-      CMakeHtml html;
+      CMakeHtml html(BoxMessages());
       html.Prepare(&settings);
       html.Make(&list, copied ? &names : nullptr);
       int pages = 0;
@@ -1101,7 +1102,7 @@ TEST_F(MakeHtmlTest, LinkedFolderInTheSaveFolderIsRefusedAndLinkedFilesAreReplac
     SCOPED_TRACE(target.string());
     fs::remove(save / "view");
     fs::create_directory_symlink(target, save / "view");
-    CMakeHtml html;
+    CMakeHtml html(BoxMessages());
     try {
       html.Prepare(&settings);
       html.Make(&list);

@@ -3,6 +3,7 @@
 // ending the run at the row it was asked for, and workers that wait for
 // the answers to their boxes, asked on the run's thread in list order.
 #include "glimmerdex/engine/ThumbnailRun.h"
+#include "glimmerdex/commands/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -27,18 +28,20 @@
 namespace {
 const char kStopped[] = "縮小画像の作成が中止されました。";
 
-// Records what the run shows; the workers' boxes go on to the host as a
-// front end would show them.
+// Records what the run shows; the rows' messages go on to the host as
+// boxes, as a front end would show them.
 class CRecordingObserver : public CThumbnailRunObserver {
  public:
   void RowStarted(int row, int count, const CString&) override {
     rows.push_back(row);
     EXPECT_GT(count, row);
   }
-  int ShowWorkerBox(const WorkerBox& box) override {
-    ++workerBoxes;
-    return AfxMessageBox(box.text, box.flags);
+  MessageAnswer ShowMessage(const RunMessage& message) override {
+    // A worker that does not wait answers its messages itself.
+    if (message.answer != MessageAnswer::None) ++workerBoxes;
+    return ShowMessageBox(message);
   }
+  const CMessageCapture& LibraryMessages() const override { return LibraryBoxes(); }
   bool StopRequested() override { return stopAtRow >= 0 && !rows.empty() && rows.back() >= stopAtRow; }
   void ShowProgress(int finished, int count, const std::vector<CString>& making) override {
     progress.push_back({finished, count, making});
@@ -152,7 +155,7 @@ TEST_F(ThumbnailRunTest, WorkersAndBudgetsGiveTheFilesAndBoxesOfOneWorker) {
 // Rows that share a file keep the order and the outcome of one worker: a
 // source listed twice, deleted by its first row, and a thumbnail name that
 // is a later row's source. The other rows still go to the workers: their
-// boxes come through the observer, which a run on one thread never calls.
+// messages come answered by them, which a run on one thread never does.
 TEST_F(ThumbnailRunTest, RowsSharingAFileRunInTurnAndTheOthersAtOnce) {
   std::map<std::string, std::vector<unsigned char>> files[2];
   std::vector<CString> boxes[2];
@@ -262,8 +265,8 @@ TEST_F(ThumbnailRunTest, AResultWrittenAheadOfItsTurnIsKeptAfterAStop) {
   class CAheadSteps : public CRunRowSteps {
    public:
     unsigned long long MemoryNeed(const CImageFile&) const override { return 1; }
-    bool Make(CPxImage&, int row, const CImageFile&, const CString& path,
-              const std::function<void()>& betweenSteps) const override {
+    bool Make(CPxImage&, int row, const CImageFile&, const CString& path, const std::function<void()>& betweenSteps,
+              CMessageSink&) const override {
       if (row == 1) {
         WriteBytes(ToUtf8ForTest(path), {'1'});
         written = true;
@@ -276,7 +279,7 @@ TEST_F(ThumbnailRunTest, AResultWrittenAheadOfItsTurnIsKeptAfterAStop) {
       }
       return false;
     }
-    void Finish(int row, CImageFile&, const CString&) override { finished.push_back(row); }
+    void Finish(int row, CImageFile&, const CString&, CMessageSink&) override { finished.push_back(row); }
     void Keep(int row, CImageFile&, const CString&) override { kept.push_back(row); }
 
     mutable std::atomic<bool> written{false};
@@ -354,15 +357,15 @@ class CAskingSteps : public CRunRowSteps {
     if (entry.fileTitle == "p0") std::this_thread::sleep_for(std::chrono::milliseconds(30));
     return 1000;
   }
-  bool Make(CPxImage&, int row, const CImageFile& entry, const CString&,
-            const std::function<void()>& betweenSteps) const override {
+  bool Make(CPxImage&, int row, const CImageFile& entry, const CString&, const std::function<void()>& betweenSteps,
+            CMessageSink&) const override {
     if (row == 1) std::this_thread::sleep_for(std::chrono::milliseconds(30));
     const int answer = AfxMessageBox(entry.fileTitle + "?", MB_YESNO);
     betweenSteps();
     WriteBytes(m_out + "/" + entry.fileTitle.Str(), {static_cast<unsigned char>(answer == IDYES ? 'y' : 'n')});
     return true;
   }
-  void Finish(int, CImageFile&, const CString&) override {}
+  void Finish(int, CImageFile&, const CString&, CMessageSink&) override {}
 
  private:
   std::string m_out;
@@ -373,7 +376,8 @@ class CAskingSteps : public CRunRowSteps {
 class CAskingObserver : public CThumbnailRunObserver {
  public:
   void RowStarted(int, int, const CString&) override {}
-  int ShowWorkerBox(const WorkerBox& box) override { return MessageBox(box.text, box.caption, box.flags); }
+  MessageAnswer ShowMessage(const RunMessage& message) override { return ShowMessageBox(message); }
+  const CMessageCapture& LibraryMessages() const override { return LibraryBoxes(); }
   bool StopRequested() override { return ++m_polls > 200; }
 
  private:
