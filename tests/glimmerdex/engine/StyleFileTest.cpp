@@ -492,6 +492,19 @@ TEST_F(StyleFileTest, UnusableLinesAreShownAndSkipped) {
   for (const RecordedBox& box : host.Boxes()) EXPECT_EQ(box.flags, MB_OK);
 }
 
+// The notices go to the reader's sink alone, each as its line is read:
+// those before a refusal that ends the reading are there, and no box.
+TEST_F(StyleFileTest, NoticesGoToTheReadersSinkAsTheyCome) {
+  CKeptMessages notices;
+  const std::string text = std::string(kHeader) + "[Colors]\r\n[Magnify]\r\nno equals\r\n1ページ当たりの数横=5000\r\n";
+  EXPECT_THROW(style.ReadText(text.data(), text.size(), notices), CString);
+  ASSERT_EQ(notices.Messages().size(), 2u);
+  EXPECT_EQ(notices.Messages()[0].text, "知らないタグ Colors を見つけました");
+  EXPECT_EQ(notices.Messages()[1].text, "no equals という行には = がなく処理できないので、無視します。");
+  for (const RunMessage& notice : notices.Messages()) EXPECT_TRUE(notice.caption.IsEmpty());
+  EXPECT_TRUE(host.Boxes().empty());
+}
+
 TEST_F(StyleFileTest, KeysAreComparedWithCase) {
   Read(CString(std::string(kHeader) + "[File]\r\nhtmlファイルタイトル=x\r\n").Str());
   EXPECT_EQ(settings.htmlFileTitle, CString("index"));

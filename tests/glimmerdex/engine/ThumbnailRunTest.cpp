@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -27,6 +28,7 @@
 
 namespace {
 const char kStopped[] = "縮小画像の作成が中止されました。";
+const char kReadFailed[] = "画像の読み出しに失敗しました。\nこのファイルの処理を中止します。";
 
 // Records what the run shows; the rows' messages go on to the host as
 // boxes, as a front end would show them.
@@ -256,6 +258,51 @@ TEST_F(ThumbnailRunTest, StopKeepsEveryThumbnailWrittenWhole) {
       EXPECT_NE(item.path().filename().string().rfind(".gxtmp-", 0), 0u) << item.path();
     }
   }
+}
+
+// The rows' messages are values the observer is handed: one that shows
+// none leaves the host without a box, and gets the same messages, in list
+// order, from one worker and from four, the library's own (its caption) and
+// the row's (the application's, no caption) alike.
+TEST_F(ThumbnailRunTest, TheRowsMessagesAreHandedToTheObserver) {
+  class CKeepingObserver : public CThumbnailRunObserver {
+   public:
+    void RowStarted(int, int, const CString&) override {}
+    MessageAnswer ShowMessage(const RunMessage& message) override {
+      messages.push_back(message);
+      return AnswerUnasked(message, MessageAnswer::No);
+    }
+    const CMessageCapture& LibraryMessages() const override { return LibraryBoxes(); }
+    bool StopRequested() override { return false; }
+    std::vector<RunMessage> messages;
+  };
+  std::vector<CString> shown[2];
+  const int jobs[2] = {1, 4};
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(jobs[run]);
+    const std::string src = Folder(("values" + std::to_string(run)).c_str());
+    CImageFileList list;
+    MakeList(list, src);
+    CMakeThumbnail maker;
+    SetUpMaker(maker, Folder(("values-out" + std::to_string(run)).c_str()));
+    CKeepingObserver observer;
+    ThumbnailRunOptions options;
+    options.jobs = jobs[run];
+    m_host.ClearBoxes();
+    EXPECT_EQ(MakeThumbnails(maker, list, observer, options), 1);
+    EXPECT_TRUE(m_host.Boxes().empty());
+    for (const RunMessage& message : observer.messages) {
+      CString text = message.caption + "|" + message.text;
+      text.Replace(CString(src.c_str()), "SRC");
+      shown[run].push_back(text);
+    }
+  }
+  // The spoilt row: the library's box with the cause, then the row's own.
+  const auto own = std::find(shown[0].begin(), shown[0].end(), CString("|") + kReadFailed);
+  ASSERT_NE(own, shown[0].end());
+  ASSERT_NE(own, shown[0].begin());
+  EXPECT_EQ(own[-1].Left(own[-1].Find('|')), "Pixora Error");
+  EXPECT_EQ(shown[0], shown[1]);
 }
 
 // Row 1 is written by its worker while row 0 is still being made; then the
