@@ -104,13 +104,14 @@ struct ThumbnailRunOptions {
   // thumbnail run.
   CString stoppedText;
   // A row that has a failure among its messages while it is made counts
-  // as failed, not only one that writes nothing (batch
-  // conversion's rule on the command line).
+  // as failed, not only one that writes nothing (batch conversion's rule
+  // on the command line).
   bool failureFailsRow = false;
 };
 
 // Makes the thumbnails of every row of list; returns the number of rows
-// that failed (not read, not written, or a failure shown while finishing).
+// that failed (not read, not written, or a failure among the messages of
+// its finishing).
 // Throws the message text when the user stops the run (the options' text),
 // once the results written are kept and a catalog's manifest is written.
 // Rows that read or write one file (a source listed twice, one row's
