@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "glimmerdex/commands/BatchCommands.h"
-#include "glimmerdex/common/ProgressWnd.h"
+#include "glimmerdex/commands/ProgressWnd.h"
 #include "glimmerdex/desktop/GxApp.h"
 #include "glimmerdex/engine/ImageFileList.h"
 #include "pixora/image/PxImage.h"

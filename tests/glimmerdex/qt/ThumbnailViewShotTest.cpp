@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "glimmerdex/common/GxResource.h"
+#include "glimmerdex/desktop/GxResource.h"
 #include "glimmerdex/desktop/GxFileListView.h"
 #include "pixora/image/PxImage.h"
 #include "platform/qt/QtProbe.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "glimmerdex/common/ProgressWnd.h"
+#include "glimmerdex/commands/ProgressWnd.h"
 #include "platform/base/StringTable.h"
 #include "platform/files/NativeName.h"
 #include "platform/qt/QtHost.h"
