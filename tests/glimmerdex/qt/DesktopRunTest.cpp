@@ -20,7 +20,7 @@
 #include "pixora/image/PxImage.h"
 #include "platform/files/NativeName.h"
 #include "platform/qt/QtHost.h"
-#include "platform/qt/QtProbe.h"
+#include "tests/support/QtProbe.h"
 #include "platform/ui/UiQueue.h"
 #include "tests/glimmerdex/qt/DesktopAppFixture.h"
 #include "tests/support/TestSupport.h"

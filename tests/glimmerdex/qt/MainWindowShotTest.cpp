@@ -15,7 +15,7 @@
 #include "pixora/image/PxImage.h"
 #include "pixora/dialogs/PxAboutPixoraDlg.h"
 #include "platform/qt/QtHost.h"
-#include "platform/qt/QtProbe.h"
+#include "tests/support/QtProbe.h"
 #include "platform/ui/UiCore.h"
 #include "platform/ui/UserInput.h"
 #include "tests/glimmerdex/qt/DesktopAppFixture.h"

@@ -13,7 +13,7 @@
 #include "platform/base/StringTable.h"
 #include "platform/files/NativeName.h"
 #include "platform/qt/QtHost.h"
-#include "platform/qt/QtProbe.h"
+#include "tests/support/QtProbe.h"
 #include "platform/ui/App.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Dialog.h"
