@@ -25,9 +25,17 @@ const char kStopOrGoOn[] = "\n\n［キャンセル］で変換を中止します
 // The run's boxes carry the exclamation icon.
 constexpr UINT kIcon = MB_ICONEXCLAMATION;
 
+// The run's icon as the messages' own.
+MessageIcon RunIcon() { return BoxMessage(CString(), CString(), kIcon).icon; }
+
+// A failure of the row's own steps, with the run's icon.
+void ShowStepFailure(const CString& text, CMessageSink& messages) {
+  messages.Show(RunMessage{text, CString(), MessageButtons::Ok, RunIcon()});
+}
+
 // Cuts the settings' rectangle out of the picture. When nothing is cut
-// (the cropping has shown why) the picture stays whole.
-void Crop(CPxImage& image, const ConvertSettings& s) {
+// (the cropping has said why in messages) the picture stays whole.
+void Crop(CPxImage& image, const ConvertSettings& s, CMessageSink& messages) {
   CRect rect(static_cast<int>(s.cropLeft), static_cast<int>(s.cropTop), static_cast<int>(s.cropRight),
              static_cast<int>(s.cropBottom));
   CPxPict* part = nullptr;
@@ -35,10 +43,10 @@ void Crop(CPxImage& image, const ConvertSettings& s) {
     CPxPictEffectFormat format;
     part = format.CopyRect(image.GetPict(), rect);
   } catch (const CString& text) {
-    AfxMessageBox(text, MB_OK | kIcon);
+    ShowStepFailure(text, messages);
   }
   if (!part) {
-    AfxMessageBox(kCropFailed, MB_OK | kIcon);
+    ShowStepFailure(kCropFailed, messages);
     return;
   }
   image.GetPict()->MoveFrom(part);
@@ -86,7 +94,7 @@ bool ConvertAndWrite(CPxImage& image, const CMakeThumbnail& output, const Conver
   if (!output.ReadSource(image, entry, box, messages)) return false;
   if (s.format == 2) image.SetQuality(s.quality);
   betweenSteps();
-  if (s.crop != 0) Crop(image, s);
+  if (s.crop != 0) Crop(image, s, messages);
   if (s.format == 0 || s.format == 1) keptAt24 = ConvertToPalettes(image, s, showColourRefusals);
   betweenSteps();
   return output.WriteResult(image, entry, path, box, messages);
@@ -104,7 +112,7 @@ void FinishConversion(CMakeThumbnail& output, const ConvertSettings& s, const CI
   // A result that replaced its source under the source's name is the
   // result: it is not deleted as the source.
   output.RememberWritten(path);
-  if (s.deleteSource == 1) output.DeleteSourceFile(entry, path, messages, FailureBoxOf(kIcon, CString()).icon);
+  if (s.deleteSource == 1) output.DeleteSourceFile(entry, path, messages, RunIcon());
 }
 
 
