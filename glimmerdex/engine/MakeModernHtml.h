@@ -50,6 +50,12 @@ class CModernPages {
   // A row's caption as HTML: the record's lines, with the title in place
   // of the file name when the record asks for titles.
   CString CaptionOf(long long row) const;
+  // A row's image text (alt): its title where the record asks for titles
+  // and there is one, else its file name; as HTML text.
+  CString AltOf(long long row) const;
+  // The link from the viewer folder to the picture a row's viewer shows:
+  // the picture itself, or its thumbnail where browsers cannot show it.
+  CString ShownPicture(long long row) const;
   // The viewer's panel of what the photo's file says; empty when it says
   // nothing.
   CString InformationPanel(long long row) const;
