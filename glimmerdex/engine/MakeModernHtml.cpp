@@ -175,14 +175,15 @@ const char kViewerScript[] =
 
 // On a catalog page reached through a cell's anchor (the viewer's way
 // back), the focus goes to that cell's link, so that a keyboard user goes
-// on from the picture left.
+// on from the picture left. It waits for the load: the browser's own move
+// to the anchor would take a focus given earlier away.
 const char kCatalogScript[] =
     "<script>\n"
-    "(function () {\n"
+    "window.addEventListener(\"load\", function () {\n"
     "  var cell = location.hash && document.getElementById(decodeURIComponent(location.hash.slice(1)));\n"
     "  var link = cell && cell.querySelector(\"a\");\n"
-    "  if (link) link.focus();\n"
-    "})();\n"
+    "  if (link && document.activeElement === document.body) link.focus();\n"
+    "});\n"
     "</script>\n";
 
 CString Number(long long value) {
