@@ -20,6 +20,23 @@ std::string Trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+// text without what lies between each <name ...> and its </name>, which
+// goes to bodies, one line each (a search, not a pattern: std::regex
+// recurses once a character and would run out of stack on a long script).
+std::string WithoutBodies(const std::string& text, const std::string& name, std::string* bodies = nullptr) {
+  std::string out;
+  size_t at = 0;
+  for (;;) {
+    const size_t open = text.find("<" + name, at);
+    const size_t start = open == std::string::npos ? open : text.find('>', open);
+    const size_t close = start == std::string::npos ? start : text.find("</" + name + ">", start);
+    if (close == std::string::npos) return out + text.substr(at);
+    out += text.substr(at, start + 1 - at);
+    if (bodies) *bodies += text.substr(start + 1, close - start - 1) + "\n";
+    at = close;
+  }
+}
+
 // One tag of a page: its name in lower case ("/main" for an end tag) and
 // its attributes (names in lower case, values as written).
 struct Tag {
@@ -32,8 +49,7 @@ std::vector<Tag> TagsOf(const std::string& page) {
   static const std::regex attribute(R"re(([A-Za-z][A-Za-z0-9:-]*)(?:\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+)))?)re");
   std::vector<Tag> tags;
   // Script and style bodies are no markup.
-  std::string markup = std::regex_replace(page, std::regex(R"((<script[^>]*>)[\s\S]*?(</script>))"), "$1$2");
-  markup = std::regex_replace(markup, std::regex(R"((<style[^>]*>)[\s\S]*?(</style>))"), "$1$2");
+  const std::string markup = WithoutBodies(WithoutBodies(page, "script"), "style");
   for (auto it = std::sregex_iterator(markup.begin(), markup.end(), tag); it != std::sregex_iterator(); ++it) {
     Tag t{Lower((*it)[1].str()), {}};
     const std::string rest = (*it)[2].str();
@@ -95,7 +111,13 @@ std::vector<std::string> AccessibilityFaults(const std::string& page, bool class
 }
 
 std::vector<CssRule> ParseCss(const std::string& text) {
-  const std::string css = std::regex_replace(text, std::regex(R"(/\*[\s\S]*?\*/)"), "");
+  std::string css;
+  for (size_t at = 0; at < text.size();) {
+    const size_t comment = text.find("/*", at);
+    css += text.substr(at, comment == std::string::npos ? std::string::npos : comment - at);
+    const size_t end = comment == std::string::npos ? comment : text.find("*/", comment + 2);
+    at = end == std::string::npos ? text.size() : end + 2;
+  }
   std::vector<CssRule> rules;
   // Reads the rules from at up to the end of the block (or of the text),
   // under media.
@@ -128,11 +150,8 @@ std::vector<CssRule> ParseCss(const std::string& text) {
 }
 
 std::string PageStyles(const std::string& page) {
-  static const std::regex style(R"(<style[^>]*>([\s\S]*?)</style>)", std::regex::icase);
   std::string css;
-  for (auto it = std::sregex_iterator(page.begin(), page.end(), style); it != std::sregex_iterator(); ++it) {
-    css += (*it)[1].str() + "\n";
-  }
+  WithoutBodies(page, "style", &css);
   return css;
 }
 
