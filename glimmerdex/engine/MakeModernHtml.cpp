@@ -80,7 +80,8 @@ const char kStylesheet[] =
     ".cell img { display: block; width: 100%; height: auto; }\n"
     ".cell figcaption { font-size: 0.85rem; overflow-wrap: anywhere; }\n"
     ".viewer { display: flex; flex-direction: column; min-height: 100vh; }\n"
-    ".viewer-nav { display: flex; justify-content: space-between; align-items: center; gap: 1rem; margin-bottom: 0.5rem; }\n"
+    ".viewer-nav { display: flex; justify-content: space-between; align-items: center; gap: 1rem;\n"
+    "  margin-bottom: 0.5rem; }\n"
     ".viewer-nav .off { visibility: hidden; }\n"
     ".viewer-nav .middle { display: flex; gap: 1rem; align-items: center; }\n"
     ".viewer-nav button { font: inherit; color: inherit; background: none; border: 1px solid currentColor;\n"
@@ -112,7 +113,8 @@ const char kViewerScript[] =
     "  function keepFocus(href) {\n"
     "    var focused = document.activeElement;\n"
     "    try {\n"
-    "      if (focused && focused.id && focused.closest(\".viewer-nav\")) sessionStorage.setItem(\"viewer-focus\", focused.id + \" \" + href);\n"
+    "      if (focused && focused.id && focused.closest(\".viewer-nav\"))\n"
+    "        sessionStorage.setItem(\"viewer-focus\", focused.id + \" \" + href);\n"
     "    } catch (e) {}\n"
     "  }\n"
     "  function go(id) {\n"
@@ -413,8 +415,8 @@ CString CModernPages::ViewerPage(long long row, long long previous, long long ne
   html += "<body class=\"viewer\">\n<nav class=\"viewer-nav\" aria-label=\"写真\">\n";
   html += step(previous, "prev", "prev", kPrevious);
   // The full-screen button needs the script, which shows it.
-  html += "<span class=\"middle\"><a id=\"up\" href=\"" + back + "\">" + kBack + "</a>\n<button type=\"button\" id=\"full\" hidden>" +
-          kFullScreen + "</button></span>\n";
+  html += "<span class=\"middle\"><a id=\"up\" href=\"" + back + "\">" + kBack + "</a>\n" +
+          "<button type=\"button\" id=\"full\" hidden>" + kFullScreen + "</button></span>\n";
   html += step(next, "next", "next", kNext);
   // A thumbnail standing in for a picture that browsers cannot show is
   // drawn at the picture's own size (up to the window's), so that it still

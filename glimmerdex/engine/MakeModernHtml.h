@@ -5,9 +5,11 @@
 // text, captions and pager. Every picture gets a viewer page of its own in
 // the folder view/ of the save directory: the picture fitted to the window,
 // its caption, previous and next across the catalog's pages, a link back,
-// and the arrow keys. One small stylesheet beside the pages serves them
-// all; nothing is fetched from elsewhere. The title and the captions are
-// written as text (the user's head text alone is HTML, as typed).
+// the arrow keys, swipes and full screen. The colours follow the system's
+// dark scheme unless the record sets its own. One small stylesheet beside
+// the pages serves them all; nothing is fetched from elsewhere. The title
+// and the captions are written as text (the user's head text alone is
+// HTML, as typed).
 #pragma once
 
 #include <cstdint>

@@ -54,7 +54,8 @@ std::vector<Tag> TagsOf(const std::string& page) {
     Tag t{Lower((*it)[1].str()), {}};
     const std::string rest = (*it)[2].str();
     for (auto a = std::sregex_iterator(rest.begin(), rest.end(), attribute); a != std::sregex_iterator(); ++a) {
-      t.attributes[Lower((*a)[1].str())] = (*a)[2].matched ? (*a)[2].str() : (*a)[3].matched ? (*a)[3].str() : (*a)[4].str();
+      const int value = (*a)[2].matched ? 2 : (*a)[3].matched ? 3 : 4;
+      t.attributes[Lower((*a)[1].str())] = (*a)[value].str();
     }
     tags.push_back(std::move(t));
   }

@@ -56,8 +56,9 @@ function swipe(dx, dy) {
   return function (w, d) {
     var picture = d.querySelector(".picture");
     function touch(x, y) { return new w.Touch({identifier: 1, target: picture, clientX: x, clientY: y}); }
-    picture.dispatchEvent(new w.TouchEvent("touchstart", {touches: [touch(200, 200)], changedTouches: [touch(200, 200)], bubbles: true}));
-    picture.dispatchEvent(new w.TouchEvent("touchend", {touches: [], changedTouches: [touch(200 + dx, 200 + dy)], bubbles: true}));
+    var start = touch(200, 200), end = touch(200 + dx, 200 + dy);
+    picture.dispatchEvent(new w.TouchEvent("touchstart", {touches: [start], changedTouches: [start], bubbles: true}));
+    picture.dispatchEvent(new w.TouchEvent("touchend", {touches: [], changedTouches: [end], bubbles: true}));
   };
 }
 async function images(frame) {
