@@ -39,13 +39,16 @@ function after(frame, action) {
     action(frame.contentWindow, frame.contentDocument);
   });
 }
-// The frame's page from the catalog's folder, and what has the focus: an
-// id, the id of the cell holding it, or the element's name.
+// The frame's page from the catalog's folder, what has the focus (an id,
+// the id of the cell holding it, or the element's name) and whether a
+// ring is drawn around it.
 function where(frame) {
-  var d = frame.contentDocument, a = d.activeElement;
+  var w = frame.contentWindow, d = frame.contentDocument, a = d.activeElement;
   var cell = a && a.closest("figure");
-  var page = decodeURIComponent(frame.contentWindow.location.href.split("/out/")[1]);
-  return page + " " + (a.id ? a.id : cell ? cell.id : a.tagName.toLowerCase());
+  var page = decodeURIComponent(w.location.href.split("/out/")[1]);
+  var style = w.getComputedStyle(a);
+  var ring = a.matches(":focus-visible") && style.outlineStyle != "none" && parseFloat(style.outlineWidth) > 0;
+  return page + " " + (a.id ? a.id : cell ? cell.id : a.tagName.toLowerCase()) + " " + ring;
 }
 function key(name) {
   return function (w, d) {
@@ -190,10 +193,16 @@ TEST_F(CliViewerBrowserTest, KeysSwipesFocusAndImagesWorkOnAPhoneAndADesktop) {
   const std::string previous = Target(viewerPath, "prev");
   const std::string up = Target(viewerPath, "up");
   ASSERT_EQ(up, "index1.html#p3");
-  const std::map<std::string, std::string> moves = {
-      {"ArrowRight", "true " + next}, {"ArrowLeft", "true " + previous}, {"Escape", "true " + up + " p3"},
-      {"a", "false " + viewer},       {"swipe-left", "true " + next},   {"swipe-right", "true " + previous},
-      {"swipe-down", "false " + viewer}, {"swipe-short", "false " + viewer}};
+  // Where each move leads and what has the focus there: nothing where the
+  // move was made without it, the picture's cell on the way back.
+  const std::map<std::string, std::string> moves = {{"ArrowRight", "true " + next + " body false"},
+                                                    {"ArrowLeft", "true " + previous + " body false"},
+                                                    {"Escape", "true " + up + " p3 true"},
+                                                    {"a", "false " + viewer + " body false"},
+                                                    {"swipe-left", "true " + next + " body false"},
+                                                    {"swipe-right", "true " + previous + " body false"},
+                                                    {"swipe-down", "false " + viewer + " body false"},
+                                                    {"swipe-short", "false " + viewer + " body false"}};
 
   struct Screen {
     int width;
@@ -226,12 +235,10 @@ TEST_F(CliViewerBrowserTest, KeysSwipesFocusAndImagesWorkOnAPhoneAndADesktop) {
         std::getline(words, rest);
         rest = rest.substr(1);
         ASSERT_EQ(moves.count(name), 1u);
-        // Where the move led, and for Escape the cell that has the focus.
-        const std::string expected = moves.at(name);
-        EXPECT_EQ(rest.substr(0, expected.size()), expected);
+        EXPECT_EQ(rest, moves.at(name));
         ++movesSeen;
       } else if (kind == "FOCUS") {
-        EXPECT_EQ(line, "FOCUS " + next + " next");
+        EXPECT_EQ(line, "FOCUS " + next + " next true");
         focus = true;
       } else if (kind == "AHEAD") {
         // Both neighbours loaded, a picture further away not.
