@@ -20,7 +20,7 @@ std::vector<unsigned char> MakeJpeg(const JpegFixture& f) {
   cinfo.input_components = f.components;
   cinfo.in_color_space = f.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 90, TRUE);
+  jpeg_set_quality(&cinfo, f.quality, TRUE);
   if (f.components == 3) {
     const int factor = f.subsampled ? 2 : 1;
     cinfo.comp_info[0].h_samp_factor = factor;
@@ -31,7 +31,11 @@ std::vector<unsigned char> MakeJpeg(const JpegFixture& f) {
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<unsigned char> row(static_cast<size_t>(f.width * f.components));
   while (cinfo.next_scanline < cinfo.image_height) {
-    for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<unsigned char>((i * 7 + cinfo.next_scanline * 3) & 0xFF);
+    if (f.rows) {
+      f.rows(static_cast<int>(cinfo.next_scanline), row.data());
+    } else {
+      for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<unsigned char>((i * 7 + cinfo.next_scanline * 3) & 0xFF);
+    }
     JSAMPROW rows[] = {row.data()};
     jpeg_write_scanlines(&cinfo, rows, 1);
   }

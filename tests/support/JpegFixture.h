@@ -4,6 +4,7 @@
 // frame header claims a picture of gigabytes.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 struct JpegFixture {
@@ -16,6 +17,10 @@ struct JpegFixture {
   // scans stay those of the real size, so the data ends early.
   int claimedWidth = 0;
   int claimedHeight = 0;
+  int quality = 90;
+  // When set, gives each row's samples (width x components bytes) in place
+  // of the test pattern.
+  std::function<void(int y, unsigned char* row)> rows;
 };
 
 std::vector<unsigned char> MakeJpeg(const JpegFixture& fixture);
