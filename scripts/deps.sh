@@ -24,6 +24,8 @@ PACKAGES=(
   # What the installed program needs at run time beyond its libraries.
   qt6-translations-l10n xdg-utils
   tidy chromium
+  # The whole-gallery check (scripts/gallery_check.py).
+  python3
   # Runs the sharded catalog test's shards at once.
   parallel
 )
