@@ -5,6 +5,8 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 #include "pixora/core/PixoraApi.h"
 #include "pixora/core/PxColourProfile.h"
@@ -132,6 +134,14 @@ class PIXORA_API CPxImage {
   // whole picture is read, as ReadFile reads it.
   // Failures are shown as ReadFile shows them.
   ReadResult ReadFileZoomedOut(const CString& path, const PxZoomRequest& request);
+  // The same, with further reductions of the same rows by area averaging
+  // (CPxZoomOutRows::AddFurther): further[i] is what more[i] makes, in the
+  // picture's stored colours, or null where it would enlarge the picture
+  // and wherever the read is not ReadReduced (the caller then reduces the
+  // whole picture).
+  ReadResult ReadFileZoomedOut(const CString& path, const PxZoomRequest& request,
+                               const std::vector<PxZoomRequest>& more,
+                               std::vector<std::unique_ptr<CPxPict>>& further);
   int ReadFileInfo(const CString& path, int* bitCount, CSize* size);
   int WriteFile(const CString& path);
   void SetQuality(int quality) { m_quality = quality; }
