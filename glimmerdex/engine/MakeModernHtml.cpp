@@ -1,5 +1,6 @@
 #include "glimmerdex/engine/MakeModernHtml.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/base/Path.h"
 #include "platform/files/File.h"
 #include "platform/files/FileException.h"
+#include "platform/files/FileSystem.h"
 
 const char CModernPages::kViewerFolder[] = "view";
 
@@ -24,11 +26,13 @@ const char kGenerator[] = "<meta name=\"generator\" content=\"Glimmerdex - Web I
 const char kPrevious[] = "← 前へ";
 const char kNext[] = "次へ →";
 const char kBack[] = "一覧へ";
+const char kOriginal[] = "元の画像";
 
 // Shared by every page: the grid takes the record's columns where they fit
-// in cells of at least 160 CSS pixels and fewer where they do not; the
-// thumbnails fill their cells whatever their pixel size, and a viewer shows
-// its picture whole inside the window.
+// in cells of at least 160 CSS pixels and fewer where they do not; each
+// thumbnail is drawn at most at its own width (never stretched to a wider
+// cell), in its own proportions, and a viewer shows its picture whole
+// inside the window.
 const char kStylesheet[] =
     "*, *::before, *::after { box-sizing: border-box; }\n"
     "body { margin: 0 auto; padding: 1rem; max-width: 120rem; font-family: sans-serif; line-height: 1.4; }\n"
@@ -43,7 +47,7 @@ const char kStylesheet[] =
     "    minmax(max(160px, calc((100% - (var(--columns) - 1) * var(--gap)) / var(--columns))), 1fr));\n"
     "}\n"
     ".cell { margin: 0; min-width: 0; text-align: center; }\n"
-    ".cell img { display: block; width: 100%; height: auto; }\n"
+    ".cell img { display: block; margin: 0 auto; max-width: 100%; height: auto; }\n"
     ".cell figcaption { font-size: 0.85rem; overflow-wrap: anywhere; }\n"
     ".viewer { display: flex; flex-direction: column; min-height: 100vh; }\n"
     ".viewer-nav { display: flex; justify-content: space-between; gap: 1rem; margin-bottom: 0.5rem; }\n"
@@ -52,6 +56,7 @@ const char kStylesheet[] =
     ".picture img { max-width: 100%; max-height: calc(100vh - 7rem); width: auto; height: auto; }\n"
     ".picture img.stand-in { object-fit: contain; }\n"
     ".picture figcaption { margin-top: 0.5rem; overflow-wrap: anywhere; }\n"
+    ".original { margin: 0.5rem 0 0; text-align: center; font-size: 0.9rem; }\n"
     ".info { margin: 1rem auto 0; max-width: 40rem; font-size: 0.9rem; }\n"
     ".info dl { display: grid; grid-template-columns: max-content 1fr; gap: 0.2rem 1rem; margin: 0; }\n"
     ".info dt { font-weight: bold; }\n"
@@ -73,6 +78,25 @@ CString Number(long long value) {
   CString text;
   text.Format("%lld", value);
   return text;
+}
+
+// 8,234,567: the digits in threes.
+CString GroupedNumber(unsigned long long value) {
+  CString digits;
+  digits.Format("%llu", value);
+  CString grouped;
+  for (int i = 0; i < digits.GetLength(); ++i) {
+    if (i > 0 && (digits.GetLength() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+// A width over a height as a CSS number, a dot whatever the locale.
+CString AspectRatio(CSize size) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", static_cast<double>(size.cx) / std::max(size.cy, 1));
+  return CString(text);
 }
 
 const char* TextAlign(int value) {
@@ -144,12 +168,7 @@ CString Caption(const CatalogSettings& settings, const CImageFile& entry, const 
   return caption;
 }
 
-// A viewer of a format browsers do not show shows the thumbnail at the
-// window's size and links the file itself.
-bool BrowsersShow(int format) {
-  const PxFormatRow* row = PxFormatRowOf(static_cast<EPictFormat>(format));
-  return row && row->browsersShow;
-}
+bool BrowsersShow(int format) { return PxBrowsersShow(static_cast<EPictFormat>(format)); }
 }  // namespace
 
 CString CModernPages::StylesheetName() const { return m_html.settings->htmlFileTitle + ".css"; }
@@ -258,8 +277,15 @@ CString CModernPages::Cell(long long row) const {
   const CString caption = CaptionOf(row);
   CString cell = "<figure class=\"cell\" id=\"p" + Number(row + 1) + "\">";
   if (const CImageFile* thumb = entry.thumbnail) {
+    // The thumbnail at twice its size for screens of two and more device
+    // pixels to the CSS pixel, where the picture had the pixels.
+    CString srcset;
+    if (const CImageFile* twice = entry.doubleThumbnail.get()) {
+      srcset = " srcset=\"" + SrcsetUrl(RelativeUrlPath(settings.saveDirectory, thumb->path)) + " 1x, " +
+               SrcsetUrl(RelativeUrlPath(settings.saveDirectory, twice->path)) + " 2x\"";
+    }
     cell += "<a href=\"" + RelativeLink(settings.saveDirectory, ViewerPath(entry)) + "\"><img src=\"" +
-            LinkName(thumb->fileName) + "\" width=\"" + Number(thumb->size.cx) + "\" height=\"" +
+            LinkName(thumb->fileName) + "\"" + srcset + " width=\"" + Number(thumb->size.cx) + "\" height=\"" +
             Number(thumb->size.cy) + "\" alt=\"" + HtmlName(entry.fileName) + "\" loading=\"lazy\"></a>";
     if (!caption.IsEmpty()) cell += "<figcaption>" + caption + "</figcaption>";
   } else {
@@ -282,9 +308,6 @@ CString CModernPages::ViewerPage(long long row, long long previous, long long ne
   };
   const int page = static_cast<int>(static_cast<std::uint64_t>(row) / perPage) + 1;
   const CString back = RelativeLink(folder, s.saveDirectory + m_html.PageName(page, pages)) + "#p" + Number(row + 1);
-  const CString source = HtmlName(m_html.SourceUrl(static_cast<int>(row), folder));
-  const CString shown =
-      BrowsersShow(entry.format) ? source : RelativeLink(folder, s.saveDirectory + entry.thumbnail->fileName);
   const CString caption = CaptionOf(row);
 
   CString html = Head(entry.fileName + (s.pageTitle.IsEmpty() ? "" : " - ") + s.pageTitle, folder);
@@ -292,18 +315,60 @@ CString CModernPages::ViewerPage(long long row, long long previous, long long ne
   html += step(previous, "prev", "prev", kPrevious);
   html += "<a id=\"up\" href=\"" + back + "\">" + kBack + "</a>\n";
   html += step(next, "next", "next", kNext);
-  // A thumbnail standing in for a picture that browsers cannot show is
-  // drawn at the picture's own size (up to the window's), so that it still
-  // fills the viewer.
-  const bool standIn = !BrowsersShow(entry.format);
-  const CString style =
-      standIn ? " class=\"stand-in\" style=\"width: min(100%, " + Number(entry.size.cx) + "px)\"" : CString();
-  html += "</nav>\n<figure class=\"picture\"><a href=\"" + source + "\"><img src=\"" + shown + "\"" + style +
-          " width=\"" + Number(entry.size.cx) + "\" height=\"" + Number(entry.size.cy) + "\" alt=\"" +
-          HtmlName(entry.fileName) + "\"></a>";
+  html += "</nav>\n<figure class=\"picture\">" + ViewerPicture(row) + "\n";
   html += "<figcaption>" + (caption.IsEmpty() ? HtmlName(entry.fileName) : caption) + "</figcaption></figure>\n";
+  html += OriginalLink(row);
   html += InformationPanel(row);
   return html + kViewerScript + "</body>\n</html>\n";
+}
+
+CString CModernPages::ViewerPicture(long long row) const {
+  const CatalogSettings& s = *m_html.settings;
+  const CImageFile& entry = *m_html.view->GetEntry(static_cast<int>(row));
+  const CString folder = ViewerFolder();
+  const CString alt = " alt=\"" + HtmlName(entry.fileName) + "\"";
+  if (const CImageFile* view = entry.view.get()) {
+    // The web-sized view, with the larger copy (the view at twice its size,
+    // else a picture browsers show that is no more than twice as large) for
+    // a window of more device pixels; drawn at most at the view's size.
+    CString larger;
+    CSize largerSize;
+    if (const CImageFile* twice = entry.doubleView.get()) {
+      larger = SrcsetUrl(RelativeUrlPath(folder, twice->path));
+      largerSize = twice->size;
+    } else if (BrowsersShow(entry.format) && entry.size.cx > view->size.cx) {
+      larger = SrcsetUrl(m_html.SourceUrl(static_cast<int>(row), folder));
+      largerSize = entry.size;
+    }
+    CString srcset;
+    if (!larger.IsEmpty()) {
+      srcset = " srcset=\"" + SrcsetUrl(RelativeUrlPath(folder, view->path)) + " " + Number(view->size.cx) + "w, " + larger + " " +
+               Number(largerSize.cx) + "w\" sizes=\"min(100vw, calc((100vh - 7rem) * " + AspectRatio(view->size) +
+               "), " + Number(view->size.cx) + "px)\"";
+    }
+    return "<img src=\"" + RelativeLink(folder, view->path) + "\"" + srcset + " width=\"" + Number(view->size.cx) +
+           "\" height=\"" + Number(view->size.cy) + "\"" + alt + ">";
+  }
+  if (BrowsersShow(entry.format)) {
+    return "<img src=\"" + HtmlName(m_html.SourceUrl(static_cast<int>(row), folder)) + "\" width=\"" +
+           Number(entry.size.cx) + "\" height=\"" + Number(entry.size.cy) + "\"" + alt + ">";
+  }
+  // A thumbnail standing in for a picture that browsers cannot show (no
+  // view was made) is drawn at the picture's own size (up to the
+  // window's), so that it still fills the viewer.
+  return "<img src=\"" + RelativeLink(folder, s.saveDirectory + entry.thumbnail->fileName) +
+         "\" class=\"stand-in\" style=\"width: min(100%, " + Number(entry.size.cx) + "px)\" width=\"" +
+         Number(entry.size.cx) + "\" height=\"" + Number(entry.size.cy) + "\"" + alt + ">";
+}
+
+CString CModernPages::OriginalLink(long long row) const {
+  const CImageFile& entry = *m_html.view->GetEntry(static_cast<int>(row));
+  CString bytes;
+  CFileStatus status;
+  if (GetFileStatus(entry.path, status)) bytes = "、" + GroupedNumber(status.m_size) + " バイト";
+  return "<p class=\"original\"><a href=\"" + HtmlName(m_html.SourceUrl(static_cast<int>(row), ViewerFolder())) +
+         "\" download>" + kOriginal + "</a>（" + Number(entry.size.cx) + " × " + Number(entry.size.cy) +
+         " ピクセル" + bytes + "）</p>\n";
 }
 
 CString CModernPages::CaptionOf(long long row) const {

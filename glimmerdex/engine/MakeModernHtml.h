@@ -47,6 +47,13 @@ class CModernPages {
   CString CatalogPage(int page, int pages, long long first, long long last) const;
   CString Cell(long long row) const;
   CString ViewerPage(long long row, long long previous, long long next, std::uint64_t perPage, int pages) const;
+  // The viewer's picture, not a link: the web-sized view (with its larger
+  // copy for denser screens) where the run made one, else the picture
+  // itself, or its thumbnail where browsers do not show its format.
+  CString ViewerPicture(long long row) const;
+  // The line that offers the picture itself as a download, with its size
+  // in pixels and bytes.
+  CString OriginalLink(long long row) const;
   // A row's caption as HTML: the record's lines, with the title in place
   // of the file name when the record asks for titles.
   CString CaptionOf(long long row) const;

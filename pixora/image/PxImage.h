@@ -111,6 +111,7 @@ class PIXORA_API CPxImage {
   // picture; WriteFile (BMP, PNG, JPEG) throws it and leaves no file. Null
   // (the default): they run to their end. Not copied with the image.
   void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
+  const std::atomic<bool>* GetStopFlag() const { return m_stop; }
   const PxColourProfile& GetColourProfile() const { return m_profile; }
   void SetColourProfile(PxColourProfile profile);
   // Turns the picture's colours to sRGB by its profile, which it then no
