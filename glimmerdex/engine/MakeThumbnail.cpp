@@ -201,7 +201,13 @@ std::unique_ptr<CPxPict> ReducedCopy(const CPxPict& whole, const PxZoomRequest& 
 }
 }  // namespace
 
-std::vector<CMakeThumbnail::FurtherFile> CMakeThumbnail::FurtherFilesOf(const CImageFile& entry) const {
+const std::vector<CMakeThumbnail::FurtherFile>& CMakeThumbnail::FurtherFilesOf(const CImageFile& entry) const {
+  static const std::vector<FurtherFile> none;
+  const auto it = m_rowOf.find(&entry);
+  return it == m_rowOf.end() || it->second >= m_furtherFiles.size() ? none : m_furtherFiles[it->second];
+}
+
+std::vector<CMakeThumbnail::FurtherFile> CMakeThumbnail::PlanFurtherFiles(const CImageFile& entry) const {
   std::vector<FurtherFile> files;
   const RunRowNames* names = NamesOf(entry);
   if (!furtherSizes || !names || names->doubleThumbnail.IsEmpty()) return files;
@@ -291,21 +297,32 @@ unsigned long long CMakeThumbnail::ConversionNeed(const CImageFile& entry) const
 void CMakeThumbnail::BeginRun(const CImageFileSource* list) {
   m_written.clear();
   m_names.clear();
+  m_rowOf.clear();
+  m_furtherFiles.clear();
   if (!list) return;
   m_names = settledNames.size() == static_cast<size_t>(list->GetEntryCount()) ? settledNames
                                                                                : NameRunFiles(*list, NamingRules());
-  m_rowOf.clear();
   for (int row = 0; row < list->GetEntryCount(); ++row) m_rowOf[list->GetEntry(row)] = static_cast<size_t>(row);
   {
     const std::lock_guard<std::mutex> lock(m_furtherMutex);
     m_furtherWritten.clear();
   }
-  if (furtherSizes && !dryRun && !outputDirectory.IsEmpty() && list->GetEntryCount() > 0) {
+  std::set<std::string> folders;
+  for (int row = 0; row < list->GetEntryCount(); ++row) {
+    m_furtherFiles.push_back(PlanFurtherFiles(*list->GetEntry(row)));
+    for (const FurtherFile& file : m_furtherFiles.back()) folders.insert(WithSeparator(CPxFileNameSplit(file.path).GetDir()).Str());
+  }
+  if (!dryRun && !folders.empty()) {
     // The folders of the further sizes are the catalog's own, made before
-    // the first row.
+    // the first row where a row needs them.
     const CString folder = WithSeparator(outputDirectory);
-    FolderInSaveFolder(folder, kDoubleSizeFolder);
-    FolderInSaveFolder(WithSeparator(FolderInSaveFolder(folder, kViewFolder)), kDoubleSizeFolder);
+    const CString views = WithSeparator(folder + kViewFolder);
+    const CString twice = WithSeparator(folder + kDoubleSizeFolder);
+    const CString twiceViews = WithSeparator(views + kDoubleSizeFolder);
+    auto needed = [&](const CString& path) { return folders.count(path.Str()) != 0; };
+    if (needed(twice)) FolderInSaveFolder(folder, kDoubleSizeFolder);
+    if (needed(views) || needed(twiceViews)) FolderInSaveFolder(folder, kViewFolder);
+    if (needed(twiceViews)) FolderInSaveFolder(views, kDoubleSizeFolder);
   }
   if (!dryRun) RemoveAbandonedFiles();
   PrepareRecords(*list);

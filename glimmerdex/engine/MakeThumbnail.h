@@ -222,9 +222,10 @@ class CMakeThumbnail {
     PxZoomRequest request;
     std::string made;  // what its record holds: the thumbnail's settings and its own
   };
-  // The further files the run makes of entry, judged from the size its
-  // header gives (turned as its thumbnail is); none without furtherSizes.
-  std::vector<FurtherFile> FurtherFilesOf(const CImageFile& entry) const;
+  // The further files the run makes of entry, judged by BeginRun from the
+  // size its header gives (turned as its thumbnail is); none without
+  // furtherSizes.
+  const std::vector<FurtherFile>& FurtherFilesOf(const CImageFile& entry) const;
 
  private:
   // What a run with a manifest knows of a row's files before it starts.
@@ -239,6 +240,7 @@ class CMakeThumbnail {
   const RowRecords* RecordsOf(const CImageFile& entry) const;
   // Notes the records of the row's thumbnail and, when copied, its copy.
   void RecordRow(const CImageFile& entry, const RunRowNames& names, bool copied) const;
+  std::vector<FurtherFile> PlanFurtherFiles(const CImageFile& entry) const;
   // The names BeginRun gave entry's row; null for an entry of no row.
   const RunRowNames* NamesOf(const CImageFile& entry) const;
   // Writes the further files of entry from the pictures made of its read
@@ -262,8 +264,9 @@ class CMakeThumbnail {
   std::vector<RunRowNames> m_names;
   // Of a run with a manifest, by entry.
   std::map<const CImageFile*, RowRecords> m_records;
-  // The row of each entry of the run's list.
+  // The row of each entry of the run's list, and its further files.
   std::map<const CImageFile*, size_t> m_rowOf;
+  std::vector<std::vector<FurtherFile>> m_furtherFiles;
   // The further files the rows wrote (ReduceAndWrite, from any thread).
   mutable std::mutex m_furtherMutex;
   mutable std::set<std::string> m_furtherWritten;

@@ -72,12 +72,14 @@ TEST_F(CliModernCatalogTest, EveryLinkReachesItsFileAndEveryViewerShowsItsOwnPic
       EXPECT_TRUE(fs::exists(page.parent_path() / link)) << link;
     }
     if (page.parent_path().filename() != "view") continue;
-    // The viewer's picture is the source its caption names, and its
-    // thumbnail (the cell's image on the catalog page) was made from it:
-    // one fifth of its size.
+    // The viewer's picture (no link) is the source its caption names, the
+    // one its download link offers, and its thumbnail (the cell's image on
+    // the catalog page) was made from it: one fifth of its size.
     std::smatch match;
-    ASSERT_TRUE(std::regex_search(text, match, std::regex(R"re(<figure class="picture"><a href="([^"]*)">)re")));
+    ASSERT_TRUE(std::regex_search(text, match, std::regex(R"re(<figure class="picture"><img src="([^"]*)")re")));
     const fs::path picture = page.parent_path() / PercentDecode(HtmlUnescape(match[1].str()));
+    ASSERT_TRUE(std::regex_search(text, match, std::regex(R"re(<a href="([^"]*)" download>)re")));
+    EXPECT_EQ(page.parent_path() / PercentDecode(HtmlUnescape(match[1].str())), picture);
     ASSERT_TRUE(std::regex_search(text, match, std::regex("<figcaption>([^<]*)</figcaption>")));
     EXPECT_EQ(picture.filename().string(), HtmlUnescape(match[1].str()));
     const std::string thumbnail = page.filename().string().substr(0, page.filename().string().size() - 5);
@@ -190,8 +192,8 @@ TEST_F(CliModernCatalogTest, NamesAsLongAsAFolderHoldsGetEveryFileAndLink) {
       linked.insert(fs::path(link).filename().string());
     }
   }
-  // Three copies, three thumbnails, three viewer pages, the stylesheet and
-  // the page.
+  // Three copies, three thumbnails and three at twice their size, three
+  // viewer pages, the stylesheet and the page.
   size_t files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(m_out)) {
     if (!entry.is_regular_file() || entry.path().filename() == "glimmerdex-catalog.txt") continue;
@@ -199,5 +201,5 @@ TEST_F(CliModernCatalogTest, NamesAsLongAsAFolderHoldsGetEveryFileAndLink) {
     EXPECT_LE(entry.path().filename().string().size(), 255u);
     EXPECT_EQ(linked.count(entry.path().filename().string()), 1u) << entry.path() << " is not linked";
   }
-  EXPECT_EQ(files, 3u + 3u + 3u + 2u);
+  EXPECT_EQ(files, 3u + 3u + 3u + 3u + 2u);
 }
