@@ -367,7 +367,7 @@ CMakeHtml::RunPlan CMakeHtml::Plan(CImageFileSource* source, const CMakeThumbnai
     const RunRowNames& rowNames = names[static_cast<size_t>(row)];
     note(CCatalogManifest::kThumbnail, rowNames.result, !maker.KeepsThumbnailFile(entry));
     for (const CMakeThumbnail::FurtherFile& file : maker.FurtherFilesOf(entry)) {
-      note(file.kind, file.path, !maker.KeepsThumbnail(entry));
+      note(file.kind, file.path, !maker.KeepsFurtherFile(entry, file));
     }
     if (!rowNames.copy.IsEmpty() && !IsSameFile(entry.path, rowNames.copy)) {
       note(CCatalogManifest::kCopy, rowNames.copy, !maker.KeepsCopy(entry));

@@ -361,8 +361,12 @@ void CMakeThumbnail::PrepareRecords(const CImageFileSource& list) {
     records.keepThumbnail = manifest->EarlierRecord(CCatalogManifest::kThumbnail, names.result, earlier) &&
                             RecordStillHolds(earlier, settings, records.source, names.result);
     for (const FurtherFile& file : FurtherFilesOf(entry)) {
-      records.keepFurther = records.keepFurther && manifest->EarlierRecord(file.kind, file.path, earlier) &&
-                            RecordStillHolds(earlier, file.made, records.source, file.path);
+      if (manifest->EarlierRecord(file.kind, file.path, earlier) &&
+          RecordStillHolds(earlier, file.made, records.source, file.path)) {
+        records.keptFurther.insert(file.path.Str());
+      } else {
+        records.keepFurther = false;
+      }
     }
     records.keepCopy = !names.copy.IsEmpty() &&
                        manifest->EarlierRecord(CCatalogManifest::kCopy, names.copy, earlier) &&
@@ -456,8 +460,12 @@ bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, co
   // image sees to that), are read whole.
   image.SetAutoOrient(autoOrient != 0);
   image.SetColourManaged(colourProfile != 0);
-  // The further sizes come from the same rows as the thumbnail.
-  const std::vector<FurtherFile> files = FurtherFilesOf(entry);
+  // The further sizes come from the same rows as the thumbnail; those an
+  // update run keeps are not made again.
+  std::vector<FurtherFile> files;
+  for (const FurtherFile& file : FurtherFilesOf(entry)) {
+    if (!KeepsFurtherFile(entry, file)) files.push_back(file);
+  }
   std::vector<PxZoomRequest> requests;
   for (const FurtherFile& file : files) requests.push_back(file.request);
   std::vector<std::unique_ptr<CPxPict>> made;
@@ -524,15 +532,19 @@ bool CMakeThumbnail::WriteFurther(const CPxImage& image, const CImageFile& entry
   return true;
 }
 
+bool CMakeThumbnail::KeepsFurtherFile(const CImageFile& entry, const FurtherFile& file) const {
+  const RowRecords* records = RecordsOf(entry);
+  return records && records->keptFurther.count(file.path.Str()) != 0;
+}
+
 void CMakeThumbnail::AttachFurther(CImageFile& entry) const {
-  const bool kept = KeepsThumbnail(entry);
   const RunRowNames* names = NamesOf(entry);
   entry.doubleThumbnail.reset();
   entry.view.reset();
   entry.doubleView.reset();
   if (!names) return;
   for (const FurtherFile& file : FurtherFilesOf(entry)) {
-    bool written = kept;
+    bool written = KeepsFurtherFile(entry, file);
     if (!written) {
       const std::lock_guard<std::mutex> lock(m_furtherMutex);
       written = m_furtherWritten.count(file.path.Str()) != 0;

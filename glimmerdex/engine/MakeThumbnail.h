@@ -226,6 +226,8 @@ class CMakeThumbnail {
   // size its header gives (turned as its thumbnail is); none without
   // furtherSizes.
   const std::vector<FurtherFile>& FurtherFilesOf(const CImageFile& entry) const;
+  // True when this update run keeps that further file of entry as it is.
+  bool KeepsFurtherFile(const CImageFile& entry, const FurtherFile& file) const;
 
  private:
   // What a run with a manifest knows of a row's files before it starts.
@@ -234,6 +236,7 @@ class CMakeThumbnail {
     bool haveSource = false;
     bool keepThumbnail = false;
     bool keepFurther = true;  // every further file of the row
+    std::set<std::string> keptFurther;  // the paths of those kept
     bool keepCopy = false;
   };
   void PrepareRecords(const CImageFileSource& list);
