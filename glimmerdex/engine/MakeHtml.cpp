@@ -41,6 +41,11 @@ const char kCannotCreate[] = "ファイルを作成できませんでした。";
 const char kCopyFailed[] = "\nこの画像をコピーできませんでした。";
 const char kPictureLeftOut[] = "\nこの画像はカタログに使いません。";
 const char kNotRegularFile[] = "通常のファイルではありません。";
+// What each image of the pager stands for, as its alt text on the modern
+// pages.
+const char kFirstPageText[] = "最初のページ";
+const char kNextPageText[] = "次のページ";
+const char kPreviousPageText[] = "前のページ";
 const char kHeaderless[] = " の画像はヘッダーを持たないため、背景やページ切り替えには使えません。";
 const char kUnreadFormat[] = "この形式の画像は読めません。";
 const char kForeignFormat[] = " 形式の画像は読めません。";
@@ -509,10 +514,10 @@ CString CMakeHtml::PageLink(int page, int pages) const {
   return "<A HREF=\"" + LinkName(PageName(page, pages)) + "\">";
 }
 
-CString CMakeHtml::PagerItems(int page, int pages) const {
+CString CMakeHtml::PagerItems(int page, int pages, bool imageTexts) const {
   if (pages == 1) return CString();
   if (settings->pagerKind == kPagerText) return TextPagerItems(page, pages);
-  if (settings->pagerKind == kPagerImage) return ImagePagerItems(page, pages);
+  if (settings->pagerKind == kPagerImage) return ImagePagerItems(page, pages, imageTexts);
   if (settings->pagerKind == kPagerNumber) return NumberPagerItems(page, pages);
   return CString();
 }
@@ -535,19 +540,26 @@ CString CMakeHtml::TextPagerItems(int page, int pages) const {
 }
 
 // Each item only when its image was given; the unlinked images stand for
-// the items that lead nowhere.
-CString CMakeHtml::ImagePagerItems(int page, int pages) const {
+// the items that lead nowhere. With texts, each image says which item it
+// is (the classic pages are written without them).
+CString CMakeHtml::ImagePagerItems(int page, int pages, bool texts) const {
   const CString border = Unsigned(settings->pagerImageBorder);
-  auto image = [&](const CString& name) { return "<IMG SRC=\"" + LinkName(name) + "\" border=" + border; };
-  auto linked = [&](int target, const CString& name) {
-    return name.IsEmpty() ? CString() : PageLink(target, pages) + image(name) + "></A>";
+  auto image = [&](const CString& name, const char* text) {
+    return "<IMG SRC=\"" + LinkName(name) + "\" border=" + border + (texts ? " alt=\"" + CString(text) + "\"" : "");
   };
-  auto unlinked = [&](const CString& name) { return name.IsEmpty() ? CString() : image(name) + ">"; };
+  auto linked = [&](int target, const CString& name, const char* text) {
+    return name.IsEmpty() ? CString() : PageLink(target, pages) + image(name, text) + "></A>";
+  };
+  auto unlinked = [&](const CString& name, const char* text) {
+    return name.IsEmpty() ? CString() : image(name, text) + ">";
+  };
 
   CString items;
-  items += page == 1 ? unlinked(firstUnlinkedName) : linked(1, firstLinkedName);
-  items += page == pages ? unlinked(nextUnlinkedName) : linked(page + 1, nextLinkedName);
-  const CString prev = page == 1 ? unlinked(prevUnlinkedName) : linked(page - 1, prevLinkedName);
+  items += page == 1 ? unlinked(firstUnlinkedName, kFirstPageText) : linked(1, firstLinkedName, kFirstPageText);
+  items += page == pages ? unlinked(nextUnlinkedName, kNextPageText)
+                         : linked(page + 1, nextLinkedName, kNextPageText);
+  const CString prev = page == 1 ? unlinked(prevUnlinkedName, kPreviousPageText)
+                                 : linked(page - 1, prevLinkedName, kPreviousPageText);
   if (!prev.IsEmpty()) items += prev + "\r\n";
   return items;
 }

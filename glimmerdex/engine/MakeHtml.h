@@ -87,8 +87,9 @@ class CMakeHtml {
   // " (p/n)" after the title of page p of n; empty for a single page.
   static CString PageMark(int page, int pages);
   // The pager's items for page p of n, without the paragraph around them;
-  // empty for a single page.
-  CString PagerItems(int page, int pages) const;
+  // empty for a single page. imageTexts: the pager's images carry alt
+  // texts (the modern pages).
+  CString PagerItems(int page, int pages, bool imageTexts = false) const;
 
   CatalogSettings* settings = nullptr;  // not owned
   CImageFileSource* view = nullptr;     // not owned; set by Make
@@ -135,7 +136,7 @@ class CMakeHtml {
   CString Title(int page, int pages) const;
   CString Pager(int page, int pages) const;
   CString TextPagerItems(int page, int pages) const;
-  CString ImagePagerItems(int page, int pages) const;
+  CString ImagePagerItems(int page, int pages, bool texts) const;
   CString NumberPagerItems(int page, int pages) const;
   CString PageLink(int page, int pages) const;
   void WriteCatalog(CFile& out, int first, int last) const;

@@ -5,9 +5,11 @@
 // text, captions and pager. Every picture gets a viewer page of its own in
 // the folder view/ of the save directory: the picture fitted to the window,
 // its caption, previous and next across the catalog's pages, a link back,
-// and the arrow keys. One small stylesheet beside the pages serves them
-// all; nothing is fetched from elsewhere. The title and the captions are
-// written as text (the user's head text alone is HTML, as typed).
+// the arrow keys, swipes and full screen. The colours follow the system's
+// dark scheme unless the record sets its own. One small stylesheet beside
+// the pages serves them all; nothing is fetched from elsewhere. The title
+// and the captions are written as text (the user's head text alone is
+// HTML, as typed).
 #pragma once
 
 #include <cstdint>
@@ -57,6 +59,16 @@ class CModernPages {
   // A row's caption as HTML: the record's lines, with the title in place
   // of the file name when the record asks for titles.
   CString CaptionOf(long long row) const;
+  // A row's image text (alt): its title where the record asks for titles
+  // and there is one, else its file name; as HTML text.
+  CString AltOf(long long row) const;
+  // The link from the viewer folder to the picture a row's viewer shows:
+  // its web-sized view where the run made one, else the picture itself, or
+  // its thumbnail where browsers cannot show it.
+  CString ShownPicture(long long row) const;
+  // The srcset of a row's view and its larger copy (as HTML text), where
+  // it has both; empty elsewhere.
+  CString ShownSrcset(long long row) const;
   // The viewer's panel of what the photo's file says; empty when it says
   // nothing.
   CString InformationPanel(long long row) const;
