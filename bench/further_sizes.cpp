@@ -52,15 +52,6 @@ PxZoomRequest Fifth(int numerator = 1) {
   return request;
 }
 
-PxZoomRequest LongSide(int side) {
-  PxZoomRequest request;
-  request.bySize = true;
-  request.width = side;
-  request.height = side;
-  request.keepAspect = true;
-  return request;
-}
-
 // Seconds to read every photo with the further requests (none: the
 // thumbnail alone); false when a read failed.
 bool ReadAll(const std::vector<std::string>& photos, const std::vector<PxZoomRequest>& more, double& seconds) {
@@ -81,7 +72,7 @@ void BM_FurtherReductions(benchmark::State& state) {
     return;
   }
   CHeadlessHost host;
-  const std::vector<PxZoomRequest> further = {Fifth(2), LongSide(2048), LongSide(4096)};
+  const std::vector<PxZoomRequest> further = {Fifth(2), PxZoomToLongSide(2048), PxZoomToLongSide(4096)};
   double alone = 1e30;
   double with = 1e30;
   for (auto _ : state) {

@@ -158,17 +158,6 @@ unsigned long long WholePictureNeed(const HeaderNeed& header) {
 }  // namespace
 
 namespace {
-// Area averaging to a square box, the proportions kept: a view of that
-// long side.
-PxZoomRequest LongSide(int side) {
-  PxZoomRequest request;
-  request.bySize = true;
-  request.width = side;
-  request.height = side;
-  request.keepAspect = true;
-  return request;
-}
-
 // The target of request from a picture of size, where it reduces the
 // picture (no side larger); 0 x 0 elsewhere.
 CSize ReductionTarget(CSize size, const PxZoomRequest& request) {
@@ -231,9 +220,9 @@ std::vector<CMakeThumbnail::FurtherFile> CMakeThumbnail::PlanFurtherFiles(const 
   const std::string view = ThumbnailSettings() + " view:" + std::to_string(viewSize);
   const long long longSide = std::max(size.cx, size.cy);
   if (longSide > viewSize) {
-    files.push_back({names->view, CCatalogManifest::kView, LongSide(viewSize), view});
+    files.push_back({names->view, CCatalogManifest::kView, PxZoomToLongSide(viewSize), view});
     if (longSide >= 2ll * viewSize) {
-      files.push_back({names->doubleView, CCatalogManifest::kView, LongSide(2 * viewSize), view + " size:2x"});
+      files.push_back({names->doubleView, CCatalogManifest::kView, PxZoomToLongSide(2 * viewSize), view + " size:2x"});
     }
   } else if (!PxBrowsersShow(static_cast<EPictFormat>(entry.format))) {
     // A picture browsers cannot show is viewed at its own size.

@@ -145,11 +145,8 @@ window.addEventListener("load", poll);
   const CliResult run =
       RunChromium(chromium, {"--virtual-time-budget=20000", "--dump-dom"}, probe, m_scratch.Path());
   ASSERT_EQ(run.status, 0) << run.err;
-  std::smatch match;
-  ASSERT_TRUE(std::regex_search(run.out, match, std::regex(R"(\[([^\]]*)\])"))) << run.out;
-  std::stringstream results(match[1].str());
-  int frames_seen = 0;
-  for (std::string line; std::getline(results, line, '|'); ++frames_seen) {
+  const std::vector<std::string> results = ProbeResults(run.out);
+  for (const std::string& line : results) {
     int width = 0, images = 0, loaded = 0, columns = 0;
     std::stringstream(line) >> width >> images >> loaded >> columns;
     SCOPED_TRACE(line);
@@ -162,7 +159,7 @@ window.addEventListener("load", poll);
       EXPECT_LE(columns, 2);
     }
   }
-  EXPECT_EQ(frames_seen, 6);
+  EXPECT_EQ(results.size(), 6u) << run.out;
 }
 
 // Names as long as a folder holds: a 253-byte kanji name, whose viewer

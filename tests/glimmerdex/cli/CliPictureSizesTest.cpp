@@ -2,12 +2,9 @@
 // twice its size and the web-sized views, which files each picture gets,
 // their pixels, how the pages offer them, how update runs keep and remove
 // them, and what a browser draws of them at each device pixel ratio.
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "glimmerdex/engine/ImageFile.h"
@@ -20,19 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Stamp {
-  ino_t inode = 0;
-  long long seconds = 0;
-  long nanoseconds = 0;
-  bool operator==(const Stamp&) const = default;
-};
-
-Stamp StampOf(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return Stamp{};
-  return Stamp{st.st_ino, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
-}
 
 CSize SizeOf(const std::string& path) { return CImageFile(FromNativeName(path)).size; }
 
@@ -237,11 +221,9 @@ window.addEventListener("load", poll);
         chromium, {"--virtual-time-budget=20000", "--force-device-scale-factor=" + std::to_string(ratio), "--dump-dom"},
         probe, m_scratch.Path());
     ASSERT_EQ(run.status, 0) << run.err;
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(run.out, match, std::regex(R"(\[([^\]]*)\])"))) << run.out;
-    std::stringstream results(match[1].str());
-    int framesSeen = 0;
-    for (std::string line; std::getline(results, line, '|'); ++framesSeen) {
+    const std::vector<std::string> results = ProbeResults(run.out);
+    EXPECT_EQ(results.size(), 8u) << run.out;
+    for (const std::string& line : results) {
       SCOPED_TRACE(line);
       std::string page;
       int width = 0, images = 0, loaded = 0;
@@ -254,7 +236,6 @@ window.addEventListener("load", poll);
       const bool largePhoto = page == "view/land@.png.html" || page == "view/tall@.png.html";
       if (ratio == 1 || (ratio == 2 && largePhoto)) EXPECT_GE(least, 0.999);
     }
-    EXPECT_EQ(framesSeen, 8);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,6 +156,21 @@ std::string Chromium() {
     if (std::string path = FindOnPath(name); !path.empty()) return path;
   }
   return std::string();
+}
+
+Stamp StampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return Stamp{static_cast<unsigned long long>(st.st_ino), st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
+std::vector<std::string> ProbeResults(const std::string& dump) {
+  std::vector<std::string> results;
+  std::smatch match;
+  if (!std::regex_search(dump, match, std::regex(R"(\[([^\]]*)\])"))) return results;
+  std::stringstream items(match[1].str());
+  for (std::string item; std::getline(items, item, '|');) results.push_back(item);
+  return results;
 }
 
 CliResult RunChromium(const std::string& chromium, const std::vector<std::string>& args, const std::string& page,
