@@ -199,6 +199,7 @@ const char CCatalogManifest::kStylesheet[] = "stylesheet";
 const char CCatalogManifest::kViewer[] = "viewer";
 const char CCatalogManifest::kPicture[] = "picture";
 const char CCatalogManifest::kStyleFile[] = "style";
+const char CCatalogManifest::kData[] = "data";
 
 CCatalogManifest::CCatalogManifest(const CString& saveFolder) : CCatalogManifest(saveFolder, CString(kFileName)) {}
 
@@ -299,7 +300,7 @@ std::vector<CString> CCatalogManifest::StaleFiles() const {
   const std::string pageName = m_pageField.substr(sizeof(kCatalog));
   for (const Line& line : m_earlier) {
     const std::string kind = KindOf(line.text);
-    if (kind != kThumbnail && kind != kCopy && kind != kViewer && kind != kPage) continue;
+    if (kind != kThumbnail && kind != kCopy && kind != kViewer && kind != kPage && kind != kData) continue;
     std::string name;
     if (!FieldValue(FieldsOf(line.text), kCatalog, name) || name != pageName) continue;
     if (m_lineAt.count(line.path.Str()) != 0 || !skipped.insert(line.path.Str()).second) continue;
