@@ -191,13 +191,14 @@ TEST_F(CliModernCatalogTest, NamesAsLongAsAFolderHoldsGetEveryFileAndLink) {
     }
   }
   // Three copies, three thumbnails, three viewer pages, the stylesheet and
-  // the page.
+  // the page; and the data file, which no page links.
   size_t files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(m_out)) {
     if (!entry.is_regular_file() || entry.path().filename() == "glimmerdex-catalog.txt") continue;
     ++files;
     EXPECT_LE(entry.path().filename().string().size(), 255u);
+    if (entry.path().filename() == "catalog.json") continue;
     EXPECT_EQ(linked.count(entry.path().filename().string()), 1u) << entry.path() << " is not linked";
   }
-  EXPECT_EQ(files, 3u + 3u + 3u + 2u);
+  EXPECT_EQ(files, 3u + 3u + 3u + 2u + 1u);
 }

@@ -880,8 +880,8 @@ TEST_F(MakeHtmlTest, ModernDesignWritesHtml5PagesInUtf8WithAGridAndAViewerPerPic
   EXPECT_NE(first.find("<title>" + Utf8Of(u8"猫の写真") + " (1/2)</title>"), std::string::npos);
   EXPECT_EQ(first.find("x-sjis"), std::string::npos);
   EXPECT_NE(first.find("<main class=\"catalog\" style=\"--columns: 2\">"), std::string::npos);
-  EXPECT_NE(first.find("<figure class=\"cell\" id=\"p1\"><a href=\"view/p0@.jpeg.html\"><img src=\"p0@.jpeg\" "
-                       "width=\"10\" height=\"8\" alt=\"p0.jpg\" loading=\"lazy\"></a>"
+  EXPECT_NE(first.find("<figure class=\"cell\" id=\"p1\" data-search=\"p0.jpg\"><a href=\"view/p0@.jpeg.html\">"
+                       "<img src=\"p0@.jpeg\" width=\"10\" height=\"8\" alt=\"p0.jpg\" loading=\"lazy\"></a>"
                        "<figcaption>p0.jpg<br>50x40</figcaption></figure>\n"),
             std::string::npos);
   EXPECT_NE(first.find("id=\"p4\""), std::string::npos);
@@ -930,7 +930,8 @@ TEST_F(MakeHtmlTest, ModernDesignEscapesNamesAndKeepsOtherHeadTexts) {
                       "%231 %25@.jpeg\" width=\"6\" height=\"4\" alt=\"a&amp;b &quot;c&quot; #1 %.jpg\""),
             std::string::npos);
   // No thumbnail: the name links the picture, and there is no viewer.
-  EXPECT_NE(page.find("<figure class=\"cell\" id=\"p2\"><a href=\"broken.png\">broken.png</a></figure>"),
+  EXPECT_NE(page.find("<figure class=\"cell\" id=\"p2\" data-search=\"broken.png\"><a href=\"broken.png\">"
+                      "broken.png</a></figure>"),
             std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/view/.html"));
   // In a stylesheet character references mean nothing: quotes and
