@@ -20,12 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::vector<std::string> LinksOf(const std::string& page) {
-  std::vector<std::string> links;
-  for (const std::string& link : PageLinks(page)) links.push_back(PercentDecode(link.substr(0, link.find('#'))));
-  return links;
-}
-
 void WriteText(const std::string& path, const std::string& text) { WriteBytes(path, {text.begin(), text.end()}); }
 
 class CliAlbumsTest : public CliTest {
@@ -151,7 +145,7 @@ TEST_F(CliAlbumsTest, FoldersBecomeAlbumsWithCoversPagesLinksUpAndAPageOfThemAll
     SCOPED_TRACE(page.string());
     const std::string text = ReadFileText(page);
     EXPECT_EQ(text.find("<script>alert"), std::string::npos);
-    for (const std::string& link : LinksOf(text)) {
+    for (const std::string& link : PagePaths(text)) {
       // The viewer's position links (geo:, https:) lead out of the catalog.
       if (link.empty() || std::regex_search(link, std::regex("^[a-z]+:"))) continue;
       EXPECT_TRUE(fs::exists(page.parent_path() / link)) << link;
