@@ -265,6 +265,13 @@ bool CCatalogManifest::EarlierClaims(const CString& path, const CString& source)
   return line && ClaimOf(line->text, m_folder + line->path, source) != Claim::kNone;
 }
 
+bool CCatalogManifest::EarlierClaimsForThisCatalog(const CString& path) const {
+  const Line* line = EarlierLineOf(Relative(path));
+  std::string name;
+  return line && !m_pageField.empty() && FieldValue(FieldsOf(line->text), kCatalog, name) &&
+         name == m_pageField.substr(sizeof(kCatalog)) && ClaimOf(line->text, m_folder + line->path) != Claim::kNone;
+}
+
 const CCatalogManifest::Line* CCatalogManifest::EarlierLineOf(const CString& relative) const {
   const auto at = m_earlierAt.find(relative.Str());
   return at == m_earlierAt.end() ? nullptr : &m_earlier[at->second];

@@ -121,6 +121,9 @@ class CCatalogManifest {
   // from the save folder) for the catalog; source, when given, is the
   // picture the run would copy there (for an earlier version's copy line).
   bool EarlierClaims(const CString& path, const CString& source = CString()) const;
+  // The same for a line of this run's page name alone: a file another
+  // catalog of the folder claims is not this one's to write over.
+  bool EarlierClaimsForThisCatalog(const CString& path) const;
   // Writes the manifest before the run writes its files: each line the run
   // noted and has no record for carries the run's start time, so that the
   // files of a run cut short stay the catalog's. Throws the message text

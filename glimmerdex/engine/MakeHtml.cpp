@@ -309,7 +309,7 @@ void CMakeHtml::NoteWrittenNames(const std::vector<RunRowNames>* names) {
 bool CMakeHtml::IsTakenName(const CString& name) const {
   if (m_writtenNames.count(name.Str()) != 0) return true;
   const CString path = settings->saveDirectory + name;
-  return PathExists(path) && !(m_manifest && m_manifest->EarlierClaims(path));
+  return PathExists(path) && !(m_manifest && m_manifest->EarlierClaimsForThisCatalog(path));
 }
 
 void CMakeHtml::WriteManifest(int pages) {

@@ -95,7 +95,8 @@ class CMakeHtml {
   CString PagerItems(int page, int pages, const PageNamer& nameOf) const;
   // True when a file the design adds (beside the pages) may not take name
   // in the save directory: a file of this run has it, or a file there that
-  // the catalog's manifest does not claim (the user's).
+  // the manifest does not claim for this catalog (the user's, or another
+  // catalog's of the folder).
   bool IsTakenName(const CString& name) const;
 
   CatalogSettings* settings = nullptr;  // not owned

@@ -166,17 +166,23 @@ TEST_F(CliAlbumsTest, FoldersBecomeAlbumsWithCoversPagesLinksUpAndAPageOfThemAll
   }
 }
 
-// A name an album's page would take that holds a file of the user's is
-// left alone: the album takes the next free number.
+// A name an album's page would take that holds a file of the user's, or
+// another catalog's of the folder, is left alone: the album (or the data
+// file) takes the next free number. A run again keeps the names it took.
 TEST_F(CliAlbumsTest, AUsersFileKeepsItsNameAndTheAlbumTakesTheNext) {
   fs::create_directories(m_out);
   WriteText(m_out + "/index-2020-1.html", "mine");
-  WriteText(m_out + "/catalog.json", "mine too");
-  ASSERT_EQ(Catalog({}).status, 0);
-  EXPECT_EQ(Page("index-2020-1.html"), "mine");
-  EXPECT_EQ(Page("catalog.json"), "mine too");
-  EXPECT_NE(Page("index1.html").find("href=\"index-2020-2-1.html\""), std::string::npos);
-  EXPECT_TRUE(fs::exists(m_out + "/catalog-2.json"));
+  ASSERT_EQ(Catalog({"--page-name", "other"}).status, 0);
+  const std::string others = Page("catalog.json");
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(Catalog({}).status, 0);
+    EXPECT_EQ(Page("index-2020-1.html"), "mine");
+    EXPECT_EQ(Page("catalog.json"), others);
+    EXPECT_NE(Page("index1.html").find("href=\"index-2020-2-1.html\""), std::string::npos);
+    EXPECT_NE(Page("catalog-2.json").find("\"page\": \"index-2020-2-1.html\""), std::string::npos);
+    EXPECT_FALSE(fs::exists(m_out + "/index-2020-3-1.html"));
+    EXPECT_FALSE(fs::exists(m_out + "/catalog-3.json"));
+  }
 }
 
 // catalog.json read by another program (Python's strict JSON reader): its
@@ -267,6 +273,22 @@ TEST_F(CliAlbumsTest, UpdateAfterOneAlbumChangedRemakesOnlyThatAlbumsPictures) {
   EXPECT_EQ(after.count("f@.jpeg"), 0u);
   EXPECT_FALSE(fs::exists(m_out + "/index-2021-1.html"));
   EXPECT_NE(Page("index-2019-summer-1.html").find("alt=\"h.png\""), std::string::npos);
+
+  // Without albums the album pages are stale; in a classic design the data
+  // file is too.
+  ASSERT_EQ(RunCli({"catalog", "--yes", "--quiet", "--update", "--design", "modern", "-o", m_out, m_sources},
+                   m_scratch.Path())
+                .status,
+            0);
+  EXPECT_FALSE(fs::exists(m_out + "/index-2019-summer-1.html"));
+  EXPECT_FALSE(fs::exists(m_out + "/index-albums.html"));
+  EXPECT_TRUE(fs::exists(m_out + "/catalog.json"));
+  ASSERT_EQ(RunCli({"catalog", "--yes", "--quiet", "--update", "--design", "table", "-o", m_out, m_sources},
+                   m_scratch.Path())
+                .status,
+            0);
+  EXPECT_FALSE(fs::exists(m_out + "/catalog.json"));
+  EXPECT_TRUE(fs::exists(m_out + "/index1.html"));
 }
 
 // In a browser the search box shows (it is hidden in the page as written,
