@@ -29,22 +29,32 @@ std::vector<CString> FolderNames(const CString& folder) {
   return names;
 }
 
-// The folder that holds every row's folder, as the rows spell it: the
-// longest run of leading folder names they share, with its separator.
-CString TopFolder(const CImageFileSource& rows) {
-  const int count = rows.GetEntryCount();
-  if (count == 0) return CString();
-  const CString& first = rows.GetEntry(0)->directory;
-  std::vector<CString> shared = FolderNames(first);
-  for (int row = 1; row < count && !shared.empty(); ++row) {
-    const std::vector<CString> names = FolderNames(rows.GetEntry(row)->directory);
+// The names of a row's folder, an absolute one's first name the separator
+// itself, so that no relative folder shares the top of the file system.
+std::vector<CString> RowFolderNames(const CString& directory) {
+  std::vector<CString> names = FolderNames(directory);
+  if (!directory.IsEmpty() && directory[0] == kPathSeparator) names.insert(names.begin(), CString(kPathSeparator));
+  return names;
+}
+
+// The folder of the first count names, with its separator.
+CString FolderOfNames(const std::vector<CString>& names, size_t count) {
+  CString folder;
+  for (size_t i = 0; i < count; ++i) folder += names[i] == kPathSeparatorString ? names[i] : names[i] + kPathSeparator;
+  return folder;
+}
+
+// How many leading names every row's folder shares: the folder that holds
+// them all.
+size_t SharedNames(const std::vector<std::vector<CString>>& folders) {
+  if (folders.empty()) return 0;
+  size_t shared = folders[0].size();
+  for (const std::vector<CString>& names : folders) {
     size_t same = 0;
-    while (same < shared.size() && same < names.size() && shared[same] == names[same]) ++same;
-    shared.resize(same);
+    while (same < shared && same < names.size() && names[same] == folders[0][same]) ++same;
+    shared = same;
   }
-  CString top = !first.IsEmpty() && first[0] == kPathSeparator ? CString(kPathSeparator) : CString();
-  for (const CString& name : shared) top += name + kPathSeparator;
-  return top;
+  return shared;
 }
 
 // The value of a "name=value" line, or false when the line is not of name.
@@ -99,27 +109,30 @@ AlbumFile ReadAlbumFile(const CString& folder) {
 
 CatalogAlbumTree AlbumsOfRows(const CImageFileSource& rows, bool readFiles) {
   CatalogAlbumTree tree;
-  const CString top = TopFolder(rows);
-  tree.albums.push_back(CatalogAlbum{});
-  tree.albums[0].folder = top;
-  std::map<std::string, int> byPath;  // the albums below the top one, by path
   const int count = rows.GetEntryCount();
+  std::vector<std::vector<CString>> folders;
+  for (int row = 0; row < count; ++row) folders.push_back(RowFolderNames(rows.GetEntry(row)->directory));
+  const size_t shared = SharedNames(folders);
+  tree.albums.push_back(CatalogAlbum{});
+  if (!folders.empty()) {
+    tree.albums[0].folder = FolderOfNames(folders[0], shared);
+    if (shared > 0 && folders[0][shared - 1] != kPathSeparatorString) tree.albums[0].name = folders[0][shared - 1];
+  }
+  std::map<std::string, int> byPath;  // the albums below the top one, by path
   for (int row = 0; row < count; ++row) {
-    const CString& directory = rows.GetEntry(row)->directory;
+    const std::vector<CString>& names = folders[static_cast<size_t>(row)];
     int album = 0;
-    CString folder = top;
     CString path;
-    for (const CString& name : FolderNames(directory.Mid(top.GetLength()))) {
-      folder += name + kPathSeparator;
-      path += (path.IsEmpty() ? "" : "/") + name;
+    for (size_t depth = shared; depth < names.size(); ++depth) {
+      path += (path.IsEmpty() || path == kPathSeparatorString ? "" : "/") + names[depth];
       const auto known = byPath.find(path.Str());
       if (known != byPath.end()) {
         album = known->second;
         continue;
       }
       CatalogAlbum added;
-      added.folder = folder;
-      added.name = name;
+      added.folder = FolderOfNames(names, depth + 1);
+      added.name = names[depth];
       added.path = path;
       added.parent = album;
       const int index = static_cast<int>(tree.albums.size());

@@ -49,7 +49,7 @@ AlbumFile ReadAlbumFile(const CString& folder);
 
 struct CatalogAlbum {
   CString folder;  // as the rows spell it, with its separator
-  CString name;    // the folder's own name; empty for the top album
+  CString name;    // the folder's own name; empty for the file system's top
   CString path;    // from the top album, '/' between folders; empty for it
   AlbumFile file;
   int parent = -1;

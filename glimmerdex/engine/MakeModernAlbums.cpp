@@ -81,8 +81,7 @@ CString CModernPages::AlbumTitle(int album) const {
   if (album == 0 && !m_html.settings->pageTitle.IsEmpty()) return m_html.settings->pageTitle;
   if (!a.file.title.IsEmpty()) return a.file.title;
   if (!a.name.IsEmpty()) return a.name;
-  // The top album of pictures from the top of the file system, or of a
-  // relative folder.
+  // The top album of pictures from all over the file system.
   return kAlbumsLabel;
 }
 

@@ -87,6 +87,7 @@ TEST_F(CatalogAlbumsTest, FoldersBecomeATreeUnderTheFolderHoldingThemAll) {
   EXPECT_EQ(paths, (std::vector<std::string>{"", "2020", "2019", "2019/summer", "2019/summer/beach"}));
   EXPECT_EQ(tree.albums[0].folder, "/p/trips/");
   EXPECT_EQ(tree.albums[4].folder, "/p/trips/2019/summer/beach/");
+  EXPECT_EQ(tree.albums[0].name, "trips");
   EXPECT_EQ(tree.albums[4].name, "beach");
   EXPECT_EQ(tree.albums[0].albums, (std::vector<int>{1, 2}));
   EXPECT_EQ(tree.albums[2].albums, (std::vector<int>{3}));
@@ -106,6 +107,20 @@ TEST_F(CatalogAlbumsTest, PicturesOfOneFolderAreOneAlbum) {
   ASSERT_EQ(tree.albums.size(), 1u);
   EXPECT_EQ(tree.albums[0].folder, "/p/");
   EXPECT_EQ(tree.albums[0].rows, (std::vector<int>{0, 1}));
+}
+
+// Folders as the rows spell them: a doubled separator is one, and a
+// relative folder never shares the top of the file system.
+TEST_F(CatalogAlbumsTest, RelativeAndAbsoluteFoldersAreAlbumsOfTheirOwn) {
+  Add("photos//2019/a.png");
+  Add("/abs/b.png");
+  Add("photos/2019/c.png");
+  const CatalogAlbumTree tree = AlbumsOfRows(m_list, false);
+  std::vector<std::string> folders;
+  for (const CatalogAlbum& album : tree.albums) folders.push_back(album.folder.Str());
+  EXPECT_EQ(folders, (std::vector<std::string>{"", "photos/", "photos/2019/", "/", "/abs/"}));
+  EXPECT_EQ(tree.albumOfRow, (std::vector<int>{2, 4, 2}));
+  EXPECT_EQ(tree.albums[4].path, "/abs");
 }
 
 // Page names are unique within the run: "a-b" and "a/b" would both be
