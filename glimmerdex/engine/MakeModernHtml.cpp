@@ -181,7 +181,9 @@ CString CModernPages::ViewerPath(const CImageFile& entry) const {
   return ViewerFolder() + kPathSeparator + ViewerName(entry);
 }
 
-bool CModernPages::Albums() const { return m_html.settings->albums != 0; }
+// An empty list makes no catalog: no albums, no data file (and no manifest
+// to list them).
+bool CModernPages::Albums() const { return m_html.settings->albums != 0 && m_html.view->GetEntryCount() > 0; }
 
 int CModernPages::TopPages() const { return Albums() ? m_tree.albums[0].pages : m_pages; }
 
@@ -211,7 +213,7 @@ void CModernPages::Settle(std::uint64_t perPage, int pages) {
           m_html.PageName(static_cast<int>(static_cast<std::uint64_t>(row) / perPage) + 1, pages);
     }
   }
-  m_dataName = FreeFileName(kDataFileName, used, taken);
+  if (count > 0) m_dataName = FreeFileName(kDataFileName, used, taken);
 }
 
 std::vector<std::pair<const char*, CString>> CModernPages::AddedFiles() const {
@@ -225,7 +227,7 @@ std::vector<std::pair<const char*, CString>> CModernPages::AddedFiles() const {
     }
     files.emplace_back(CCatalogManifest::kPage, folder + m_albumListName);
   }
-  files.emplace_back(CCatalogManifest::kData, folder + m_dataName);
+  if (!m_dataName.IsEmpty()) files.emplace_back(CCatalogManifest::kData, folder + m_dataName);
   return files;
 }
 
@@ -304,8 +306,7 @@ void CModernPages::Write(std::uint64_t perPage, int pages) {
     const CImageFile& entry = *m_html.view->GetEntry(static_cast<int>(viewer.row));
     WriteUtf8File(ViewerPath(entry), ViewerPage(viewer.row, viewer.previous, viewer.next));
   });
-  const std::string data = DataText();
-  WriteBytesFile(settings.saveDirectory + m_dataName, data);
+  if (!m_dataName.IsEmpty()) WriteBytesFile(settings.saveDirectory + m_dataName, DataText());
 }
 
 CString CModernPages::Colours(const CString& pageFolder) const {
