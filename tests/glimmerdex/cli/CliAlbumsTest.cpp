@@ -185,6 +185,19 @@ TEST_F(CliAlbumsTest, AUsersFileKeepsItsNameAndTheAlbumTakesTheNext) {
   }
 }
 
+// The albums' pages are settled before any is written: one job or eight
+// write the same files.
+TEST_F(CliAlbumsTest, PagesAreTheSameAtEveryJobCount) {
+  std::vector<std::map<std::string, std::string>> runs;
+  for (const char* jobs : {"1", "8"}) {
+    m_out = m_scratch.Path() + "/out-" + jobs;
+    ASSERT_EQ(Catalog({"--rows", "1", "--columns", "1", "--jobs", jobs}).status, 0);
+    runs.push_back(FolderContents(m_out));
+  }
+  EXPECT_GT(runs[0].size(), 20u);
+  EXPECT_EQ(runs[0], runs[1]);
+}
+
 // catalog.json read by another program (Python's strict JSON reader): its
 // version, its albums and each picture's fields, with the texts as UTF-8.
 TEST_F(CliAlbumsTest, CatalogJsonDescribesEveryAlbumAndPicture) {
