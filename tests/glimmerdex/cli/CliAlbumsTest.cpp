@@ -192,9 +192,11 @@ TEST_F(CliAlbumsTest, PagesAreTheSameAtEveryJobCount) {
   for (const char* jobs : {"1", "8"}) {
     m_out = m_scratch.Path() + "/out-" + jobs;
     ASSERT_EQ(Catalog({"--rows", "1", "--columns", "1", "--jobs", jobs}).status, 0);
-    runs.push_back(FolderContents(m_out));
+    std::map<std::string, std::string> files = FolderContents(m_out);
+    for (const auto& [name, bytes] : FolderContents(m_out + "/view")) files["view/" + name] = bytes;
+    runs.push_back(files);
   }
-  EXPECT_GT(runs[0].size(), 20u);
+  EXPECT_GT(runs[0].size(), 30u);
   EXPECT_EQ(runs[0], runs[1]);
 }
 
