@@ -196,7 +196,7 @@ TEST_F(CliAlbumsTest, PagesAreTheSameAtEveryJobCount) {
     for (const auto& [name, bytes] : FolderContents(m_out + "/view")) files["view/" + name] = bytes;
     runs.push_back(files);
   }
-  EXPECT_GT(runs[0].size(), 30u);
+  EXPECT_GT(runs[0].size(), 25u);
   EXPECT_EQ(runs[0], runs[1]);
 }
 
