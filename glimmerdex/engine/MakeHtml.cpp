@@ -42,6 +42,11 @@ const char kCannotCreate[] = "ファイルを作成できませんでした。";
 const char kCopyFailed[] = "\nこの画像をコピーできませんでした。";
 const char kPictureLeftOut[] = "\nこの画像はカタログに使いません。";
 const char kNotRegularFile[] = "通常のファイルではありません。";
+// What each image of the pager stands for, as its alt text on the modern
+// pages.
+const char kFirstPageText[] = "最初のページ";
+const char kNextPageText[] = "次のページ";
+const char kPreviousPageText[] = "前のページ";
 const char kHeaderless[] = " の画像はヘッダーを持たないため、背景やページ切り替えには使えません。";
 const char kUnreadFormat[] = "この形式の画像は読めません。";
 const char kForeignFormat[] = " 形式の画像は読めません。";
@@ -518,14 +523,14 @@ CString CMakeHtml::Title(int page, int pages) const {
 
 CString CMakeHtml::PageLink(const PageNamer& nameOf, int page) { return "<A HREF=\"" + LinkName(nameOf(page)) + "\">"; }
 
-CString CMakeHtml::PagerItems(int page, int pages) const {
-  return PagerItems(page, pages, [&](int q) { return PageName(q, pages); });
+CString CMakeHtml::PagerItems(int page, int pages, bool imageTexts) const {
+  return PagerItems(page, pages, [&](int q) { return PageName(q, pages); }, imageTexts);
 }
 
-CString CMakeHtml::PagerItems(int page, int pages, const PageNamer& nameOf) const {
+CString CMakeHtml::PagerItems(int page, int pages, const PageNamer& nameOf, bool imageTexts) const {
   if (pages == 1) return CString();
   if (settings->pagerKind == kPagerText) return TextPagerItems(page, nameOf, pages);
-  if (settings->pagerKind == kPagerImage) return ImagePagerItems(page, nameOf, pages);
+  if (settings->pagerKind == kPagerImage) return ImagePagerItems(page, nameOf, pages, imageTexts);
   if (settings->pagerKind == kPagerNumber) return NumberPagerItems(page, nameOf, pages);
   return CString();
 }
@@ -548,19 +553,26 @@ CString CMakeHtml::TextPagerItems(int page, const PageNamer& nameOf, int pages) 
 }
 
 // Each item only when its image was given; the unlinked images stand for
-// the items that lead nowhere.
-CString CMakeHtml::ImagePagerItems(int page, const PageNamer& nameOf, int pages) const {
+// the items that lead nowhere. With texts, each image says which item it
+// is (the classic pages are written without them).
+CString CMakeHtml::ImagePagerItems(int page, const PageNamer& nameOf, int pages, bool texts) const {
   const CString border = Unsigned(settings->pagerImageBorder);
-  auto image = [&](const CString& name) { return "<IMG SRC=\"" + LinkName(name) + "\" border=" + border; };
-  auto linked = [&](int target, const CString& name) {
-    return name.IsEmpty() ? CString() : PageLink(nameOf, target) + image(name) + "></A>";
+  auto image = [&](const CString& name, const char* text) {
+    return "<IMG SRC=\"" + LinkName(name) + "\" border=" + border + (texts ? " alt=\"" + CString(text) + "\"" : "");
   };
-  auto unlinked = [&](const CString& name) { return name.IsEmpty() ? CString() : image(name) + ">"; };
+  auto linked = [&](int target, const CString& name, const char* text) {
+    return name.IsEmpty() ? CString() : PageLink(nameOf, target) + image(name, text) + "></A>";
+  };
+  auto unlinked = [&](const CString& name, const char* text) {
+    return name.IsEmpty() ? CString() : image(name, text) + ">";
+  };
 
   CString items;
-  items += page == 1 ? unlinked(firstUnlinkedName) : linked(1, firstLinkedName);
-  items += page == pages ? unlinked(nextUnlinkedName) : linked(page + 1, nextLinkedName);
-  const CString prev = page == 1 ? unlinked(prevUnlinkedName) : linked(page - 1, prevLinkedName);
+  items += page == 1 ? unlinked(firstUnlinkedName, kFirstPageText) : linked(1, firstLinkedName, kFirstPageText);
+  items += page == pages ? unlinked(nextUnlinkedName, kNextPageText)
+                         : linked(page + 1, nextLinkedName, kNextPageText);
+  const CString prev = page == 1 ? unlinked(prevUnlinkedName, kPreviousPageText)
+                                 : linked(page - 1, prevLinkedName, kPreviousPageText);
   if (!prev.IsEmpty()) items += prev + "\r\n";
   return items;
 }

@@ -88,11 +88,12 @@ class CMakeHtml {
   // " (p/n)" after the title of page p of n; empty for a single page.
   static CString PageMark(int page, int pages);
   // The pager's items for page p of n, without the paragraph around them;
-  // empty for a single page.
-  CString PagerItems(int page, int pages) const;
+  // empty for a single page. imageTexts: the pager's images carry alt
+  // texts (the modern pages).
+  CString PagerItems(int page, int pages, bool imageTexts = false) const;
   // The same for another series of pages, page q named nameOf(q).
   using PageNamer = std::function<CString(int page)>;
-  CString PagerItems(int page, int pages, const PageNamer& nameOf) const;
+  CString PagerItems(int page, int pages, const PageNamer& nameOf, bool imageTexts = false) const;
   // True when a file the design adds (beside the pages) may not take name
   // in the save directory: a file of this run has it, or a file there that
   // the manifest does not claim for this catalog (the user's, or another
@@ -144,7 +145,7 @@ class CMakeHtml {
   CString Title(int page, int pages) const;
   CString Pager(int page, int pages) const;
   CString TextPagerItems(int page, const PageNamer& nameOf, int pages) const;
-  CString ImagePagerItems(int page, const PageNamer& nameOf, int pages) const;
+  CString ImagePagerItems(int page, const PageNamer& nameOf, int pages, bool texts) const;
   CString NumberPagerItems(int page, const PageNamer& nameOf, int pages) const;
   static CString PageLink(const PageNamer& nameOf, int page);
   // Notes the names in the save directory of the rows' files.

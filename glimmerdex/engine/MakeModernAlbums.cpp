@@ -151,7 +151,7 @@ CString CModernPages::AlbumPage(int album, int page) const {
   html += SearchBox();
   html += s.pagerBelow == 0 ? pager + content : content + pager;
   html += "<nav class=\"all-albums\"><a href=\"" + LinkName(m_albumListName) + "\">" + kAllAlbums + "</a></nav>\n";
-  return html + SearchScript() + "</body>\n</html>\n";
+  return html + ListScripts() + "</body>\n</html>\n";
 }
 
 CString CModernPages::AlbumListItem(int album) const {

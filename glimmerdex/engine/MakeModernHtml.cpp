@@ -27,14 +27,47 @@ const char kGenerator[] = "<meta name=\"generator\" content=\"Glimmerdex - Web I
 const char kPrevious[] = "← 前へ";
 const char kNext[] = "次へ →";
 const char kBack[] = "一覧へ";
+const char kFullScreen[] = "全画面";
 
 // Shared by every page: the grid takes the record's columns where they fit
 // in cells of at least 160 CSS pixels and fewer where they do not; the
 // thumbnails fill their cells whatever their pixel size, and a viewer shows
-// its picture whole inside the window.
+// its picture whole inside the window. The colours are the custom
+// properties of :root, light by default and dark where the system asks for
+// it; a page whose record sets its own colours (or a background picture)
+// carries the class own-colours and keeps the light ones, under its own.
+// Every default pair of text and background keeps a contrast of at least
+// 4.5:1; the focus ring is drawn on every focused control that a keyboard
+// reached.
 const char kStylesheet[] =
     "*, *::before, *::after { box-sizing: border-box; }\n"
-    "body { margin: 0 auto; padding: 1rem; max-width: 120rem; font-family: sans-serif; line-height: 1.4; }\n"
+    ":root {\n"
+    "  color-scheme: light;\n"
+    "  --text: #1f1f1f;\n"
+    "  --background: #ffffff;\n"
+    "  --link: #0b57d0;\n"
+    "  --visited: #6a1b9a;\n"
+    "  --active: #b3261e;\n"
+    "  --focus: #0b57d0;\n"
+    "}\n"
+    "@media (prefers-color-scheme: dark) {\n"
+    "  :root:not(.own-colours) {\n"
+    "    color-scheme: dark;\n"
+    "    --text: #e3e3e3;\n"
+    "    --background: #131314;\n"
+    "    --link: #a8c7fa;\n"
+    "    --visited: #d7aefb;\n"
+    "    --active: #f2b8b5;\n"
+    "    --focus: #a8c7fa;\n"
+    "  }\n"
+    "}\n"
+    "body { margin: 0 auto; padding: 1rem; max-width: 120rem; font-family: sans-serif; line-height: 1.4;\n"
+    "  color: var(--text); background-color: var(--background); }\n"
+    "a:link { color: var(--link); }\n"
+    "a:visited { color: var(--visited); }\n"
+    "a:active { color: var(--active); }\n"
+    ":focus-visible { outline: 3px solid var(--focus); outline-offset: 2px; }\n"
+    ".cell a:focus-visible { outline-offset: 0; }\n"
     ".title { margin: 0 0 1rem; font-size: 1.5rem; }\n"
     ".pager { margin: 1rem 0; }\n"
     ".pager a, .pager img { vertical-align: middle; }\n"
@@ -45,16 +78,25 @@ const char kStylesheet[] =
     "  grid-template-columns: repeat(auto-fill,\n"
     "    minmax(max(160px, calc((100% - (var(--columns) - 1) * var(--gap)) / var(--columns))), 1fr));\n"
     "}\n"
-    ".cell { margin: 0; min-width: 0; text-align: center; }\n"
+    ".cell { margin: 0; min-width: 0; text-align: center; scroll-margin: 1rem; }\n"
+    ".cell a { display: block; }\n"
     ".cell img { display: block; width: 100%; height: auto; }\n"
     ".cell figcaption { font-size: 0.85rem; overflow-wrap: anywhere; }\n"
     ".viewer { display: flex; flex-direction: column; min-height: 100vh; }\n"
-    ".viewer-nav { display: flex; justify-content: space-between; gap: 1rem; margin-bottom: 0.5rem; }\n"
+    ".viewer-nav { display: flex; justify-content: space-between; align-items: center; gap: 1rem;\n"
+    "  margin-bottom: 0.5rem; }\n"
     ".viewer-nav .off { visibility: hidden; }\n"
+    ".viewer-nav .middle { display: flex; gap: 1rem; align-items: center; }\n"
+    ".viewer-nav button { font: inherit; color: inherit; background: none; border: 1px solid currentColor;\n"
+    "  border-radius: 0.25rem; padding: 0.1rem 0.6rem; cursor: pointer; }\n"
+    ".viewer-nav [hidden] { display: none; }\n"
     ".picture { margin: 0; text-align: center; }\n"
     ".picture img { max-width: 100%; max-height: calc(100vh - 7rem); width: auto; height: auto; }\n"
     ".picture img.stand-in { object-fit: contain; }\n"
     ".picture figcaption { margin-top: 0.5rem; overflow-wrap: anywhere; }\n"
+    ".picture:fullscreen { display: flex; flex-direction: column; justify-content: center; align-items: center;\n"
+    "  padding: 0.5rem; background-color: var(--background); }\n"
+    ".picture:fullscreen img { max-height: calc(100vh - 3rem); }\n"
     ".info { margin: 1rem auto 0; max-width: 40rem; font-size: 0.9rem; }\n"
     ".info dl { display: grid; grid-template-columns: max-content 1fr; gap: 0.2rem 1rem; margin: 0; }\n"
     ".info dt { font-weight: bold; }\n"
@@ -73,15 +115,92 @@ const char kAlbumStylesheet[] =
     ".album-list ul { list-style: none; padding-left: 1.25rem; }\n"
     ".album-list > ul { padding-left: 0; }\n";
 
-// Moves to the previous or next picture with the arrow keys and back to
-// the catalog with Escape; the links do the same without script.
+// The viewer's keys and gestures; without script its links do the same.
+// The arrow keys and a swipe move to the previous or next picture, Escape
+// goes back to the picture's cell, F and the button (shown only where the
+// browser can) toggle full screen. The neighbours' pictures are loaded
+// once this one is. A keyboard user who moves on finds the focus on the
+// same control of the next page (or on the way back where it is gone).
 const char kViewerScript[] =
     "<script>\n"
-    "document.addEventListener(\"keydown\", function (event) {\n"
-    "  if (event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;\n"
-    "  var id = {ArrowLeft: \"prev\", ArrowRight: \"next\", Escape: \"up\"}[event.key];\n"
-    "  var link = id && document.getElementById(id);\n"
-    "  if (link) location.href = link.href;\n"
+    "(function () {\n"
+    "  function byId(id) { return document.getElementById(id); }\n"
+    "  // The focused control's id, kept for the page the browser goes to.\n"
+    "  function keepFocus(href) {\n"
+    "    var focused = document.activeElement;\n"
+    "    try {\n"
+    "      if (focused && focused.id && focused.closest(\".viewer-nav\"))\n"
+    "        sessionStorage.setItem(\"viewer-focus\", focused.id + \" \" + href);\n"
+    "    } catch (e) {}\n"
+    "  }\n"
+    "  function go(id) {\n"
+    "    var link = byId(id);\n"
+    "    if (!link) return;\n"
+    "    keepFocus(link.href);\n"
+    "    location.href = link.href;\n"
+    "  }\n"
+    "  try {\n"
+    "    var kept = (sessionStorage.getItem(\"viewer-focus\") || \"\").split(\" \");\n"
+    "    sessionStorage.removeItem(\"viewer-focus\");\n"
+    "    if (kept[1] === location.href.split(\"#\")[0]) (byId(kept[0]) || byId(\"up\")).focus();\n"
+    "  } catch (e) {}\n"
+    "  var picture = document.querySelector(\".picture\");\n"
+    "  var full = byId(\"full\");\n"
+    "  function toggleFullScreen() {\n"
+    "    if (document.fullscreenElement) document.exitFullscreen();\n"
+    "    else if (picture.requestFullscreen) picture.requestFullscreen();\n"
+    "  }\n"
+    "  if (full && document.fullscreenEnabled) {\n"
+    "    full.hidden = false;\n"
+    "    full.addEventListener(\"click\", toggleFullScreen);\n"
+    "  }\n"
+    "  document.addEventListener(\"keydown\", function (event) {\n"
+    "    if (event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;\n"
+    "    if (event.key === \"Enter\" && event.target.href) keepFocus(event.target.href);\n"
+    "    if ((event.key === \"f\" || event.key === \"F\") && document.fullscreenEnabled) toggleFullScreen();\n"
+    "    // In full screen Escape is the browser's, to leave it.\n"
+    "    if (event.key === \"Escape\" && document.fullscreenElement) return;\n"
+    "    var id = {ArrowLeft: \"prev\", ArrowRight: \"next\", Escape: \"up\"}[event.key];\n"
+    "    if (id) go(id);\n"
+    "  });\n"
+    "  // A swipe: one finger moved at least 50 CSS pixels sideways, twice as\n"
+    "  // far as up or down, on a page that is not zoomed in.\n"
+    "  var start = null;\n"
+    "  picture.addEventListener(\"touchstart\", function (event) {\n"
+    "    var touch = event.touches[0];\n"
+    "    start = event.touches.length === 1 ? {x: touch.clientX, y: touch.clientY} : null;\n"
+    "  }, {passive: true});\n"
+    "  picture.addEventListener(\"touchcancel\", function () { start = null; });\n"
+    "  picture.addEventListener(\"touchend\", function (event) {\n"
+    "    var touch = event.changedTouches[0];\n"
+    "    if (!start || !touch || event.touches.length) return;\n"
+    "    var dx = touch.clientX - start.x, dy = touch.clientY - start.y;\n"
+    "    start = null;\n"
+    "    if (window.visualViewport && visualViewport.scale > 1.01) return;\n"
+    "    if (Math.abs(dx) >= 50 && Math.abs(dx) > 2 * Math.abs(dy)) go(dx < 0 ? \"next\" : \"prev\");\n"
+    "  });\n"
+    "  window.addEventListener(\"load\", function () {\n"
+    "    [\"prev\", \"next\"].forEach(function (id) {\n"
+    "      var link = byId(id);\n"
+    "      if (!link || !link.dataset.src) return;\n"
+    "      var image = new Image();\n"
+    "      if (link.dataset.srcset) image.srcset = link.dataset.srcset;\n"
+    "      image.src = link.dataset.src;\n"
+    "    });\n"
+    "  });\n"
+    "})();\n"
+    "</script>\n";
+
+// On a catalog page reached through a cell's anchor (the viewer's way
+// back), the focus goes to that cell's link, so that a keyboard user goes
+// on from the picture left. It waits for the load: the browser's own move
+// to the anchor would take a focus given earlier away.
+const char kCatalogScript[] =
+    "<script>\n"
+    "window.addEventListener(\"load\", function () {\n"
+    "  var cell = location.hash && document.getElementById(decodeURIComponent(location.hash.slice(1)));\n"
+    "  var link = cell && cell.querySelector(\"a\");\n"
+    "  if (link && document.activeElement === document.body) link.focus();\n"
     "});\n"
     "</script>\n";
 
@@ -333,7 +452,11 @@ CString CModernPages::Colours(const CString& pageFolder) const {
 CString CModernPages::Head(const CString& title, const CString& pageFolder) const {
   const CatalogSettings& s = *m_html.settings;
   const CString headText = WithoutCharsetDeclarations(s.headText);
-  return "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
+  const bool ownColours = !s.textColor.IsEmpty() || !s.backgroundColor.IsEmpty() || !s.linkColor.IsEmpty() ||
+                          !s.visitedLinkColor.IsEmpty() || !s.activeLinkColor.IsEmpty() ||
+                          !m_html.backgroundName.IsEmpty();
+  return "<!DOCTYPE html>\n<html lang=\"ja\"" + CString(ownColours ? " class=\"own-colours\"" : "") +
+         ">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n" +
          CString(kGenerator) + "<title>" + HtmlName(title) + "</title>\n<link rel=\"stylesheet\" href=\"" +
          RelativeLink(pageFolder, s.saveDirectory + StylesheetName()) + "\">\n" + Colours(pageFolder) + headText +
@@ -341,15 +464,18 @@ CString CModernPages::Head(const CString& title, const CString& pageFolder) cons
 }
 
 CString CModernPages::TitleHeading(const CString& title) const {
-  return "<h1 class=\"title\" style=\"text-align: " + CString(TextAlign(m_html.settings->titleAlign)) + "\">" +
-         HtmlName(title) + "</h1>\n";
+  return "<header><h1 class=\"title\" style=\"text-align: " + CString(TextAlign(m_html.settings->titleAlign)) +
+         "\">" + HtmlName(title) + "</h1></header>\n";
 }
 
 CString CModernPages::PagerNav(int page, int pages, const std::function<CString(int)>& nameOf) const {
   if (pages <= 1) return CString();
-  return "<nav class=\"pager\" style=\"text-align: " + CString(TextAlign(m_html.settings->pagerAlign)) + "\">\n" +
-         m_html.PagerItems(page, pages, nameOf) + "\n</nav>\n";
+  return "<nav class=\"pager\" aria-label=\"ページ\" style=\"text-align: " +
+         CString(TextAlign(m_html.settings->pagerAlign)) + "\">\n" + m_html.PagerItems(page, pages, nameOf, true) +
+         "\n</nav>\n";
 }
+
+CString CModernPages::ListScripts() { return CString(kCatalogScript) + SearchScript(); }
 
 CString CModernPages::CatalogPage(int page, int pages, long long first, long long last) const {
   const CatalogSettings& s = *m_html.settings;
@@ -361,7 +487,7 @@ CString CModernPages::CatalogPage(int page, int pages, long long first, long lon
 
   CString html = Head(title, s.saveDirectory) + "<body>\n" + TitleHeading(title) + SearchBox();
   html += s.pagerBelow == 0 ? pager + grid : grid + pager;
-  return html + SearchScript() + "</body>\n</html>\n";
+  return html + ListScripts() + "</body>\n</html>\n";
 }
 
 CString CModernPages::Cell(long long row) const {
@@ -372,7 +498,7 @@ CString CModernPages::Cell(long long row) const {
   if (const CImageFile* thumb = entry.thumbnail) {
     cell += "<a href=\"" + RelativeLink(settings.saveDirectory, ViewerPath(entry)) + "\"><img src=\"" +
             LinkName(thumb->fileName) + "\" width=\"" + Number(thumb->size.cx) + "\" height=\"" +
-            Number(thumb->size.cy) + "\" alt=\"" + HtmlName(entry.fileName) + "\" loading=\"lazy\"></a>";
+            Number(thumb->size.cy) + "\" alt=\"" + AltOf(row) + "\" loading=\"lazy\"></a>";
     if (!caption.IsEmpty()) cell += "<figcaption>" + caption + "</figcaption>";
   } else {
     // No thumbnail (its picture could not be read or written): the name
@@ -386,20 +512,24 @@ CString CModernPages::ViewerPage(long long row, long long previous, long long ne
   const CatalogSettings& s = *m_html.settings;
   const CImageFile& entry = *m_html.view->GetEntry(static_cast<int>(row));
   const CString folder = ViewerFolder();
+  // Each neighbour's link names the picture its viewer shows, which the
+  // script loads ahead.
   auto step = [&](long long target, const char* id, const char* rel, const char* text) -> CString {
     if (target < 0) return "<span class=\"off\">" + CString(text) + "</span>\n";
     const CString href = UrlPath(ViewerName(*m_html.view->GetEntry(static_cast<int>(target))));
-    return "<a id=\"" + CString(id) + "\" rel=\"" + rel + "\" href=\"" + HtmlName(href) + "\">" + text + "</a>\n";
+    return "<a id=\"" + CString(id) + "\" rel=\"" + rel + "\" href=\"" + HtmlName(href) + "\" data-src=\"" +
+           ShownPicture(target) + "\">" + text + "</a>\n";
   };
   const CString back = RelativeLink(folder, s.saveDirectory + PageOfRow(row)) + "#p" + Number(row + 1);
   const CString source = HtmlName(m_html.SourceUrl(static_cast<int>(row), folder));
-  const CString shown = HtmlName(ShownUrl(row, folder));
   const CString caption = CaptionOf(row);
 
   CString html = Head(entry.fileName + (s.pageTitle.IsEmpty() ? "" : " - ") + s.pageTitle, folder);
-  html += "<body class=\"viewer\">\n<nav class=\"viewer-nav\">\n";
+  html += "<body class=\"viewer\">\n<nav class=\"viewer-nav\" aria-label=\"写真\">\n";
   html += step(previous, "prev", "prev", kPrevious);
-  html += "<a id=\"up\" href=\"" + back + "\">" + kBack + "</a>\n";
+  // The full-screen button needs the script, which shows it.
+  html += "<span class=\"middle\"><a id=\"up\" href=\"" + back + "\">" + kBack + "</a>\n" +
+          "<button type=\"button\" id=\"full\" hidden>" + kFullScreen + "</button></span>\n";
   html += step(next, "next", "next", kNext);
   // A thumbnail standing in for a picture that browsers cannot show is
   // drawn at the picture's own size (up to the window's), so that it still
@@ -407,12 +537,21 @@ CString CModernPages::ViewerPage(long long row, long long previous, long long ne
   const bool standIn = !BrowsersShow(entry.format);
   const CString style =
       standIn ? " class=\"stand-in\" style=\"width: min(100%, " + Number(entry.size.cx) + "px)\"" : CString();
-  html += "</nav>\n<figure class=\"picture\"><a href=\"" + source + "\"><img src=\"" + shown + "\"" + style +
-          " width=\"" + Number(entry.size.cx) + "\" height=\"" + Number(entry.size.cy) + "\" alt=\"" +
-          HtmlName(entry.fileName) + "\"></a>";
+  html += "</nav>\n<main>\n<figure class=\"picture\"><a href=\"" + source + "\"><img src=\"" + ShownPicture(row) +
+          "\"" + style + " width=\"" + Number(entry.size.cx) + "\" height=\"" + Number(entry.size.cy) + "\" alt=\"" +
+          AltOf(row) + "\"></a>";
   html += "<figcaption>" + (caption.IsEmpty() ? HtmlName(entry.fileName) : caption) + "</figcaption></figure>\n";
   html += InformationPanel(row);
-  return html + kViewerScript + "</body>\n</html>\n";
+  return html + "</main>\n" + kViewerScript + "</body>\n</html>\n";
+}
+
+CString CModernPages::ShownPicture(long long row) const { return HtmlName(ShownUrl(row, ViewerFolder())); }
+
+CString CModernPages::AltOf(long long row) const {
+  const CImageFile& entry = *m_html.view->GetEntry(static_cast<int>(row));
+  const bool titled = m_html.settings->captionSource == 1 && static_cast<size_t>(row) < m_titles.size() &&
+                      !m_titles[static_cast<size_t>(row)].IsEmpty();
+  return HtmlName(titled ? m_titles[static_cast<size_t>(row)] : entry.fileName);
 }
 
 CString CModernPages::ShownUrl(long long row, const CString& pageFolder) const {

@@ -5,11 +5,12 @@
 // text, captions and pager. Every picture gets a viewer page of its own in
 // the folder view/ of the save directory: the picture fitted to the window,
 // its caption, previous and next across the catalog's pages, a link back,
-// and the arrow keys. One small stylesheet beside the pages serves them
-// all; nothing is fetched from elsewhere. The title and the captions are
-// written as text (the user's head text alone is HTML, as typed). Each
-// list of thumbnails has a search box over its cells, run by a few lines
-// of script and hidden without it.
+// the arrow keys, swipes and full screen. The colours follow the system's
+// dark scheme unless the record sets its own. One small stylesheet beside
+// the pages serves them all; nothing is fetched from elsewhere. The title
+// and the captions are written as text (the user's head text alone is
+// HTML, as typed). Each list of thumbnails has a search box over its
+// cells, run by a few lines of script and hidden without it.
 //
 // With albums the list's folders are albums (CatalogAlbums.h): the top
 // album's pages are named as the catalog's pages, each other album has
@@ -93,6 +94,9 @@ class CModernPages {
   // script that runs it, and what a cell is found by.
   static CString SearchBox();
   static CString SearchScript();
+  // The scripts of every list page: the focus back on the cell the viewer
+  // came from, and the search.
+  static CString ListScripts();
   CString SearchText(long long row) const;
   // The text of the catalog's data file, and a row's caption there (text).
   std::string DataText() const;
@@ -104,6 +108,11 @@ class CModernPages {
   // A row's caption as HTML: the record's lines, with the title in place
   // of the file name when the record asks for titles.
   CString CaptionOf(long long row) const;
+  // A row's image text (alt): its title where the record asks for titles
+  // and there is one, else its file name; as HTML text.
+  CString AltOf(long long row) const;
+  // The same from the viewer folder, in an attribute.
+  CString ShownPicture(long long row) const;
   // The viewer's panel of what the photo's file says; empty when it says
   // nothing.
   CString InformationPanel(long long row) const;
