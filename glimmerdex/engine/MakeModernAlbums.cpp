@@ -173,7 +173,9 @@ CString CModernPages::AlbumListPage() const {
   html += "<nav class=\"crumbs\" aria-label=\"" + CString(kCrumbsLabel) + "\"><a href=\"" +
           LinkName(AlbumPageName(m_tree, 0, 1)) + "\">" + HtmlName(AlbumTitle(0)) + "</a></nav>\n";
   html += TitleHeading(kAllAlbums);
-  html += "<main class=\"album-list\">\n<ul>\n" + AlbumListItem(0) + "</ul>\n</main>\n";
+  // The tree of albums is the page's navigation.
+  html += "<main class=\"album-list\">\n<nav aria-label=\"" + CString(kAlbumsLabel) + "\">\n<ul>\n" + AlbumListItem(0) +
+          "</ul>\n</nav>\n</main>\n";
   return html + "</body>\n</html>\n";
 }
 

@@ -113,7 +113,7 @@ const char kAlbumStylesheet[] =
     ".album .count { font-weight: normal; }\n"
     ".all-albums { margin: 1rem 0; }\n"
     ".album-list ul { list-style: none; padding-left: 1.25rem; }\n"
-    ".album-list > ul { padding-left: 0; }\n";
+    ".album-list nav > ul { padding-left: 0; }\n";
 
 // The viewer's keys and gestures; without script its links do the same.
 // The arrow keys and a swipe move to the previous or next picture, Escape

@@ -16,6 +16,7 @@
 #include "tests/glimmerdex/cli/CliTestSupport.h"
 #include "tests/support/JpegFixture.h"
 #include "tests/support/MetadataFixture.h"
+#include "tests/support/PageAccessibility.h"
 
 namespace fs = std::filesystem;
 
@@ -137,14 +138,15 @@ TEST_F(CliAlbumsTest, FoldersBecomeAlbumsWithCoversPagesLinksUpAndAPageOfThemAll
   EXPECT_EQ(b.find("id=\"next\""), std::string::npos);
   EXPECT_NE(b.find("href=\"../index-2019-summer-1.html#p"), std::string::npos);
 
-  // Every link of every page reaches its file, and nothing of an album
-  // file reaches a page as markup.
+  // Every link of every page reaches its file, nothing of an album file
+  // reaches a page as markup, and every page keeps the accessibility rules.
   const std::vector<fs::path> pages = Pages();
   EXPECT_EQ(pages.size(), 9u + 8u);
   for (const fs::path& page : pages) {
     SCOPED_TRACE(page.string());
     const std::string text = ReadFileText(page);
     EXPECT_EQ(text.find("<script>alert"), std::string::npos);
+    EXPECT_EQ(AccessibilityFaults(text, false), std::vector<std::string>{});
     for (const std::string& link : PagePaths(text)) {
       // The viewer's position links (geo:, https:) lead out of the catalog.
       if (link.empty() || std::regex_search(link, std::regex("^[a-z]+:"))) continue;
