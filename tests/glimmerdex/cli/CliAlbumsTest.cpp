@@ -308,6 +308,36 @@ TEST_F(CliAlbumsTest, UpdateAfterOneAlbumChangedRemakesOnlyThatAlbumsPictures) {
   EXPECT_TRUE(fs::exists(m_out + "/index1.html"));
 }
 
+// A browser that starts at the top page and follows every link reaches
+// every page (the pictures on them show it), thumbnail and picture of the
+// albums, each one whole.
+TEST_F(CliAlbumsTest, ABrowserFromTheTopPageReachesEveryFile) {
+  const std::string chromium = Chromium();
+  if (chromium.empty()) GTEST_SKIP() << "chromium is not installed (or GX_CHROMIUM not set): the browser check is skipped";
+  ASSERT_EQ(Catalog({"--rows", "1", "--columns", "1"}).status, 0);
+  const Reached reached = BrowseCatalog(chromium, m_out + "/index1.html", m_scratch.Path());
+  for (const auto& [path, bytes] : reached.files) {
+    EXPECT_TRUE(fs::is_regular_file(path)) << "a link to nothing: " << path;
+    if (fs::is_regular_file(path)) EXPECT_EQ(bytes, static_cast<long long>(fs::file_size(path))) << path;
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(m_out)) {
+    const std::string name = entry.path().filename().string();
+    const std::string extension = entry.path().extension().string();
+    if (!entry.is_regular_file() || extension == ".html" || extension == ".css" || extension == ".txt" ||
+        extension == ".json") {
+      continue;
+    }
+    EXPECT_EQ(reached.files.count(entry.path().string()), 1u) << "not reached: " << entry.path();
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(m_sources)) {
+    if (entry.path().extension() != ".png" && entry.path().extension() != ".jpg") continue;
+    EXPECT_EQ(reached.files.count(entry.path().string()), 1u) << "not reached: " << entry.path();
+  }
+  // The album file's title is shown as the text it is (the dump writes the
+  // text's own < as &lt;).
+  EXPECT_NE(reached.text.find("Beach &lt;script&gt;alert(1)&lt;/script&gt; (1/2)"), std::string::npos) << reached.text;
+}
+
 // In a browser the search box shows (it is hidden in the page as written,
 // for a visitor without script) and keeps the cells whose name, caption,
 // keywords or date hold every word typed.
