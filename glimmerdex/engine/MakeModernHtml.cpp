@@ -350,6 +350,29 @@ std::vector<std::pair<const char*, CString>> CModernPages::AddedFiles() const {
   return files;
 }
 
+std::vector<CModernPages::Viewer> CModernPages::Viewers() const {
+  std::vector<Viewer> viewers;
+  // One run of the rows that have a thumbnail, each viewer between its
+  // neighbours there.
+  auto addRun = [&](const std::vector<int>& rows) {
+    std::vector<long long> shown;
+    for (const int row : rows) {
+      if (m_html.view->GetEntry(row)->thumbnail) shown.push_back(row);
+    }
+    for (size_t i = 0; i < shown.size(); ++i) {
+      viewers.push_back({shown[i], i > 0 ? shown[i - 1] : -1, i + 1 < shown.size() ? shown[i + 1] : -1});
+    }
+  };
+  if (Albums()) {
+    for (const CatalogAlbum& album : m_tree.albums) addRun(album.rows);
+    return viewers;
+  }
+  std::vector<int> rows;
+  for (int row = 0; row < m_html.view->GetEntryCount(); ++row) rows.push_back(row);
+  addRun(rows);
+  return viewers;
+}
+
 void CModernPages::Write(std::uint64_t perPage, int pages) {
   const CatalogSettings& settings = *m_html.settings;
   Settle(perPage, pages);
@@ -357,31 +380,7 @@ void CModernPages::Write(std::uint64_t perPage, int pages) {
   // The viewers run through the entries that have a thumbnail, across the
   // catalog's pages (with albums, across their album's). Their folder is
   // checked before any page is written.
-  struct Viewer {
-    long long row = 0;
-    long long previous = -1;
-    long long next = -1;
-  };
-  std::vector<Viewer> viewers;
-  auto addRun = [&](const std::vector<long long>& rows) {
-    for (size_t i = 0; i < rows.size(); ++i) {
-      viewers.push_back({rows[i], i > 0 ? rows[i - 1] : -1, i + 1 < rows.size() ? rows[i + 1] : -1});
-    }
-  };
-  auto shownOf = [&](const std::vector<long long>& rows) {
-    std::vector<long long> shown;
-    for (const long long row : rows) {
-      if (m_html.view->GetEntry(static_cast<int>(row))->thumbnail) shown.push_back(row);
-    }
-    return shown;
-  };
-  if (Albums()) {
-    for (const CatalogAlbum& album : m_tree.albums) addRun(shownOf(std::vector<long long>(album.rows.begin(), album.rows.end())));
-  } else {
-    std::vector<long long> rows;
-    for (long long row = 0; row < count; ++row) rows.push_back(row);
-    addRun(shownOf(rows));
-  }
+  const std::vector<Viewer> viewers = Viewers();
   if (!viewers.empty()) FolderInSaveFolder(settings.saveDirectory, kViewerFolder);
   // What each photo's file says, read once for its caption and its viewer.
   m_photos.assign(static_cast<size_t>(count), PhotoMetadata());

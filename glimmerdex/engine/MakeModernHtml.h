@@ -65,6 +65,15 @@ class CModernPages {
   static const char kDataFileName[];
 
  private:
+  // A viewer page's row and its neighbours' (-1: none).
+  struct Viewer {
+    long long row = 0;
+    long long previous = -1;
+    long long next = -1;
+  };
+  // Every viewer, in the order they are written: across the catalog, or
+  // with albums album by album, each run through its album alone.
+  std::vector<Viewer> Viewers() const;
   // The folder of the viewer pages, and an entry's viewer page there.
   CString ViewerFolder() const;
   CString ViewerPath(const CImageFile& entry) const;
