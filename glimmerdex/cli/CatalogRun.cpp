@@ -9,6 +9,7 @@
 
 #include "glimmerdex/cli/CliOptions.h"
 #include "glimmerdex/cli/Terminal.h"
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/locale/Translation.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileList.h"
@@ -55,10 +56,11 @@ class CTerminalRunObserver : public CThumbnailRunObserver {
   void ShowProgress(int finished, int count, const std::vector<CString>& making) override {
     m_progress.ShowRun(finished, count, making);
   }
-  int ShowWorkerBox(const WorkerBox& box) override {
-    m_host.QueueAnswer(box.answer);
-    return m_host.MessageBox(box.text, box.caption, box.flags);
+  MessageAnswer ShowMessage(const RunMessage& message) override {
+    if (message.answer != MessageAnswer::None) m_host.QueueAnswer(BoxAnswer(message.answer));
+    return MessageAnswerOf(m_host.MessageBox(message.text, BoxCaption(message), BoxFlags(message)));
   }
+  const CMessageCapture& LibraryMessages() const override { return LibraryBoxes(); }
   void RowFinished(int row) override { PrintJson(row, "done"); }
   void RowKept(int row) override { PrintJson(row, "kept"); }
   void RowFailed(int row) override { PrintJson(row, "failed"); }
@@ -109,7 +111,7 @@ CatalogRunOptions CommandLineRunOptions(int jobs, const std::string& memory, boo
   CatalogRunOptions options;
   options.run.jobs = jobs;
   if (!memory.empty()) ParseMemorySize(memory, options.run.memoryBudget);
-  options.run.workerAnswer = yes ? IDYES : IDNO;
+  options.run.workerAnswer = yes ? MessageAnswer::Yes : MessageAnswer::No;
   options.jsonProgress = progress == "json";
   options.showProgress = !quiet && !options.jsonProgress && ::isatty(STDERR_FILENO);
   return options;

@@ -29,7 +29,6 @@
 #include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/ReplaceFile.h"
-#include "platform/ui/MessageBox.h"
 #include "utilora/PxFileNameSplit.h"
 
 namespace {
@@ -218,7 +217,7 @@ void WriteEach(int count, int jobs, const std::function<void(int)>& write) {
   }
 }
 
-CMakeHtml::CMakeHtml() = default;
+CMakeHtml::CMakeHtml(CMessageSink& messages) : m_messages(messages) {}
 CMakeHtml::~CMakeHtml() = default;
 
 void CMakeHtml::Prepare(CatalogSettings* record) {
@@ -233,7 +232,7 @@ void CMakeHtml::Prepare(CatalogSettings* record) {
   if (record->htmlFileTitle.Find(kPathSeparator) >= 0) throw CString(kSeparatorInPageName);
   if (record->addedText.Find(kPathSeparator) >= 0) throw CString(kSeparatorInAddedText);
 
-  record->saveDirectory = dryRun ? WithSeparator(record->saveDirectory) : CheckSaveFolder(record->saveDirectory);
+  record->saveDirectory = dryRun ? WithSeparator(record->saveDirectory) : CheckSaveFolder(record->saveDirectory, m_messages);
   if (record->designType == kDesignModern) CheckFolderInSaveFolder(record->saveDirectory, CModernPages::kViewerFolder);
   m_manifest = std::make_unique<CCatalogManifest>(record->saveDirectory);
 
@@ -438,7 +437,7 @@ CString CMakeHtml::PagePath(int page, int pages) const { return settings->saveDi
 CString CMakeHtml::CopyToDirectory(const CString& source) {
   if (source.IsEmpty()) return CString();
   if (const CString why = WhyNotAPicture(source); !why.IsEmpty()) {
-    AfxMessageBox(source + " :\n" + why + kPictureLeftOut, MB_OK);
+    m_messages.Show(RunMessage{source + " :\n" + why + kPictureLeftOut});
     ++m_failedCopies;
     return CString();
   }
@@ -455,11 +454,12 @@ CString CMakeHtml::CopyToDirectory(const CString& source) {
   const CString target = settings->saveDirectory + name;
   // Another file of that name is replaced only after a Yes; after a No the
   // pages show the file that is there.
-  if (PathExists(target) && AfxMessageBox(target + kAskOverwrite, MB_YESNO) != IDYES) return name;
+  const RunMessage replace{target + kAskOverwrite, CString(), MessageButtons::YesNo};
+  if (PathExists(target) && m_messages.Show(replace) != MessageAnswer::Yes) return name;
   try {
     CopyFileTo(source, target, false);
   } catch (const CFileException& e) {
-    AfxMessageBox(target + " :\n" + PxFileErrorText(e.m_cause) + kCopyFailed, MB_OK);
+    m_messages.Show(RunMessage{target + " :\n" + PxFileErrorText(e.m_cause) + kCopyFailed});
     ++m_failedCopies;
     return CString();
   }
@@ -593,7 +593,7 @@ void CMakeHtml::WriteCatalog(CFile& out, int first, int last) const {
   } else if (settings->designType == kDesignTable) {
     WriteTable(out, first, last);
   } else {
-    AfxMessageBox(kUnknownDesign, MB_OK);
+    m_messages.Show(RunMessage{kUnknownDesign});
   }
   Write(out, "</P>\r\n\r\n");
 }

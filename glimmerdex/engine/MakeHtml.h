@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "glimmerdex/engine/RunMessage.h"
 #include "platform/base/CString.h"
 
 struct CatalogSettings;
@@ -47,7 +48,10 @@ class CFile;
 
 class CMakeHtml {
  public:
-  CMakeHtml();
+  // The pages' messages (pictures left out, copies that failed, the
+  // questions whether to replace a file or make the save folder) go to
+  // messages, which outlives the writer.
+  explicit CMakeHtml(CMessageSink& messages);
   CMakeHtml(const CMakeHtml&) = delete;
   CMakeHtml& operator=(const CMakeHtml&) = delete;
   virtual ~CMakeHtml();
@@ -158,6 +162,7 @@ class CMakeHtml {
   void WriteManifest(int pages);
 
   const std::vector<RunRowNames>* m_names = nullptr;
+  CMessageSink& m_messages;
   int m_failedCopies = 0;
   // The names in the save directory that this run wrote: the rows' files
   // and the pictures copied so far.
