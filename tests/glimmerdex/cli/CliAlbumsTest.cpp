@@ -293,17 +293,16 @@ TEST_F(CliAlbumsTest, UpdateAfterOneAlbumChangedRemakesOnlyThatAlbumsPictures) {
 
   // Without albums the album pages are stale; in a classic design the data
   // file is too.
-  ASSERT_EQ(RunCli({"catalog", "--yes", "--quiet", "--update", "--design", "modern", "-o", m_out, m_sources},
-                   m_scratch.Path())
-                .status,
-            0);
+  auto updateIn = [&](const char* design) {
+    return RunCli({"catalog", "--yes", "--quiet", "--update", "--design", design, "-o", m_out, m_sources},
+                  m_scratch.Path())
+        .status;
+  };
+  ASSERT_EQ(updateIn("modern"), 0);
   EXPECT_FALSE(fs::exists(m_out + "/index-2019-summer-1.html"));
   EXPECT_FALSE(fs::exists(m_out + "/index-albums.html"));
   EXPECT_TRUE(fs::exists(m_out + "/catalog.json"));
-  ASSERT_EQ(RunCli({"catalog", "--yes", "--quiet", "--update", "--design", "table", "-o", m_out, m_sources},
-                   m_scratch.Path())
-                .status,
-            0);
+  ASSERT_EQ(updateIn("table"), 0);
   EXPECT_FALSE(fs::exists(m_out + "/catalog.json"));
   EXPECT_TRUE(fs::exists(m_out + "/index1.html"));
 }
