@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/BenchCorpus.h"
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/engine/ImageFileList.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
 #include "pixora/core/PxPict.h"
@@ -106,7 +107,8 @@ bool MakeAll(const std::vector<std::string>& photos, bool modern, const std::str
   CPxImage image;
   const double start = Now();
   for (int row = 0; row < list.GetEntryCount(); ++row) {
-    if (!maker.ReduceAndWrite(image, *list.GetEntry(row), maker.Names()[static_cast<size_t>(row)].result, [] {})) {
+    if (!maker.ReduceAndWrite(image, *list.GetEntry(row), maker.Names()[static_cast<size_t>(row)].result, [] {},
+                              BoxMessages())) {
       return false;
     }
   }

@@ -128,7 +128,8 @@ TEST_F(CliPictureSizesTest, UpdateRunsKeepRemakeAndRemoveTheFurtherSizes) {
   const std::map<std::string, Stamp> first = Stamps();
   ASSERT_EQ(Catalog({"--update", "--view-size", "800"}, kPictures).status, 0);
   for (const auto& [file, stamp] : Stamps()) {
-    if (file.find(".html") == std::string::npos && file != "glimmerdex-catalog.txt" && file != "index.css") {
+    const std::string extension = fs::path(file).extension().string();
+    if (extension != ".html" && extension != ".css" && extension != ".json" && file != "glimmerdex-catalog.txt") {
       EXPECT_TRUE(stamp == first.at(file)) << file << " was made again";
     }
   }

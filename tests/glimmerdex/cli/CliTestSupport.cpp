@@ -269,6 +269,12 @@ async function main() {
       out.push("TEXT " + page.body.textContent.replace(/\s+/g, " "));
       page.querySelectorAll("img[alt]").forEach(function (i) { out.push("TEXT " + i.alt); });
       page.querySelectorAll("a[href], img[src]").forEach(function (e) { queue.push(e.href || e.src); });
+      page.querySelectorAll("img[srcset]").forEach(function (i) {
+        i.getAttribute("srcset").split(",").forEach(function (candidate) {
+          const link = candidate.trim().split(/\s+/)[0];
+          if (link) queue.push(new URL(link, url).href);
+        });
+      });
     } else {
       const data = await get(url, "arraybuffer");
       out.push("FILE " + (data ? data.byteLength : -1) + " " + url);

@@ -84,8 +84,8 @@ struct Reached {
 };
 
 // Opens every page of a catalog from the disk in chromium, follows every
-// link and picture of every page it meets (viewer pages, the pager), and
-// fetches each file as the browser asks for it.
+// link, picture and srcset candidate of every page it meets (viewer pages,
+// the pager), and fetches each file as the browser asks for it.
 Reached BrowseCatalog(const std::string& chromium, const std::string& firstPage, const std::string& scratch);
 
 class CliTest : public ::testing::Test {

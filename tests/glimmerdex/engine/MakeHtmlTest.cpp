@@ -1,3 +1,4 @@
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/engine/MakeHtml.h"
 
 #include <sys/stat.h>
@@ -76,7 +77,7 @@ class MakeHtmlTest : public ::testing::Test {
   }
   // Returns the pictures that were asked for but left out.
   int Run() {
-    CMakeHtml html;
+    CMakeHtml html(BoxMessages());
     html.Prepare(&settings);
     html.Make(&list);
     return html.FailedCopies();
@@ -683,7 +684,7 @@ TEST_F(MakeHtmlTest, PicturesOfThePagesNeverReplaceAFileOfTheRun) {
       {CString(save.c_str()) + "back@.jpeg", CString(save.c_str()) + "back.png"},
       {CString(save.c_str()) + "b@.jpeg", CString(save.c_str()) + "b.png"},
   };
-  CMakeHtml html;
+  CMakeHtml html(BoxMessages());
   html.Prepare(&settings);
   html.Make(&list, &names);
   EXPECT_TRUE(host.Boxes().empty()) << ToUtf8ForTest(host.Boxes()[0].text);
@@ -759,7 +760,7 @@ TEST_F(MakeHtmlTest, PrepareFixesThePageBaseName) {
   };
   for (const auto& c : cases) {
     settings.htmlFileTitle = c.given;
-    CMakeHtml html;
+    CMakeHtml html(BoxMessages());
     html.Prepare(&settings);
     EXPECT_EQ(settings.htmlFileTitle, CString(c.kept)) << c.given;
   }
@@ -771,7 +772,7 @@ TEST_F(MakeHtmlTest, PrepareFixesThePageBaseName) {
 
 TEST_F(MakeHtmlTest, PrepareAddsTheTrailingSeparatorInTheRecord) {
   settings.saveDirectory = CString(dir.Path().c_str());
-  CMakeHtml html;
+  CMakeHtml html(BoxMessages());
   html.Prepare(&settings);
   EXPECT_EQ(settings.saveDirectory, CString(dir.Path().c_str()) + "/");
   html.Prepare(&settings);
@@ -804,7 +805,7 @@ TEST_F(MakeHtmlTest, PrepareRefusesBeforeAnythingIsMadeOrAsked) {
     settings.rowsPerPage = c.rows;
     settings.htmlFileTitle = c.pageName;
     settings.addedText = c.addedText;
-    CMakeHtml html;
+    CMakeHtml html(BoxMessages());
     try {
       html.Prepare(&settings);
       ADD_FAILURE() << c.what << ": no refusal";
@@ -819,7 +820,7 @@ TEST_F(MakeHtmlTest, PrepareRefusesBeforeAnythingIsMadeOrAsked) {
 TEST_F(MakeHtmlTest, PrepareAsksToCreateAMissingFolder) {
   const CString missing = CString(dir.Path().c_str()) + "/new";
   settings.saveDirectory = missing;
-  CMakeHtml html;
+  CMakeHtml html(BoxMessages());
   host.QueueAnswer(IDNO);
   try {
     html.Prepare(&settings);
@@ -882,8 +883,8 @@ TEST_F(MakeHtmlTest, ModernDesignWritesHtml5PagesInUtf8WithAGridAndAViewerPerPic
   EXPECT_NE(first.find("<title>" + Utf8Of(u8"猫の写真") + " (1/2)</title>"), std::string::npos);
   EXPECT_EQ(first.find("x-sjis"), std::string::npos);
   EXPECT_NE(first.find("<main class=\"catalog\" style=\"--columns: 2\">"), std::string::npos);
-  EXPECT_NE(first.find("<figure class=\"cell\" id=\"p1\"><a href=\"view/p0@.jpeg.html\"><img src=\"p0@.jpeg\" "
-                       "width=\"10\" height=\"8\" alt=\"p0.jpg\" loading=\"lazy\"></a>"
+  EXPECT_NE(first.find("<figure class=\"cell\" id=\"p1\" data-search=\"p0.jpg\"><a href=\"view/p0@.jpeg.html\">"
+                       "<img src=\"p0@.jpeg\" width=\"10\" height=\"8\" alt=\"p0.jpg\" loading=\"lazy\"></a>"
                        "<figcaption>p0.jpg<br>50x40</figcaption></figure>\n"),
             std::string::npos);
   EXPECT_NE(first.find("id=\"p4\""), std::string::npos);
@@ -938,7 +939,8 @@ TEST_F(MakeHtmlTest, ModernDesignEscapesNamesAndKeepsOtherHeadTexts) {
                       "%231 %25@.jpeg\" width=\"6\" height=\"4\" alt=\"a&amp;b &quot;c&quot; #1 %.jpg\""),
             std::string::npos);
   // No thumbnail: the name links the picture, and there is no viewer.
-  EXPECT_NE(page.find("<figure class=\"cell\" id=\"p2\"><a href=\"broken.png\">broken.png</a></figure>"),
+  EXPECT_NE(page.find("<figure class=\"cell\" id=\"p2\" data-search=\"broken.png\"><a href=\"broken.png\">"
+                      "broken.png</a></figure>"),
             std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/view/.html"));
   // In a stylesheet character references mean nothing: quotes and
@@ -1033,7 +1035,7 @@ TEST_F(MakeHtmlTest, InEveryDesignEveryLinkIsARelativePathToItsFile) {
     for (const bool copied : {true, false}) {
       SCOPED_TRACE("design " + std::to_string(design) + (copied ? ", copies" : ", no copies"));
       settings.designType = design;
-      CMakeHtml html;
+      CMakeHtml html(BoxMessages());
       html.Prepare(&settings);
       html.Make(&list, copied ? &names : nullptr);
       int pages = 0;
@@ -1108,7 +1110,7 @@ TEST_F(MakeHtmlTest, LinkedFolderInTheSaveFolderIsRefusedAndLinkedFilesAreReplac
     SCOPED_TRACE(target.string());
     fs::remove(save / "view");
     fs::create_directory_symlink(target, save / "view");
-    CMakeHtml html;
+    CMakeHtml html(BoxMessages());
     try {
       html.Prepare(&settings);
       html.Make(&list);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileList.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
@@ -271,12 +272,12 @@ class MemoryNeedTest : public ::testing::Test {
     CPxPict::FreeSpareMemory();
     const unsigned long long reduced = MostHeldBy([&] {
       CPxImage image;
-      EXPECT_TRUE(m_maker.ReduceAndWrite(image, entry, FromNativeName(m_dir.Path() + "/thumb.jpeg"), [] {}));
+      EXPECT_TRUE(m_maker.ReduceAndWrite(image, entry, FromNativeName(m_dir.Path() + "/thumb.jpeg"), [] {}, BoxMessages()));
     });
     CPxPict::FreeSpareMemory();
     const unsigned long long read = MostHeldBy([&] {
       CPxImage image;
-      EXPECT_TRUE(m_maker.ReadSource(image, entry));
+      EXPECT_TRUE(m_maker.ReadSource(image, entry, BoxMessages()));
     });
     CPxPict::FreeSpareMemory();
     EXPECT_LE(reduced, need) << "thumbnail road";
@@ -303,7 +304,7 @@ class MemoryNeedTest : public ::testing::Test {
     CPxPict::FreeSpareMemory();
     const unsigned long long reduced = MostHeldBy([&] {
       CPxImage image;
-      EXPECT_TRUE(maker.ReduceAndWrite(image, entry, maker.Names()[0].result, [] {}));
+      EXPECT_TRUE(maker.ReduceAndWrite(image, entry, maker.Names()[0].result, [] {}, BoxMessages()));
     });
     CPxPict::FreeSpareMemory();
     EXPECT_LE(reduced, need);
