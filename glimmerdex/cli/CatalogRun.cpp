@@ -14,6 +14,7 @@
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileList.h"
 #include "glimmerdex/engine/ImageFileSource.h"
+#include "glimmerdex/engine/JsonText.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
@@ -84,25 +85,8 @@ class CTerminalRunObserver : public CThumbnailRunObserver {
   CString m_rowFile;
 };
 
-// The text as a JSON string: UTF-8, with quotes, backslashes and control
-// characters escaped.
-std::string JsonString(const CString& text) {
-  std::string json = "\"";
-  for (const char c : ToTerminal(text)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      json += '\\';
-      json += c;
-    } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      json += escaped;
-    } else {
-      json += c;
-    }
-  }
-  return json + "\"";
-}
+// The text as a JSON string, in the terminal's UTF-8.
+std::string JsonString(const CString& text) { return JsonQuoted(ToTerminal(text)); }
 }  // namespace
 
 std::string JsonRowLine(int row, const CString& path, const char* status, const std::vector<CString>& results) {

@@ -220,11 +220,12 @@ TEST_F(StyleFileTest, LaterChoicesAreWrittenOnlyWhenTheyDifferFromTheEarlierBeha
   EXPECT_TRUE(host.Boxes().empty());
 }
 
-// The title captions and the date order came later too: each key is
-// written only away from its default, after the keys of its section.
-TEST_F(StyleFileTest, CaptionAndOrderKeysAreWrittenOnlyWhenChosen) {
+// The title captions, the albums and the date order came later too: each
+// key is written only away from its default, after the keys of its section.
+TEST_F(StyleFileTest, CaptionAlbumAndOrderKeysAreWrittenOnlyWhenChosen) {
   settings.saveDirectory = "/home/u/Documents/Glimmerdex/";
   settings.captionSource = 1;
+  settings.albums = 1;
   settings.sortOrder = 1;
   std::string expected = CString(kDefaultStyle).Str();
   auto insertAfterLineOf = [&](const char* key, const char* line) {
@@ -232,7 +233,7 @@ TEST_F(StyleFileTest, CaptionAndOrderKeysAreWrittenOnlyWhenChosen) {
     ASSERT_NE(at, std::string::npos) << key;
     expected.insert(expected.find("\r\n", at) + 2, CString(line).Str());
   };
-  insertAfterLineOf("デザインタイプ=", "キャプション=1\r\n");
+  insertAfterLineOf("デザインタイプ=", "キャプション=1\r\nアルバム=1\r\n");
   insertAfterLineOf("HTMLファイルタイトル=", "並び順=1\r\n");
   EXPECT_EQ(style.FormatText().Str(), expected);
 
@@ -241,6 +242,7 @@ TEST_F(StyleFileTest, CaptionAndOrderKeysAreWrittenOnlyWhenChosen) {
   reader.SetSettings(&loaded);
   reader.ReadText(expected.data(), expected.size(), BoxMessages());
   EXPECT_EQ(loaded.captionSource, 1);
+  EXPECT_EQ(loaded.albums, 1);
   EXPECT_EQ(loaded.sortOrder, 1);
   EXPECT_TRUE(host.Boxes().empty());
 }
