@@ -185,8 +185,35 @@ def page_links(path):
     return parser.links
 
 
+def catalog_paths(out):
+    """The paths catalog.json names, each with where it stands; None
+    without the file."""
+    path = os.path.join(out, "catalog.json")
+    if not os.path.exists(path):
+        return None
+    with open(path, encoding="utf-8") as f:
+        data = json.load(f)
+    named = []
+    for kind in ("albums", "pictures"):
+        for n, entry in enumerate(data.get(kind, [])):
+            for key in ("page", "thumbnail", "viewer", "view", "cover"):
+                if entry.get(key):
+                    named.append((f"catalog.json {kind}[{n}].{key}", entry[key]))
+    return named
+
+
 def check_links(report, out, pages):
     broken, total = [], 0
+    try:
+        named = catalog_paths(out)
+    except ValueError as error:
+        report.add("catalog.json", FAIL, f"not JSON: {error}")
+        named = []
+    if named is not None:
+        for where, rel in named:
+            total += 1
+            if not os.path.isfile(os.path.normpath(os.path.join(out, rel))):
+                broken.append(f"{where}: {rel}")
     for page in pages:
         for tag, attribute, url in page_links(os.path.join(out, page)):
             target = local_target(os.path.dirname(os.path.join(out, page)), url)
@@ -227,34 +254,13 @@ def check_tidy(report, out, pages):
 
 # -- the browser ---------------------------------------------------------
 
+# The frame's helpers are the viewer's browser test's.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support", "ViewerProbe.js")) as f:
+    HELPERS = f.read()
+
 PROBE = r"""
 var out = [];
-function wait(ms) { return new Promise(function (r) { setTimeout(r, ms); }); }
-function open(frame, url) {
-  return new Promise(function (r) { frame.onload = function () { frame.onload = null; r(); }; frame.src = url; });
-}
 function here(w) { return decodeURIComponent(w.location.href.slice(BASE.length)); }
-function after(frame, action) {
-  return new Promise(function (r) {
-    var timer = setTimeout(function () { frame.onload = null; r(false); }, 2000);
-    frame.onload = function () { clearTimeout(timer); frame.onload = null; r(true); };
-    action(frame.contentWindow, frame.contentDocument);
-  });
-}
-function key(name) {
-  return function (w, d) {
-    (d.activeElement || d.body).dispatchEvent(new w.KeyboardEvent("keydown", {key: name, bubbles: true}));
-  };
-}
-function swipe(dx, dy) {
-  return function (w, d) {
-    var picture = d.querySelector(".picture");
-    function touch(x, y) { return new w.Touch({identifier: 1, target: picture, clientX: x, clientY: y}); }
-    var start = touch(200, 200), end = touch(200 + dx, 200 + dy);
-    picture.dispatchEvent(new w.TouchEvent("touchstart", {touches: [start], changedTouches: [start], bubbles: true}));
-    picture.dispatchEvent(new w.TouchEvent("touchend", {touches: [], changedTouches: [end], bubbles: true}));
-  };
-}
 async function complete(d) {
   for (var tries = 0; tries < 100; ++tries) {
     if (Array.from(d.images).every(function (i) { return i.complete; })) return;
@@ -305,20 +311,25 @@ async function search(frame, page) {
   if (!box) return;
   var cells = Array.from(d.querySelectorAll("[data-search]"));
   function shown() { return cells.filter(function (c) { return c.getClientRects().length > 0; }).length; }
-  var word = "";
+  // A keyword one photo alone has where a cell holds one (an album's
+  // cells may hold none), else the first word of the first cell.
+  var word = "", chosen = cells[0];
   for (var c of cells) {
     var m = /shot\d+/.exec(c.getAttribute("data-search"));
-    if (m) { word = m[0]; break; }
+    if (m) { word = m[0]; chosen = c; break; }
   }
+  if (!word && chosen) word = (chosen.getAttribute("data-search").match(/[^\s,]{3,}/) || [""])[0];
+  var date = chosen ? (/\d{4}-\d\d-\d\d/.exec(chosen.getAttribute("data-search")) || [""])[0] : "";
   var visible = !box.closest("[hidden]") && box.getClientRects().length > 0;
+  // For each text typed: the cells shown, and whether the chosen one is.
   var counts = [];
-  for (var text of [word.toUpperCase(), "no-such-picture-here", ""]) {
+  for (var text of [word.toUpperCase(), date, "no-such-picture-here", ""]) {
     box.value = text;
     box.dispatchEvent(new w.Event("input", {bubbles: true}));
     await wait(50);
-    counts.push(shown());
+    counts.push(shown(), chosen && chosen.getClientRects().length > 0 ? 1 : 0);
   }
-  out.push(["SEARCH", decodeURIComponent(page), visible ? 1 : 0, word, cells.length].concat(counts).join("\t"));
+  out.push(["SEARCH", decodeURIComponent(page), visible ? 1 : 0, word, date, cells.length].concat(counts).join("\t"));
 }
 async function moves(frame, viewer) {
   var list = [["ArrowRight", key("ArrowRight")], ["ArrowLeft", key("ArrowLeft")], ["Escape", key("Escape")],
@@ -408,7 +419,7 @@ def probe(chromium, server, screen, pages, moves=(), byte_pages=()):
                 f"var PAGES = {json.dumps([urllib.parse.quote(p) for p in pages])};\n"
                 f"var MOVES = {json.dumps([urllib.parse.quote(p) for p in moves])};\n"
                 f"var BYTES = {json.dumps([urllib.parse.quote(p) for p in byte_pages])};\n"
-                + PROBE + "</script></body></html>\n")
+                + HELPERS + PROBE + "</script></body></html>\n")
     profile = tempfile.mkdtemp(prefix="profile-", dir=work)
     args = [chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
@@ -452,15 +463,23 @@ def check_browser(report, chromium, work, out, pages, viewers, large_viewer, fea
     lines = []
     server = Server(work)
     try:
+        # What the large photo's viewer loads, first, in a browser of its
+        # own on each screen: nothing cached.
+        if large_viewer:
+            for screen in SCREENS:
+                lines += [[f"{screen[0]}x{screen[2]}"] + fields
+                          for fields in probe(chromium, server, screen, [], (), [large_viewer])]
         for screen in SCREENS:
             for at in range(0, len(pages), BATCH):
                 last = at + BATCH >= len(pages)
                 lines += [[f"{screen[0]}x{screen[2]}"] + fields for fields in
-                          probe(chromium, server, screen, pages[at:at + BATCH],
-                                moves if last else (), [large_viewer] if last and screen == SCREENS[0] else ())]
+                          probe(chromium, server, screen, pages[at:at + BATCH], moves if last else ())]
     finally:
         server.close()
     file_of = server.file_of
+    # Every line the browser gave, for a closer look.
+    with open(os.path.join(work, "browser.tsv"), "w", encoding="utf-8") as f:
+        f.writelines("\t".join(l) + "\n" for l in lines)
 
     # Images: every one loaded, none drawn wider than its pixels.
     images = [l for l in lines if l[1] == "IMG"]
@@ -480,7 +499,13 @@ def check_browser(report, chromium, work, out, pages, viewers, large_viewer, fea
         report.add("images load", PASS, f"{len(images)} images on {len(pages)} pages at 390x3, 1280x1, 1280x2")
     if larger:
         pages_hit = sorted({l.split(" ")[1] for l in larger})
-        report.figure("images drawn larger than their pixels", len(larger))
+        by_screen = {}
+        for l in larger:
+            by_screen[l.split(" ")[0]] = by_screen.get(l.split(" ")[0], 0) + 1
+        report.figure("images drawn larger than their pixels",
+                      f"{len(larger)} (" + ", ".join(f"{k}: {v}" for k, v in sorted(by_screen.items())) + ")")
+        with open(os.path.join(work, "drawn-larger.txt"), "w", encoding="utf-8") as f:
+            f.writelines(l + "\n" for l in larger)
         report.add("no image drawn larger", FAIL,
                    f"{len(larger)} images on {len(pages_hit)} pages, first: " + "; ".join(larger[:4]))
     else:
@@ -499,7 +524,8 @@ def check_browser(report, chromium, work, out, pages, viewers, large_viewer, fea
             seen += 1
             if expected and not features["swipe"] and move.startswith("swipe"):
                 continue
-            if expected is None:
+            if want is None:
+                # No such link (the first or last picture): no move.
                 ok = went == "0" and where == viewer
             else:
                 ok = went == "1" and where == want
@@ -518,36 +544,47 @@ def check_browser(report, chromium, work, out, pages, viewers, large_viewer, fea
     else:
         wrong = []
         for l in searches:
-            screen, _, page, visible, word, cells, found, none, back = l[:9]
-            if visible != "1" or not word or found != "1" or none != "0" or back != cells:
+            screen, _, page, visible, word, date, cells, found, kept, dated, dateKept, none, _, back = l[:14]
+            # A photo's own keyword keeps its cell alone; its date keeps it
+            # among others.
+            alone = not word.startswith("shot") or found == "1"
+            by_date = not date or dateKept == "1"
+            if visible != "1" or not word or kept != "1" or not alone or not by_date or none != "0" \
+                    or back != cells:
                 wrong.append(f"{screen} {page}: box shown {visible}, '{word.upper()}' keeps {found} of {cells}"
-                             f" cells, a word of none keeps {none}, emptied {back}")
+                             f" cells (its cell {'shown' if kept == '1' else 'hidden'}), '{date}' keeps {dated} "
+                             f"(the cell {'shown' if dateKept == '1' else 'hidden'}), a word of none keeps {none},"
+                             f" emptied {back}")
         if wrong:
             report.add("search box", FAIL, f"{len(wrong)} of {len(searches)} pages: " + "; ".join(wrong[:3]))
         else:
-            report.add("search box", PASS, f"{len(searches)} pages at 3 screens: keyword, no match, emptied")
+            report.add("search box", PASS, f"{len(searches)} pages at 3 screens: keyword, date, no match, emptied")
 
-    # What a phone loads for the large photo's viewer.
-    loaded = [l for l in lines if l[1] == "LOADED"]
-    if not large_viewer or not loaded:
+    # What each screen loads for the large photo's viewer; the phone's is
+    # the check.
+    if not large_viewer:
         report.add("phone bytes (24 MP viewer)", FAIL, "the large photo has no viewer page")
         return
-    # Each file once: its size on disk, and the body size the browser timed.
-    files, timed = {}, {}
-    for l in loaded:
-        _, _, _, kind, transfer, body, url = l[:7]
-        path = file_of(url.split("#")[0])
-        if path and os.path.isfile(path):
-            files[path] = os.path.getsize(path)
-        if kind == "resource":
-            timed[url] = int(body)
-    total = sum(files.values())
-    report.figure("phone bytes for the 24 MP photo's viewer", f"{total} ({total / 1048576:.2f} MiB) over "
-                  f"{len(files)} files; resource timing's body sizes: {sum(timed.values())} over {len(timed)}")
-    for path, size in sorted(files.items(), key=lambda item: -item[1])[:4]:
-        report.figure("  loaded", f"{size} {os.path.relpath(path, work)}")
-    report.add("phone bytes (24 MP viewer)", PASS if total < PHONE_LIMIT else FAIL,
-               f"{total / 1048576:.2f} MiB of {PHONE_LIMIT / 1048576:.1f} MiB ({large_viewer})")
+    phone = f"{SCREENS[0][0]}x{SCREENS[0][2]}"
+    for screen in (f"{w}x{r}" for w, _, r in SCREENS):
+        # Each file once: its size on disk, and the body size the browser timed.
+        files, timed = {}, {}
+        for l in (l for l in lines if l[1] == "LOADED" and l[0] == screen):
+            _, _, _, kind, transfer, body, url = l[:7]
+            path = file_of(url.split("#")[0])
+            if path and os.path.isfile(path):
+                files[path] = os.path.getsize(path)
+            if kind == "resource":
+                timed[url] = int(body)
+        total = sum(files.values())
+        biggest = ", ".join(f"{os.path.relpath(path, work)} {size}"
+                            for path, size in sorted(files.items(), key=lambda item: -item[1])[:3])
+        report.figure(f"bytes loaded for the 24 MP photo's viewer at {screen}",
+                      f"{total} ({total / 1048576:.2f} MiB) in {len(files)} files (resource timing's bodies: "
+                      f"{sum(timed.values())}); largest: {biggest}")
+        if screen == phone:
+            report.add("phone bytes (24 MP viewer)", PASS if files and total < PHONE_LIMIT else FAIL,
+                       f"{total / 1048576:.2f} MiB of {PHONE_LIMIT / 1048576:.1f} MiB at {phone} ({large_viewer})")
 
 
 # -- update --------------------------------------------------------------
@@ -665,10 +702,15 @@ def check_classic(report, cli, work, reference, digest):
 
 
 def shows(page, name):
-    """Whether a viewer page's picture is the photo of this file name."""
-    picture = re.search(rb'<figure class="picture".*?</figure>', page, re.S)
-    return bool(picture) and urllib.parse.quote(name).encode() in picture.group(0) or \
-        bool(picture) and name.encode() in picture.group(0)
+    """Whether a viewer page is the one of the photo of this file name: its
+    title, picture or download link names it."""
+    quoted = urllib.parse.quote(name).encode()
+    if re.search(rb"<title>" + re.escape(name.encode()) + rb"</title>", page):
+        return True
+    for part in re.findall(rb'<figure class="picture".*?</figure>|<p class="original">.*?</p>', page, re.S):
+        if name.encode() in part or quoted in part:
+            return True
+    return False
 
 
 # -- main ----------------------------------------------------------------

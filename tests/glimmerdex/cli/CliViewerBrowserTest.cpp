@@ -24,21 +24,9 @@ namespace {
 
 // The probe page: it opens each page in a frame of the given width, and
 // writes what it found into its own document, one line for each check.
+// The helpers that drive the frame come before it, from ViewerProbe.js.
 const char kProbeScript[] = R"js(
 var out = [];
-function wait(ms) { return new Promise(function (r) { setTimeout(r, ms); }); }
-function open(frame, url) {
-  return new Promise(function (r) { frame.onload = function () { frame.onload = null; r(); }; frame.src = url; });
-}
-// Runs action in the frame; true once the frame has loaded another page,
-// false when none came within two seconds.
-function after(frame, action) {
-  return new Promise(function (r) {
-    var timer = setTimeout(function () { frame.onload = null; r(false); }, 2000);
-    frame.onload = function () { clearTimeout(timer); frame.onload = null; r(true); };
-    action(frame.contentWindow, frame.contentDocument);
-  });
-}
 // The frame's page from the catalog's folder, what has the focus (an id,
 // the id of the cell holding it, or the element's name) and whether a
 // ring is drawn around it.
@@ -49,20 +37,6 @@ function where(frame) {
   var style = w.getComputedStyle(a);
   var ring = a.matches(":focus-visible") && style.outlineStyle != "none" && parseFloat(style.outlineWidth) > 0;
   return page + " " + (a.id ? a.id : cell ? cell.id : a.tagName.toLowerCase()) + " " + ring;
-}
-function key(name) {
-  return function (w, d) {
-    (d.activeElement || d.body).dispatchEvent(new w.KeyboardEvent("keydown", {key: name, bubbles: true}));
-  };
-}
-function swipe(dx, dy) {
-  return function (w, d) {
-    var picture = d.querySelector(".picture");
-    function touch(x, y) { return new w.Touch({identifier: 1, target: picture, clientX: x, clientY: y}); }
-    var start = touch(200, 200), end = touch(200 + dx, 200 + dy);
-    picture.dispatchEvent(new w.TouchEvent("touchstart", {touches: [start], changedTouches: [start], bubbles: true}));
-    picture.dispatchEvent(new w.TouchEvent("touchend", {touches: [], changedTouches: [end], bubbles: true}));
-  };
 }
 async function images(frame) {
   for (var tries = 0; tries < 100; ++tries) {
@@ -147,7 +121,8 @@ class CliViewerBrowserTest : public CliTest {
                          << width << "px;height:6000px;border:0\"></iframe>\n<pre id=\"result\">pending</pre>\n"
                          << "<script>\nvar PAGES = [" << list << "];\nvar VIEWER = \"" << viewer
                          << "\";\nvar FAR = \"" << far << "\";\n"
-                         << kProbeScript << "</script></body></html>\n";
+                         << ReadFileText(GX_SOURCE_DIR "/tests/support/ViewerProbe.js") << kProbeScript
+                         << "</script></body></html>\n";
     std::vector<std::string> args = {"--virtual-time-budget=120000", "--dump-dom",
                                      "--force-device-scale-factor=" + std::to_string(ratio)};
     if (dark) args.push_back("--force-dark-mode");
