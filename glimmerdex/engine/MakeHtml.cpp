@@ -448,7 +448,7 @@ CString CMakeHtml::CopyToDirectory(const CString& source) {
 void CMakeHtml::WritePage(int page, int pages, int first, int last) {
   const CString path = PagePath(page, pages);
   try {
-    CReplaceFile replace(path);
+    CReplaceFile replace(path, CReplaceFile::Temporary::kUnnamed);
     CFile out(replace, CFile::modeWrite | CFile::typeBinary);
     Write(out, "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">\r\n");
     Write(out, "<HTML>\r\n");

@@ -65,7 +65,7 @@ void CopyFileTo(const CString& source, const CString& target, bool failIfExists)
   if (IsSameFile(source, target)) return;
   if (failIfExists && PathExists(target)) CFileException::Throw(CFileException::accessDenied, target, EEXIST);
   CFile in(source, CFile::modeRead | CFile::typeBinary);
-  CReplaceFile replace(target);
+  CReplaceFile replace(target, CReplaceFile::Temporary::kUnnamed);
   CFile out(replace, CFile::modeWrite | CFile::typeBinary);
   std::vector<char> buffer(256 * 1024);
   for (;;) {
