@@ -11,6 +11,9 @@ class CImageFile {
  public:
   // Never fails: a file that is not a usable image leaves format at 0.
   explicit CImageFile(CString path);
+  // A file whose header the caller knows (it has just read or written it):
+  // the same entry as reading it gives, without opening it.
+  CImageFile(CString path, int bitCount, CSize size);
   CImageFile(const CImageFile&) = delete;
   CImageFile& operator=(const CImageFile&) = delete;
   virtual ~CImageFile();
@@ -18,6 +21,10 @@ class CImageFile {
   // True when the extension of path names a type the list takes (a format
   // whose files describe themselves); only such files are ever opened.
   static bool IsListedType(const CString& path);
+  // The bit count and size of the picture at path from its coder alone,
+  // showing nothing: false when it cannot be read that way (a reading
+  // constructor then shows why).
+  static bool ReadHeaderQuietly(const CString& path, int& bitCount, CSize& size);
 
   // Takes ownership of entry (may be null), destroying the earlier one.
   void SetThumbnail(CImageFile* entry);
@@ -33,4 +40,8 @@ class CImageFile {
   int format = 0;  // EPictFormat; 0: not a usable image
   int bitCount = 0;
   CImageFile* thumbnail = nullptr;  // owned
+
+ private:
+  void SplitPath();
+  void SetHeader(int bits, CSize pixels);
 };

@@ -225,16 +225,16 @@ class CThumbnailSteps : public CRunRowSteps {
  public:
   explicit CThumbnailSteps(CMakeThumbnail& maker) : m_maker(maker) {}
   unsigned long long MemoryNeed(const CImageFile& entry) const override { return m_maker.MemoryNeed(entry); }
-  bool Make(CPxImage& image, int, const CImageFile& entry, const CString& path,
+  bool Make(CPxImage& image, int row, const CImageFile& entry, const CString& path,
             const std::function<void()>& betweenSteps) const override {
-    return m_maker.ReduceAndWrite(image, entry, path, betweenSteps);
+    return m_maker.MakeRow(image, row, entry, path, betweenSteps);
   }
   void Finish(int row, CImageFile& entry, const CString&) override {
-    m_maker.Finish(entry, m_maker.Names()[static_cast<size_t>(row)]);
+    m_maker.Finish(entry, m_maker.Names()[static_cast<size_t>(row)], row);
   }
   bool NeedsWork(const CImageFile& entry) const override { return !m_maker.KeepsThumbnail(entry); }
   void Keep(int row, CImageFile& entry, const CString&) override {
-    m_maker.KeepResult(entry, m_maker.Names()[static_cast<size_t>(row)]);
+    m_maker.KeepResult(entry, m_maker.Names()[static_cast<size_t>(row)], row);
   }
 
  private:
@@ -277,7 +277,7 @@ class CThumbnailRun {
     struct SpareMemoryRelease {
       ~SpareMemoryRelease() { CPxPict::FreeSpareMemory(); }
     } release;
-    m_maker.BeginRun(&m_list);
+    m_maker.BeginRun(&m_list, m_options.jobs);
     for (int row = 0; row < Count(); ++row) {
       if (m_steps.NeedsWork(Entry(row))) m_working.push_back(row);
     }
