@@ -5,6 +5,7 @@
 #include "pixora/coders/PxFormatTable.h"
 #include "pixora/coders/PxPictCoder.h"
 #include "pixora/image/PxImage.h"
+#include "platform/ui/MessageBox.h"
 #include "utilora/PxFileNameSplit.h"
 
 CImageFile::CImageFile(CString givenPath) : path(std::move(givenPath)), propertiesText("?"), formatName("?") {
@@ -43,6 +44,9 @@ void CImageFile::SetHeader(int bits, CSize pixels) {
 
 bool CImageFile::ReadHeaderQuietly(const CString& path, int& bits, CSize& pixels) {
   if (!IsListedType(path)) return false;
+  // A library's warning is a box too: a header that raises one is read
+  // again where it is shown.
+  const CUnshownBoxScope unshown;
   try {
     const std::unique_ptr<CPxPictCoder> coder(NewCoderFor(PxFormatOfPath(path)));
     if (!coder) return false;
@@ -50,7 +54,7 @@ bool CImageFile::ReadHeaderQuietly(const CString& path, int& bits, CSize& pixels
   } catch (...) {
     return false;
   }
-  return pixels.cx > 0 && pixels.cy > 0;
+  return unshown.Unshown() == 0 && pixels.cx > 0 && pixels.cy > 0;
 }
 
 // Files of other types are never opened, nor files that hold no header:

@@ -22,8 +22,8 @@ class CImageFile {
   // whose files describe themselves); only such files are ever opened.
   static bool IsListedType(const CString& path);
   // The bit count and size of the picture at path from its coder alone,
-  // showing nothing: false when it cannot be read that way (a reading
-  // constructor then shows why).
+  // from any thread, showing nothing: false when it cannot be read so or
+  // would have shown a box (a reading constructor then shows it).
   static bool ReadHeaderQuietly(const CString& path, int& bitCount, CSize& size);
 
   // Takes ownership of entry (may be null), destroying the earlier one.

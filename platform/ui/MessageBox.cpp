@@ -9,13 +9,18 @@ CString& AppTitle() {
 }
 
 thread_local int t_unshownDepth = 0;
+thread_local int t_unshownBoxes = 0;
 }  // namespace
 
-CUnshownBoxScope::CUnshownBoxScope() { ++t_unshownDepth; }
+CUnshownBoxScope::CUnshownBoxScope() : m_before(t_unshownBoxes) { ++t_unshownDepth; }
 CUnshownBoxScope::~CUnshownBoxScope() { --t_unshownDepth; }
+int CUnshownBoxScope::Unshown() const { return t_unshownBoxes - m_before; }
 
 int MessageBox(const CString& text, const CString& caption, UINT flags) {
-  if (t_unshownDepth > 0) return DefaultBoxAnswer(flags);
+  if (t_unshownDepth > 0) {
+    ++t_unshownBoxes;
+    return DefaultBoxAnswer(flags);
+  }
   return UiHost().MessageBox(text, caption, flags);
 }
 
