@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <utility>
 
@@ -101,8 +102,13 @@ class CNameClaims {
  private:
   // The name within its folder, the folder by its identity where it
   // exists; and the file's own identity where the name already names one.
-  std::vector<std::string> KeysOf(const CString& folder, const CString& name) {
-    std::vector<std::string> keys;
+  // Asked once per name: a name is checked and then claimed, and nothing
+  // is written while the names are settled.
+  const std::vector<std::string>& KeysOf(const CString& folder, const CString& name) {
+    const std::string path = folder.Str() + name.Str();
+    const auto [it, added] = m_keys.emplace(path, std::vector<std::string>());
+    if (!added) return it->second;
+    std::vector<std::string>& keys = it->second;
     keys.push_back(FolderKey(folder) + "/" + name.Str());
     ULONGLONG device = 0;
     ULONGLONG inode = 0;
@@ -127,6 +133,7 @@ class CNameClaims {
   const RunNamingRules& m_rules;
   std::map<std::string, Owner> m_owners;
   std::map<std::string, std::string> m_folderKeys;
+  std::unordered_map<std::string, std::vector<std::string>> m_keys;
 };
 
 // One file a row writes, while its name is being settled.

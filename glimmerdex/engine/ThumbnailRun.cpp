@@ -166,13 +166,10 @@ class CRowChains {
 
   void Claim(const CString& path, int row) {
     const CPxFileNameSplit split(path);
+    const std::string& folder = FolderKey(split.GetDir());
+    ClaimKey(folder.empty() ? "path:" + path.Str() : folder + "/" + split.GetFileName().Str(), row);
     ULONGLONG device = 0;
     ULONGLONG inode = 0;
-    std::string nameKey = "path:" + path.Str();
-    if (GetFileIdentity(split.GetDir(), device, inode)) {
-      nameKey = "name:" + std::to_string(device) + ":" + std::to_string(inode) + "/" + split.GetFileName().Str();
-    }
-    ClaimKey(nameKey, row);
     if (GetFileIdentity(path, device, inode)) ClaimKey("file:" + std::to_string(device) + ":" + std::to_string(inode), row);
   }
 
@@ -203,7 +200,20 @@ class CRowChains {
     return row;
   }
 
+  // "name:device:inode" of a folder, empty where it cannot be known; each
+  // folder asked once (most rows share a few).
+  const std::string& FolderKey(const CString& folder) {
+    const auto [it, added] = m_folderKeys.emplace(folder.Str(), std::string());
+    ULONGLONG device = 0;
+    ULONGLONG inode = 0;
+    if (added && GetFileIdentity(folder, device, inode)) {
+      it->second = "name:" + std::to_string(device) + ":" + std::to_string(inode);
+    }
+    return it->second;
+  }
+
   std::map<std::string, int> m_owner;
+  std::map<std::string, std::string> m_folderKeys;
   std::vector<int> m_parent;
 };
 
