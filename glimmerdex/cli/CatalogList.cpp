@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "glimmerdex/cli/Terminal.h"
-#include "glimmerdex/common/Translation.h"
+#include "glimmerdex/locale/Translation.h"
 #include "glimmerdex/engine/FolderScan.h"
 #include "glimmerdex/engine/ImageFileList.h"
 #include "glimmerdex/engine/MakeHtml.h"
