@@ -9,7 +9,7 @@
 #include "glimmerdex/locale/Translation.h"
 #include "glimmerdex/engine/FolderScan.h"
 #include "glimmerdex/engine/ImageFileList.h"
-#include "glimmerdex/engine/MakeHtml.h"
+#include "glimmerdex/engine/WriteEach.h"
 #include "platform/base/Path.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ui/MessageBox.h"

@@ -9,7 +9,7 @@
 #include "glimmerdex/engine/CatalogManifest.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
-#include "glimmerdex/engine/MakeHtml.h"
+#include "glimmerdex/engine/WriteEach.h"
 #include "glimmerdex/engine/SaveFolder.h"
 #include "pixora/coders/PxFormatTable.h"
 #include "pixora/coders/PxPictCoder.h"
@@ -200,9 +200,12 @@ void CMakeThumbnail::BeginRun(const CImageFileSource* list, int jobs) {
   m_results.clear();
   if (!list) return;
   m_results.resize(static_cast<size_t>(list->GetEntryCount()));
+  RunNamingRules rules = NamingRules();
+  rules.jobs = jobs;
   m_names = settledNames.size() == static_cast<size_t>(list->GetEntryCount()) ? settledNames
-                                                                               : NameRunFiles(*list, NamingRules());
+                                                                               : NameRunFiles(*list, rules);
   if (!dryRun) RemoveAbandonedFiles();
+  if (manifest) manifest->jobs = jobs;
   PrepareRecords(*list, jobs);
   if (!dryRun) NoteInManifest(*list);
 }

@@ -46,6 +46,10 @@ struct RunNamingRules {
   // the row that wants the name; that row gets the next free number.
   // Asked only of names no listed source holds.
   std::function<bool(const CString& path, const CString& source)> isUsersFile;
+  // Threads that ask the file system about the names the rules give (and
+  // isUsersFile, which is then called from them at once) before the names
+  // are settled; the names are the same at every count.
+  int jobs = 1;
 };
 
 struct RunRowNames {
