@@ -183,9 +183,9 @@ CString WhyNotAPicture(const CString& path) {
 
 // path from the top of the file system: a relative one is taken from the
 // working folder, as the system takes it. Empty when that is not known.
-CString AbsolutePath(const CString& path) {
+CString AbsolutePath(const CString& path, const CString& knownCurrent) {
   if (!path.IsEmpty() && path[0] == kPathSeparator) return path;
-  const CString current = CurrentFolder();
+  const CString current = knownCurrent.IsEmpty() ? CurrentFolder() : knownCurrent;
   return current.IsEmpty() ? CString() : current + kPathSeparator + path;
 }
 }  // namespace
@@ -232,6 +232,12 @@ void CMakeHtml::Make(CImageFileSource* source, const std::vector<RunRowNames>* n
   assert((!names || static_cast<int>(names->size()) == source->GetEntryCount()) && "one name set per row");
   m_names = names;
   m_failedCopies = 0;
+  // Asked once for every link of the pages; the working folder stays.
+  struct CurrentFolderScope {
+    CString& known;
+    explicit CurrentFolderScope(CString& k) : known(k) { known = CurrentFolder(); }
+    ~CurrentFolderScope() { known = CString(); }
+  } currentFolder(m_currentFolder);
   // The thumbnails and copies of a catalog all lie in the save directory.
   m_writtenNames.clear();
   if (names) {
@@ -366,8 +372,8 @@ CString CMakeHtml::SourceUrl(int row, const CString& pageFolder) const {
   }
   // Not copied: linked where it lies.
   const CImageFile& entry = *view->GetEntry(row);
-  const CString folder = AbsolutePath(pageFolder);
-  const CString source = AbsolutePath(entry.path);
+  const CString folder = AbsolutePath(pageFolder, m_currentFolder);
+  const CString source = AbsolutePath(entry.path, m_currentFolder);
   if (folder.IsEmpty() || source.IsEmpty()) {
     return RelativeUrlPath(pageFolder, settings->saveDirectory + entry.fileName);
   }

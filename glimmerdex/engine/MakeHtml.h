@@ -148,4 +148,6 @@ class CMakeHtml {
   std::vector<CString> m_removedFiles;
   // The pictures CopyToDirectory copied (not those already there).
   std::set<std::string> m_copiedPictures;
+  // The working folder while Make runs (the links from it), else empty.
+  CString m_currentFolder;
 };
