@@ -231,7 +231,8 @@ std::string CMakeThumbnail::ThumbnailSettings() const {
 void CMakeThumbnail::PrepareRecords(const CImageFileSource& list, int jobs) {
   m_records.clear();
   if (!manifest) return;
-  const std::string settings = ThumbnailSettings();
+  m_settings = ThumbnailSettings();
+  const std::string& settings = m_settings;
   // The list is read here alone; the rows are checked on the threads, each
   // into its own records.
   const int count = list.GetEntryCount();
@@ -314,7 +315,7 @@ void CMakeThumbnail::RecordRow(const CImageFile& entry, const RunRowNames& names
                                const RowResult* result) const {
   const RowRecords* records = RecordsOf(entry);
   if (!manifest || !records || !records->haveSource) return;
-  CatalogFileRecord record{ThumbnailSettings(), records->source, {}};
+  CatalogFileRecord record{m_settings, records->source, {}};
   if (result) {
     record.target = result->stamp;
     manifest->SetRecord(names.result, record);

@@ -244,6 +244,8 @@ class CMakeThumbnail {
   std::vector<RunRowNames> m_names;
   // Of a run with a manifest, by entry.
   std::map<const CImageFile*, RowRecords> m_records;
+  // ThumbnailSettings as the run's records name them, settled with them.
+  std::string m_settings;
   // Of BeginRun's list, by row: each written by the one thread that makes
   // or checks its row, then taken on the run's thread.
   mutable std::vector<RowResult> m_results;

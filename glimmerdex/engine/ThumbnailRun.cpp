@@ -510,7 +510,7 @@ class CThumbnailRun {
   };
 
   // Takes the rows in the run's order, each once its memory fits the
-  // budget; the budget admits them in the order they were taken. Once a
+  // budget; the budget admits them in turn (see below). Once a
   // row has stopped the run, the rows after it in the list are left: the
   // run ends at the stopping row, and the rows before it are made as
   // usual.
@@ -535,7 +535,12 @@ class CThumbnailRun {
         if (rank < 0) break;
         row = m_order[static_cast<size_t>(rank)];
         make = row < m_stopRow;
-        if (make) turn = m_budget->TakeTurn();
+        // Workers that wait for their boxes' answers are admitted in the
+        // order they took their rows, so that a later row never holds the
+        // memory the row whose turn it is waits for. The others are
+        // admitted as they learn their rows' needs: one slow to read its
+        // header keeps no other waiting.
+        if (make && m_options.workersWaitForAnswers) turn = m_budget->TakeTurn();
       }
       RowOutcome outcome;
       if (make) {
@@ -544,7 +549,9 @@ class CThumbnailRun {
           CWorkerBoxScope scope(dropped);
           need = m_steps.MemoryNeed(Entry(row));
         }
-        if (!m_budget->Admit(worker, turn, need, giveUp)) {
+        const bool admitted = m_options.workersWaitForAnswers ? m_budget->Admit(worker, turn, need, giveUp)
+                                                              : m_budget->Admit(worker, need, giveUp);
+        if (!admitted) {
           if (m_leaving) break;
           outcome.stop = std::make_exception_ptr(m_stoppedText);
         } else {
