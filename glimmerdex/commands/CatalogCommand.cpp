@@ -1,5 +1,6 @@
 #include "glimmerdex/commands/CatalogCommand.h"
 
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/engine/CatalogSettings.h"
 #include "glimmerdex/engine/DateTakenOrder.h"
 #include "glimmerdex/commands/MakeCatalogSheet.h"
@@ -48,7 +49,7 @@ void CCatalogCommand::Run(CWnd* parent, CImageFileSource* list) {
   bool started = false;
   try {
     CMakeThumbnail maker;
-    CMakeHtml html;
+    CMakeHtml html(BoxMessages());
     PrepareCatalogRun(*m_settings, maker, html);
     html.styleFile = sheet.StyleFile().SavedPath();
     // The desktop has no other update: each run clears what it no longer

@@ -48,6 +48,9 @@ struct CatalogSettings {
   // (the text file beside it, else the photo's own title or description,
   // else the name). The classic designs' captions are the two above.
   int captionSource = 0;
+  // Nonzero: the modern design makes the list's folders albums, each with
+  // pages of its own under a top page of albums.
+  int albums = 0;
 
   int copySource = 0;  // on only when exactly 1
   int deleteSource = 0;

@@ -1,11 +1,7 @@
 #include "glimmerdex/engine/ImageFile.h"
 
-#include <memory>
-
 #include "pixora/coders/PxFormatTable.h"
-#include "pixora/coders/PxPictCoder.h"
 #include "pixora/image/PxImage.h"
-#include "platform/ui/MessageBox.h"
 #include "utilora/PxFileNameSplit.h"
 
 CImageFile::CImageFile(CString givenPath) : path(std::move(givenPath)), propertiesText("?"), formatName("?") {
@@ -43,18 +39,7 @@ void CImageFile::SetHeader(int bits, CSize pixels) {
 }
 
 bool CImageFile::ReadHeaderQuietly(const CString& path, int& bits, CSize& pixels) {
-  if (!IsListedType(path)) return false;
-  // A library's warning is a box too: a header that raises one is read
-  // again where it is shown.
-  const CUnshownBoxScope unshown;
-  try {
-    const std::unique_ptr<CPxPictCoder> coder(NewCoderFor(PxFormatOfPath(path)));
-    if (!coder) return false;
-    coder->ReadInfo(path, &bits, &pixels);
-  } catch (...) {
-    return false;
-  }
-  return unshown.Unshown() == 0 && pixels.cx > 0 && pixels.cy > 0;
+  return IsListedType(path) && CPxImage::ReadFileInfoQuietly(path, &bits, &pixels);
 }
 
 // Files of other types are never opened, nor files that hold no header:

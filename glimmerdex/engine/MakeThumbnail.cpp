@@ -22,7 +22,6 @@
 #include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/ReplaceFile.h"
-#include "platform/ui/MessageBox.h"
 #include "utilora/PxFileNameSplit.h"
 
 namespace {
@@ -100,9 +99,9 @@ void CMakeThumbnail::SetFormat(int format) {
   if (format == 2) extension = ".jpeg";
 }
 
-void CMakeThumbnail::SetOutputDirectory(CString dir) {
+void CMakeThumbnail::SetOutputDirectory(CString dir, CMessageSink& questions) {
   if (dir.IsEmpty()) return;
-  CheckSaveFolder(dir);
+  CheckSaveFolder(dir, questions);
   outputDirectory = dir;
 }
 
@@ -271,8 +270,8 @@ void CMakeThumbnail::PrepareRecords(const CImageFileSource& list, int jobs) {
 }
 
 bool CMakeThumbnail::MakeRow(CPxImage& image, int row, const CImageFile& entry, const CString& path,
-                             const std::function<void()>& betweenSteps) const {
-  if (!ReduceAndWrite(image, entry, path, betweenSteps)) return false;
+                             const std::function<void()>& betweenSteps, CMessageSink& messages) const {
+  if (!ReduceAndWrite(image, entry, path, betweenSteps, messages)) return false;
   if (row < 0 || static_cast<size_t>(row) >= m_results.size() || KeepsThumbnail(entry)) return true;
   RowResult& result = m_results[static_cast<size_t>(row)];
   result.haveStamp = GetFileStamp(path, result.stamp);
@@ -366,7 +365,7 @@ RunNamingRules CMakeThumbnail::NamingRules() const {
 CString CMakeThumbnail::ThumbnailPath(const CImageFile& entry) const { return RulePath(entry, NamingRules()); }
 
 bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, const CString& path,
-                                    const std::function<void()>& betweenSteps) const {
+                                    const std::function<void()>& betweenSteps, CMessageSink& messages) const {
   if (KeepsThumbnail(entry)) return true;
   // Area averaging reduces the picture while it is read, turned to its
   // stored orientation as it comes, so the full picture is never held;
@@ -378,7 +377,7 @@ bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, co
                                         ? image.ReadFileZoomedOut(entry.path, zoom)
                                         : (image.ReadFile(entry.path) ? CPxImage::ReadWhole : CPxImage::ReadFailed);
   if (read == CPxImage::ReadFailed) {
-    AfxMessageBox(kReadFailed, MB_OK);
+    messages.Show(RunMessage{kReadFailed});
     return false;
   }
   image.SetQuality(quality);
@@ -393,7 +392,7 @@ bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, co
     const bool converted = pict && pict->GetPictType() == PictTypeRgb && pict->GetBitCount() == 24;
     const CString prefix = entry.path + "\n";
     if (!converted || !PxRunShowingFailures(prefix, prefix, prefix, [&] { image.EffectZoom(zoom); })) {
-      AfxMessageBox(kReduceFailed, MB_OK);
+      messages.Show(RunMessage{kReduceFailed});
       return false;
     }
   }
@@ -401,45 +400,54 @@ bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, co
   // reduction averages the stored values and the turn costs a fraction of
   // the pixels.
   if (!image.ConvertToSrgb()) {
-    AfxMessageBox(kReduceFailed, MB_OK);
+    messages.Show(RunMessage{kReduceFailed});
     return false;
   }
   betweenSteps();
-  return WriteResult(image, entry, path);
+  return WriteResult(image, entry, path, messages);
 }
 
-bool CMakeThumbnail::ReadSource(CPxImage& image, const CImageFile& entry, UINT boxFlags) const {
-  RowFailureBox box{boxFlags, CString()};
-  return ReadSource(image, entry, box);
+namespace {
+// The row's failure text with box's addition, buttons and icon; box gets
+// the answer.
+void ShowRowFailure(const char* text, RowFailureBox& box, CMessageSink& messages) {
+  box.answer = messages.Show(RunMessage{text + box.addition, CString(), box.buttons, box.icon});
+}
+}  // namespace
+
+bool CMakeThumbnail::ReadSource(CPxImage& image, const CImageFile& entry, CMessageSink& messages) const {
+  RowFailureBox box;
+  return ReadSource(image, entry, box, messages);
 }
 
-bool CMakeThumbnail::ReadSource(CPxImage& image, const CImageFile& entry, RowFailureBox& box) const {
+bool CMakeThumbnail::ReadSource(CPxImage& image, const CImageFile& entry, RowFailureBox& box,
+                                CMessageSink& messages) const {
   image.SetAutoOrient(autoOrient != 0);
   image.SetColourManaged(colourProfile != 0);
   if (image.ReadFile(entry.path)) return true;
-  box.answer = AfxMessageBox(kReadFailed + box.addition, MB_OK | box.flags);
+  ShowRowFailure(kReadFailed, box, messages);
   return false;
 }
 
 bool CMakeThumbnail::WriteResult(CPxImage& image, const CImageFile& entry, const CString& path,
-                                 UINT boxFlags) const {
-  RowFailureBox box{boxFlags, CString()};
-  return WriteResult(image, entry, path, box);
+                                 CMessageSink& messages) const {
+  RowFailureBox box;
+  return WriteResult(image, entry, path, box, messages);
 }
 
 bool CMakeThumbnail::WriteResult(CPxImage& image, const CImageFile& entry, const CString& path,
-                                 RowFailureBox& box) const {
+                                 RowFailureBox& box, CMessageSink& messages) const {
   CFileStatus source;
   const bool haveSourceTime = keepTimestamp == 1 && GetFileStatus(entry.path, source);
   if (!image.WriteFile(path)) {
-    box.answer = AfxMessageBox(kWriteFailed + box.addition, MB_OK | box.flags);
+    ShowRowFailure(kWriteFailed, box, messages);
     return false;
   }
   if (haveSourceTime) SetModifiedTime(path, source.m_mtime);
   return true;
 }
 
-void CMakeThumbnail::Finish(CImageFile& entry, const RunRowNames& names, int row) {
+void CMakeThumbnail::Finish(CImageFile& entry, const RunRowNames& names, CMessageSink& messages, int row) {
   RowResult* result = ResultOf(row);
   TakeThumbnail(entry, names.result, result);
   const RowRecords* records = RecordsOf(entry);
@@ -448,7 +456,7 @@ void CMakeThumbnail::Finish(CImageFile& entry, const RunRowNames& names, int row
     RememberWritten(names.copy);
     copied = true;
   } else if (copySource == 1) {
-    copied = CopySourceFile(entry, names.copy);
+    copied = CopySourceFile(entry, names.copy, messages);
   }
   RecordRow(entry, names, copied, result);
   if (deleteSource != 1) return;
@@ -456,17 +464,17 @@ void CMakeThumbnail::Finish(CImageFile& entry, const RunRowNames& names, int row
   // copy, and the source is then the only one there is.
   if (copySource == 1 && !copied) return;
   if (copySource != 1) {
-    DeleteSourceFile(entry, names.result);
+    DeleteSourceFile(entry, names.result, messages);
     return;
   }
   // A move: the source goes only when its copy holds every byte of it,
   // read again just before the deletion (a copy kept by its record may
   // have been changed since in a way its size and time do not show).
   if (!HaveSameBytes(entry.path, names.copy)) {
-    AfxMessageBox(entry.path + kCopyDiffers, MB_OK);
+    messages.Show(RunMessage{entry.path + kCopyDiffers});
     return;
   }
-  DeleteSourceFile(entry, names.copy);
+  DeleteSourceFile(entry, names.copy, messages);
   // The copy is the only file of its picture now: the user's.
   if (manifest && !PathExists(entry.path)) manifest->Remove(names.copy);
 }
@@ -477,30 +485,31 @@ void CMakeThumbnail::KeepResult(CImageFile& entry, const RunRowNames& names, int
   RecordRow(entry, names, false, result);
 }
 
-bool CMakeThumbnail::CopySourceFile(const CImageFile& entry, const CString& target) {
+bool CMakeThumbnail::CopySourceFile(const CImageFile& entry, const CString& target, CMessageSink& messages) {
   // The source already lies where the copy would go: copying would put
   // the file onto itself.
   if (target.IsEmpty() || IsSameFile(entry.path, target)) return false;
   try {
     CopyFileTo(entry.path, target, false);
   } catch (const CFileException& e) {
-    AfxMessageBox(target + " :\n" + PxFileErrorText(e.m_cause) + kCopyFailed, MB_OK);
+    messages.Show(RunMessage{target + " :\n" + PxFileErrorText(e.m_cause) + kCopyFailed});
     return false;
   }
   RememberWritten(target);
   return true;
 }
 
-void CMakeThumbnail::DeleteSourceFile(const CImageFile& entry, const CString& keptAs, UINT boxFlags) const {
+void CMakeThumbnail::DeleteSourceFile(const CImageFile& entry, const CString& keptAs, CMessageSink& messages,
+                                      MessageIcon icon) const {
   // The thumbnail (or a copy) of this run may have replaced the source
   // under its own name; that file is the run's result, not the source.
   if (WasWrittenThisRun(entry.path)) return;
   if (!WasWrittenThisRun(keptAs)) {
-    AfxMessageBox(entry.path + kResultMissing, MB_OK | boxFlags);
+    messages.Show(RunMessage{entry.path + kResultMissing, CString(), MessageButtons::Ok, icon});
     return;
   }
   const int error = DeleteFileAt(entry.path);
-  if (error != 0) AfxMessageBox(entry.path + DeleteFailureText(error), MB_OK | boxFlags);
+  if (error != 0) messages.Show(RunMessage{entry.path + DeleteFailureText(error), CString(), MessageButtons::Ok, icon});
 }
 
 void CMakeThumbnail::RememberWritten(const CString& path) {

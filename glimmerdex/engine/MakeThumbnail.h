@@ -14,7 +14,7 @@
 //   CMakeThumbnail maker;
 //   maker.zoom = ZoomRequestOf(settings);
 //   maker.SetFormat(2);
-//   maker.SetOutputDirectory(folder);  // may ask to create it; throws
+//   maker.SetOutputDirectory(folder, messages);  // may ask to create it; throws
 //   MakeThumbnails(maker, list, observer, options);
 #pragma once
 
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "glimmerdex/engine/ImageFile.h"
+#include "glimmerdex/engine/RunMessage.h"
 #include "glimmerdex/engine/RunNames.h"
 #include "pixora/zoom/PxZoomRequest.h"
 #include "platform/base/CString.h"
@@ -37,13 +38,15 @@ class CCatalogManifest;
 class CImageFileSource;
 class CPxImage;
 
-// The box a step shows for a row it could not do (after the library's box
-// with the cause): its buttons and icon, a line added below its text, and
-// the button the user chose. With MB_OKCANCEL the user may stop the run.
+// The message a step gives for a row it could not do (after the library's
+// message with the cause): its buttons and icon, a line added below its
+// text, and the answer it got. With OK and Cancel the user may stop the
+// run.
 struct RowFailureBox {
-  UINT flags = 0;
+  MessageButtons buttons = MessageButtons::Ok;
+  MessageIcon icon = MessageIcon::None;
   CString addition;
-  int answer = 1;  // IDOK
+  MessageAnswer answer = MessageAnswer::Ok;
 };
 
 class CMakeThumbnail {
@@ -55,10 +58,10 @@ class CMakeThumbnail {
 
   // 0 ".bmp", 1 ".png", 2 ".jpeg"; any other value changes nothing.
   void SetFormat(int format);
-  // Checks dir (asking whether to create a missing one) and keeps it; an
-  // empty dir changes nothing. Throws the message text on refusal or
-  // failure.
-  void SetOutputDirectory(CString dir);
+  // Checks dir (asking questions whether to create a missing one) and
+  // keeps it; an empty dir changes nothing. Throws the message text on
+  // refusal or failure.
+  void SetOutputDirectory(CString dir, CMessageSink& questions);
   void SetAddedText(CString text);
 
   // ---- the steps of one row --------------------------------------------
@@ -84,17 +87,17 @@ class CMakeThumbnail {
   // methods after the conversion of the whole picture. betweenSteps runs
   // after the conversion of a whole picture and after the reduction (where
   // a run notices a cancel; what it throws ends the call).
-  // A file that cannot be read, converted, reduced or written is shown in a
-  // box; false then. A thumbnail an update run keeps is neither read nor
-  // written (true).
+  // A file that cannot be read, converted, reduced or written is said in
+  // messages; false then. A thumbnail an update run keeps is neither read
+  // nor written (true).
   bool ReduceAndWrite(CPxImage& image, const CImageFile& entry, const CString& path,
-                      const std::function<void()>& betweenSteps) const;
+                      const std::function<void()>& betweenSteps, CMessageSink& messages) const;
   // ReduceAndWrite for row of the list BeginRun named, noting what Finish
   // needs of the thumbnail written (its entry, from the picture as written,
   // and its stamp), so that the run's thread opens nothing again. From any
   // thread, one at a time for each row.
   bool MakeRow(CPxImage& image, int row, const CImageFile& entry, const CString& path,
-               const std::function<void()>& betweenSteps) const;
+               const std::function<void()>& betweenSteps, CMessageSink& messages) const;
   // The memory ReduceAndWrite takes for the entry, from the file's header
   // before anything is decoded: what the coder holds while reading (a
   // progressive JPEG's coefficients, a TIFF's RGBA raster), the reduced
@@ -115,13 +118,12 @@ class CMakeThumbnail {
   // After ReduceAndWrite wrote (or kept) the row's result: records the
   // thumbnail in the entry, then copies (unless an update run keeps the
   // copy) and deletes the source as asked; with a manifest, gives the
-  // files' lines their records. A copy that fails is shown with its cause;
-  // the source is then kept. A moved source is deleted only when its copy
-  // holds the same bytes, and the copy is then the user's picture (out of
-  // the manifest).
-  // row: the row of BeginRun's list, whose thumbnail MakeRow or BeginRun
-  // may have noted; -1 for none.
-  void Finish(CImageFile& entry, const RunRowNames& names, int row = -1);
+  // files' lines their records. A copy that fails is said in messages with
+  // its cause; the source is then kept. A moved source is deleted only
+  // when its copy holds the same bytes, and the copy is then the user's
+  // picture (out of the manifest). row: the row of BeginRun's list, whose
+  // thumbnail MakeRow or BeginRun may have noted; -1 for none.
+  void Finish(CImageFile& entry, const RunRowNames& names, CMessageSink& messages, int row = -1);
   // For a row whose result was written when the run stopped before the
   // row's turn: records the result in the entry and the manifest; nothing
   // is copied or deleted.
@@ -131,26 +133,28 @@ class CMakeThumbnail {
   void WriteManifest() const;
 
   // ---- what batch conversion shares with the maker -------------------------
-  // Its rows are read, written, timed and deleted by the same rules;
-  // boxFlags are those of the boxes these steps show (0: an OK button).
+  // Its rows are read, written, timed and deleted by the same rules; box
+  // gives the buttons and icon of the failure these steps say (none: an
+  // OK button).
 
   // Reads the entry's file into image (turned to its stored orientation
-  // when autoOrient is set); a failure is shown, false then.
-  bool ReadSource(CPxImage& image, const CImageFile& entry, UINT boxFlags = 0) const;
-  bool ReadSource(CPxImage& image, const CImageFile& entry, RowFailureBox& box) const;
+  // when autoOrient is set); a failure goes to messages, false then.
+  bool ReadSource(CPxImage& image, const CImageFile& entry, CMessageSink& messages) const;
+  bool ReadSource(CPxImage& image, const CImageFile& entry, RowFailureBox& box, CMessageSink& messages) const;
   // Writes image to path (with the source's modification time when
-  // keepTimestamp is exactly 1); a failure, or a path that is another
-  // listed source, is shown, false then.
-  bool WriteResult(CPxImage& image, const CImageFile& entry, const CString& path, UINT boxFlags = 0) const;
-  bool WriteResult(CPxImage& image, const CImageFile& entry, const CString& path, RowFailureBox& box) const;
+  // keepTimestamp is exactly 1); a failure goes to messages, false then.
+  bool WriteResult(CPxImage& image, const CImageFile& entry, const CString& path, CMessageSink& messages) const;
+  bool WriteResult(CPxImage& image, const CImageFile& entry, const CString& path, RowFailureBox& box,
+                   CMessageSink& messages) const;
   // Notes a file this run wrote: it is never deleted as a source.
   void RememberWritten(const CString& path);
   // True for a file this run wrote (thumbnails, results, copies).
   bool WasWrittenThisRun(const CString& path) const;
   // Deletes the entry's source, but only when keptAs, the file this run
   // wrote for it (its result or copy), exists, and never a file this run
-  // wrote; a failure is shown with the reason.
-  void DeleteSourceFile(const CImageFile& entry, const CString& keptAs, UINT boxFlags = 0) const;
+  // wrote; a failure goes to messages with the reason, with icon.
+  void DeleteSourceFile(const CImageFile& entry, const CString& keptAs, CMessageSink& messages,
+                        MessageIcon icon = MessageIcon::None) const;
 
   CString extension;  // with the dot
   int quality = 100;
@@ -231,8 +235,9 @@ class CMakeThumbnail {
   // Notes the records of the row's thumbnail and, when copied, its copy.
   void RecordRow(const CImageFile& entry, const RunRowNames& names, bool copied, const RowResult* result) const;
   // Copies the source to target; true when a copy of it now exists there
-  // as a file other than the source itself. A failed copy is shown.
-  bool CopySourceFile(const CImageFile& entry, const CString& target);
+  // as a file other than the source itself. A failed copy goes to
+  // messages.
+  bool CopySourceFile(const CImageFile& entry, const CString& target, CMessageSink& messages);
   // Removes what writers killed before their end left in the folders the
   // run writes (ReplaceFile.h).
   void RemoveAbandonedFiles() const;

@@ -75,6 +75,12 @@ SettingsSchema<C> MakeCatalogSchema() {
        .help = TrLater("Modern design: each picture's caption is its file name, or its title: the first line of the "
                        "UTF-8 text file beside it named after it (photo.jpg.txt), else the photo's XMP or IPTC title, "
                        "else its description, else the file name")},
+      {.name = "albums", .member = &C::albums, .kind = K::Flag, .min = 0, .max = 1,
+       .section = "Design", .key = "\x83\x41\x83\x8b\x83\x6f\x83\x80",  // アルバム
+       .writtenOnlyWhenChanged = true, .option = "--albums",
+       .help = TrLater("Modern design: each folder of the list is an album with pages of its own, under a top page "
+                       "of albums with a cover each; an album.txt file in a folder gives its title, description "
+                       "and cover")},
       {.name = "tableBorder", .member = &C::tableBorder, .kind = K::Number, .min = 0, .max = kAnyUnsigned,
        .section = "TABLE", .key = "\x8a\x4f\x98\x67\x82\xcc\x91\xbe\x82\xb3"},  // 外枠の太さ
       {.name = "tableCellSpacing", .member = &C::tableCellSpacing, .kind = K::Number, .min = 0, .max = kAnyUnsigned,

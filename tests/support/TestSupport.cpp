@@ -241,3 +241,9 @@ void TooLongPath::WriteFile(size_t level, const std::string& name, const std::ve
   EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   ::close(fd);
 }
+
+std::vector<std::string> PagePaths(const std::string& page) {
+  std::vector<std::string> paths;
+  for (const std::string& link : PageLinks(page)) paths.push_back(PercentDecode(link.substr(0, link.find('#'))));
+  return paths;
+}

@@ -62,6 +62,9 @@ std::string PercentDecode(const std::string& text);
 // the values of HREF, SRC and BACKGROUND attributes (in any case) with
 // their character references undone, and of url("...") in its styles.
 std::vector<std::string> PageLinks(const std::string& page);
+// The same decoded to the paths they name relative to the page's folder,
+// fragments dropped.
+std::vector<std::string> PagePaths(const std::string& page);
 
 // While it lives, no file of this process grows beyond bytes: a write past
 // the limit fails with EFBIG (the signal it would raise is ignored), as

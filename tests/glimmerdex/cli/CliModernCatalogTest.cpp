@@ -18,14 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every link target of a page (href, src and url()), decoded to the path
-// it names relative to the page's folder; fragments dropped.
-std::vector<std::string> LinksOf(const std::string& page) {
-  std::vector<std::string> links;
-  for (const std::string& link : PageLinks(page)) links.push_back(PercentDecode(link.substr(0, link.find('#'))));
-  return links;
-}
-
 class CliModernCatalogTest : public CliTest {
  protected:
   // Thirty pictures of different sizes, with spaces, #, % and Japanese in
@@ -67,7 +59,7 @@ TEST_F(CliModernCatalogTest, EveryLinkReachesItsFileAndEveryViewerShowsItsOwnPic
   for (const fs::path& page : pages) {
     SCOPED_TRACE(page.string());
     const std::string text = ReadFileText(page);
-    for (const std::string& link : LinksOf(text)) {
+    for (const std::string& link : PagePaths(text)) {
       if (link.empty()) continue;
       EXPECT_TRUE(fs::exists(page.parent_path() / link)) << link;
     }
@@ -185,19 +177,20 @@ TEST_F(CliModernCatalogTest, NamesAsLongAsAFolderHoldsGetEveryFileAndLink) {
   std::set<std::string> linked;
   for (const fs::path& page : pages) {
     SCOPED_TRACE(page.string());
-    for (const std::string& link : LinksOf(ReadFileText(page))) {
+    for (const std::string& link : PagePaths(ReadFileText(page))) {
       EXPECT_TRUE(fs::exists(page.parent_path() / link)) << link;
       linked.insert(fs::path(link).filename().string());
     }
   }
   // Three copies, three thumbnails, three viewer pages, the stylesheet and
-  // the page.
+  // the page; and the data file, which no page links.
   size_t files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(m_out)) {
     if (!entry.is_regular_file() || entry.path().filename() == "glimmerdex-catalog.txt") continue;
     ++files;
     EXPECT_LE(entry.path().filename().string().size(), 255u);
+    if (entry.path().filename() == "catalog.json") continue;
     EXPECT_EQ(linked.count(entry.path().filename().string()), 1u) << entry.path() << " is not linked";
   }
-  EXPECT_EQ(files, 3u + 3u + 3u + 2u);
+  EXPECT_EQ(files, 3u + 3u + 3u + 2u + 1u);
 }

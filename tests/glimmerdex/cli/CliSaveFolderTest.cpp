@@ -102,9 +102,10 @@ TEST_F(CliSaveFolderTest, ManifestListsEveryFileTheCatalogWrote) {
             "picture\tbg.png\r\n"
             "page\tindex1.html\r\n"
             "stylesheet\tindex.css\r\n"
+            "data\tcatalog.json\r\n"
             "viewer\tview/a@.jpeg.html\r\nviewer\tview/b@.jpeg.html\r\nviewer\tview/own@.jpeg.html\r\n"
             "style\tlook.gxs\r\n"
-            "End=12\r\n");
+            "End=13\r\n");
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ TEST_F(CliStaleFilesTest, DryRunMakesNoFolder) {
   EXPECT_FALSE(fs::exists(m_scratch.Path() + "/new"));
   const std::vector<std::string> expected = {"write " + out + "/a@.jpeg", "write " + out + "/index.css",
                                              "write " + out + "/index1.html", "write " + out + "/view/a@.jpeg.html",
-                                             "write " + out + "/glimmerdex-catalog.txt"};
+                                             "write " + out + "/catalog.json", "write " + out + "/glimmerdex-catalog.txt"};
   EXPECT_EQ(Lines(r.out), expected);
   // What a real run writes.
   ASSERT_EQ(RunCli({"catalog", "-y", "-q", "--design", "modern", "-o", out, src}, m_scratch.Path()).status, 0);

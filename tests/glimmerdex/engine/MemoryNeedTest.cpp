@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
 #include "pixora/coders/PxGifSaveDlg.h"
@@ -270,12 +271,12 @@ class MemoryNeedTest : public ::testing::Test {
     CPxPict::FreeSpareMemory();
     const unsigned long long reduced = MostHeldBy([&] {
       CPxImage image;
-      EXPECT_TRUE(m_maker.ReduceAndWrite(image, entry, FromNativeName(m_dir.Path() + "/thumb.jpeg"), [] {}));
+      EXPECT_TRUE(m_maker.ReduceAndWrite(image, entry, FromNativeName(m_dir.Path() + "/thumb.jpeg"), [] {}, BoxMessages()));
     });
     CPxPict::FreeSpareMemory();
     const unsigned long long read = MostHeldBy([&] {
       CPxImage image;
-      EXPECT_TRUE(m_maker.ReadSource(image, entry));
+      EXPECT_TRUE(m_maker.ReadSource(image, entry, BoxMessages()));
     });
     CPxPict::FreeSpareMemory();
     EXPECT_LE(reduced, need) << "thumbnail road";
