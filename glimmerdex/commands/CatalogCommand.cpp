@@ -29,6 +29,9 @@ void PrepareCatalogRun(CatalogSettings& s, CMakeThumbnail& maker, CMakeHtml& htm
   maker.autoOrient = s.autoOrient;
   maker.colourProfile = s.colourProfile;
   maker.recordedSettings = RecordedThumbnailSettings(s);
+  // The modern design (2) offers its cells and viewers further sizes.
+  maker.furtherSizes = s.designType == 2;
+  maker.viewSize = static_cast<int>(s.viewSize);
   maker.manifest = html.Manifest();
   // The pages link the sources (or their copies): no thumbnail replaces one.
   maker.resultMayReplaceSource = false;

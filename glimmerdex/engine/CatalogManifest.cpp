@@ -199,6 +199,7 @@ const char CCatalogManifest::kCopy[] = "copy";
 const char CCatalogManifest::kPage[] = "page";
 const char CCatalogManifest::kStylesheet[] = "stylesheet";
 const char CCatalogManifest::kViewer[] = "viewer";
+const char CCatalogManifest::kView[] = "view";
 const char CCatalogManifest::kPicture[] = "picture";
 const char CCatalogManifest::kStyleFile[] = "style";
 const char CCatalogManifest::kData[] = "data";
@@ -309,7 +310,9 @@ std::vector<CString> CCatalogManifest::StaleFiles() const {
   const std::string pageName = m_pageField.substr(sizeof(kCatalog));
   for (const Line& line : m_earlier) {
     const std::string kind = KindOf(line.text);
-    if (kind != kThumbnail && kind != kCopy && kind != kViewer && kind != kPage && kind != kData) continue;
+    if (kind != kThumbnail && kind != kCopy && kind != kViewer && kind != kView && kind != kPage && kind != kData) {
+      continue;
+    }
     std::string name;
     if (!FieldValue(FieldsOf(line.text), kCatalog, name) || name != pageName) continue;
     if (m_lineAt.count(line.path.Str()) != 0 || !skipped.insert(line.path.Str()).second) continue;

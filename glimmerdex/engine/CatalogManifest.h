@@ -43,10 +43,10 @@
 // Each line a run writes names the run's page name ("catalog=", escaped as
 // the paths are), so that catalogs of other page names sharing the folder
 // are told apart. A run may remove the thumbnails, copies, viewer pages,
-// pages and data files its page name's earlier lines list and it no longer
-// writes (stale files), but only those claimed by their target or record:
-// a line claimed by a start time alone, a line of another page name or of
-// none, and any line of a damaged manifest remove nothing.
+// views, pages and data files its page name's earlier lines list and it no
+// longer writes (stale files), but only those claimed by their target or
+// record: a line claimed by a start time alone, a line of another page name
+// or of none, and any line of a damaged manifest remove nothing.
 //
 // A run that writes into a folder keeps the lines of the folder's earlier
 // manifest that still claim their files and that it did not write again
@@ -72,6 +72,8 @@ class CCatalogManifest {
   static const char kPage[];
   static const char kStylesheet[];
   static const char kViewer[];
+  // The web-sized views of the pictures (the modern design's viewer).
+  static const char kView[];
   static const char kPicture[];
   static const char kStyleFile[];
   static const char kData[];  // the modern design's catalog.json

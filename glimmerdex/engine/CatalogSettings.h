@@ -51,6 +51,9 @@ struct CatalogSettings {
   // Nonzero: the modern design makes the list's folders albums, each with
   // pages of its own under a top page of albums.
   int albums = 0;
+  // The modern design's viewers: the long side in pixels of the web-sized
+  // copy each shows of a larger picture; 0 shows the picture itself.
+  unsigned int viewSize = 2048;
 
   int copySource = 0;  // on only when exactly 1
   int deleteSource = 0;

@@ -302,6 +302,10 @@ void CMakeHtml::WriteManifest(int pages) {
   for (int row = 0; row < view->GetEntryCount(); ++row) {
     const CImageFile& entry = *view->GetEntry(row);
     if (entry.thumbnail) manifest.Add(CCatalogManifest::kThumbnail, entry.thumbnail->path);
+    if (entry.doubleThumbnail) manifest.Add(CCatalogManifest::kThumbnail, entry.doubleThumbnail->path);
+    for (const CImageFile* view : {entry.view.get(), entry.doubleView.get()}) {
+      if (view) manifest.Add(CCatalogManifest::kView, view->path);
+    }
     const CString copy = m_names ? (*m_names)[static_cast<size_t>(row)].copy : CString();
     if (copy.IsEmpty()) continue;
     // A copy whose source was deleted is the picture itself now.
@@ -362,7 +366,10 @@ CMakeHtml::RunPlan CMakeHtml::Plan(CImageFileSource* source, const CMakeThumbnai
   for (int row = 0; row < count; ++row) {
     const CImageFile& entry = *source->GetEntry(row);
     const RunRowNames& rowNames = names[static_cast<size_t>(row)];
-    note(CCatalogManifest::kThumbnail, rowNames.result, !maker.KeepsThumbnail(entry));
+    note(CCatalogManifest::kThumbnail, rowNames.result, !maker.KeepsThumbnailFile(entry));
+    for (const CMakeThumbnail::FurtherFile& file : maker.FurtherFilesOf(entry)) {
+      note(file.kind, file.path, !maker.KeepsFurtherFile(entry, file));
+    }
     if (!rowNames.copy.IsEmpty() && !IsSameFile(entry.path, rowNames.copy)) {
       note(CCatalogManifest::kCopy, rowNames.copy, !maker.KeepsCopy(entry));
     }

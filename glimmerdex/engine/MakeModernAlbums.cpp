@@ -112,8 +112,9 @@ CString CModernPages::AlbumCell(int album) const {
   const CImageFile* cover = a.coverRow >= 0 ? m_html.view->GetEntry(a.coverRow)->thumbnail : nullptr;
   if (cover) {
     CString size;
-    size.Format("\" width=\"%ld\" height=\"%ld\"", static_cast<long>(cover->size.cx), static_cast<long>(cover->size.cy));
-    cell += "<a href=\"" + href + "\"><img src=\"" + LinkName(cover->fileName) + size + " alt=\"" + title +
+    size.Format(" width=\"%ld\" height=\"%ld\"", static_cast<long>(cover->size.cx), static_cast<long>(cover->size.cy));
+    cell += "<a href=\"" + href + "\"><img src=\"" + LinkName(cover->fileName) + "\"" +
+            ThumbnailSrcset(*m_html.view->GetEntry(a.coverRow)) + size + " alt=\"" + title +
             "\" loading=\"lazy\"></a><figcaption>" + title;
   } else {
     cell += "<figcaption><a href=\"" + href + "\">" + title + "</a>";

@@ -1,5 +1,6 @@
 #include "glimmerdex/engine/MakeModernHtml.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/base/Path.h"
 #include "platform/files/File.h"
 #include "platform/files/FileException.h"
+#include "platform/files/FileSystem.h"
 
 const char CModernPages::kViewerFolder[] = "view";
 const char CModernPages::kDataFileName[] = "catalog.json";
@@ -27,12 +29,14 @@ const char kGenerator[] = "<meta name=\"generator\" content=\"Glimmerdex - Web I
 const char kPrevious[] = "← 前へ";
 const char kNext[] = "次へ →";
 const char kBack[] = "一覧へ";
+const char kOriginal[] = "元の画像";
 const char kFullScreen[] = "全画面";
 
 // Shared by every page: the grid takes the record's columns where they fit
-// in cells of at least 160 CSS pixels and fewer where they do not; the
-// thumbnails fill their cells whatever their pixel size, and a viewer shows
-// its picture whole inside the window. The colours are the custom
+// in cells of at least 160 CSS pixels and fewer where they do not; each
+// thumbnail is drawn at most at its own width (never stretched to a wider
+// cell), in its own proportions, and a viewer shows its picture whole
+// inside the window. The colours are the custom
 // properties of :root, light by default and dark where the system asks for
 // it; a page whose record sets its own colours (or a background picture)
 // carries the class own-colours and keeps the light ones, under its own.
@@ -80,7 +84,7 @@ const char kStylesheet[] =
     "}\n"
     ".cell { margin: 0; min-width: 0; text-align: center; scroll-margin: 1rem; }\n"
     ".cell a { display: block; }\n"
-    ".cell img { display: block; width: 100%; height: auto; }\n"
+    ".cell img { display: block; margin: 0 auto; max-width: 100%; height: auto; }\n"
     ".cell figcaption { font-size: 0.85rem; overflow-wrap: anywhere; }\n"
     ".viewer { display: flex; flex-direction: column; min-height: 100vh; }\n"
     ".viewer-nav { display: flex; justify-content: space-between; align-items: center; gap: 1rem;\n"
@@ -94,6 +98,7 @@ const char kStylesheet[] =
     ".picture img { max-width: 100%; max-height: calc(100vh - 7rem); width: auto; height: auto; }\n"
     ".picture img.stand-in { object-fit: contain; }\n"
     ".picture figcaption { margin-top: 0.5rem; overflow-wrap: anywhere; }\n"
+    ".original { margin: 0.5rem 0 0; text-align: center; font-size: 0.9rem; }\n"
     ".picture:fullscreen { display: flex; flex-direction: column; justify-content: center; align-items: center;\n"
     "  padding: 0.5rem; background-color: var(--background); }\n"
     ".picture:fullscreen img { max-height: calc(100vh - 3rem); }\n"
@@ -210,6 +215,25 @@ CString Number(long long value) {
   return text;
 }
 
+// 8,234,567: the digits in threes.
+CString GroupedNumber(unsigned long long value) {
+  CString digits;
+  digits.Format("%llu", value);
+  CString grouped;
+  for (int i = 0; i < digits.GetLength(); ++i) {
+    if (i > 0 && (digits.GetLength() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+// A width over a height as a CSS number, a dot whatever the locale.
+CString AspectRatio(CSize size) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", static_cast<double>(size.cx) / std::max(size.cy, 1));
+  return CString(text);
+}
+
 const char* TextAlign(int value) {
   if (value == 1) return "center";
   if (value == 2) return "right";
@@ -280,12 +304,7 @@ CString Caption(const CatalogSettings& settings, const CImageFile& entry, const 
   return caption;
 }
 
-// A viewer of a format browsers do not show shows the thumbnail at the
-// window's size and links the file itself.
-bool BrowsersShow(int format) {
-  const PxFormatRow* row = PxFormatRowOf(static_cast<EPictFormat>(format));
-  return row && row->browsersShow;
-}
+bool BrowsersShow(int format) { return PxBrowsersShow(static_cast<EPictFormat>(format)); }
 }  // namespace
 
 CString CModernPages::StylesheetName() const { return m_html.settings->htmlFileTitle + ".css"; }
@@ -489,6 +508,14 @@ CString CModernPages::CatalogPage(int page, int pages, long long first, long lon
   return html + ListScripts() + "</body>\n</html>\n";
 }
 
+CString CModernPages::ThumbnailSrcset(const CImageFile& entry) const {
+  const CImageFile* twice = entry.doubleThumbnail.get();
+  if (!entry.thumbnail || !twice) return CString();
+  const CString& folder = m_html.settings->saveDirectory;
+  return " srcset=\"" + SrcsetUrl(RelativeUrlPath(folder, entry.thumbnail->path)) + " 1x, " +
+         SrcsetUrl(RelativeUrlPath(folder, twice->path)) + " 2x\"";
+}
+
 CString CModernPages::Cell(long long row) const {
   const CatalogSettings& settings = *m_html.settings;
   const CImageFile& entry = *m_html.view->GetEntry(static_cast<int>(row));
@@ -496,7 +523,7 @@ CString CModernPages::Cell(long long row) const {
   CString cell = "<figure class=\"cell\" id=\"p" + Number(row + 1) + "\" data-search=\"" + HtmlName(SearchText(row)) + "\">";
   if (const CImageFile* thumb = entry.thumbnail) {
     cell += "<a href=\"" + RelativeLink(settings.saveDirectory, ViewerPath(entry)) + "\"><img src=\"" +
-            LinkName(thumb->fileName) + "\" width=\"" + Number(thumb->size.cx) + "\" height=\"" +
+            LinkName(thumb->fileName) + "\"" + ThumbnailSrcset(entry) + " width=\"" + Number(thumb->size.cx) + "\" height=\"" +
             Number(thumb->size.cy) + "\" alt=\"" + AltOf(row) + "\" loading=\"lazy\"></a>";
     if (!caption.IsEmpty()) cell += "<figcaption>" + caption + "</figcaption>";
   } else {
@@ -516,11 +543,12 @@ CString CModernPages::ViewerPage(long long row, long long previous, long long ne
   auto step = [&](long long target, const char* id, const char* rel, const char* text) -> CString {
     if (target < 0) return "<span class=\"off\">" + CString(text) + "</span>\n";
     const CString href = UrlPath(ViewerName(*m_html.view->GetEntry(static_cast<int>(target))));
+    const CString srcset = ShownSrcset(target);
     return "<a id=\"" + CString(id) + "\" rel=\"" + rel + "\" href=\"" + HtmlName(href) + "\" data-src=\"" +
-           ShownPicture(target) + "\">" + text + "</a>\n";
+           ShownPicture(target) + "\"" + (srcset.IsEmpty() ? CString() : " data-srcset=\"" + srcset + "\"") + ">" +
+           text + "</a>\n";
   };
   const CString back = RelativeLink(folder, s.saveDirectory + PageOfRow(row)) + "#p" + Number(row + 1);
-  const CString source = HtmlName(m_html.SourceUrl(static_cast<int>(row), folder));
   const CString caption = CaptionOf(row);
 
   CString html = Head(entry.fileName + (s.pageTitle.IsEmpty() ? "" : " - ") + s.pageTitle, folder);
@@ -530,21 +558,35 @@ CString CModernPages::ViewerPage(long long row, long long previous, long long ne
   html += "<span class=\"middle\"><a id=\"up\" href=\"" + back + "\">" + kBack + "</a>\n" +
           "<button type=\"button\" id=\"full\" hidden>" + kFullScreen + "</button></span>\n";
   html += step(next, "next", "next", kNext);
-  // A thumbnail standing in for a picture that browsers cannot show is
-  // drawn at the picture's own size (up to the window's), so that it still
-  // fills the viewer.
-  const bool standIn = !BrowsersShow(entry.format);
-  const CString style =
-      standIn ? " class=\"stand-in\" style=\"width: min(100%, " + Number(entry.size.cx) + "px)\"" : CString();
-  html += "</nav>\n<main>\n<figure class=\"picture\"><a href=\"" + source + "\"><img src=\"" + ShownPicture(row) +
-          "\"" + style + " width=\"" + Number(entry.size.cx) + "\" height=\"" + Number(entry.size.cy) + "\" alt=\"" +
-          AltOf(row) + "\"></a>";
+  html += "</nav>\n<main>\n<figure class=\"picture\">" + ViewerPicture(row) + "\n";
   html += "<figcaption>" + (caption.IsEmpty() ? HtmlName(entry.fileName) : caption) + "</figcaption></figure>\n";
+  html += OriginalLink(row);
   html += InformationPanel(row);
   return html + "</main>\n" + kViewerScript + "</body>\n</html>\n";
 }
 
 CString CModernPages::ShownPicture(long long row) const { return HtmlName(ShownUrl(row, ViewerFolder())); }
+
+CString CModernPages::ShownSrcset(long long row) const {
+  const CImageFile& entry = *m_html.view->GetEntry(static_cast<int>(row));
+  const CImageFile* view = entry.view.get();
+  if (!view) return CString();
+  // The view, and for a window of more device pixels the view at twice its
+  // size, else a picture browsers show that is less than twice as large.
+  const CString folder = ViewerFolder();
+  CString larger;
+  CSize largerSize;
+  if (const CImageFile* twice = entry.doubleView.get()) {
+    larger = SrcsetUrl(RelativeUrlPath(folder, twice->path));
+    largerSize = twice->size;
+  } else if (BrowsersShow(entry.format) && entry.size.cx > view->size.cx) {
+    larger = SrcsetUrl(m_html.SourceUrl(static_cast<int>(row), folder));
+    largerSize = entry.size;
+  }
+  if (larger.IsEmpty()) return CString();
+  return SrcsetUrl(RelativeUrlPath(folder, view->path)) + " " + Number(view->size.cx) + "w, " + larger + " " +
+         Number(largerSize.cx) + "w";
+}
 
 CString CModernPages::AltOf(long long row) const {
   const CImageFile& entry = *m_html.view->GetEntry(static_cast<int>(row));
@@ -553,8 +595,42 @@ CString CModernPages::AltOf(long long row) const {
   return HtmlName(titled ? m_titles[static_cast<size_t>(row)] : entry.fileName);
 }
 
+CString CModernPages::ViewerPicture(long long row) const {
+  const CImageFile& entry = *m_html.view->GetEntry(static_cast<int>(row));
+  const CString alt = " alt=\"" + AltOf(row) + "\">";
+  if (const CImageFile* view = entry.view.get()) {
+    // The web-sized view, drawn at most at its own size; the browser takes
+    // the larger copy where the window has the device pixels for it.
+    const CString srcset = ShownSrcset(row);
+    const CString sizes = srcset.IsEmpty() ? CString()
+                                           : " srcset=\"" + srcset + "\" sizes=\"min(100vw, calc((100vh - 7rem) * " +
+                                                 AspectRatio(view->size) + "), " + Number(view->size.cx) + "px)\"";
+    return "<img src=\"" + ShownPicture(row) + "\"" + sizes + " width=\"" + Number(view->size.cx) + "\" height=\"" +
+           Number(view->size.cy) + "\"" + alt;
+  }
+  // A thumbnail standing in for a picture that browsers cannot show (no
+  // view was made) is drawn at the picture's own size (up to the
+  // window's), so that it still fills the viewer.
+  const CString standIn = BrowsersShow(entry.format) ? CString()
+                                                     : " class=\"stand-in\" style=\"width: min(100%, " +
+                                                           Number(entry.size.cx) + "px)\"";
+  return "<img src=\"" + ShownPicture(row) + "\"" + standIn + " width=\"" + Number(entry.size.cx) + "\" height=\"" +
+         Number(entry.size.cy) + "\"" + alt;
+}
+
+CString CModernPages::OriginalLink(long long row) const {
+  const CImageFile& entry = *m_html.view->GetEntry(static_cast<int>(row));
+  CString bytes;
+  CFileStatus status;
+  if (GetFileStatus(entry.path, status)) bytes = "、" + GroupedNumber(status.m_size) + " バイト";
+  return "<p class=\"original\"><a href=\"" + HtmlName(m_html.SourceUrl(static_cast<int>(row), ViewerFolder())) +
+         "\" download>" + kOriginal + "</a>（" + Number(entry.size.cx) + " × " + Number(entry.size.cy) +
+         " ピクセル" + bytes + "）</p>\n";
+}
+
 CString CModernPages::ShownUrl(long long row, const CString& pageFolder) const {
   const CImageFile& entry = *m_html.view->GetEntry(static_cast<int>(row));
+  if (const CImageFile* view = entry.view.get()) return RelativeUrlPath(pageFolder, view->path);
   if (BrowsersShow(entry.format) || !entry.thumbnail) return m_html.SourceUrl(static_cast<int>(row), pageFolder);
   return RelativeUrlPath(pageFolder, m_html.settings->saveDirectory + entry.thumbnail->fileName);
 }

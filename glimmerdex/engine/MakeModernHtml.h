@@ -86,6 +86,17 @@ class CModernPages {
   CString PagerNav(int page, int pages, const std::function<CString(int)>& nameOf) const;
   CString Cell(long long row) const;
   CString ViewerPage(long long row, long long previous, long long next) const;
+  // The viewer's picture, not a link: the web-sized view (with its larger
+  // copy for denser screens) where the run made one, else the picture
+  // itself, or its thumbnail where browsers do not show its format.
+  CString ViewerPicture(long long row) const;
+  // The srcset attribute (with its space) of a thumbnail in a cell of a
+  // page in the save directory: the thumbnail and the one at twice its
+  // size, where the run made that; empty elsewhere.
+  CString ThumbnailSrcset(const CImageFile& entry) const;
+  // The line that offers the picture itself as a download, with its size
+  // in pixels and bytes.
+  CString OriginalLink(long long row) const;
   // The page that shows a row's cell, in the save directory.
   const CString& PageOfRow(long long row) const { return m_pageOfRow[static_cast<size_t>(row)]; }
   bool Albums() const;
@@ -111,8 +122,8 @@ class CModernPages {
   std::string DataText() const;
   CString CaptionText(long long row) const;
   // The link from a page in pageFolder to the picture a row's viewer
-  // shows: the picture itself where browsers show its format, else its
-  // thumbnail.
+  // shows: its web-sized view where the run made one, else the picture
+  // itself where browsers show its format, else its thumbnail.
   CString ShownUrl(long long row, const CString& pageFolder) const;
   // A row's caption as HTML: the record's lines, with the title in place
   // of the file name when the record asks for titles.
@@ -122,6 +133,9 @@ class CModernPages {
   CString AltOf(long long row) const;
   // The same from the viewer folder, in an attribute.
   CString ShownPicture(long long row) const;
+  // The srcset of a row's view and its larger copy (as HTML text), where
+  // it has both; empty elsewhere.
+  CString ShownSrcset(long long row) const;
   // The viewer's panel of what the photo's file says; empty when it says
   // nothing.
   CString InformationPanel(long long row) const;

@@ -157,6 +157,85 @@ unsigned long long WholePictureNeed(const HeaderNeed& header) {
 }
 }  // namespace
 
+namespace {
+// The target of request from a picture of size, where it reduces the
+// picture (no side larger); 0 x 0 elsewhere.
+CSize ReductionTarget(CSize size, const PxZoomRequest& request) {
+  CPxPictEffectZoom::ZoomOutPlan plan;
+  if (!CPxPictEffectZoom::PlanZoomOut(size, request, plan)) return CSize(0, 0);
+  if (plan.target.cx > size.cx || plan.target.cy > size.cy) return CSize(0, 0);
+  return plan.target;
+}
+
+// What a further reduction holds beside the rows all share: its target,
+// its row of sums (at most 64 bits a channel) and its row pass's row, and
+// the tables of both axes.
+unsigned long long FurtherReductionBytes(CSize source, CSize target) {
+  const unsigned long long width = static_cast<unsigned long long>(target.cx);
+  const unsigned long long axes =
+      12ull * (static_cast<unsigned long long>(source.cx) + source.cy + target.cx + target.cy);
+  return AddNeeds(PictureBytes(target.cx, target.cy, 24), 3 * width * 9 + axes);
+}
+
+// The further size of request made of the whole picture (RGB 24), where it
+// reduces it; null elsewhere and where it cannot be made.
+std::unique_ptr<CPxPict> ReducedCopy(const CPxPict& whole, const PxZoomRequest& request) {
+  if (ReductionTarget(whole.GetSize(), request).cx == 0) return nullptr;
+  CPxPictEffectZoom zoom;
+  try {
+    return std::unique_ptr<CPxPict>(zoom.Zoom(&whole, request));
+  } catch (const CString&) {
+    return nullptr;
+  }
+}
+}  // namespace
+
+const std::vector<CMakeThumbnail::FurtherFile>& CMakeThumbnail::FurtherFilesOf(const CImageFile& entry) const {
+  static const std::vector<FurtherFile> none;
+  const auto it = m_rowOf.find(&entry);
+  return it == m_rowOf.end() || it->second >= m_furtherFiles.size() ? none : m_furtherFiles[it->second];
+}
+
+std::vector<CMakeThumbnail::FurtherFile> CMakeThumbnail::PlanFurtherFiles(const CImageFile& entry) const {
+  std::vector<FurtherFile> files;
+  const RunRowNames* names = NamesOf(entry);
+  if (!furtherSizes || !names || names->doubleThumbnail.IsEmpty()) return files;
+  CSize size = entry.size;
+  if (size.cx <= 0 || size.cy <= 0) return files;
+  if (autoOrient != 0 && OrientationTransposes(StoredOrientationOf(entry.path))) std::swap(size.cx, size.cy);
+  // The thumbnail at twice its size, by the same area averaging.
+  if (zoom.method == kPxZoomAreaAveraging) {
+    PxZoomRequest twice = zoom;
+    if (twice.bySize) {
+      twice.width *= 2;
+      twice.height *= 2;
+    } else {
+      twice.numerator *= 2;
+    }
+    if (ReductionTarget(size, twice).cx > 0) {
+      files.push_back({names->doubleThumbnail, CCatalogManifest::kThumbnail, twice, ThumbnailSettings() + " size:2x"});
+    }
+  }
+  if (viewSize <= 0) return files;
+  const std::string view = ThumbnailSettings() + " view:" + std::to_string(viewSize);
+  const long long longSide = std::max(size.cx, size.cy);
+  if (longSide > viewSize) {
+    files.push_back({names->view, CCatalogManifest::kView, PxZoomToLongSide(viewSize), view});
+    if (longSide >= 2ll * viewSize) {
+      files.push_back({names->doubleView, CCatalogManifest::kView, PxZoomToLongSide(2 * viewSize), view + " size:2x"});
+    }
+  } else if (!PxBrowsersShow(static_cast<EPictFormat>(entry.format))) {
+    // A picture browsers cannot show is viewed at its own size.
+    files.push_back({names->view, CCatalogManifest::kView, PxZoomRequest(), view});
+  }
+  return files;
+}
+
+const RunRowNames* CMakeThumbnail::NamesOf(const CImageFile& entry) const {
+  const auto it = m_rowOf.find(&entry);
+  return it == m_rowOf.end() || it->second >= m_names.size() ? nullptr : &m_names[it->second];
+}
+
 unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
   if (KeepsThumbnail(entry)) return 0;
   const HeaderNeed header = ReadHeaderNeed(entry);
@@ -173,6 +252,10 @@ unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
     unsigned long long need = AddNeeds(PictureBytes(plan.target.cx, plan.target.cy, 24), header.working);
     need = AddNeeds(need, kRowsHeld * PictureBytes(size.cx, 1, 32));
     if (!header.rowsInOrder) need = AddNeeds(need, PictureBytes(size.cx, size.cy, header.delivered));
+    // The further sizes reduced from the same rows.
+    for (const FurtherFile& file : FurtherFilesOf(entry)) {
+      need = AddNeeds(need, FurtherReductionBytes(size, ReductionTarget(size, file.request)));
+    }
     return AddNeeds(need, kFixedBytes);
   }
   // Read whole, turned in a copy, converted (unless it is 24 bits already)
@@ -182,6 +265,13 @@ unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
                                 ? AddNeeds(PictureBytes(size.cx, size.cy, 24), header.working)
                                 : WholePictureNeed(header);
   if (orientation != 1) need = AddNeeds(need, PictureBytes(size.cx, size.cy, header.delivered));
+  // The further sizes, made of the whole picture before it is reduced (a
+  // turn that swaps the sides swaps theirs).
+  CSize turned = size;
+  if (OrientationTransposes(orientation)) std::swap(turned.cx, turned.cy);
+  for (const FurtherFile& file : FurtherFilesOf(entry)) {
+    need = AddNeeds(need, FurtherReductionBytes(turned, ReductionTarget(turned, file.request)));
+  }
   return AddNeeds(AddNeeds(need, PictureBytes(reduced.cx, reduced.cy, 24)), kFixedBytes);
 }
 
@@ -197,12 +287,36 @@ void CMakeThumbnail::BeginRun(const CImageFileSource* list, int jobs) {
   m_written.clear();
   m_names.clear();
   m_results.clear();
+  m_rowOf.clear();
+  m_furtherFiles.clear();
   if (!list) return;
   m_results.resize(static_cast<size_t>(list->GetEntryCount()));
   RunNamingRules rules = NamingRules();
   rules.jobs = jobs;
   m_names = settledNames.size() == static_cast<size_t>(list->GetEntryCount()) ? settledNames
                                                                                : NameRunFiles(*list, rules);
+  for (int row = 0; row < list->GetEntryCount(); ++row) m_rowOf[list->GetEntry(row)] = static_cast<size_t>(row);
+  {
+    const std::lock_guard<std::mutex> lock(m_furtherMutex);
+    m_furtherWritten.clear();
+  }
+  std::set<std::string> folders;
+  for (int row = 0; row < list->GetEntryCount(); ++row) {
+    m_furtherFiles.push_back(PlanFurtherFiles(*list->GetEntry(row)));
+    for (const FurtherFile& file : m_furtherFiles.back()) folders.insert(WithSeparator(CPxFileNameSplit(file.path).GetDir()).Str());
+  }
+  if (!dryRun && !folders.empty()) {
+    // The folders of the further sizes are the catalog's own, made before
+    // the first row where a row needs them.
+    const CString folder = WithSeparator(outputDirectory);
+    const CString views = WithSeparator(folder + kViewFolder);
+    const CString twice = WithSeparator(folder + kDoubleSizeFolder);
+    const CString twiceViews = WithSeparator(views + kDoubleSizeFolder);
+    auto needed = [&](const CString& path) { return folders.count(path.Str()) != 0; };
+    if (needed(twice)) FolderInSaveFolder(folder, kDoubleSizeFolder);
+    if (needed(views) || needed(twiceViews)) FolderInSaveFolder(folder, kViewFolder);
+    if (needed(twiceViews)) FolderInSaveFolder(views, kDoubleSizeFolder);
+  }
   if (!dryRun) RemoveAbandonedFiles();
   if (manifest) manifest->jobs = jobs;
   PrepareRecords(*list, jobs);
@@ -212,7 +326,7 @@ void CMakeThumbnail::BeginRun(const CImageFileSource* list, int jobs) {
 void CMakeThumbnail::RemoveAbandonedFiles() const {
   std::set<std::string> folders;
   for (const RunRowNames& names : m_names) {
-    for (const CString* path : {&names.result, &names.copy}) {
+    for (const CString* path : {&names.result, &names.copy, &names.doubleThumbnail, &names.view, &names.doubleView}) {
       if (!path->IsEmpty()) folders.insert(CPxFileNameSplit(*path).GetDir().Str());
     }
   }
@@ -263,6 +377,14 @@ void CMakeThumbnail::PrepareRecords(const CImageFileSource& list, int jobs) {
         result.thumbnail = std::make_unique<CImageFile>(names.result, bits, size);
       }
     }
+    for (const FurtherFile& file : FurtherFilesOf(entry)) {
+      if (manifest->EarlierRecord(file.kind, file.path, earlier) &&
+          RecordStillHolds(earlier, file.made, records.source, file.path)) {
+        records.keptFurther.insert(file.path.Str());
+      } else {
+        records.keepFurther = false;
+      }
+    }
     records.keepCopy = !names.copy.IsEmpty() &&
                        manifest->EarlierRecord(CCatalogManifest::kCopy, names.copy, earlier) &&
                        RecordStillHolds(earlier, CopySettings(settings), records.source, names.copy);
@@ -272,7 +394,8 @@ void CMakeThumbnail::PrepareRecords(const CImageFileSource& list, int jobs) {
 bool CMakeThumbnail::MakeRow(CPxImage& image, int row, const CImageFile& entry, const CString& path,
                              const std::function<void()>& betweenSteps, CMessageSink& messages) const {
   if (!ReduceAndWrite(image, entry, path, betweenSteps, messages)) return false;
-  if (row < 0 || static_cast<size_t>(row) >= m_results.size() || KeepsThumbnail(entry)) return true;
+  // A thumbnail file an update keeps was noted by BeginRun's checks.
+  if (row < 0 || static_cast<size_t>(row) >= m_results.size() || KeepsThumbnailFile(entry)) return true;
   RowResult& result = m_results[static_cast<size_t>(row)];
   result.haveStamp = GetFileStamp(path, result.stamp);
   // The picture as written: its header says the same.
@@ -296,6 +419,11 @@ void CMakeThumbnail::TakeThumbnail(CImageFile& entry, const CString& path, RowRe
 }
 
 bool CMakeThumbnail::KeepsThumbnail(const CImageFile& entry) const {
+  const RowRecords* records = RecordsOf(entry);
+  return records && records->keepThumbnail && records->keepFurther;
+}
+
+bool CMakeThumbnail::KeepsThumbnailFile(const CImageFile& entry) const {
   const RowRecords* records = RecordsOf(entry);
   return records && records->keepThumbnail;
 }
@@ -321,6 +449,13 @@ void CMakeThumbnail::RecordRow(const CImageFile& entry, const RunRowNames& names
   } else if (GetFileStamp(names.result, record.target)) {
     manifest->SetRecord(names.result, record);
   }
+  for (const FurtherFile& file : FurtherFilesOf(entry)) {
+    CatalogFileRecord further{file.made, records->source, {}};
+    const bool made = file.path == names.doubleThumbnail ? entry.doubleThumbnail != nullptr
+                      : file.path == names.view          ? entry.view != nullptr
+                                                         : entry.doubleView != nullptr;
+    if (made && GetFileStamp(file.path, further.target)) manifest->SetRecord(file.path, further);
+  }
   record.made = CopySettings(record.made);
   if (copied && GetFileStamp(names.copy, record.target)) manifest->SetRecord(names.copy, record);
 }
@@ -330,6 +465,7 @@ void CMakeThumbnail::NoteInManifest(const CImageFileSource& list) {
   for (int row = 0; row < list.GetEntryCount(); ++row) {
     const RunRowNames& names = m_names[static_cast<size_t>(row)];
     manifest->Add(CCatalogManifest::kThumbnail, names.result);
+    for (const FurtherFile& file : FurtherFilesOf(*list.GetEntry(row))) manifest->Add(file.kind, file.path);
     // A source that lies where its copy would go is the user's picture.
     const CString& source = list.GetEntry(row)->path;
     if (!names.copy.IsEmpty() && !IsSameFile(source, names.copy)) {
@@ -352,6 +488,7 @@ RunNamingRules CMakeThumbnail::NamingRules() const {
   rules.extension = extension;
   rules.copySources = copySource == 1;
   rules.resultMayReplaceSource = resultMayReplaceSource;
+  rules.furtherSizes = furtherSizes;
   // A file in the save folder that the catalog's manifest does not claim
   // is the user's.
   if (const CCatalogManifest* claims = manifest) {
@@ -373,9 +510,19 @@ bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, co
   // image sees to that), are read whole.
   image.SetAutoOrient(autoOrient != 0);
   image.SetColourManaged(colourProfile != 0);
+  // The further sizes come from the same rows as the thumbnail; those an
+  // update run keeps are not made again.
+  std::vector<FurtherFile> files;
+  for (const FurtherFile& file : FurtherFilesOf(entry)) {
+    if (!KeepsFurtherFile(entry, file)) files.push_back(file);
+  }
+  std::vector<PxZoomRequest> requests;
+  for (const FurtherFile& file : files) requests.push_back(file.request);
+  std::vector<std::unique_ptr<CPxPict>> made;
   const CPxImage::ReadResult read = zoom.method == kPxZoomAreaAveraging
-                                        ? image.ReadFileZoomedOut(entry.path, zoom)
+                                        ? image.ReadFileZoomedOut(entry.path, zoom, requests, made)
                                         : (image.ReadFile(entry.path) ? CPxImage::ReadWhole : CPxImage::ReadFailed);
+  made.resize(files.size());
   if (read == CPxImage::ReadFailed) {
     messages.Show(RunMessage{kReadFailed});
     return false;
@@ -390,12 +537,19 @@ bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, co
     betweenSteps();
     const CPxPict* pict = image.GetPict();
     const bool converted = pict && pict->GetPictType() == PictTypeRgb && pict->GetBitCount() == 24;
+    // The further sizes of the whole picture, before it is reduced.
+    for (size_t i = 0; converted && i < files.size(); ++i) made[i] = ReducedCopy(*pict, files[i].request);
     const CString prefix = entry.path + "\n";
     if (!converted || !PxRunShowingFailures(prefix, prefix, prefix, [&] { image.EffectZoom(zoom); })) {
       messages.Show(RunMessage{kReduceFailed});
       return false;
     }
   }
+  // Before the thumbnail's colours are turned: the further sizes take the
+  // same profile. A thumbnail an update run keeps is not written again
+  // (its further sizes are made anew).
+  if (!WriteFurther(image, entry, files, made, messages)) return false;
+  if (KeepsThumbnailFile(entry)) return true;
   // The colours are turned to sRGB on the reduced picture, so that the
   // reduction averages the stored values and the turn costs a fraction of
   // the pixels.
@@ -405,6 +559,52 @@ bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, co
   }
   betweenSteps();
   return WriteResult(image, entry, path, messages);
+}
+
+bool CMakeThumbnail::WriteFurther(const CPxImage& image, const CImageFile& entry,
+                                  const std::vector<FurtherFile>& files,
+                                  std::vector<std::unique_ptr<CPxPict>>& made, CMessageSink& messages) const {
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!made[i]) continue;
+    CPxImage further;
+    further.SetStopFlag(image.GetStopFlag());
+    further.SetPict(made[i].release());
+    further.SetColourProfile(image.GetColourProfile());
+    if (!further.ConvertToSrgb()) {
+      messages.Show(RunMessage{kReduceFailed});
+      return false;
+    }
+    further.SetQuality(quality);
+    if (!WriteResult(further, entry, files[i].path, messages)) return false;
+    const std::lock_guard<std::mutex> lock(m_furtherMutex);
+    m_furtherWritten.insert(files[i].path.Str());
+  }
+  return true;
+}
+
+bool CMakeThumbnail::KeepsFurtherFile(const CImageFile& entry, const FurtherFile& file) const {
+  const RowRecords* records = RecordsOf(entry);
+  return records && records->keptFurther.count(file.path.Str()) != 0;
+}
+
+void CMakeThumbnail::AttachFurther(CImageFile& entry) const {
+  const RunRowNames* names = NamesOf(entry);
+  entry.doubleThumbnail.reset();
+  entry.view.reset();
+  entry.doubleView.reset();
+  if (!names) return;
+  for (const FurtherFile& file : FurtherFilesOf(entry)) {
+    bool written = KeepsFurtherFile(entry, file);
+    if (!written) {
+      const std::lock_guard<std::mutex> lock(m_furtherMutex);
+      written = m_furtherWritten.count(file.path.Str()) != 0;
+    }
+    if (!written || !PathExists(file.path)) continue;
+    std::unique_ptr<CImageFile>& slot = file.path == names->doubleThumbnail ? entry.doubleThumbnail
+                                        : file.path == names->view          ? entry.view
+                                                                            : entry.doubleView;
+    slot = std::make_unique<CImageFile>(file.path);
+  }
 }
 
 namespace {
@@ -450,6 +650,10 @@ bool CMakeThumbnail::WriteResult(CPxImage& image, const CImageFile& entry, const
 void CMakeThumbnail::Finish(CImageFile& entry, const RunRowNames& names, CMessageSink& messages, int row) {
   RowResult* result = ResultOf(row);
   TakeThumbnail(entry, names.result, result);
+  AttachFurther(entry);
+  for (const CImageFile* further : {entry.doubleThumbnail.get(), entry.view.get(), entry.doubleView.get()}) {
+    if (further) RememberWritten(further->path);
+  }
   const RowRecords* records = RecordsOf(entry);
   bool copied = false;
   if (copySource == 1 && records && records->keepCopy) {
@@ -482,6 +686,7 @@ void CMakeThumbnail::Finish(CImageFile& entry, const RunRowNames& names, CMessag
 void CMakeThumbnail::KeepResult(CImageFile& entry, const RunRowNames& names, int row) {
   RowResult* result = ResultOf(row);
   TakeThumbnail(entry, names.result, result);
+  AttachFurther(entry);
   RecordRow(entry, names, false, result);
 }
 

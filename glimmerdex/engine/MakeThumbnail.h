@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -37,6 +38,7 @@
 class CCatalogManifest;
 class CImageFileSource;
 class CPxImage;
+class CPxPict;
 
 // The message a step gives for a row it could not do (after the library's
 // message with the cause): its buttons and icon, a line added below its
@@ -190,8 +192,12 @@ class CMakeThumbnail {
   // inode and ctime), and the file unchanged since; ReduceAndWrite then reads
   // nothing. Every run with a manifest leaves its rows' records in it.
   bool update = false;
-  // True when this update run keeps the entry's thumbnail as it is.
+  // True when this update run keeps the entry's thumbnail as it is, with
+  // its further sizes: the row is neither read nor written.
   bool KeepsThumbnail(const CImageFile& entry) const;
+  // True when it keeps the thumbnail's own file (its further sizes may
+  // still be made: the picture is read, the thumbnail not written again).
+  bool KeepsThumbnailFile(const CImageFile& entry) const;
   // The same for its copy.
   bool KeepsCopy(const CImageFile& entry) const;
   // BeginRun only names the rows and reads the earlier records: it writes
@@ -210,12 +216,41 @@ class CMakeThumbnail {
   // choices, then the recorded settings.
   std::string ThumbnailSettings() const;
 
+  // The modern design's further sizes of every row, named by the run's
+  // rule (RunNames.h) and made by area averaging from the rows of the
+  // thumbnail's own read, each where the picture has the pixels: the
+  // thumbnail at twice its size; a view whose long side is viewSize, where
+  // the picture is larger than that (or at the picture's own size where
+  // browsers do not show its format); and the view at twice that, where
+  // the picture is that large. Views are JPEG files of the thumbnail's
+  // quality; viewSize 0 makes none (the viewer shows the picture itself).
+  // An update run keeps a row only when every further file it makes is
+  // kept by its record too.
+  bool furtherSizes = false;
+  int viewSize = 2048;
+  // One further file of a row: its path, its kind in the manifest and the
+  // request that makes it of the picture as read.
+  struct FurtherFile {
+    CString path;
+    const char* kind = nullptr;
+    PxZoomRequest request;
+    std::string made;  // what its record holds: the thumbnail's settings and its own
+  };
+  // The further files the run makes of entry, judged by BeginRun from the
+  // size its header gives (turned as its thumbnail is); none without
+  // furtherSizes.
+  const std::vector<FurtherFile>& FurtherFilesOf(const CImageFile& entry) const;
+  // True when this update run keeps that further file of entry as it is.
+  bool KeepsFurtherFile(const CImageFile& entry, const FurtherFile& file) const;
+
  private:
   // What a run with a manifest knows of a row's files before it starts.
   struct RowRecords {
     CFileStamp source;  // before the source was read
     bool haveSource = false;
     bool keepThumbnail = false;
+    bool keepFurther = true;  // every further file of the row
+    std::set<std::string> keptFurther;  // the paths of those kept
     bool keepCopy = false;
   };
   // What a row's thumbnail was once written (by MakeRow) or found kept (by
@@ -234,6 +269,16 @@ class CMakeThumbnail {
   void TakeThumbnail(CImageFile& entry, const CString& path, RowResult* result);
   // Notes the records of the row's thumbnail and, when copied, its copy.
   void RecordRow(const CImageFile& entry, const RunRowNames& names, bool copied, const RowResult* result) const;
+  std::vector<FurtherFile> PlanFurtherFiles(const CImageFile& entry) const;
+  // The names BeginRun gave entry's row; null for an entry of no row.
+  const RunRowNames* NamesOf(const CImageFile& entry) const;
+  // Writes the further files of entry from the pictures made of its read
+  // (made[i] for files[i], null where none was made, whose earlier file
+  // is then removed); false after a failure, which is shown.
+  bool WriteFurther(const CPxImage& image, const CImageFile& entry, const std::vector<FurtherFile>& files,
+                    std::vector<std::unique_ptr<CPxPict>>& made, CMessageSink& messages) const;
+  // Gives entry the further files the run made (or kept) of it.
+  void AttachFurther(CImageFile& entry) const;
   // Copies the source to target; true when a copy of it now exists there
   // as a file other than the source itself. A failed copy goes to
   // messages.
@@ -254,4 +299,10 @@ class CMakeThumbnail {
   // Of BeginRun's list, by row: each written by the one thread that makes
   // or checks its row, then taken on the run's thread.
   mutable std::vector<RowResult> m_results;
+  // The row of each entry of the run's list, and its further files.
+  std::map<const CImageFile*, size_t> m_rowOf;
+  std::vector<std::vector<FurtherFile>> m_furtherFiles;
+  // The further files the rows wrote (ReduceAndWrite, from any thread).
+  mutable std::mutex m_furtherMutex;
+  mutable std::set<std::string> m_furtherWritten;
 };

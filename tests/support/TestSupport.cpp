@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 #include "platform/files/NativeName.h"
 
@@ -153,6 +154,16 @@ std::vector<std::string> PageLinks(const std::string& page) {
   }
   for (auto it = std::sregex_iterator(page.begin(), page.end(), cssUrl); it != std::sregex_iterator(); ++it) {
     links.push_back((*it)[1].str());
+  }
+  // Each candidate of a srcset: its URL, before its descriptor.
+  static const std::regex srcset(R"re(\bsrcset="([^"]*)")re", std::regex::icase);
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), srcset); it != std::sregex_iterator(); ++it) {
+    std::stringstream candidates(HtmlUnescape((*it)[1].str()));
+    for (std::string candidate; std::getline(candidates, candidate, ',');) {
+      std::stringstream words(candidate);
+      std::string url;
+      if (words >> url) links.push_back(url);
+    }
   }
   return links;
 }

@@ -230,6 +230,27 @@ TEST_F(CatalogWizardTest, TitleCaptionsAndAlbumsAreChosenWithTheModernDesignOnly
   EXPECT_EQ(m_settings.albums, 1);
 }
 
+// The long side of the viewers' views, edited with the modern design
+// only and checked by its row's range.
+TEST_F(CatalogWizardTest, ViewSizeIsEditedWithTheModernDesignOnly) {
+  RunSheet(
+      [&](CWindowDriver& sheet) {
+        CWindowDriver page = sheet.Page();
+        EXPECT_EQ(page.Text(Design::kIdViewSize), "2048");
+        for (const int design : {0, 1, 2}) {
+          page.Select(Design::kIdDesignType, design);
+          EXPECT_EQ(page.IsEnabled(Design::kIdViewSize), design == 2) << design;
+        }
+        page.Type(Design::kIdViewSize, "16385");
+        sheet.Ok();
+        EXPECT_EQ(m_host.Boxes().size(), 1u);
+        page.Type(Design::kIdViewSize, "0");
+        sheet.Ok();
+      },
+      CMakeCatalogSheet::TabDesign);
+  EXPECT_EQ(m_settings.viewSize, 0u);
+}
+
 // The radios count 1077, 1079, 1078: "数字" is the third choice.
 TEST_F(CatalogWizardTest, PagerKindEnablesItsFields) {
   const UINT linkedEdits[] = {Body::kIdFirstLinked, Body::kIdNextLinked, Body::kIdPrevLinked};

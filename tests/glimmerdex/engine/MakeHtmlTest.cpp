@@ -466,10 +466,10 @@ TEST_F(MakeHtmlTest, PicturesThatAreNotCopiedAreLinkedWhereTheyLie) {
   // The modern design's viewer pages lie one folder further down.
   settings.designType = 2;
   Run();
-  EXPECT_NE(Page("catalog/view/a&b@.jpeg.html").find("<a href=\"../../Pictures/2026 %231/a&amp;b.jpg\">"),
+  EXPECT_NE(Page("catalog/view/a&b@.jpeg.html").find("<a href=\"../../Pictures/2026 %231/a&amp;b.jpg\" download>"),
             std::string::npos)
       << Page("catalog/view/a&b@.jpeg.html");
-  EXPECT_NE(Page("catalog/view/c@.jpeg.html").find("<a href=\"../below/c.jpg\">"), std::string::npos);
+  EXPECT_NE(Page("catalog/view/c@.jpeg.html").find("<a href=\"../below/c.jpg\" download>"), std::string::npos);
 }
 
 // Paths given relative to the working folder are linked as the system
@@ -901,7 +901,13 @@ TEST_F(MakeHtmlTest, ModernDesignWritesHtml5PagesInUtf8WithAGridAndAViewerPerPic
   EXPECT_EQ(LinkWithId(fourth, "up"), "../index1.html#p4");
   EXPECT_EQ(LinkWithId(Page("view/p4@.jpeg.html"), "up"), "../index2.html#p5");
   EXPECT_NE(fourth.find("<link rel=\"stylesheet\" href=\"../index.css\">"), std::string::npos);
-  EXPECT_NE(fourth.find("<a href=\"../p3.jpg\"><img src=\"../p3.jpg\" width=\"50\" height=\"40\""), std::string::npos);
+  // The picture itself, not a link; a download link offers it with its
+  // size.
+  EXPECT_NE(fourth.find("<figure class=\"picture\"><img src=\"../p3.jpg\" width=\"50\" height=\"40\""),
+            std::string::npos);
+  EXPECT_NE(fourth.find("<p class=\"original\"><a href=\"../p3.jpg\" download>" + Utf8Of(u8"元の画像") + "</a>" +
+                        Utf8Of(u8"（50 × 40 ピクセル")),
+            std::string::npos);
   EXPECT_NE(fourth.find("addEventListener(\"keydown\""), std::string::npos);
   EXPECT_EQ(LinkWithId(Page("view/p0@.jpeg.html"), "prev"), "");
   EXPECT_EQ(LinkWithId(Page("view/p5@.jpeg.html"), "next"), "");
@@ -943,23 +949,22 @@ TEST_F(MakeHtmlTest, ModernDesignEscapesNamesAndKeepsOtherHeadTexts) {
   EXPECT_EQ(page.find("Shift_JIS"), std::string::npos);
   EXPECT_NE(page.find("<META NAME=\"author\" CONTENT=\"me\">\n</head>"), std::string::npos);
 
-  // A picture that browsers cannot show is stood in for by its thumbnail
-  // at the picture's size; the link still leads to the file.
+  // A picture that browsers cannot show, of which no view was made, is
+  // stood in for by its thumbnail at the picture's size; the download
+  // link still leads to the file.
   const std::string viewer = Page("view/scan (1)@.jpeg.html");
-  EXPECT_NE(viewer.find("<a href=\"../scan (1).pcx\"><img src=\"../scan (1)@.jpeg\" class=\"stand-in\" "
+  EXPECT_NE(viewer.find("<figure class=\"picture\"><img src=\"../scan (1)@.jpeg\" class=\"stand-in\" "
                         "style=\"width: min(100%, 300px)\" width=\"300\" height=\"200\""),
             std::string::npos);
+  EXPECT_NE(viewer.find("<a href=\"../scan (1).pcx\" download>"), std::string::npos);
   EXPECT_EQ(LinkWithId(viewer, "prev"), "a&amp;b &quot;c&quot; %231 %25@.jpeg.html");
   // Browsers show WebP and AVIF pictures themselves; HEIC and JPEG XL
   // are stood in for.
-  EXPECT_NE(Page("view/photo@.jpeg.html").find("<a href=\"../photo.webp\"><img src=\"../photo.webp\" width=\"300\""),
+  EXPECT_NE(Page("view/photo@.jpeg.html").find("<img src=\"../photo.webp\" width=\"300\""), std::string::npos);
+  EXPECT_NE(Page("view/phone@.jpeg.html").find("<img src=\"../phone.avif\" width=\"300\""), std::string::npos);
+  EXPECT_NE(Page("view/phone-2@.jpeg.html").find("<img src=\"../phone-2@.jpeg\" class=\"stand-in\""),
             std::string::npos);
-  EXPECT_NE(Page("view/phone@.jpeg.html").find("<a href=\"../phone.avif\"><img src=\"../phone.avif\" width=\"300\""),
-            std::string::npos);
-  EXPECT_NE(Page("view/phone-2@.jpeg.html").find("<a href=\"../phone.heic\"><img src=\"../phone-2@.jpeg\" class=\"stand-in\""),
-            std::string::npos);
-  EXPECT_NE(Page("view/scan@.jpeg.html").find("<a href=\"../scan.jxl\"><img src=\"../scan@.jpeg\" class=\"stand-in\""),
-            std::string::npos);
+  EXPECT_NE(Page("view/scan@.jpeg.html").find("<img src=\"../scan@.jpeg\" class=\"stand-in\""), std::string::npos);
   EXPECT_NE(viewer.find("url(\"../bg%20%27x%27.png\")"), std::string::npos);
 }
 
