@@ -300,7 +300,11 @@ async function images(frame, page) {
     await wait(20);
     var src = img.currentSrc || img.src;
     var loaded = img.complete && img.naturalWidth > 0;
-    var wide = img.getBoundingClientRect().width;
+    var box = img.getBoundingClientRect(), wide = box.width;
+    // A picture fitted into its box is drawn at the fitted width.
+    var fit = w.getComputedStyle(img).objectFit;
+    if ((fit == "contain" || fit == "scale-down") && img.naturalHeight > 0)
+      wide = Math.min(wide, box.height * img.naturalWidth / img.naturalHeight);
     var px = loaded ? await pixels(src) : 0;
     out.push(["IMG", decodeURIComponent(page), n, loaded ? 1 : 0, wide.toFixed(2), px, w.devicePixelRatio, src].join("\t"));
   }
