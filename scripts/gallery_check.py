@@ -620,7 +620,9 @@ def check_update(report, cli, work, extra, facts, options):
                    result.stderr.decode("utf-8", "replace")[-300:])
         return
     after = stamps(out)
-    remade = {}
+    # Each row's results name its thumbnail; its further sizes (2x, the
+    # view and its larger copy) bear the same name in their folders.
+    source_of = {}
     for line in result.stdout.decode("utf-8", "replace").splitlines():
         try:
             row = json.loads(line)
@@ -628,16 +630,23 @@ def check_update(report, cli, work, extra, facts, options):
             continue
         source = os.path.relpath(os.path.join(work, row.get("file", "")), work)
         for made in row.get("results", []):
-            rel = os.path.relpath(os.path.join(work, made), out)
-            if before.get(rel) != after.get(rel):
-                remade.setdefault(source, []).append(rel)
+            source_of[os.path.basename(made)] = source
+    remade, others = {}, []
+    for rel in sorted(after):
+        if before.get(rel) == after.get(rel) or rel.endswith(".html"):
+            continue
+        if os.path.basename(rel) in source_of:
+            remade.setdefault(source_of[os.path.basename(rel)], []).append(rel)
+        else:
+            others.append(rel)
     inside = [s for s in remade if os.path.dirname(s) == os.path.join("photos", folder)]
     outside = [s for s in remade if s not in inside]
     missed = [c for c in changed if c not in remade]
     pages = [rel for rel in after if rel.endswith(".html") and before.get(rel) != after.get(rel)]
     report.figure("update run", f"{seconds:.1f} s; pictures remade: {len(inside)} in {folder}, "
-                  f"{len(outside)} elsewhere; files remade: {sum(len(v) for v in remade.values())}; "
-                  f"pages rewritten: {len(pages)}")
+                  f"{len(outside)} elsewhere; their files remade: {sum(len(v) for v in remade.values())} ("
+                  + ", ".join(f for files in remade.values() for f in files)[:300] + f"); pages rewritten: "
+                  f"{len(pages)}; other files rewritten: {', '.join(others) or 'none'}")
     if outside or missed:
         report.add("update remakes one album", FAIL,
                    f"remade elsewhere: {', '.join(outside[:4]) or 'none'}; changed but kept: "
