@@ -782,6 +782,13 @@ def main():
         report.figure("srcset attributes", sum(t.count(b" srcset=") for t in texts.values()))
         features = {"keys": any(b"keydown" in texts[v] for v in viewers[:1]),
                     "swipe": any(b"touchstart" in texts[v] for v in viewers[:1])}
+        # What the pages offer, for the table: a missing one skips its check.
+        offered = {"srcset (2x thumbnails, sized views)": any(b" srcset=" in t for t in texts.values()),
+                   "viewer keys": features["keys"], "viewer swipe": features["swipe"],
+                   "search box": any(b'id="search"' in t for t in texts.values()),
+                   "catalog.json": os.path.exists(os.path.join(out, "catalog.json"))}
+        for name, present in offered.items():
+            report.add(f"pages offer {name}", PASS if present else SKIP, "yes" if present else "not in the pages")
 
         check_tidy(report, out, pages)
         check_links(report, out, pages)
