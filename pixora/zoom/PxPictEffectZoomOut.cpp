@@ -196,8 +196,10 @@ RowMaker MakeRowMaker(const CAreaAxis& axis, long long n, long long m, Divide di
   const int group = static_cast<int>(m);
   if (n != 1) return [&axis, divide](const BYTE* s, BYTE* d) { WeightedRow<Acc>(s, d, axis, divide); };
 #if defined(PX_ZOOM_SSSE3)
+  // The block form sets up its shuffles for every row: only rows of a few
+  // blocks repay that (a narrow picture has many rows of one output).
   if constexpr (std::is_same_v<Divide, CDivide16>) {
-    if (m >= 2 && m <= 5 && HasSsse3()) {
+    if (m >= 2 && m <= 5 && width >= 8 + 15 / (3 * group) && HasSsse3()) {
       return [=](const BYTE* s, BYTE* d) { WholeRowBlocks<Acc>(s, d, width, group, divide); };
     }
   }

@@ -22,10 +22,11 @@
 #include "tests/support/WebpFixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
 #define GX_COUNT_WITH_SANITIZER_HOOKS 1
-#else
-#include <malloc.h>
+// The sanitizer runtime's hooks (GCC installs no header of its allocator
+// interface).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocation)(const volatile void*, size_t),
+                                                         void (*onFree)(const volatile void*));
 #endif
 
 namespace {
