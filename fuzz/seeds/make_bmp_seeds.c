@@ -16,6 +16,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "SeedMaker.h"
+
 enum { kWidth = 21, kHeight = 11 };
 enum { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
 
@@ -233,16 +235,6 @@ static int WriteSeed(const char* folder, const struct Seed* s) {
   return ok;
 }
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-    return 2;
-  }
-  for (size_t i = 0; i < sizeof kSeeds / sizeof kSeeds[0]; ++i) {
-    if (!WriteSeed(argv[1], &kSeeds[i])) {
-      fprintf(stderr, "cannot write %s\n", kSeeds[i].name);
-      return 1;
-    }
-  }
-  return 0;
-}
+static int WriteSeedAt(const char* folder, size_t index) { return WriteSeed(folder, &kSeeds[index]); }
+
+int main(int argc, char** argv) { return SeedMakerMain(argc, argv, sizeof kSeeds / sizeof kSeeds[0], WriteSeedAt); }

@@ -13,6 +13,8 @@
 
 #include <jpeglib.h>
 
+#include "SeedMaker.h"
+
 enum { kWidth = 40, kHeight = 30 };
 
 struct Seed {
@@ -92,16 +94,6 @@ static int WriteSeed(const char* folder, const struct Seed* seed) {
   return fclose(file) == 0;
 }
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-    return 2;
-  }
-  for (size_t i = 0; i < sizeof kSeeds / sizeof kSeeds[0]; ++i) {
-    if (!WriteSeed(argv[1], &kSeeds[i])) {
-      fprintf(stderr, "cannot write %s\n", kSeeds[i].name);
-      return 1;
-    }
-  }
-  return 0;
-}
+static int WriteSeedAt(const char* folder, size_t index) { return WriteSeed(folder, &kSeeds[index]); }
+
+int main(int argc, char** argv) { return SeedMakerMain(argc, argv, sizeof kSeeds / sizeof kSeeds[0], WriteSeedAt); }

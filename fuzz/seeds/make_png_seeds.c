@@ -13,6 +13,8 @@
 
 #include <png.h>
 
+#include "SeedMaker.h"
+
 enum { kWidth = 19, kHeight = 13 };
 
 struct Seed {
@@ -120,18 +122,8 @@ static int WriteSeed(const char* folder, const struct Seed* s, int interlaced) {
   return fclose(file) == 0;
 }
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-    return 2;
-  }
-  for (size_t i = 0; i < sizeof kSeeds / sizeof kSeeds[0]; ++i) {
-    for (int interlaced = 0; interlaced <= 1; ++interlaced) {
-      if (!WriteSeed(argv[1], &kSeeds[i], interlaced)) {
-        fprintf(stderr, "cannot write seed %zu\n", i);
-        return 1;
-      }
-    }
-  }
-  return 0;
+static int WriteSeedAt(const char* folder, size_t index) {
+  return WriteSeed(folder, &kSeeds[index / 2], (int)(index % 2));  /* plain, then interlaced */
 }
+
+int main(int argc, char** argv) { return SeedMakerMain(argc, argv, 2 * (sizeof kSeeds / sizeof kSeeds[0]), WriteSeedAt); }
