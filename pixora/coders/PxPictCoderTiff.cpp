@@ -621,7 +621,10 @@ void CPxPictCoderTiff::DecodeInfo() {
   const uint32_t length = GetTag<uint32_t>(tif, TIFFTAG_IMAGELENGTH);
   const uint16_t bitsPerSample = GetTagOrDefault<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE);
   const uint16_t samplesPerPixel = GetTagOrDefault<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL);
-  if (m_bitCountTarget) *m_bitCountTarget = samplesPerPixel * bitsPerSample;
+  // Both counts reach 65535: their product is held at the largest int
+  // rather than overflowing.
+  const long long bitCount = static_cast<long long>(samplesPerPixel) * bitsPerSample;
+  if (m_bitCountTarget) *m_bitCountTarget = static_cast<int>(std::min<long long>(bitCount, INT_MAX));
   if (m_sizeTarget) *m_sizeTarget = CSize(ToInt(width), ToInt(length));
   NoteInfoRefusal([&] {
     const TiffLayout layout = ReadLayout(tif);
