@@ -21,8 +21,14 @@
 #include "tests/support/PictTestSupport.h"
 #include "tests/support/WebpFixture.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)  // GCC
 #define GX_COUNT_WITH_SANITIZER_HOOKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)  // clang
+#define GX_COUNT_WITH_SANITIZER_HOOKS 1
+#endif
+#endif
+#if defined(GX_COUNT_WITH_SANITIZER_HOOKS)
 // The sanitizer runtime's hooks (GCC installs no header of its allocator
 // interface).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocation)(const volatile void*, size_t),
