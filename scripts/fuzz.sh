@@ -125,9 +125,9 @@ campaign_target() {
 table_row() {
   local name=$1 log=$2 corpus=$3 artifacts=$4 result=$5
   local executions start edges files found leaks
-  executions=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{n += $2} END {print n + 0}')
-  start=$(grep -o 'INITED cov: [0-9]*' "$log" | head -1 | awk '{print $3}')
-  edges=$(grep -o ' cov: [0-9]*' "$log" | tail -1 | awk '{print $2}')
+  executions=$( (grep -o 'stat::number_of_executed_units: [0-9]*' "$log" || true) | awk '{n += $2} END {print n + 0}')
+  start=$( (grep -o 'INITED cov: [0-9]*' "$log" || true) | head -1 | awk '{print $3}')
+  edges=$( (grep -o ' cov: [0-9]*' "$log" || true) | tail -1 | awk '{print $2}')
   files=$(find "$corpus" -type f 2>/dev/null | wc -l)
   found=$(compgen -G "$artifacts*" | wc -l || true)
   leaks=on
