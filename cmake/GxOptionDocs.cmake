@@ -79,13 +79,13 @@ if(subcommands)
   set(include_option --include=${include})
 endif()
 name_line("${description}" page_name)
-run("${HELP2MAN}" --no-info --name=${page_name} --section=1 ${include_option}
+run("${HELP2MAN}" --no-info --locale=C.UTF-8 --name=${page_name} --section=1 ${include_option}
     "--version-string=${NAME} ${VERSION}" --output=${man}/${NAME}.1 "${PROGRAM}")
 
 foreach(sub IN LISTS subcommands)
   file(WRITE "${include}" "[SEE ALSO]\n.BR ${NAME} (1)\n")
   name_line("${summary_${sub}}" page_name)
-  run("${HELP2MAN}" --no-info --name=${page_name} --section=1 --include=${include}
+  run("${HELP2MAN}" --no-info --locale=C.UTF-8 --name=${page_name} --section=1 --include=${include}
       "--help-option=${sub} --help" "--version-string=${NAME}-${sub} ${VERSION}"
       --output=${man}/${NAME}-${sub}.1 "${PROGRAM}")
 endforeach()

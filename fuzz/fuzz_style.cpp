@@ -1,11 +1,7 @@
 // The style reader on arbitrary bytes: no crash, no read outside the input,
-// and whatever it reads writes back within the format's line limit.
-//
-// With Shift-JIS literals (GCC builds) the fuzzer also reads the written
-// text back and requires the same record. Clang keeps the keys in UTF-8,
-// whose bytes the Shift-JIS-aware searches take for double-byte
-// characters, so there the written file cannot read back; the unit tests
-// check the round trip over the seed files instead.
+// whatever it reads writes back within the format's line limit, and the
+// written text reads back, without a message, to the same record. The keys
+// are Shift-JIS bytes whatever the compiler's execution character set.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,8 +11,6 @@
 #include "platform/headless/HeadlessHost.h"
 
 namespace {
-constexpr bool kShiftJisLiterals = sizeof("表") == 3;
-
 const CatalogSettings& Defaults() {
   static const CatalogSettings defaults;
   return defaults;
@@ -66,6 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const CString&) {
     std::abort();  // a value read from a file must fit in a file
   }
-  if (kShiftJisLiterals && !HoldsHeadEndLine(record.headText)) RequireSameRecordReadBack(host, record, text);
+  if (!HoldsHeadEndLine(record.headText)) RequireSameRecordReadBack(host, record, text);
   return 0;
 }

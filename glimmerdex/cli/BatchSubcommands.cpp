@@ -14,10 +14,12 @@
 #include "glimmerdex/commands/BatchCommands.h"
 #include "glimmerdex/commands/MagnifyDlg.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
+#include "glimmerdex/engine/SettingsSchema.h"
 #include "glimmerdex/cli/CatalogList.h"
 #include "glimmerdex/cli/CatalogRun.h"
 #include "glimmerdex/cli/CliOptions.h"
 #include "glimmerdex/cli/Commands.h"
+#include "glimmerdex/cli/SettingOptions.h"
 #include "glimmerdex/cli/Terminal.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileList.h"
@@ -31,19 +33,10 @@ const char kNoFolder[] = "保存するディレクトリが指定されていま
 const char kConvertStopped[] = "フォーマット変換が中止されました。";
 const char kNoMemory[] = "メモリが足りません。";
 
-// The options both commands take: the list, where the results go, the
-// format, the answers and the display.
+// The options both commands take besides their settings: the list, the
+// answers and the display.
 struct BatchArguments {
   std::vector<std::string> paths;
-  std::string output;
-  bool sameFolder = false;
-  std::string affix;
-  std::string affixAt;
-  bool keepTime = false;
-  bool deleteSources = false;
-  bool autoOrient = false;
-  std::string format = "jpeg";
-  unsigned quality = 90;
   bool yes = false;
   bool no = false;
   bool quiet = false;
@@ -52,51 +45,30 @@ struct BatchArguments {
 };
 
 struct ReduceArguments : BatchArguments {
-  std::string size;
-  std::string ratio;
-  bool keepAspect = false;
+  std::unique_ptr<CSettingOptions<ReduceSettings>> settings;
 };
 
 struct ConvertArguments : BatchArguments {
-  bool index8 = false;
-  bool index4 = false;
+  std::unique_ptr<CSettingOptions<ConvertSettings>> settings;
   std::string crop;
 };
 
-void AddBatchOptions(CLI::App* command, BatchArguments& a, const char* affixDefault) {
+void AddBatchOptions(CLI::App* command, BatchArguments& a) {
   command->add_option("PATH", a.paths, "Picture files and folders, in list order")->required();
-  command->add_option("-o,--output", a.output, "Folder for the results");
-  command->add_flag("--same-folder", a.sameFolder, "Put each result beside its source");
-  command->add_option("--affix", a.affix, "Text added to each result's name");
-  command->add_option("--affix-at", a.affixAt, std::string("Where the affix goes (default ") + affixDefault + ")")
-      ->check(CLI::IsMember({"start", "end"}));
-  command->add_flag("--keep-time", a.keepTime, "Give each result its source's modification time");
-  command->add_flag("--delete-sources", a.deleteSources, "Delete each source once its result is written");
-  command->add_flag("--auto-orient", a.autoOrient,
-                    "Turn each picture to the orientation its file stores (JPEG and WebP EXIF, TIFF) first");
-  command->add_option("--format", a.format, "Format of the results (default jpeg)")
-      ->check(CLI::IsMember({"bmp", "png", "jpeg", "jpg"}));
-  command->add_option("--quality", a.quality, "JPEG quality (1-100, default 90)")->check(CLI::Range(1u, 100u));
   CLI::Option* yes = command->add_flag("-y,--yes", a.yes, "Answer every question Yes");
   CLI::Option* no = command->add_flag("-n,--no", a.no, "Answer every question No (the default off a terminal)");
   yes->excludes(no);
   command->add_flag("-q,--quiet", a.quiet, "No progress line");
-  command->add_option("-j,--jobs", a.jobs, "Pictures made at once (default: the number of cores)")
-      ->check(CLI::Range(1, 1024));
+  command->add_option("-j,--jobs", a.jobs, "Pictures made at once (1-1024, default: the number of cores)")
+      ->check(CLI::Range(1, 1024).description(""))
+      ->option_text("N");
   AddMemoryOption(command, a.memory);
 }
 
 // The options on top of the settings; false after saying why.
-bool ApplyBatchOptions(const BatchArguments& a, BatchOutputSettings& s, int& format, int& quality) {
-  if (!a.output.empty() && !PathFromArgument(a.output, s.folder)) return false;
-  s.sameFolder = a.sameFolder ? 1 : 0;
-  if (!a.affix.empty() && !TextFromArgument(a.affix, s.affix)) return false;
-  if (!a.affixAt.empty()) s.affixPosition = a.affixAt == "start" ? 0 : 1;
-  s.keepTime = a.keepTime ? 1 : 0;
-  s.deleteSource = a.deleteSources ? 1 : 0;
-  s.autoOrient = a.autoOrient ? 1 : 0;
-  format = a.format == "jpg" ? 2 : IndexOf(a.format, {"bmp", "png", "jpeg"});
-  quality = static_cast<int>(a.quality);
+template <class Settings>
+bool ApplyBatchOptions(const CSettingOptions<Settings>& options, Settings& s) {
+  if (!options.Apply(s)) return false;
   // As the dialogs refuse OK without a folder.
   if (s.sameFolder == 0 && s.folder.IsEmpty()) {
     AfxMessageBox(kNoFolder, MB_OK | MB_ICONEXCLAMATION);
@@ -155,21 +127,8 @@ int RunShowingItsEnd(const std::function<int()>& run, int& exitStatus) {
 int RunReduce(const ReduceArguments& a, CHeadlessHost& host) {
   SetAnswers(host, a.yes, a.no);
   ReduceSettings s;
-  if (!ApplyBatchOptions(a, s, s.format, s.quality)) return kExitStopped;
-  unsigned first = 0;
-  unsigned second = 0;
-  if (!a.size.empty() && ParsePair(a.size, 'x', first, second)) {
-    s.sizeMode = 0;
-    s.width = static_cast<int>(first);
-    s.height = static_cast<int>(second);
-  }
-  if (!a.ratio.empty() && ParsePair(a.ratio, '/', first, second)) {
-    s.sizeMode = 1;
-    s.numerator = static_cast<int>(first);
-    s.denominator = static_cast<int>(second);
-    ReduceRatio(s.numerator, s.denominator);
-  }
-  s.keepAspect = a.keepAspect ? 1 : 0;
+  if (!ApplyBatchOptions(*a.settings, s)) return kExitStopped;
+  if (a.settings->Given("--ratio")) ReduceRatio(s.numerator, s.denominator);
 
   CImageFileList list;
   bool allAdded = true;
@@ -196,9 +155,7 @@ int RunReduce(const ReduceArguments& a, CHeadlessHost& host) {
 int RunConvert(const ConvertArguments& a, CHeadlessHost& host) {
   SetAnswers(host, a.yes, a.no);
   ConvertSettings s;
-  if (!ApplyBatchOptions(a, s, s.format, s.quality)) return kExitStopped;
-  s.tryIndex8 = a.index8 ? 1 : 0;
-  s.tryIndex4 = a.index4 ? 1 : 0;
+  if (!ApplyBatchOptions(*a.settings, s)) return kExitStopped;
   if (!a.crop.empty()) {
     s.crop = 1;
     ParseCrop(a.crop, s);
@@ -238,52 +195,40 @@ int DefaultJobs() {
   return cores == 0 ? 1 : static_cast<int>(cores);
 }
 
-// Each number of a ratio 1 to 999, as the batch dialog allows.
-CLI::Validator RatioValidator() {
-  return CLI::Validator(
-      [](std::string& text) {
-        unsigned a = 0;
-        unsigned b = 0;
-        return ParsePair(text, '/', a, b) && a <= 999 && b <= 999 ? std::string()
-                                                                  : std::string("expected N/D, each 1 to 999");
-      },
-      "N/D");
-}
-
 CLI::Validator CropValidator() {
   return CLI::Validator(
       [](std::string& text) {
         ConvertSettings s;
         return ParseCrop(text, s) ? std::string() : std::string("expected LEFT,TOP,RIGHT,BOTTOM, each 0 to 9999");
       },
-      "L,T,R,B");
+      "");
 }
 }  // namespace
 
 void RegisterReduceCommand(CLI::App& app, CliContext& context) {
-  CLI::App* reduce = app.add_subcommand("reduce", "Resize pictures by a ratio or to a box (area averaging)");
+  CLI::App* reduce = app.add_subcommand(
+      "reduce", "Resize pictures by a ratio or to a box (area averaging). The results go into -o DIR or, with "
+                "--same-folder, beside their sources.");
   auto a = std::make_shared<ReduceArguments>();
   a->jobs = DefaultJobs();
-  AddBatchOptions(reduce, *a, "end");
-  CLI::Option* size =
-      reduce->add_option("--size", a->size, "Fit each picture to a box of WxH pixels")->check(PairValidator('x', "WxH"));
-  CLI::Option* ratio =
-      reduce->add_option("--ratio", a->ratio, "Resize by the ratio N/D (default 1/5)")->check(RatioValidator());
-  size->excludes(ratio);
-  reduce->add_flag("--keep-aspect", a->keepAspect, "Keep the proportions in the box (--size)");
+  a->settings = std::make_unique<CSettingOptions<ReduceSettings>>(reduce, ReduceSettingsSchema());
+  AddBatchOptions(reduce, *a);
   reduce->footer(kExitStatusHelp);
   reduce->callback([a, &context] { context.exitStatus = RunReduce(*a, context.host); });
 }
 
 void RegisterConvertCommand(CLI::App& app, CliContext& context) {
-  CLI::App* convert =
-      app.add_subcommand("convert", "Convert pictures to BMP, PNG or JPEG, optionally cropped and with fewer colours");
+  CLI::App* convert = app.add_subcommand(
+      "convert",
+      "Convert pictures to BMP, PNG or JPEG, optionally cropped and with fewer colours. The results go into -o DIR "
+      "or, with --same-folder, beside their sources.");
   auto a = std::make_shared<ConvertArguments>();
   a->jobs = DefaultJobs();
-  AddBatchOptions(convert, *a, "start");
-  convert->add_flag("--index8", a->index8, "BMP and PNG: try an 8-bit palette");
-  convert->add_flag("--index4", a->index4, "BMP and PNG: try a 4-bit palette (after --index8)");
-  convert->add_option("--crop", a->crop, "Cut out the rectangle LEFT,TOP,RIGHT,BOTTOM first")->check(CropValidator());
+  a->settings = std::make_unique<CSettingOptions<ConvertSettings>>(convert, ConvertSettingsSchema());
+  convert->add_option("--crop", a->crop, "Cut out the rectangle LEFT,TOP,RIGHT,BOTTOM first, each 0 to 9999")
+      ->check(CropValidator())
+      ->option_text("L,T,R,B");
+  AddBatchOptions(convert, *a);
   convert->footer(kExitStatusHelp);
   convert->callback([a, &context] { context.exitStatus = RunConvert(*a, context.host); });
 }

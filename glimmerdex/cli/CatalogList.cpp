@@ -27,8 +27,8 @@ bool AddPathToList(CImageFileList& list, CString path, const CString& skippedFol
   }
   if (IsDirectory(path)) {
     // A picture of the folder that cannot be read has shown why; it is a
-    // failure like a named file that cannot be added. Other files are
-    // passed over.
+    // failure like a named file that cannot be added, and so is a
+    // sub-folder that cannot be read. Other files are passed over.
     bool allPictures = true;
     FolderScanOptions options;
     options.skippedFolder = skippedFolder;
@@ -41,8 +41,9 @@ bool AddPathToList(CImageFileList& list, CString path, const CString& skippedFol
       std::fprintf(stderr, "%s", nativeName.c_str());
       PrintLine(stderr, kBadName);
     }
+    for (const FolderScanFailure& failure : scan.unreadable) PrintLine(stderr, FolderScanFailureText(failure));
     if (!scan.readable) PrintLine(stderr, path + kUnreadable);
-    return scan.readable && scan.badNames.empty() && allPictures;
+    return scan.readable && scan.badNames.empty() && scan.unreadable.empty() && allPictures;
   }
   if (list.AddFile(path)) return true;
   // A picture that could not be read has had its message, with the cause.

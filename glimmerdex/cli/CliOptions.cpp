@@ -30,29 +30,6 @@ int AskOnTerminal(const RecordedBox& box) {
 }
 }  // namespace
 
-bool ParsePair(const std::string& text, char separator, unsigned& first, unsigned& second) {
-  const size_t at = text.find(separator);
-  if (at == std::string::npos || at == 0 || at + 1 == text.size()) return false;
-  auto number = [](const std::string& digits, unsigned& value) {
-    if (digits.empty() || digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos) {
-      return false;
-    }
-    value = static_cast<unsigned>(std::stoul(digits));
-    return value >= 1;
-  };
-  return number(text.substr(0, at), first) && number(text.substr(at + 1), second);
-}
-
-CLI::Validator PairValidator(char separator, const char* form) {
-  return CLI::Validator(
-      [separator, form](std::string& text) {
-        unsigned a = 0;
-        unsigned b = 0;
-        return ParsePair(text, separator, a, b) ? std::string() : std::string("expected ") + form + ", each 1 to 9999";
-      },
-      form);
-}
-
 bool ParseMemorySize(const std::string& text, unsigned long long& bytes) {
   const size_t digits = text.find_first_not_of("0123456789");
   if (digits == 0 || text.empty()) return false;
@@ -88,7 +65,8 @@ void AddMemoryOption(CLI::App* command, std::string& memory) {
             unsigned long long bytes = 0;
             return ParseMemorySize(text, bytes) ? std::string() : std::string("expected a size such as 512M or 4G");
           },
-          "SIZE"));
+          ""))
+      ->option_text("SIZE");
 }
 
 bool TextFromArgument(const std::string& argument, CString& text) {
@@ -99,15 +77,6 @@ bool TextFromArgument(const std::string& argument, CString& text) {
   }
   text = CString(cp932);
   return true;
-}
-
-int IndexOf(const std::string& value, std::initializer_list<const char*> names) {
-  int index = 0;
-  for (const char* name : names) {
-    if (value == name) return index;
-    ++index;
-  }
-  return -1;
 }
 
 void SetAnswers(CHeadlessHost& host, bool yes, bool no) {

@@ -1,11 +1,10 @@
 // What the subcommands share in reading their options: exit statuses,
-// number pairs, texts typed on the command line and the answers to
+// memory sizes, texts typed on the command line and the answers to
 // questions.
 #pragma once
 
 #include <CLI/CLI.hpp>
 
-#include <initializer_list>
 #include <string>
 
 #include "platform/base/CString.h"
@@ -23,11 +22,6 @@ inline constexpr char kExitStatusLines[] =
     "     the save-folder question answered No, or the run cancelled";
 inline const std::string kExitStatusHelp = std::string("Exit status:\n") + kExitStatusLines;
 
-// "AxB" with both numbers in 1..9999; separator 'x' for a box, '/' for a
-// ratio.
-bool ParsePair(const std::string& text, char separator, unsigned& first, unsigned& second);
-CLI::Validator PairValidator(char separator, const char* form);
-
 // A memory size: a whole number of bytes, or of kibibytes, mebibytes or
 // gibibytes with K, M or G after it (either case); at least one byte.
 bool ParseMemorySize(const std::string& text, unsigned long long& bytes);
@@ -38,9 +32,6 @@ void AddMemoryOption(CLI::App* command, std::string& memory);
 // A text typed on the command line (UTF-8) as the system's Shift-JIS;
 // false, after saying so, when Shift-JIS cannot hold it.
 bool TextFromArgument(const std::string& argument, CString& text);
-
-// The position of value among names, or -1.
-int IndexOf(const std::string& value, std::initializer_list<const char*> names);
 
 // Questions: Yes with --yes, No with --no or off a terminal, each answer
 // printed after its question ("→ はい"); else asked on the terminal.

@@ -9,7 +9,7 @@
 namespace {
 const char kNoFolder[] = "保存するディレクトリが指定されていません。";
 const char kFont[] = "ＭＳ Ｐゴシック";
-const char kAutoOrientText[] = "画像の向き(Exif)に合わせる";
+const char kAutoOrientText[] = "画像の向き(Exif)に合わせる(&E)";
 constexpr int kFontPoints = 9;
 
 // The dialog's width and the sheet's frame in dialog units. The frame is
@@ -34,17 +34,17 @@ DialogTemplate MakeBatchDlgTemplate(UINT id, const char* caption, const BatchDlg
           {c.frame, WndKind::Picture, "", kFrameLeft, kFrameTop, kFrameWidth, kFrameHeight, 0},
           {IDC_STATIC, WndKind::Static, c.folderLabel, 7, y, 150, 8, 0},
           {c.folder, WndKind::Edit, "", 7, y + 11, 196, 12, WS_TABSTOP | ES_AUTOHSCROLL},
-          {c.browse, WndKind::PushButton, c.browseText, 207, y + 10, 46, 14},
-          {c.sameFolder, WndKind::CheckBox, c.sameFolderText, 7, y + 28, 150, 10},
+          {c.browse, WndKind::PushButton, c.browseText, 207, y + 10, 46, 14, WS_TABSTOP},
+          {c.sameFolder, WndKind::CheckBox, c.sameFolderText, 7, y + 28, 150, 10, WS_TABSTOP},
           {IDC_STATIC, WndKind::GroupBox, c.affixGroupText, 7, y + 42, 148, 32, 0},
           {c.atStart, WndKind::RadioButton, "始めに", 14, y + 56, 40, 10, WS_TABSTOP | WS_GROUP},
           {c.atEnd, WndKind::RadioButton, "終わりに", 54, y + 56, 46, 10},
           {c.affix, WndKind::Edit, "", 100, y + 55, 50, 12, WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL},
-          {c.keepTime, WndKind::CheckBox, c.keepTimeText, 163, y + 48, 90, 10},
-          {c.deleteSource, WndKind::CheckBox, c.deleteSourceText, 163, y + 62, 90, 10},
-          {c.autoOrient, WndKind::CheckBox, kAutoOrientText, 7, y + 84, 138, 10},
+          {c.keepTime, WndKind::CheckBox, c.keepTimeText, 163, y + 48, 90, 10, WS_TABSTOP},
+          {c.deleteSource, WndKind::CheckBox, c.deleteSourceText, 163, y + 62, 90, 10, WS_TABSTOP},
+          {c.autoOrient, WndKind::CheckBox, kAutoOrientText, 7, y + 84, 138, 10, WS_TABSTOP},
           {IDOK, WndKind::PushButton, "OK", 149, y + 82, 50, 14, WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON},
-          {IDCANCEL, WndKind::PushButton, "ｷｬﾝｾﾙ", 203, y + 82, 50, 14},
+          {IDCANCEL, WndKind::PushButton, "ｷｬﾝｾﾙ", 203, y + 82, 50, 14, WS_TABSTOP},
       }};
 }
 
@@ -68,8 +68,10 @@ BOOL CBatchDlg::OnInitDialog() {
     CRect sheet;
     m_sheet.GetWindowRect(&sheet);
     m_sheetNarrowing = std::max(0, sheet.Width() - frame.Width());
-    m_sheet.SetWindowPos(nullptr, frame.left, frame.top, sheet.Width() - m_sheetNarrowing, sheet.Height(),
-                         SWP_NOZORDER);
+    // In the frame's place, also for the Tab key: the pages' controls come
+    // before the folder, as they stand.
+    m_sheet.SetWindowPos(GetDlgItem(m_controls.frame), frame.left, frame.top, sheet.Width() - m_sheetNarrowing,
+                         sheet.Height(), 0);
     if (CTabCtrl* tab = m_sheet.GetTabControl()) {
       CRect strip;
       tab->GetWindowRect(&strip);

@@ -6,6 +6,7 @@
 #include "glimmerdex/commands/RunReport.h"
 #include "glimmerdex/engine/MakeHtml.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
+#include "glimmerdex/engine/SettingsSchema.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Wnd.h"
 
@@ -24,6 +25,7 @@ void PrepareCatalogRun(CatalogSettings& s, CMakeThumbnail& maker, CMakeHtml& htm
   maker.copySource = s.copySource;
   maker.deleteSource = s.deleteSource;
   maker.autoOrient = s.autoOrient;
+  maker.recordedSettings = RecordedThumbnailSettings(s);
   maker.manifest = html.Manifest();
   // The pages link the sources (or their copies): no thumbnail replaces one.
   maker.resultMayReplaceSource = false;

@@ -1,5 +1,7 @@
 #include "glimmerdex/commands/ConvertDlg.h"
 
+#include "glimmerdex/commands/SettingChecks.h"
+
 namespace {
 using Dlg = CConvertDlg;
 using Format = CConvertDlgPageFormatEx;
@@ -87,13 +89,13 @@ void CConvertDlgPageRect::DoDataExchange(CDataExchange* dx) {
   ConvertSettings& s = m_settings;
   DDX_Check(dx, kIdCrop, s.crop);
   DDX_Text(dx, kIdTop, s.cropTop);
-  DDV_MinMaxUInt(dx, s.cropTop, 0, 9999);
+  DDV_Setting(dx, s, &ConvertSettings::cropTop);
   DDX_Text(dx, kIdLeft, s.cropLeft);
-  DDV_MinMaxUInt(dx, s.cropLeft, 0, 9999);
+  DDV_Setting(dx, s, &ConvertSettings::cropLeft);
   DDX_Text(dx, kIdRight, s.cropRight);
-  DDV_MinMaxUInt(dx, s.cropRight, 0, 9999);
+  DDV_Setting(dx, s, &ConvertSettings::cropRight);
   DDX_Text(dx, kIdBottom, s.cropBottom);
-  DDV_MinMaxUInt(dx, s.cropBottom, 0, 9999);
+  DDV_Setting(dx, s, &ConvertSettings::cropBottom);
 }
 
 void CConvertDlgPageRect::UpdateEnabling() {

@@ -1,5 +1,7 @@
 #include "glimmerdex/commands/MagnifyDlg.h"
 
+#include "glimmerdex/commands/SettingChecks.h"
+
 namespace {
 using Dlg = CMagnifyDlg;
 using Format = CMagnifyDlgPageFormat;
@@ -101,14 +103,14 @@ void CMagnifyDlgPageMagnify::DoDataExchange(CDataExchange* dx) {
   ReduceSettings& s = m_settings;
   DDX_Radio(dx, kIdBySize, s.sizeMode);
   DDX_Text(dx, kIdWidth, s.width);
-  DDV_MinMaxInt(dx, s.width, 1, 9999);
+  DDV_Setting(dx, s, &ReduceSettings::width);
   DDX_Text(dx, kIdHeight, s.height);
-  DDV_MinMaxInt(dx, s.height, 1, 9999);
+  DDV_Setting(dx, s, &ReduceSettings::height);
   DDX_Check(dx, kIdKeepAspect, s.keepAspect);
   DDX_Text(dx, kIdNumerator, s.numerator);
-  DDV_MinMaxInt(dx, s.numerator, 1, 999);
+  DDV_Setting(dx, s, &ReduceSettings::numerator);
   DDX_Text(dx, kIdDenominator, s.denominator);
-  DDV_MinMaxInt(dx, s.denominator, 1, 999);
+  DDV_Setting(dx, s, &ReduceSettings::denominator);
 }
 
 // By size: width, height and keep proportions; by ratio: the two terms.

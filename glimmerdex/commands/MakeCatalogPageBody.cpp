@@ -1,5 +1,6 @@
 #include "glimmerdex/commands/MakeCatalogPageBody.h"
 
+#include "glimmerdex/commands/SettingChecks.h"
 #include "glimmerdex/engine/CatalogSettings.h"
 #include "platform/ui/CommonDialogs.h"
 
@@ -92,7 +93,7 @@ void CMakeCatalogPageBody::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, kIdNextUnlinked, s.nextUnlinked);
   DDX_Text(dx, kIdPrevUnlinked, s.prevUnlinked);
   DDX_Text(dx, kIdImageBorder, s.pagerImageBorder);
-  DDV_MinMaxUInt(dx, s.pagerImageBorder, 0, 999);
+  DDV_Setting(dx, s, &CatalogSettings::pagerImageBorder);
   if (dx->m_bSaveAndValidate) return;
   DDX_CBIndex(dx, kIdPagerAlign, s.pagerAlign);
   DDX_CBIndex(dx, kIdPagerBelow, s.pagerBelow);

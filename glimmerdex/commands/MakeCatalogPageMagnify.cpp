@@ -1,5 +1,6 @@
 #include "glimmerdex/commands/MakeCatalogPageMagnify.h"
 
+#include "glimmerdex/commands/SettingChecks.h"
 #include "glimmerdex/engine/CatalogSettings.h"
 
 namespace {
@@ -42,7 +43,7 @@ const DialogTemplate kMagnifyPage = {
         {IDC_STATIC, WndKind::Static, "圧縮率(&C)：", 124, 174, 44, 8, WS_GROUP},
         {Page::kIdQuality, WndKind::Edit, "", 170, 172, 36, 12, WS_TABSTOP | ES_AUTOHSCROLL},
         {Page::kIdQualitySpin, WndKind::UpDown, "", 206, 172, 10, 12, kSpinStyle},
-        {Page::kIdAutoOrient, WndKind::CheckBox, "画像の向き(Exif)に合わせる", 16, 173, 104, 10, WS_TABSTOP | WS_GROUP},
+        {Page::kIdAutoOrient, WndKind::CheckBox, "画像の向き(Exif)に合わせる(&E)", 16, 173, 104, 10, WS_TABSTOP | WS_GROUP},
     }};
 PX_REGISTER_RESOURCE(kMagnifyPage)
 }  // namespace
@@ -57,22 +58,22 @@ void CMakeCatalogPageMagnify::DoDataExchange(CDataExchange* dx) {
   if (!m_settings) return;
   CatalogSettings& s = *m_settings;
   DDX_Text(dx, kIdColumns, s.columnsPerPage);
-  DDV_MinMaxUInt(dx, s.columnsPerPage, 1, 999);
+  DDV_Setting(dx, s, &CatalogSettings::columnsPerPage);
   DDX_Text(dx, kIdRows, s.rowsPerPage);
-  DDV_MinMaxUInt(dx, s.rowsPerPage, 1, 999);
+  DDV_Setting(dx, s, &CatalogSettings::rowsPerPage);
   DDX_Radio(dx, kIdBySize, s.sizeMode);
   DDX_Text(dx, kIdWidth, s.thumbWidth);
-  DDV_MinMaxUInt(dx, s.thumbWidth, 1, 9999);
+  DDV_Setting(dx, s, &CatalogSettings::thumbWidth);
   DDX_Text(dx, kIdHeight, s.thumbHeight);
-  DDV_MinMaxUInt(dx, s.thumbHeight, 1, 9999);
+  DDV_Setting(dx, s, &CatalogSettings::thumbHeight);
   DDX_Text(dx, kIdNumerator, s.ratioNumerator);
-  DDV_MinMaxUInt(dx, s.ratioNumerator, 1, 9999);
+  DDV_Setting(dx, s, &CatalogSettings::ratioNumerator);
   DDX_Text(dx, kIdDenominator, s.ratioDenominator);
-  DDV_MinMaxUInt(dx, s.ratioDenominator, 1, 9999);
+  DDV_Setting(dx, s, &CatalogSettings::ratioDenominator);
   DDX_Check(dx, kIdKeepAspect, s.keepAspect);
   DDX_Radio(dx, kIdBmp, s.thumbFormat);
   DDX_Text(dx, kIdQuality, s.quality);
-  DDV_MinMaxUInt(dx, s.quality, 1, 100);
+  DDV_Setting(dx, s, &CatalogSettings::quality);
   DDX_Check(dx, kIdAutoOrient, s.autoOrient);
 }
 

@@ -22,13 +22,36 @@ struct CommandSpec {
   bool takesArguments = false;
 };
 
-// The parser writes an option's type as "TYPE" or "TYPE:CHECK", where a
-// fixed set of choices reads "{a,b,c}" and a path check "FILE" or "DIR".
+// An option's value is told by the name its help shows (its option text):
+// choices read "a|b|c", a folder "DIR", a number or pair of numbers
+// "N", "WxH", "N/D", a size "SIZE", a rectangle "L,T,R,B"; anything else is
+// a file name or a text. Without that name, by the parser's type, "TYPE" or
+// "TYPE:CHECK", where a fixed set of choices reads "{a,b,c}" and a path
+// check "FILE" or "DIR".
+ValueKind KindOfValueName(const std::string& value, std::string& words) {
+  if (value.find('|') != std::string::npos) {
+    words = value;
+    for (char& c : words) {
+      if (c == '|') c = ' ';
+    }
+    return ValueKind::Words;
+  }
+  if (value == "DIR") return ValueKind::Folders;
+  for (const char* other : {"N", "WxH", "N/D", "SIZE", "L,T,R,B"}) {
+    if (value == other) return ValueKind::Other;
+  }
+  return ValueKind::Files;
+}
+
 OptionSpec ReadOption(const CLI::Option& option) {
   OptionSpec spec;
   for (const std::string& name : option.get_snames()) spec.names.push_back("-" + name);
   for (const std::string& name : option.get_lnames()) spec.names.push_back("--" + name);
   if (option.get_expected_max() == 0) return spec;  // a flag
+  if (!option.get_option_text().empty()) {
+    spec.kind = KindOfValueName(option.get_option_text(), spec.words);
+    return spec;
+  }
 
   const std::string type = option.get_type_name();
   const std::string::size_type colon = type.find(':');

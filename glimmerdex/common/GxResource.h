@@ -21,6 +21,9 @@ constexpr UINT kShowFile = 32800;
 constexpr UINT kBatchConvert = 32802;
 constexpr UINT kBatchReduce = 32803;
 constexpr UINT kMakeCatalog = 32804;
+// Saving the list as a file and opening it again.
+constexpr UINT kSaveList = 32805;
+constexpr UINT kOpenList = 32806;
 
 // The application's command that shows the graphics library's about box.
 constexpr UINT kAboutPixora = 32796;

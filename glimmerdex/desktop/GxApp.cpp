@@ -68,7 +68,11 @@ void CGxApp::AddStartPaths() {
     paths.push_back(error ? path : absolute.lexically_normal().string());
   }
   auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
-  if (frame && frame->GetActiveView()) UserInput::DropFiles(frame->GetActiveView()->GetSafeHwnd(), paths);
+  if (!frame || !frame->GetActiveView()) return;
+  UserInput::DropFiles(frame->GetActiveView()->GetSafeHwnd(), paths);
+  // The pictures the program was opened with are the list the user asked
+  // for, as a saved list opened is: quitting asks nothing until it changes.
+  if (auto* list = dynamic_cast<CGxFileListView*>(frame->GetActiveView())) list->SetListUnchanged();
 }
 
 void CGxApp::OnAppAbout() {

@@ -1,5 +1,6 @@
 // The application's document. It holds nothing: the file list lives in the
-// list view, one entry per row, and is never saved or loaded as a file.
+// list view, one entry per row (which also saves it to a file of its own
+// and opens it again).
 #pragma once
 
 #include "platform/ui/Frame.h"

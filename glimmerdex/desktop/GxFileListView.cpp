@@ -7,6 +7,7 @@
 #include "glimmerdex/commands/CatalogCommand.h"
 #include "glimmerdex/engine/FolderScan.h"
 #include "glimmerdex/engine/ImageFile.h"
+#include "glimmerdex/engine/SavedFileList.h"
 #include "glimmerdex/common/GxResource.h"
 #include "platform/base/Path.h"
 #include "platform/files/FileException.h"
@@ -23,6 +24,11 @@ const char kAddFilter[] =
     "BMP (*.bmp)|*.bmp|PNG (*.png)|*.png|JPEG (*.jpg,*.jpeg,*.jif)|*.jpg;*.jpeg;*.jif|PNM (*.pnm)|*.pnm|"
     "PBM (*.pbm)|*.pbm|PGM (*.pgm)|*.pgm|PPM (*.ppm)|*.ppm|TIFF (*.tif)|*.tif|PCX (*.pcx)|*.pcx|WebP (*.webp)|*.webp|"
     "All Files (*.*)|*.*||";
+
+// The saved list: our own file type, UTF-8 paths one per line.
+const char kListExtension[] = "gxl";
+const char kListFilter[] = "Glimmerdex List Files (*.gxl)|*.gxl|All Files (*.*)|*.*||";
+const char kDiscardList[] = "リストを破棄しますか？";
 
 const struct {
   const char* heading;
@@ -94,6 +100,8 @@ CGxFileListView::CGxFileListView() {
   MapCommand(GxId::kMakeCatalog, &CGxFileListView::OnMakeCatalog);
   MapCommand(GxId::kBatchConvert, &CGxFileListView::OnBatchConvert);
   MapCommand(GxId::kBatchReduce, &CGxFileListView::OnBatchReduce);
+  MapCommand(GxId::kSaveList, &CGxFileListView::OnSaveList);
+  MapCommand(GxId::kOpenList, &CGxFileListView::OnOpenList);
 
   MapUpdateUI(GxId::kAddFiles, &CGxFileListView::OnUpdateAlways);
   MapUpdateUI(GxId::kAddFolder, &CGxFileListView::OnUpdateAlways);
@@ -103,6 +111,8 @@ CGxFileListView::CGxFileListView() {
   MapUpdateUI(GxId::kMakeCatalog, &CGxFileListView::OnUpdateNotEmpty);
   MapUpdateUI(GxId::kBatchConvert, &CGxFileListView::OnUpdateNotEmpty);
   MapUpdateUI(GxId::kBatchReduce, &CGxFileListView::OnUpdateNotEmpty);
+  MapUpdateUI(GxId::kSaveList, &CGxFileListView::OnUpdateNotEmpty);
+  MapUpdateUI(GxId::kOpenList, &CGxFileListView::OnUpdateAlways);
   MapUpdateUI(GxId::kMoveUp, &CGxFileListView::OnUpdateMoveUp);
   MapUpdateUI(GxId::kMoveDown, &CGxFileListView::OnUpdateMoveDown);
 
@@ -185,6 +195,7 @@ bool CGxFileListView::AddFile(CString path, int position) {
     return false;
   }
   for (int column = 1; column < kColumnCount; ++column) list.SetItemText(row, column, ColumnText(*entry, column));
+  m_changed = true;
   return true;
 }
 
@@ -210,20 +221,32 @@ void CGxFileListView::AddPath(CString path) {
   if (IsRegularFile(path)) AddFile(path, -1);
 }
 
+namespace {
+// One box for the lines of a scan's kind of trouble, the first 20 shown.
+void ShowLinesInBox(CString text, const std::vector<CString>& lines) {
+  if (lines.empty()) return;
+  constexpr size_t kShown = 20;
+  text += "\n";
+  for (size_t i = 0; i < lines.size() && i < kShown; ++i) text += "\n" + lines[i];
+  if (lines.size() > kShown) text.AppendFormat("\n(ほか %zu 件)", lines.size() - kShown);
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+}  // namespace
+
 void CGxFileListView::ScanFolder(const CString& folder, std::vector<std::string>& badNames) {
   const FolderScanResult scan = ScanFolderFiles(folder, [this](const CString& path) { AddFile(path, -1); });
   badNames = scan.badNames;
   if (!scan.readable) AfxMessageBox("フォルダ " + folder + " の内容を読み出せませんでした。");
+  std::vector<CString> unreadable;
+  for (const FolderScanFailure& failure : scan.unreadable) unreadable.push_back(FolderScanFailureText(failure));
+  ShowLinesInBox("次のフォルダやファイルは読み出せないため、追加していません。", unreadable);
 }
 
 // One box for all the names of a scan that Shift-JIS cannot hold.
 void CGxFileListView::ReportBadNames(const std::vector<std::string>& nativeNames) {
-  if (nativeNames.empty()) return;
-  constexpr size_t kShown = 20;
-  CString text("次のファイルやフォルダは、名前に使えない文字を含むため追加できません。\n");
-  for (size_t i = 0; i < nativeNames.size() && i < kShown; ++i) text += "\n" + NativeNameForDisplay(nativeNames[i]);
-  if (nativeNames.size() > kShown) text.AppendFormat("\n(ほか %zu 件)", nativeNames.size() - kShown);
-  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  std::vector<CString> shown;
+  for (const std::string& name : nativeNames) shown.push_back(NativeNameForDisplay(name));
+  ShowLinesInBox("次のファイルやフォルダは、名前に使えない文字を含むため追加できません。", shown);
 }
 
 void CGxFileListView::OnAddFiles() {
@@ -253,6 +276,7 @@ void CGxFileListView::DeleteRow(int row) {
   CListCtrl& list = GetListCtrl();
   delete reinterpret_cast<CImageFile*>(list.GetItemData(row));
   list.DeleteItem(row);
+  m_changed = true;
 }
 
 void CGxFileListView::DeleteAllRows() {
@@ -261,6 +285,7 @@ void CGxFileListView::DeleteAllRows() {
     delete reinterpret_cast<CImageFile*>(list.GetItemData(row));
     list.SetItemData(row, 0);
   }
+  if (list.GetItemCount() > 0) m_changed = true;
   list.DeleteAllItems();
 }
 
@@ -313,6 +338,7 @@ void CGxFileListView::SwapRows(int a, int b) {
     list.SetItemText(a, column, list.GetItemText(b, column));
     list.SetItemText(b, column, textA);
   }
+  m_changed = true;
 }
 
 void CGxFileListView::OnMoveUp() {
@@ -370,6 +396,7 @@ void CGxFileListView::SortByColumn(int column) {
   state = state == SortedAscending ? SortedDescending : SortedAscending;
   const LPARAM sortData = (static_cast<LPARAM>(column) << 1) | (state == SortedDescending ? 1 : 0);
   GetListCtrl().SortItems(CompareRows, sortData);
+  m_changed = true;
 }
 
 void CGxFileListView::OnColumnClick(NMHDR* header, LRESULT* /*result*/) {
@@ -402,6 +429,56 @@ void CGxFileListView::OnMakeCatalog() { RunMakeCatalogCommand(this, this); }
 void CGxFileListView::OnBatchConvert() { RunBatchConvertCommand(this, this); }
 
 void CGxFileListView::OnBatchReduce() { RunBatchReduceCommand(this, this); }
+
+// ---- the list as a file -----------------------------------------------------------------
+
+bool CGxFileListView::MayDiscardList() {
+  return !IsListChanged() || AfxMessageBox(kDiscardList, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void CGxFileListView::SaveList(const CString& path) {
+  std::vector<CString> paths;
+  for (int row = 0; row < GetEntryCount(); ++row) paths.push_back(GetEntry(row)->path);
+  SavedFileList::Save(path, paths);
+  m_changed = false;
+}
+
+void CGxFileListView::OpenList(const CString& path) {
+  const SavedFileList::Contents contents = SavedFileList::Load(path);
+  CWaitCursor busy;
+  DeleteAllRows();
+  ResetSortStates();
+  std::vector<CString> left;
+  for (const std::string& name : contents.unusableNames) left.push_back(NativeNameForDisplay(name));
+  for (const CString& file : contents.paths) {
+    // Only regular files are opened, as when they were added.
+    if (!IsRegularFile(file) || !AddFile(file, -1)) left.push_back(file);
+  }
+  m_changed = false;
+  ShowLinesInBox("次のファイルは見つからないか対応画像ではないため、リストに戻せませんでした。", left);
+}
+
+void CGxFileListView::OnSaveList() {
+  CPxFileDlg dialog(FALSE, kListExtension, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kListFilter);
+  if (dialog.DoModal() != IDOK) return;
+  try {
+    SaveList(dialog.GetPathName());
+  } catch (const CString& message) {
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+  }
+}
+
+void CGxFileListView::OnOpenList() {
+  if (!MayDiscardList()) return;
+  CPxFileDlg dialog(TRUE, kListExtension, nullptr, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
+                    kListFilter);
+  if (dialog.DoModal() != IDOK) return;
+  try {
+    OpenList(dialog.GetPathName());
+  } catch (const CString& message) {
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+  }
+}
 
 // ---- enabling -------------------------------------------------------------------------------
 

@@ -34,6 +34,21 @@ class CGxFileListView : public CListView, public CImageFileSource {
   // link) is not entered again; an unreadable sub-folder is skipped.
   void AddPath(CString path);
 
+  // Whether the rows changed since the list was last saved or opened (or
+  // the program started) and there are rows to lose.
+  bool IsListChanged() const { return m_changed && GetEntryCount() > 0; }
+  // The rows as they are now count as the list the user opened.
+  void SetListUnchanged() { m_changed = false; }
+  // Asks before a changed list is dropped; true when nothing would be lost
+  // or the user agrees.
+  bool MayDiscardList();
+  // Writes the rows' paths as a saved list; throws the message to show.
+  void SaveList(const CString& path);
+  // Replaces the rows by the usable files of a saved list, in its order;
+  // names that are missing or no usable image are reported in one box.
+  // Throws the message to show when the list cannot be read.
+  void OpenList(const CString& path);
+
   int GetSortState(int column) const { return m_sortState[static_cast<size_t>(column)]; }
   // The rows sorted by column, as a click on its heading does.
   void SortByColumn(int column);
@@ -57,6 +72,8 @@ class CGxFileListView : public CListView, public CImageFileSource {
   void OnMakeCatalog();
   void OnBatchConvert();
   void OnBatchReduce();
+  void OnSaveList();
+  void OnOpenList();
   void OnUpdateAlways(CCmdUI* ui);
   void OnUpdateHasSelection(CCmdUI* ui);
   void OnUpdateNotEmpty(CCmdUI* ui);
@@ -77,4 +94,5 @@ class CGxFileListView : public CListView, public CImageFileSource {
   static void ReportBadNames(const std::vector<std::string>& nativeNames);
 
   std::array<int, kColumnCount> m_sortState{NotSorted, NotSorted, NotSorted, NotSorted};
+  bool m_changed = false;
 };

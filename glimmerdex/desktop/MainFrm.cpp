@@ -1,5 +1,6 @@
 #include "glimmerdex/desktop/MainFrm.h"
 
+#include "glimmerdex/desktop/GxFileListView.h"
 #include "glimmerdex/desktop/GxHelp.h"
 #include "glimmerdex/desktop/GxPictures.h"
 #include "glimmerdex/common/GxResource.h"
@@ -14,7 +15,14 @@ using namespace GxId;
 const MenuTemplate kMenu = {
     kMainFrame,
     {
-        {"ﾌｧｲﾙ(&F)", 0, {{"ファイルを表示(&V)", kShowFile}, {"ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", ID_APP_EXIT}}},
+        {"ﾌｧｲﾙ(&F)",
+         0,
+         {{"ファイルを表示(&V)", kShowFile},
+          {nullptr, 0},
+          {"リストを開く(&O)...\tCtrl+Shift+O", kOpenList},
+          {"リストを保存(&S)...\tCtrl+S", kSaveList},
+          {nullptr, 0},
+          {"ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", ID_APP_EXIT}}},
         {"編集(&E)",
          0,
          {{"ファイルを追加(&A)\tIns", kAddFiles},
@@ -52,6 +60,10 @@ const AccelTemplate kKeys = {kMainFrame,
                                  {FVIRTKEY, VK_INSERT, kAddFiles},
                                  {FVIRTKEY | FCONTROL, VK_INSERT, kAddFolder},
                                  {FVIRTKEY | FCONTROL, VK_UP, kMoveUp},
+                                 // Beyond the original key table: the list as a file, and the manual.
+                                 {FVIRTKEY | FCONTROL, 'S', kSaveList},
+                                 {FVIRTKEY | FCONTROL | FSHIFT, 'O', kOpenList},
+                                 {FVIRTKEY, VK_F1, ID_HELP},
                              }};
 PX_REGISTER_RESOURCE(kKeys)
 
@@ -64,6 +76,8 @@ const StringTableEntry kPrompts[] = {
     {kMoveDown, "選択されたファイルを下に移動させる\n下に移動"},
     {kAddFolder, "フォルダごとリストに追加\nフォルダごと追加"},
     {kShowFile, "選択しているファイルを表示する\n表示"},
+    {kOpenList, "保存したリストを開く\nリストを開く"},
+    {kSaveList, "リストをファイルに保存する\nリストを保存"},
     {kBatchConvert, "リスト内ののファイルフォーマットを変換する\n一括フォーマット変換"},
     {kBatchReduce, "リスト内のファイルを縮小する\n一括縮小"},
     {kMakeCatalog, "リスト内のファイルのカタログを作成する\nカタログ作成"},
@@ -126,6 +140,12 @@ BOOL CMainFrame::OnCreate() {
   EnableDocking(CBRS_ALIGN_ANY);
   DockControlBar(&m_wndToolBar);
   return TRUE;
+}
+
+void CMainFrame::OnClose() {
+  auto* list = dynamic_cast<CGxFileListView*>(GetActiveView());
+  if (list && !list->MayDiscardList()) return;
+  CFrameWnd::OnClose();
 }
 
 // The manual is looked up beside the program, never in the working

@@ -1,5 +1,6 @@
 // The main window: the frame with the program's menu, key table, toolbar
-// and status bar around the file list view, and the help command.
+// and status bar around the file list view, and the help command. Closing
+// it asks first when the list was changed and not saved.
 #pragma once
 
 #include "platform/ui/Frame.h"
@@ -14,6 +15,8 @@ class CMainFrame : public CFrameWnd {
 
  protected:
   BOOL OnCreate() override;
+  // A changed list is dropped only when the user agrees.
+  void OnClose() override;
 
  private:
   void OnHelp();

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "glimmerdex/engine/CatalogFileRecord.h"
+#include "glimmerdex/engine/LineEscape.h"
 #include "glimmerdex/engine/SaveFolder.h"
 #include "platform/base/Path.h"
 #include "platform/files/File.h"
@@ -19,45 +20,9 @@ const char kCannotCreate[] = "ファイルを作成できませんでした。";
 // A manifest larger than this is no catalog's; it is not read.
 constexpr ULONGLONG kLargest = 64ull << 20;
 
-bool NeedsEscape(unsigned char c) { return c == '%' || c < 0x20 || c == 0x7F; }
+std::string EncodedPath(const CString& path) { return LineEscape::Escaped(path.Str()); }
 
-// Control bytes never occur inside a Shift-JIS double-byte character (its
-// trail bytes are 0x40 and above), so the path is encoded byte by byte.
-std::string EncodedPath(const CString& path) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char ch : path.Str()) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (NeedsEscape(c)) {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-std::string DecodedPath(const std::string& field) {
-  std::string out;
-  for (size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '%' && i + 2 < field.size() && HexValue(field[i + 1]) >= 0 && HexValue(field[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(field[i + 1]) * 16 + HexValue(field[i + 2]));
-      i += 2;
-    } else {
-      out += field[i];
-    }
-  }
-  return out;
-}
+std::string DecodedPath(const std::string& field) { return LineEscape::Unescaped(field); }
 
 // A path that stays inside the folder: no empty, "." or ".." folder, not
 // absolute.

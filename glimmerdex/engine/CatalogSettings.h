@@ -2,8 +2,10 @@
 // the thumbnail area, the naming and handling of files, the size and format
 // of the thumbnails, the page title and head text. The wizard edits it, the
 // style file saves and loads it, the thumbnail maker and the page writer
-// read it. Codes outside the documented values are allowed (a style file may
-// hold anything); each reader says what such a value means.
+// read it. Every member's range and codes are in the settings schema
+// (SettingsSchema.h), which the wizard, the style file and the command line
+// check; a record set in code may still hold other codes, and each reader
+// says what such a value means.
 #pragma once
 
 #include "pixora/zoom/PxZoomRequest.h"

@@ -1,10 +1,12 @@
 #include "glimmerdex/engine/FolderScan.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <set>
 #include <utility>
 
 #include "glimmerdex/engine/CatalogManifest.h"
+#include "pixora/image/PxFailureBox.h"
 #include "platform/base/Path.h"
 #include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
@@ -17,20 +19,21 @@ bool IdentityOf(const CString& folder, FolderIdentity& identity) {
 }
 
 // The entries of a folder, read whole so that no folder stays open while
-// its sub-folders are scanned.
-bool ReadFolder(const CString& folder, std::vector<CFolderEntry>& entries, std::vector<std::string>& badNames) {
+// its sub-folders are scanned; the system's error number when the folder
+// cannot be read, else 0.
+int ReadFolder(const CString& folder, std::vector<CFolderEntry>& entries, std::vector<std::string>& badNames) {
   try {
     ListFolder(
         folder, [&entries](const CFolderEntry& entry) { entries.push_back(entry); },
         [&badNames](const std::string& nativeName) { badNames.push_back(nativeName); });
-  } catch (const CFileException&) {
-    return false;
+  } catch (const CFileException& e) {
+    return e.m_lOsError > 0 ? static_cast<int>(e.m_lOsError) : EIO;
   }
   std::stable_sort(entries.begin(), entries.end(), [](const CFolderEntry& a, const CFolderEntry& b) {
     const int folded = a.name.CompareNoCase(b.name);
     return folded != 0 ? folded < 0 : a.name.Compare(b.name) < 0;
   });
-  return true;
+  return 0;
 }
 
 CString JoinPath(const CString& folder, const CString& name) {
@@ -49,6 +52,18 @@ void NoteCatalogFiles(const CString& folder, const std::vector<CFolderEntry>& en
   for (const CString& path : CCatalogManifest::ListedPaths(folder)) skipped.insert(JoinPath(folder, path).Str());
 }
 }  // namespace
+
+CString FolderScanFailureText(const FolderScanFailure& failure) {
+  CString reason;
+  if (failure.error == ENAMETOOLONG) {
+    reason = "パスが長すぎるため読み出せません。";
+  } else if (failure.error == EACCES || failure.error == EPERM) {
+    reason = "アクセスが拒否されたため読み出せません。";
+  } else {
+    reason = PxFileErrorText(CFileException::OsErrorToException(failure.error));
+  }
+  return failure.path + ": " + reason;
+}
 
 FolderScanResult ScanFolderFiles(const CString& folder, const std::function<void(const CString& path)>& onFile,
                                  const FolderScanOptions& options) {
@@ -69,7 +84,7 @@ FolderScanResult ScanFolderFiles(const CString& folder, const std::function<void
 
   std::vector<Level> stack(1);
   stack.back().folder = folder;
-  if (!ReadFolder(folder, stack.back().entries, result.badNames)) {
+  if (ReadFolder(folder, stack.back().entries, result.badNames) != 0) {
     result.readable = false;
     return result;
   }
@@ -86,13 +101,30 @@ FolderScanResult ScanFolderFiles(const CString& folder, const std::function<void
       if (catalogFiles.count(path.Str()) != 0) continue;
       // Only regular files: a pipe or a device named like an image would
       // block or never end.
-      if (IsRegularFile(path)) onFile(path);
+      errno = 0;
+      if (IsRegularFile(path)) {
+        onFile(path);
+      } else if (errno != 0 && errno != ENOENT) {
+        // Not a file that is gone, nor one of another kind: one the system
+        // cannot reach (a path too long, a folder that may be listed but
+        // not entered).
+        result.unreadable.push_back({path, errno});
+      }
       continue;
     }
-    if (!IdentityOf(path, identity) || !entered.insert(identity).second) continue;
+    errno = 0;
+    if (!IdentityOf(path, identity)) {
+      // Gone since it was listed: nothing is lost.
+      if (errno != ENOENT) result.unreadable.push_back({path, errno});
+      continue;
+    }
+    if (!entered.insert(identity).second) continue;
     Level sub;
     sub.folder = path;
-    if (!ReadFolder(path, sub.entries, result.badNames)) continue;
+    if (const int error = ReadFolder(path, sub.entries, result.badNames); error != 0) {
+      result.unreadable.push_back({path, error});
+      continue;
+    }
     NoteCatalogFiles(path, sub.entries, catalogFiles);
     stack.push_back(std::move(sub));
   }

@@ -9,12 +9,25 @@
 
 #include "platform/base/CString.h"
 
+// A folder below the scanned one that the scan could not enter (or an
+// entry of a folder that it could list but not reach, a path too long or
+// a folder without search permission), with the system's error number; it
+// is left out and the scan goes on.
+struct FolderScanFailure {
+  CString path;
+  int error = 0;
+};
+
 struct FolderScanResult {
   // False when the folder itself could not be read (nothing was visited).
   bool readable = true;
   // Native names met in the scan that Shift-JIS cannot hold; they are left out.
   std::vector<std::string> badNames;
+  std::vector<FolderScanFailure> unreadable;
 };
+
+// "path: reason", the line the front ends show for a failure.
+CString FolderScanFailureText(const FolderScanFailure& failure);
 
 struct FolderScanOptions {
   // A folder below the scanned one that is left out with everything in it
@@ -27,7 +40,8 @@ struct FolderScanOptions {
 // system's file lists show them. The folders being scanned are kept on an
 // explicit stack, so a deep tree cannot exhaust the call stack; every folder
 // entered is remembered by identity, so a link back to one is not followed
-// again; an unreadable sub-folder is left out and the scan goes on.
+// again; an unreadable sub-folder is left out, noted in the result, and the
+// scan goes on.
 //
 // A catalog's own files are passed over wherever the scan meets them: a
 // folder that holds a catalog manifest (CatalogManifest.h) has the files it

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <variant>
+#include <vector>
 
 #include "glimmerdex/engine/CatalogSettings.h"
+#include "glimmerdex/engine/SettingsSchema.h"
 #include "platform/base/Mbcs.h"
 #include "platform/files/File.h"
 #include "platform/files/FileException.h"
@@ -35,91 +37,29 @@ const char kUnknownKeyBefore[] = "知らない項目 ";
 const char kUnknownKeyAfter[] = " です無視します。";
 const char kLineCut[] = " という行は2047バイトを超えているので、それより後ろを切り捨てました。";
 const char kLineTooLong[] = " の行が2047バイトを超えるため、スタイルファイルに保存できません。";
+const char kLineBefore[] = " の ";
+const char kLineAfter[] = " 行目の ";
+const char kOutOfRangeMiddle[] = " は範囲 ";
+const char kOutOfRangeAfter[] = " の外なので、読み込みをやめました。";
 
-using Member = std::variant<CString CatalogSettings::*, int CatalogSettings::*, unsigned int CatalogSettings::*>;
+using Row = SettingRow<CatalogSettings>;
 
-struct StyleItem {
-  const char* section;
-  const char* key;
-  Member member;
-  // Written only when its number is not 0: a choice added to the format
-  // later, so that a file of the earlier choices stays as it was and a
-  // reader without the key meets it only where it is on.
-  bool onlyWhenOn = false;
-};
+const std::vector<Row>& Rows() { return CatalogSettingsSchema().rows; }
 
-// Every item in the order the writer writes it; the section decides the
-// member where a key stands in two sections.
-const StyleItem kItems[] = {
-    {"BODY", "文字色", &CatalogSettings::textColor},
-    {"BODY", "リンク色", &CatalogSettings::linkColor},
-    {"BODY", "参照済みリンク色", &CatalogSettings::visitedLinkColor},
-    {"BODY", "クリック時リンク色", &CatalogSettings::activeLinkColor},
-    {"BODY", "背景色", &CatalogSettings::backgroundColor},
-    {"BODY", "背景画像", &CatalogSettings::backgroundImage},
-    {"Pager", "種類", &CatalogSettings::pagerKind},
-    {"Pager", "位置", &CatalogSettings::pagerAlign},
-    {"Pager", "画像枠の太さ", &CatalogSettings::pagerImageBorder},
-    {"Pager", "画像の上下", &CatalogSettings::pagerBelow},
-    {"Pager", "最初のページ（リンクあり）", &CatalogSettings::firstLinked},
-    {"Pager", "最初のページ（リンクなし）", &CatalogSettings::firstUnlinked},
-    {"Pager", "次のページ（リンクあり）", &CatalogSettings::nextLinked},
-    {"Pager", "次のページ（リンクなし）", &CatalogSettings::nextUnlinked},
-    {"Pager", "前のページ（リンクあり）", &CatalogSettings::prevLinked},
-    {"Pager", "前のページ（リンクなし）", &CatalogSettings::prevUnlinked},
-    {"Design", "デザインタイプ", &CatalogSettings::designType},
-    {"TABLE", "外枠の太さ", &CatalogSettings::tableBorder},
-    {"TABLE", "内枠の太さ", &CatalogSettings::tableCellSpacing},
-    {"TABLE", "セルの余白", &CatalogSettings::tableCellPadding},
-    {"TABLE", "位置", &CatalogSettings::tableAlign},
-    {"TABLE", "背景色", &CatalogSettings::tableBackgroundColor},
-    {"TABLE", "追加する文字列：ファイル名", &CatalogSettings::captionFileName},
-    {"TABLE", "追加する文字列：画像サイズ", &CatalogSettings::captionImageSize},
-    {"File", "ファイル名に追加する文字列", &CatalogSettings::addedText},
-    {"File", "ファイル名に追加する文字列の位置", &CatalogSettings::addedTextAtEnd},
-    {"File", "元ファイルもコピー", &CatalogSettings::copySource},
-    {"File", "元ファイルを削除する", &CatalogSettings::deleteSource},
-    {"File", "保存ディレクトリ", &CatalogSettings::saveDirectory},
-    {"File", "HTMLファイルタイトル", &CatalogSettings::htmlFileTitle},
-    {"Magnify", "1ページ当たりの数横", &CatalogSettings::columnsPerPage},
-    {"Magnify", "1ページ当たりの数縦", &CatalogSettings::rowsPerPage},
-    {"Magnify", "指定方法", &CatalogSettings::sizeMode},
-    {"Magnify", "縮小画像幅", &CatalogSettings::thumbWidth},
-    {"Magnify", "縮小画像高", &CatalogSettings::thumbHeight},
-    {"Magnify", "割合分子", &CatalogSettings::ratioNumerator},
-    {"Magnify", "割合分母", &CatalogSettings::ratioDenominator},
-    {"Magnify", "幅高さの比率を保つ", &CatalogSettings::keepAspect},
-    {"Magnify", "フォーマット", &CatalogSettings::thumbFormat},
-    {"Magnify", "圧縮率", &CatalogSettings::quality},
-    {"Magnify", "画像の向きに合わせる", &CatalogSettings::autoOrient, true},
-    {"TITLE", "タイトル", &CatalogSettings::pageTitle},
-    {"TITLE", "タイトルの位置", &CatalogSettings::titleAlign},
-};
+const CatalogSettings& Defaults() {
+  static const CatalogSettings defaults;
+  return defaults;
+}
 
+// The sections in the order the writer writes them; the section decides
+// the member where a key stands in two sections.
 const char* const kSections[] = {"BODY", "Pager", "Design", "TABLE", "File", "Magnify", "TITLE"};
 
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
-CString ValueText(const CatalogSettings& settings, const Member& member) {
-  return std::visit(Overloaded{
-                        [&](CString CatalogSettings::*text) { return settings.*text; },
-                        [&](int CatalogSettings::*number) {
-                          CString value;
-                          value.Format("%d", settings.*number);
-                          return value;
-                        },
-                        [&](unsigned int CatalogSettings::*number) {
-                          CString value;
-                          value.Format("%u", settings.*number);
-                          return value;
-                        },
-                    },
-                    member);
+CString ValueText(const CatalogSettings& settings, const Row& row) {
+  if (const auto* text = std::get_if<CString CatalogSettings::*>(&row.member)) return settings.**text;
+  CString value;
+  value.Format("%lld", NumberOf(settings, row.member));
+  return value;
 }
 
 bool IsNumberSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
@@ -138,19 +78,20 @@ long long LeadingInteger(const CString& text) {
   return negative ? -value : value;
 }
 
-void StoreValue(CatalogSettings& settings, const Member& member, const CString& value) {
-  std::visit(Overloaded{
-                 [&](CString CatalogSettings::*text) { settings.*text = value; },
-                 [&](int CatalogSettings::*number) {
-                   const long long n = LeadingInteger(value);
-                   settings.*number = static_cast<int>(n < INT_MIN ? INT_MIN : (n > INT_MAX ? INT_MAX : n));
-                 },
-                 [&](unsigned int CatalogSettings::*number) {
-                   const long long n = LeadingInteger(value);
-                   settings.*number = static_cast<unsigned int>(n < 0 ? 0 : (n > UINT_MAX ? UINT_MAX : n));
-                 },
-             },
-             member);
+// Stores the value of a key line; a number outside the row's range is
+// refused, naming where it stands and what the key takes.
+void StoreValue(CatalogSettings& settings, const Row& row, const CString& value, const CString& where) {
+  if (const auto* text = std::get_if<CString CatalogSettings::*>(&row.member)) {
+    settings.**text = value;
+    return;
+  }
+  const long long n = LeadingInteger(value);
+  if (n < row.min || n > row.max) {
+    CString range;
+    range.Format("%lld - %lld", row.min, row.max);
+    throw where + row.key + "=" + value + kOutOfRangeMiddle + range + kOutOfRangeAfter;
+  }
+  SetNumber(settings, row.member, n);
 }
 
 // Whether the number at the start of text (leading blanks, an optional
@@ -199,21 +140,22 @@ class CStyleInput {
   virtual ~CStyleInput() = default;
   // The next byte, or -1 at the end.
   int Get() {
-    if (m_peeked != kNone) {
-      const int c = m_peeked;
-      m_peeked = kNone;
-      return c;
-    }
-    const int c = Next();
-    if (c >= 0) m_anyRead = true;
+    const int c = Peek();
+    m_peeked = kNone;
+    if (c == '\n') ++m_line;
     return c;
   }
   int Peek() {
-    if (m_peeked == kNone) m_peeked = Get();
+    if (m_peeked == kNone) {
+      m_peeked = Next();
+      if (m_peeked >= 0) m_anyRead = true;
+    }
     return m_peeked;
   }
   // True once a byte was read: an empty file is told from one of blanks.
   bool AnyRead() const { return m_anyRead; }
+  // The number of the line the next byte stands on, from 1.
+  int Line() const { return m_line; }
 
  protected:
   virtual int Next() = 0;
@@ -222,6 +164,7 @@ class CStyleInput {
   static constexpr int kNone = -2;
   int m_peeked = kNone;
   bool m_anyRead = false;
+  int m_line = 1;
 };
 
 class CMemoryStyleInput : public CStyleInput {
@@ -255,7 +198,9 @@ class CStreamStyleInput : public CStyleInput {
 // everything else that goes wrong is shown and skipped.
 class CStyleReader {
  public:
-  CStyleReader(CStyleInput& in, CatalogSettings& settings) : m_in(in), m_settings(settings) {}
+  // name: the file's name, for the messages that say where a value stands.
+  CStyleReader(CStyleInput& in, CatalogSettings& settings, const CString& name)
+      : m_in(in), m_settings(settings), m_name(name) {}
 
   void Read() {
     if (!SkipBlanks()) {
@@ -375,6 +320,7 @@ class CStyleReader {
     for (;;) {
       if (!SkipBlanks()) return false;
       if (m_in.Peek() == '[') return true;
+      const int lineNumber = m_in.Line();
       CString line;
       bool cut = false;
       if (!ReadLine(line, &cut)) return false;  // a last line without its end is not used
@@ -389,18 +335,24 @@ class CStyleReader {
       key.TrimRight(kBlanks);
       CString value = line.Mid(equals + 1);
       value.TrimLeft(kBlanks);
-      const StyleItem* item = FindItem(section, key);
-      if (!item) {
+      const Row* row = FindRow(section, key);
+      if (!row) {
         AfxMessageBox(kUnknownKeyBefore + key + kUnknownKeyAfter, MB_OK);
         continue;
       }
-      StoreValue(m_settings, item->member, value);
+      StoreValue(m_settings, *row, value, Where(lineNumber));
     }
   }
 
-  static const StyleItem* FindItem(const char* section, const CString& key) {
-    for (const StyleItem& item : kItems) {
-      if (std::strcmp(item.section, section) == 0 && key == item.key) return &item;
+  CString Where(int lineNumber) const {
+    CString where;
+    where.Format("%d", lineNumber);
+    return (m_name.IsEmpty() ? CString() : m_name + kLineBefore) + where + kLineAfter;
+  }
+
+  static const Row* FindRow(const char* section, const CString& key) {
+    for (const Row& row : Rows()) {
+      if (row.section && std::strcmp(row.section, section) == 0 && key == row.key) return &row;
     }
     return nullptr;
   }
@@ -422,6 +374,7 @@ class CStyleReader {
 
   CStyleInput& m_in;
   CatalogSettings& m_settings;
+  const CString m_name;
 };
 
 // Appends one line, refusing one the format cannot hold.
@@ -449,10 +402,11 @@ CString CGxStyleFile::FormatText() const {
   CString text = CString(kHeader) + kEol + kVersionKey + "=" + kVersionText + kEol;
   for (const char* section : kSections) {
     text += CString("[") + section + "]" + kEol;
-    for (const StyleItem& item : kItems) {
-      if (std::strcmp(item.section, section) != 0) continue;
-      if (item.onlyWhenOn && ValueText(*m_settings, item.member) == "0") continue;
-      AppendLine(text, CString(item.key) + "=" + ValueText(*m_settings, item.member), item.key);
+    for (const Row& row : Rows()) {
+      if (!row.section || std::strcmp(row.section, section) != 0) continue;
+      const CString value = ValueText(*m_settings, row);
+      if (row.writtenOnlyWhenChanged && value == ValueText(Defaults(), row)) continue;
+      AppendLine(text, CString(row.key) + "=" + value, row.key);
     }
     text += kEol;
   }
@@ -489,10 +443,10 @@ void CGxStyleFile::LoadFrom(const CString& path) {
     throw path + kCannotOpen;
   }
   CStreamStyleInput input(in.m_pStream);
-  CStyleReader(input, *m_settings).Read();
+  CStyleReader(input, *m_settings, path).Read();
 }
 
-void CGxStyleFile::ReadText(const char* data, size_t size) {
+void CGxStyleFile::ReadText(const char* data, size_t size, const CString& name) {
   CMemoryStyleInput input(data, size);
-  CStyleReader(input, *m_settings).Read();
+  CStyleReader(input, *m_settings, name).Read();
 }

@@ -29,16 +29,19 @@ class CGxStyleFile {
   // The file SaveTo last wrote, or empty.
   const CString& SavedPath() const { return m_savedPath; }
   // Reads the style file at path into the record. Failures that end the
-  // reading are thrown as the message text; lines it cannot use are shown
-  // in a message box and skipped. Values read before a failure stay.
+  // reading are thrown as the message text, among them a number outside
+  // the range its setting takes (the message names the file, the line, the
+  // key and the range); lines it cannot use are shown in a message box and
+  // skipped. Values read before a failure stay.
   void LoadFrom(const CString& path);
 
   // The text SaveTo writes (CR LF line ends), from the record as it is.
   // Throws the message text when a line would be longer than the format
   // holds.
   CString FormatText() const;
-  // Reads style text held in memory, as LoadFrom reads a file.
-  void ReadText(const char* data, size_t size);
+  // Reads style text held in memory, as LoadFrom reads a file; name is the
+  // file's name in the messages (none when empty).
+  void ReadText(const char* data, size_t size, const CString& name = CString());
 
  private:
   CatalogSettings* m_settings = nullptr;

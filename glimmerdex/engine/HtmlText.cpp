@@ -52,6 +52,45 @@ void PercentByte(CString& out, char c) {
   code.Format("%%%02X", static_cast<unsigned char>(c));
   out += code;
 }
+
+// One name as a segment of a link's path. % # ? would end or change the
+// path; browsers read a backslash as a separator and drop tabs and line
+// breaks wherever they stand, so those and the other control characters
+// are percent-encoded as well.
+CString PathSegment(const CString& name) {
+  return EachSingleByte(name, [](CString& out, char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '%' || c == '#' || c == '?' || c == '\\' || byte < 0x20 || byte == 0x7F) {
+      PercentByte(out, c);
+    } else {
+      out += c;
+    }
+  });
+}
+
+// Encoded segments joined into one relative link. A browser takes the text
+// before the first ':' of a link for its scheme (javascript:, data:, C:)
+// unless a '/' comes before it, so a link whose first segment holds ':'
+// begins with "./"; and it drops spaces at either end of a link, so those
+// are percent-encoded. Every other link is the segments as they are.
+CString LinkOfSegments(const std::vector<CString>& segments) {
+  CString link;
+  for (size_t i = 0; i < segments.size(); ++i) link += (i ? "/" : "") + segments[i];
+  // Neither ':' nor '/' is ever the trail byte of a double-byte character.
+  const int slash = link.Find('/');
+  const int colon = link.Find(':');
+  if (colon >= 0 && (slash < 0 || colon < slash)) link = "./" + link;
+  int start = 0;
+  while (start < link.GetLength() && link[start] == ' ') ++start;
+  int end = link.GetLength();
+  while (end > start && link[end - 1] == ' ') --end;
+  if (start == 0 && end == link.GetLength()) return link;
+  CString spaced;
+  for (int i = 0; i < start; ++i) spaced += "%20";
+  spaced += link.Mid(start, end - start);
+  for (int i = end; i < link.GetLength(); ++i) spaced += "%20";
+  return spaced;
+}
 }  // namespace
 
 CString HtmlName(const CString& name) {
@@ -70,15 +109,7 @@ CString HtmlName(const CString& name) {
   });
 }
 
-CString UrlPath(const CString& name) {
-  return EachSingleByte(name, [](CString& out, char c) {
-    if (c == '%' || c == '#' || c == '?') {
-      PercentByte(out, c);
-    } else {
-      out += c;
-    }
-  });
-}
+CString UrlPath(const CString& name) { return LinkOfSegments({PathSegment(name)}); }
 
 CString LinkName(const CString& name) { return HtmlName(UrlPath(name)); }
 
@@ -87,14 +118,13 @@ CString RelativeUrlPath(const CString& folder, const CString& file) {
   const std::vector<CString> to = PathNames(file);
   size_t shared = 0;
   while (shared < from.size() && shared + 1 < to.size() && from[shared] == to[shared]) ++shared;
-  CString link;
-  for (size_t i = shared; i < from.size(); ++i) link += "../";
-  for (size_t i = shared; i < to.size(); ++i) {
-    if (i > shared) link += "/";
-    link += UrlPath(to[i]);
-  }
-  return link;
+  std::vector<CString> segments;
+  for (size_t i = shared; i < from.size(); ++i) segments.push_back("..");
+  for (size_t i = shared; i < to.size(); ++i) segments.push_back(PathSegment(to[i]));
+  return LinkOfSegments(segments);
 }
+
+CString RelativeLink(const CString& folder, const CString& file) { return HtmlName(RelativeUrlPath(folder, file)); }
 
 CString CssUrl(const CString& urlPath) {
   return EachSingleByte(urlPath, [](CString& out, char c) {

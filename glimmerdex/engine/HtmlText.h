@@ -9,18 +9,26 @@
 
 // A file name as HTML text: & < > " as character references.
 CString HtmlName(const CString& name);
-// A file name as the path of a relative link: % # ? percent-encoded (they
-// would end or change the path); still to be written as HTML text.
+// Every link of the pages is made here, from names and paths, so that each
+// one reaches its file and none can be read as anything else: in each name
+// % # ? \ and control characters are percent-encoded; a link whose first
+// segment holds ':' (which a browser would take for a scheme: javascript:,
+// data:) begins with "./", and spaces at either end of a link are
+// percent-encoded (a browser drops them). The results are URL paths, still
+// to be written as HTML text.
+//
+// The link to the file name in the page's own folder.
 CString UrlPath(const CString& name);
-// A file name as a relative link in an attribute: UrlPath, then HtmlName.
+// The same in an attribute: UrlPath, then HtmlName.
 CString LinkName(const CString& name);
-// The link from a page in folder to file, as a URL path (still to be
-// written as HTML text): "../" for each folder to go up, then the names
-// down to the file, each one as UrlPath writes a name. Both paths are
-// absolute; "." and ".." folders and repeated separators are resolved by
-// their spelling, as a browser resolves the link. A file in folder itself
-// is linked by its bare name.
+// The link from a page in folder to file: "../" for each folder to go up,
+// then the names down to the file. Both paths are absolute, or both
+// relative to one folder; "." and ".." folders and repeated separators are
+// resolved by their spelling, as a browser resolves the link. A file in
+// folder itself is linked as UrlPath links its name.
 CString RelativeUrlPath(const CString& folder, const CString& file);
+// The same in an attribute: RelativeUrlPath, then HtmlName.
+CString RelativeLink(const CString& folder, const CString& file);
 // A link path for url("...") in a stylesheet, where character references
 // mean nothing: quotes, parentheses, the backslash and white space are
 // percent-encoded as well.

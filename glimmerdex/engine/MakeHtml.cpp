@@ -198,6 +198,7 @@ void CMakeHtml::Prepare(CatalogSettings* record) {
   if (record->addedText.Find(kPathSeparator) >= 0) throw CString(kSeparatorInAddedText);
 
   record->saveDirectory = CheckSaveFolder(record->saveDirectory);
+  if (record->designType == kDesignModern) CheckFolderInSaveFolder(record->saveDirectory, CModernPages::kViewerFolder);
   m_manifest = std::make_unique<CCatalogManifest>(record->saveDirectory);
 
   CString& title = record->htmlFileTitle;
@@ -301,16 +302,22 @@ CString CMakeHtml::PageMark(int page, int pages) {
   return " (" + Number(page) + "/" + Number(pages) + ")";
 }
 
-CString CMakeHtml::SourceUrl(int row) const {
+CString CMakeHtml::SourceUrl(int row) const { return SourceUrl(row, settings->saveDirectory); }
+
+CString CMakeHtml::SourceUrl(int row, const CString& pageFolder) const {
   if (m_names) {
     const CString& copy = (*m_names)[static_cast<size_t>(row)].copy;
-    if (!copy.IsEmpty()) return UrlPath(CPxFileNameSplit(copy).GetFileName());
+    if (!copy.IsEmpty()) {
+      return RelativeUrlPath(pageFolder, settings->saveDirectory + CPxFileNameSplit(copy).GetFileName());
+    }
   }
   // Not copied: linked where it lies.
   const CImageFile& entry = *view->GetEntry(row);
-  const CString folder = AbsolutePath(settings->saveDirectory);
+  const CString folder = AbsolutePath(pageFolder);
   const CString source = AbsolutePath(entry.path);
-  if (folder.IsEmpty() || source.IsEmpty()) return UrlPath(entry.fileName);
+  if (folder.IsEmpty() || source.IsEmpty()) {
+    return RelativeUrlPath(pageFolder, settings->saveDirectory + entry.fileName);
+  }
   return RelativeUrlPath(folder, source);
 }
 
@@ -338,7 +345,9 @@ CString CMakeHtml::CopyToDirectory(const CString& source) {
   // A file this run wrote (a row's thumbnail or copy, another picture of
   // the pages) keeps its name; the picture takes the next free number.
   CString name = own;
-  for (int number = 2; m_writtenNames.count(name.Str()) != 0; ++number) name = NumberedFileName(own, number);
+  for (int number = 2; m_writtenNames.count(name.Str()) != 0; ++number) {
+    name = FittedFileName(NumberedFileName(own, number));
+  }
   const CString target = settings->saveDirectory + name;
   // Another file of that name is replaced only after a Yes; after a No the
   // pages show the file that is there.

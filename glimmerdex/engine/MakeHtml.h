@@ -7,10 +7,11 @@
 //
 // File names taken from the disk are written as HTML text (& < > " as
 // character references), and where they form a link (HREF, SRC,
-// BACKGROUND) also with % # ? percent-encoded, so that every link reaches
-// its file and no name can change the page. Texts the user typed into the
-// record (title, head text, colours, pager texts) are the user's own HTML
-// and are written as they stand.
+// BACKGROUND) as HtmlText.h makes every link, so that every link reaches
+// its file and no name can change the page or be read as a scheme. Texts
+// the user typed into the record (title, head text, colours, pager texts)
+// are the user's own HTML and are written as they stand (but for the
+// modern design's title, which is text there).
 //
 // A background or pager picture goes into the save folder (the folder meant
 // for a web server) only when it is a regular file whose header the library
@@ -70,6 +71,9 @@ class CMakeHtml {
   // copied it, else the source's path from the save directory (its bare
   // name when it lies there).
   CString SourceUrl(int row) const;
+  // The same from a page in pageFolder (the save directory or a folder
+  // below it).
+  CString SourceUrl(int row, const CString& pageFolder) const;
   // " (p/n)" after the title of page p of n; empty for a single page.
   static CString PageMark(int page, int pages);
   // The pager's items for page p of n, without the paragraph around them;

@@ -8,10 +8,12 @@
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
 #include "glimmerdex/engine/MakeHtml.h"
+#include "glimmerdex/engine/RunNames.h"
+#include "glimmerdex/engine/SaveFolder.h"
 #include "pixora/core/PxPictFormat.h"
+#include "platform/base/Path.h"
 #include "platform/files/File.h"
 #include "platform/files/FileException.h"
-#include "platform/files/FileSystem.h"
 #include "platform/files/ReplaceFile.h"
 
 const char CModernPages::kViewerFolder[] = "view";
@@ -147,44 +149,48 @@ bool BrowsersShow(int format) {
 CString CModernPages::StylesheetName() const { return m_html.settings->htmlFileTitle + ".css"; }
 
 CString CModernPages::ViewerName(const CImageFile& entry) {
-  return entry.thumbnail ? entry.thumbnail->fileName + ".html" : CString();
+  return entry.thumbnail ? FittedFileName(entry.thumbnail->fileName + ".html") : CString();
+}
+
+CString CModernPages::ViewerFolder() const { return m_html.settings->saveDirectory + kViewerFolder; }
+
+CString CModernPages::ViewerPath(const CImageFile& entry) const {
+  return ViewerFolder() + kPathSeparator + ViewerName(entry);
 }
 
 void CModernPages::Write(std::uint64_t perPage, int pages) {
   const CatalogSettings& settings = *m_html.settings;
-  WriteUtf8File(settings.saveDirectory + StylesheetName(), kStylesheet);
-
   const long long count = m_html.view->GetEntryCount();
+  // The viewers run through the entries that have a thumbnail, across the
+  // catalog's pages. Their folder is checked before any page is written.
+  std::vector<long long> shown;
+  for (long long row = 0; row < count; ++row) {
+    if (m_html.view->GetEntry(static_cast<int>(row))->thumbnail) shown.push_back(row);
+  }
+  if (!shown.empty()) FolderInSaveFolder(settings.saveDirectory, kViewerFolder);
+
+  WriteUtf8File(settings.saveDirectory + StylesheetName(), kStylesheet);
   for (int page = 1; page <= pages; ++page) {
     const long long first = static_cast<long long>(perPage * static_cast<std::uint64_t>(page - 1));
     const long long last = page == pages ? count - 1 : first + static_cast<long long>(perPage) - 1;
     WriteUtf8File(settings.saveDirectory + m_html.PageName(page, pages), CatalogPage(page, pages, first, last));
   }
-
-  // The viewers run through the entries that have a thumbnail, across the
-  // catalog's pages.
-  std::vector<long long> shown;
-  for (long long row = 0; row < count; ++row) {
-    if (m_html.view->GetEntry(static_cast<int>(row))->thumbnail) shown.push_back(row);
-  }
-  if (shown.empty()) return;
-  const CString folder = settings.saveDirectory + kViewerFolder;
-  if (!IsDirectory(folder) && CreateFolder(folder) != 0) throw folder + kCannotCreate;
   for (size_t i = 0; i < shown.size(); ++i) {
     const long long previous = i > 0 ? shown[i - 1] : -1;
     const long long next = i + 1 < shown.size() ? shown[i + 1] : -1;
     const CImageFile& entry = *m_html.view->GetEntry(static_cast<int>(shown[i]));
-    WriteUtf8File(folder + "/" + ViewerName(entry), ViewerPage(shown[i], previous, next, perPage, pages));
+    WriteUtf8File(ViewerPath(entry), ViewerPage(shown[i], previous, next, perPage, pages));
   }
 }
 
-CString CModernPages::Colours(const CString& up) const {
+CString CModernPages::Colours(const CString& pageFolder) const {
   const CatalogSettings& s = *m_html.settings;
   CString body;
   if (!s.textColor.IsEmpty()) body += " color: " + s.textColor + ";";
   if (!s.backgroundColor.IsEmpty()) body += " background-color: " + s.backgroundColor + ";";
   if (!m_html.backgroundName.IsEmpty()) {
-    body += " background-image: url(\"" + CssUrl(up + UrlPath(m_html.backgroundName)) + "\");";
+    const CString background = RelativeUrlPath(pageFolder, s.saveDirectory + m_html.backgroundName);
+    body += " background-image: url(\"" + CssUrl(background) + "\");";
   }
   CString rules;
   if (!body.IsEmpty()) rules += "body {" + body + " }\n";
@@ -198,12 +204,13 @@ CString CModernPages::Colours(const CString& up) const {
   return rules.IsEmpty() ? CString() : "<style>\n" + rules + "</style>\n";
 }
 
-CString CModernPages::Head(const CString& title, const CString& up) const {
-  const CString headText = WithoutCharsetDeclarations(m_html.settings->headText);
+CString CModernPages::Head(const CString& title, const CString& pageFolder) const {
+  const CatalogSettings& s = *m_html.settings;
+  const CString headText = WithoutCharsetDeclarations(s.headText);
   return "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n" +
-         CString(kGenerator) + "<title>" + title + "</title>\n<link rel=\"stylesheet\" href=\"" +
-         HtmlName(up + UrlPath(StylesheetName())) + "\">\n" + Colours(up) + headText +
+         CString(kGenerator) + "<title>" + HtmlName(title) + "</title>\n<link rel=\"stylesheet\" href=\"" +
+         RelativeLink(pageFolder, s.saveDirectory + StylesheetName()) + "\">\n" + Colours(pageFolder) + headText +
          (headText.IsEmpty() || headText[headText.GetLength() - 1] == '\n' ? "" : "\n") + "</head>\n";
 }
 
@@ -219,18 +226,19 @@ CString CModernPages::CatalogPage(int page, int pages, long long first, long lon
   for (long long row = first; row <= last; ++row) grid += Cell(row);
   grid += "</main>\n";
 
-  CString html = Head(title, CString()) + "<body>\n<h1 class=\"title\" style=\"text-align: " +
-                 TextAlign(s.titleAlign) + "\">" + title + "</h1>\n";
+  CString html = Head(title, s.saveDirectory) + "<body>\n<h1 class=\"title\" style=\"text-align: " +
+                 TextAlign(s.titleAlign) + "\">" + HtmlName(title) + "</h1>\n";
   html += s.pagerBelow == 0 ? pager + grid : grid + pager;
   return html + "</body>\n</html>\n";
 }
 
 CString CModernPages::Cell(long long row) const {
+  const CatalogSettings& settings = *m_html.settings;
   const CImageFile& entry = *m_html.view->GetEntry(static_cast<int>(row));
-  const CString caption = Caption(*m_html.settings, entry);
+  const CString caption = Caption(settings, entry);
   CString cell = "<figure class=\"cell\" id=\"p" + Number(row + 1) + "\">";
   if (const CImageFile* thumb = entry.thumbnail) {
-    cell += "<a href=\"" + HtmlName(CString(kViewerFolder) + "/" + UrlPath(ViewerName(entry))) + "\"><img src=\"" +
+    cell += "<a href=\"" + RelativeLink(settings.saveDirectory, ViewerPath(entry)) + "\"><img src=\"" +
             LinkName(thumb->fileName) + "\" width=\"" + Number(thumb->size.cx) + "\" height=\"" +
             Number(thumb->size.cy) + "\" alt=\"" + HtmlName(entry.fileName) + "\" loading=\"lazy\"></a>";
     if (!caption.IsEmpty()) cell += "<figcaption>" + caption + "</figcaption>";
@@ -246,19 +254,20 @@ CString CModernPages::ViewerPage(long long row, long long previous, long long ne
                                  int pages) const {
   const CatalogSettings& s = *m_html.settings;
   const CImageFile& entry = *m_html.view->GetEntry(static_cast<int>(row));
-  const CString up = "../";
+  const CString folder = ViewerFolder();
   auto step = [&](long long target, const char* id, const char* rel, const char* text) -> CString {
     if (target < 0) return "<span class=\"off\">" + CString(text) + "</span>\n";
     const CString href = UrlPath(ViewerName(*m_html.view->GetEntry(static_cast<int>(target))));
     return "<a id=\"" + CString(id) + "\" rel=\"" + rel + "\" href=\"" + HtmlName(href) + "\">" + text + "</a>\n";
   };
   const int page = static_cast<int>(static_cast<std::uint64_t>(row) / perPage) + 1;
-  const CString back = HtmlName(up + UrlPath(m_html.PageName(page, pages))) + "#p" + Number(row + 1);
-  const CString source = HtmlName(up + m_html.SourceUrl(static_cast<int>(row)));
-  const CString shown = BrowsersShow(entry.format) ? source : HtmlName(up + UrlPath(entry.thumbnail->fileName));
+  const CString back = RelativeLink(folder, s.saveDirectory + m_html.PageName(page, pages)) + "#p" + Number(row + 1);
+  const CString source = HtmlName(m_html.SourceUrl(static_cast<int>(row), folder));
+  const CString shown =
+      BrowsersShow(entry.format) ? source : RelativeLink(folder, s.saveDirectory + entry.thumbnail->fileName);
   const CString caption = Caption(s, entry);
 
-  CString html = Head(HtmlName(entry.fileName) + (s.pageTitle.IsEmpty() ? "" : " - ") + s.pageTitle, up);
+  CString html = Head(entry.fileName + (s.pageTitle.IsEmpty() ? "" : " - ") + s.pageTitle, folder);
   html += "<body class=\"viewer\">\n<nav class=\"viewer-nav\">\n";
   html += step(previous, "prev", "prev", kPrevious);
   html += "<a id=\"up\" href=\"" + back + "\">" + kBack + "</a>\n";

@@ -6,7 +6,8 @@
 // the folder view/ of the save directory: the picture fitted to the window,
 // its caption, previous and next across the catalog's pages, a link back,
 // and the arrow keys. One small stylesheet beside the pages serves them
-// all; nothing is fetched from elsewhere.
+// all; nothing is fetched from elsewhere. The title and the captions are
+// written as text (the user's head text alone is HTML, as typed).
 #pragma once
 
 #include <cstdint>
@@ -28,13 +29,19 @@ class CModernPages {
   // The stylesheet's name in the save directory.
   CString StylesheetName() const;
   // The name of an entry's viewer page in view/: its thumbnail's name
-  // followed by ".html", as unique as the thumbnails' names are.
+  // followed by ".html", as unique as the thumbnails' names are (and
+  // shortened as FittedFileName says where that would be too long).
   static CString ViewerName(const CImageFile& entry);
   static const char kViewerFolder[];
 
  private:
-  CString Head(const CString& title, const CString& up) const;
-  CString Colours(const CString& up) const;
+  // The folder of the viewer pages, and an entry's viewer page there.
+  CString ViewerFolder() const;
+  CString ViewerPath(const CImageFile& entry) const;
+  // title is text, written as such; pageFolder is where the page lies, the
+  // save directory or the viewer folder.
+  CString Head(const CString& title, const CString& pageFolder) const;
+  CString Colours(const CString& pageFolder) const;
   CString CatalogPage(int page, int pages, long long first, long long last) const;
   CString Cell(long long row) const;
   CString ViewerPage(long long row, long long previous, long long next, std::uint64_t perPage, int pages) const;

@@ -37,6 +37,11 @@ const char kDeleteFailed[] = ";\n元ファイルが削除できませんでし�
 // the column sums.
 constexpr unsigned long long kRowsHeld = 4;
 
+// What a read and a write hold whatever the picture's size: the coders'
+// tables, states and file buffers, and the thumbnail's writer (a few
+// hundred kilobytes as measured).
+constexpr unsigned long long kFixedBytes = 1ull << 20;
+
 // Needs are held at 2^62, so that sums of a few cannot overflow.
 constexpr unsigned long long kNeedCap = 1ull << 62;
 
@@ -165,7 +170,7 @@ unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
     unsigned long long need = AddNeeds(PictureBytes(plan.target.cx, plan.target.cy, 24), header.working);
     need = AddNeeds(need, kRowsHeld * PictureBytes(size.cx, 1, 32));
     if (!header.rowsInOrder) need = AddNeeds(need, PictureBytes(size.cx, size.cy, header.delivered));
-    return need;
+    return AddNeeds(need, kFixedBytes);
   }
   // Read whole, turned in a copy, converted (unless it is 24 bits already)
   // and reduced.
@@ -174,7 +179,7 @@ unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
                                 ? AddNeeds(PictureBytes(size.cx, size.cy, 24), header.working)
                                 : WholePictureNeed(header);
   if (orientation != 1) need = AddNeeds(need, PictureBytes(size.cx, size.cy, header.delivered));
-  return AddNeeds(need, PictureBytes(reduced.cx, reduced.cy, 24));
+  return AddNeeds(AddNeeds(need, PictureBytes(reduced.cx, reduced.cy, 24)), kFixedBytes);
 }
 
 unsigned long long CMakeThumbnail::ConversionNeed(const CImageFile& entry) const {
@@ -182,7 +187,7 @@ unsigned long long CMakeThumbnail::ConversionNeed(const CImageFile& entry) const
   if (header.size.cx <= 0 || header.size.cy <= 0) return 0;
   const CSize size = header.size;
   unsigned long long need = AddNeeds(PictureBytes(size.cx, size.cy, header.delivered), header.working);
-  return AddNeeds(need, PictureBytes(size.cx, size.cy, 32));
+  return AddNeeds(AddNeeds(need, PictureBytes(size.cx, size.cy, 32)), kFixedBytes);
 }
 
 void CMakeThumbnail::BeginRun(const CImageFileSource* list) {
@@ -199,7 +204,7 @@ std::string CMakeThumbnail::ThumbnailSettings() const {
   return "zoom:" + std::to_string(z.method) + "," + std::to_string(z.bySize ? 1 : 0) + "," + std::to_string(z.width) +
          "," + std::to_string(z.height) + "," + std::to_string(z.numerator) + "," + std::to_string(z.denominator) +
          "," + std::to_string(z.keepAspect ? 1 : 0) + " ext:" + extension.Str() + " quality:" + std::to_string(quality) +
-         " orient:" + std::to_string(autoOrient);
+         " orient:" + std::to_string(autoOrient) + recordedSettings;
 }
 
 void CMakeThumbnail::PrepareRecords(const CImageFileSource& list) {

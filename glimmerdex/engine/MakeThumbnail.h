@@ -158,8 +158,13 @@ class CMakeThumbnail {
   bool update = false;
   // True when this update run keeps the entry's thumbnail as it is.
   bool KeepsThumbnail(const CImageFile& entry) const;
+  // The settings that change a thumbnail through consumers other than the
+  // maker's own settings (RecordedThumbnailSettings of the settings
+  // schema); empty while they are at their defaults.
+  std::string recordedSettings;
   // What makes a thumbnail's bytes, as its record holds it: the
-  // resampling, the format, the quality, the orientation choice.
+  // resampling, the format, the quality, the orientation choice, then the
+  // recorded settings.
   std::string ThumbnailSettings() const;
 
  private:

@@ -1,13 +1,17 @@
 #include "glimmerdex/engine/RunNames.h"
 
+#include <zlib.h>
+
 #include <map>
 #include <string>
 #include <utility>
 
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
+#include "platform/base/Mbcs.h"
 #include "platform/base/Path.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/NativeName.h"
 #include "utilora/PxFileNameSplit.h"
 
 namespace {
@@ -28,8 +32,22 @@ CString Numbered(int number) {
 
 CString ResultName(const CImageFile& row, const RunNamingRules& rules, int number) {
   const CString title = row.fileTitle + Numbered(number);
-  if (rules.addedTextFirst) return rules.addedText + title + rules.extension;
-  return title + rules.addedText + rules.extension;
+  if (rules.addedTextFirst) return FittedFileName(rules.addedText + title + rules.extension);
+  return FittedFileName(title + rules.addedText + rules.extension);
+}
+
+// The bytes of a text's UTF-8 form, as the file system counts them.
+int NativeBytes(const CString& text) { return static_cast<int>(DisplayTextToUtf8Or(text, "\xEF\xBF\xBD").size()); }
+
+// The length in bytes of the character at text[i]: a Shift-JIS character,
+// or a whole mark of a character Shift-JIS cannot hold (NativeName.h).
+int CharacterLength(const CString& text, int i) {
+  const int n = text.GetLength();
+  if (static_cast<unsigned char>(text[i]) == 0xFF) {
+    const int end = text.Find(';', i);
+    if (end > i) return end - i + 1;
+  }
+  return MbcsCharLength(text.GetString(), i, n);
 }
 
 
@@ -109,7 +127,7 @@ struct Wanted {
 };
 
 CString NameFor(const CImageFile& row, const RunNamingRules& rules, Role role, int number) {
-  return role == Role::kCopy ? NumberedFileName(row.fileName, number) : ResultName(row, rules, number);
+  return role == Role::kCopy ? FittedFileName(NumberedFileName(row.fileName, number)) : ResultName(row, rules, number);
 }
 
 CString FolderOf(const CImageFile& row, const RunNamingRules& rules) {
@@ -123,6 +141,31 @@ CString NumberedFileName(const CString& fileName, int number) {
   if (extension.IsEmpty()) return fileName + Numbered(number);
   const int stem = fileName.GetLength() - extension.GetLength() - 1;
   return fileName.Left(stem) + Numbered(number) + fileName.Mid(stem);
+}
+
+CString FittedFileName(const CString& name) {
+  if (NativeBytes(name) <= kMaxNativeNameBytes) return name;
+  // The extension stays when it is a short one; a long one is part of what
+  // is cut.
+  const CString extension = CPxFileNameSplit(name).GetExt();
+  const bool keepExtension = !extension.IsEmpty() && NativeBytes(extension) <= 16;
+  const CString tail = keepExtension ? "." + extension : CString();
+  const CString stem = keepExtension ? name.Left(name.GetLength() - tail.GetLength()) : name;
+  const std::string whole = DisplayTextToUtf8Or(name, "\xEF\xBF\xBD");
+  CString digest;
+  digest.Format("~%08lx", crc32(0L, reinterpret_cast<const Bytef*>(whole.data()), static_cast<uInt>(whole.size())));
+  const int room = kMaxNativeNameBytes - NativeBytes(digest + tail);
+  CString kept;
+  int bytes = 0;
+  for (int i = 0; i < stem.GetLength();) {
+    const int length = CharacterLength(stem, i);
+    const CString character = stem.Mid(i, length);
+    bytes += NativeBytes(character);
+    if (bytes > room) break;
+    kept += character;
+    i += length;
+  }
+  return kept + digest + tail;
 }
 
 CString RulePath(const CImageFile& row, const RunNamingRules& rules) {

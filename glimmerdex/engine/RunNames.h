@@ -56,5 +56,16 @@ CString RulePath(const CImageFile& row, const RunNamingRules& rules);
 // leaves it as it is.
 CString NumberedFileName(const CString& fileName, int number);
 
+// A folder holds names of up to 255 bytes in their native (UTF-8) form.
+constexpr int kMaxNativeNameBytes = 255;
+// A name made from another (a thumbnail's, a copy's, a viewer page's) as
+// it can be created: unchanged when its UTF-8 form fits in 255 bytes; else
+// the part before its extension is cut at a character boundary and given
+// "~" and eight hex digits of a digest of the whole name, then the
+// extension, so that the same name always gives the same one and names
+// that differ still differ (but for a chance of one in four billion):
+// <250 bytes of kanji>.jpeg.html becomes <kanji>~1c2d3e4f.html.
+CString FittedFileName(const CString& name);
+
 // The names of every row of rows, in row order.
 std::vector<RunRowNames> NameRunFiles(const CImageFileSource& rows, const RunNamingRules& rules);

@@ -17,6 +17,8 @@ const char kCreateFailed[] = "ディレクトリの作成に失敗しました�
 const char kNamedBefore[] = "保存するディレクトリに指定されていた ";
 const char kCannotBeMade[] = " は作成できません。\n";
 const char kIsAFile[] = " はファイルで、ディレクトリではありません。";
+const char kIsALink[] =
+    " はシンボリックリンクです。保存するディレクトリの中には、リンクを通して書き込みません。";
 
 // The folders of path from the top down: "a", "a/b", "a/b/c" for a/b/c
 // (and "/", "/a", ... for an absolute path), without trailing separators.
@@ -76,4 +78,16 @@ CString CheckSaveFolder(const CString& folder) {
     CreateLevels(levels);
   }
   return WithSeparator(folder);
+}
+
+void CheckFolderInSaveFolder(const CString& saveFolder, const CString& name) {
+  const CString folder = saveFolder + name;
+  if (IsSymbolicLink(folder)) throw folder + kIsALink;
+  if (PathExists(folder) && !IsDirectory(folder)) throw CString(kCreateFailed) + "\n" + folder + kIsAFile;
+}
+
+CString FolderInSaveFolder(const CString& saveFolder, const CString& name) {
+  CheckFolderInSaveFolder(saveFolder, name);
+  CreateLevels({saveFolder + name});
+  return saveFolder + name;
 }

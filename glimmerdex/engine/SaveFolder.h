@@ -24,3 +24,13 @@ CString CheckSaveFolder(const CString& folder);
 // the message text, naming the folder that could not be made and why (a
 // file in its place, or the system's reason).
 void CreateFolderPath(const CString& folder);
+
+// The folder name inside saveFolder (which ends in a separator) that a run
+// writes files into, made when it is missing. It must be a real folder: a
+// symbolic link there would carry the run's files out of the save folder,
+// so it is refused, as is a file; the message text thrown names it. The
+// save folder itself is the user's choice, link or not.
+CString FolderInSaveFolder(const CString& saveFolder, const CString& name);
+// The same refusals, made before a run writes anything; a missing folder
+// is left to be made.
+void CheckFolderInSaveFolder(const CString& saveFolder, const CString& name);

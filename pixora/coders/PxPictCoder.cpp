@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 
 #include "platform/files/File.h"
@@ -95,9 +96,37 @@ void CPxPictCoder::ReadRows(const CString& path, CPxRowSink&) {
   m_comment.Empty();
 }
 
+namespace {
+// Whether text begins with a format's tag: ASCII letters, then a colon.
+bool HasTag(const CString& text) {
+  const std::string& bytes = text.Str();
+  size_t letters = 0;
+  while (letters < bytes.size() && std::isalpha(static_cast<unsigned char>(bytes[letters])) != 0) ++letters;
+  return letters > 0 && letters < bytes.size() && bytes[letters] == ':';
+}
+
+// Runs step; a refusal without a tag leaves it with tag before it. A file
+// that is no regular file is refused in the file layer's words, alike for
+// every format.
+void RunTagged(const char* tag, const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const CString& text) {
+    if (tag == nullptr || HasTag(text) || text == CFileException::kNotRegularFileText) throw;
+    throw CString(tag) + text;
+  }
+}
+}  // namespace
+
 void CPxPictCoder::DecodeRows() {
-  Decode();
-  m_sink->End();
+  RunTagged(RefusalTag(), [this] {
+    Decode();
+    m_sink->End();
+  });
+}
+
+void CPxPictCoder::DecodeHeader() {
+  RunTagged(RefusalTag(), [this] { DecodeInfo(); });
 }
 
 void CPxPictCoder::ReadInfo(const CString& path, int* bitCount, CSize* size) {
@@ -129,6 +158,7 @@ void CPxPictCoder::NoteInfoRefusal(const std::function<void()>& check) {
     check();
   } catch (const CString& text) {
     m_infoRefusal = text;
+    if (RefusalTag() != nullptr && !HasTag(text)) m_infoRefusal = RefusalTag() + text;
   }
 }
 
@@ -170,7 +200,7 @@ void CPxPictCoderCFile::ReadInfo(const CString& path, int* bitCount, CSize* size
   CFile file;
   OpenFile(file, path, kReadFlags);
   OpenFileSlot<CFile> slot(m_file, &file);
-  DecodeInfo();
+  DecodeHeader();
   file.Close();
 }
 
@@ -205,7 +235,7 @@ void CPxPictCoderCStdioFile::ReadInfo(const CString& path, int* bitCount, CSize*
   CStdioFile file;
   OpenFile(file, path, kReadFlags | CFile::typeBinary);
   OpenFileSlot<CStdioFile> slot(m_file, &file);
-  DecodeInfo();
+  DecodeHeader();
   file.Close();
 }
 
@@ -246,7 +276,7 @@ void CPxPictCoderFILE::ReadInfo(const CString& path, int* bitCount, CSize* size)
   CPxPictCoder::ReadInfo(path, bitCount, size);
   FilePtr file = OpenFileStream(path, O_RDONLY, kCannotOpenText);
   OpenFileSlot<FILE> slot(m_file, file.get());
-  DecodeInfo();
+  DecodeHeader();
 }
 
 void CPxPictCoderFILE::Write(const CString& path, CPxPict* pict) {
@@ -318,7 +348,7 @@ void CPxPictCoderStream::ReadInfo(const CString& path, int* bitCount, CSize* siz
   CPxPictCoder::ReadInfo(path, bitCount, size);
   StreamBinding binding(m_stream, m_fileBuffer);
   binding.Open(path, O_RDONLY, std::ios::in, kReadBufferSize);
-  DecodeInfo();
+  DecodeHeader();
 }
 
 void CPxPictCoderStream::Write(const CString& path, CPxPict* pict) {
@@ -348,7 +378,7 @@ void CPxPictCoderExt::ReadRows(const CString& path, CPxRowSink& sink) {
 void CPxPictCoderExt::ReadInfo(const CString& path, int* bitCount, CSize* size) {
   CPxPictCoder::ReadInfo(path, bitCount, size);
   m_openPath = path;
-  DecodeInfo();
+  DecodeHeader();
 }
 
 void CPxPictCoderExt::Write(const CString& path, CPxPict* pict) {

@@ -82,6 +82,13 @@ class PIXORA_API CPxPictCoder {
 
   // Decode, then the sink's End.
   void DecodeRows();
+  // DecodeInfo.
+  void DecodeHeader();
+  // The tag that begins the format's refusals ("PCX:"), or null. A refusal
+  // of a read that comes without a tag of its own (the picture buffer's,
+  // which knows no format) is given this one, so that every refusal names
+  // its format.
+  virtual const char* RefusalTag() const { return nullptr; }
 
   CString m_fileName;
   CString m_comment;

@@ -26,6 +26,7 @@ class PIXORA_API CPxPictCoderGif : public CPxPictCoderCStdioFile {
   PxGifSaveOptions& SaveOptions() { return m_saveOptions; }
 
  protected:
+  const char* RefusalTag() const override { return "GIF:"; }
   void Decode() override;
   void DecodeInfo() override;
   void Encode() override;

@@ -1,5 +1,6 @@
 #include "pixora/coders/PxPictCoderJpeg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <csetjmp>
@@ -137,6 +138,17 @@ unsigned long long CoefficientBufferBytes(const jpeg_decompress_struct& cinfo) {
              padded(component.height_in_blocks, component.v_samp_factor) * sizeof(JBLOCK);
   }
   return bytes;
+}
+
+// What the decompressor holds in rows of samples whatever the scans: two
+// iMCU rows of every component (the context rows of its upsampling), a row
+// group of the upsampled components and a converted row; for each
+// component a row at the picture's width padded to whole blocks.
+unsigned long long RowBufferBytes(const jpeg_decompress_struct& cinfo) {
+  const unsigned long long width = (static_cast<unsigned long long>(cinfo.image_width) + 15) / 16 * 16;
+  const unsigned long long rows = 2ull * DCTSIZE * static_cast<unsigned>(std::max(cinfo.max_v_samp_factor, 1));
+  const unsigned long long components = static_cast<unsigned>(std::max(cinfo.num_components, 1));
+  return width * components * (rows + static_cast<unsigned>(std::max(cinfo.max_v_samp_factor, 1))) + width * 4;
 }
 
 // The stages below run libjpeg under a setjmp and own no C++ objects: a
@@ -300,7 +312,7 @@ void CPxPictCoderJpeg::Decode() {
 void CPxPictCoderJpeg::DecodeInfo() {
   JpegDecompressor jpeg;
   if (!ReadHeaderStage(&jpeg.m_info, &jpeg.m_error, m_file)) jpeg.ThrowFailure();
-  m_readWorkingBytes = CoefficientBufferBytes(jpeg.m_info);
+  m_readWorkingBytes = CoefficientBufferBytes(jpeg.m_info) + RowBufferBytes(jpeg.m_info);
   m_readRowsInOrder = true;
   // The file's own bits: 8 for each component.
   if (m_bitCountTarget) *m_bitCountTarget = 8 * jpeg.m_info.num_components;

@@ -25,6 +25,7 @@ class PIXORA_API CPxPictCoderPcx : public CPxPictCoderStream {
   static int m_nSaveLayout;
 
  protected:
+  const char* RefusalTag() const override { return "PCX:"; }
   void Decode() override;
   void DecodeInfo() override;
   void Encode() override;

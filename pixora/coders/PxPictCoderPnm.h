@@ -25,6 +25,7 @@ class PIXORA_API CPxPictCoderPnm : public CPxPictCoderStream {
   static int m_nEncodeMode;
 
  protected:
+  const char* RefusalTag() const override { return "PNM:"; }
   void Decode() override;
   void DecodeInfo() override;
   void Encode() override;

@@ -500,6 +500,28 @@ void ReadColorsWithoutAlpha(TIFF* tif, const TiffLayout& l, CPxRowSink& sink, bo
   if (!storedLayout) FlipAsTheRgbaInterface(rows, l.orientation);
 }
 
+// Sums held at the largest value rather than wrapped.
+unsigned long long AddHeld(unsigned long long a, unsigned long long b) { return a > ~0ull - b ? ~0ull : a + b; }
+
+// The decoded data the library hands over at once besides the picture: a
+// tile wherever tiles are read, and on the RGBA interface a whole strip
+// (one strip is read at a time); the RGBA interface takes every plane's at
+// once. Scanlines are read one at a time.
+unsigned long long DecodedBufferBytes(TIFF* tif, const TiffLayout& l) {
+  const TiffRoad road = ChooseRoad(l);
+  const unsigned long long planes =
+      road == TiffRoad::RgbaInterface && l.planar == PLANARCONFIG_SEPARATE ? l.samplesPerPixel : 1;
+  unsigned long long one = 0;
+  if (l.tiled) {
+    one = TIFFTileSize64(tif);
+  } else if (road == TiffRoad::RgbaInterface) {
+    const uint32_t rows = std::min(std::max<uint32_t>(GetTagOrDefault<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP), 1), l.length);
+    one = TIFFVStripSize64(tif, rows);
+  }
+  ThrowIfLibraryError();
+  return one > ~0ull / planes ? ~0ull : one * planes;
+}
+
 void SetTag(bool ok) {
   ThrowIfLibraryError();
   if (!ok) throw CString(kCannotSetTagText);
@@ -640,6 +662,7 @@ void CPxPictCoderTiff::DecodeInfo() {
       const unsigned long long pixels = static_cast<unsigned long long>(width) * rows;
       m_readWorkingBytes = pixels > ~0ull / sizeof(uint32_t) ? ~0ull : pixels * sizeof(uint32_t);
     }
+    m_readWorkingBytes = AddHeld(m_readWorkingBytes, DecodedBufferBytes(tif, layout));
   });
 }
 

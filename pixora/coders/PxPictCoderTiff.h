@@ -20,6 +20,7 @@ class PIXORA_API CPxPictCoderTiff : public CPxPictCoderExt {
   EPictFormat GetPictFormat() const override { return PictFormatTiff; }
 
  protected:
+  const char* RefusalTag() const override { return "TIFF:"; }
   void Decode() override;
   void DecodeInfo() override;
   void Encode() override;

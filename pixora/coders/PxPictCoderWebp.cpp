@@ -131,9 +131,16 @@ void CPxPictCoderWebp::DecodeInfo() {
   if (m_sizeTarget) *m_sizeTarget = CSize(features.width, features.height);
   if (m_bitCountTarget) *m_bitCountTarget = 24;
   // libwebp's output holds the whole picture at three bytes a pixel, and
-  // its incremental decoder keeps a copy of the data it was fed.
-  m_readWorkingBytes = static_cast<unsigned long long>(features.width) * static_cast<unsigned long long>(features.height) * 3 +
-                       m_file->GetLength();
+  // its incremental decoder keeps a copy of the data it was fed. A lossless
+  // picture is decoded whole at four bytes a pixel, beside the images of
+  // its transforms and entropy codes (at most a quarter of a byte a pixel
+  // each, four of them) and 16 rows of its cache; a lossy one with alpha
+  // holds its alpha plane.
+  const unsigned long long pixels =
+      static_cast<unsigned long long>(features.width) * static_cast<unsigned long long>(features.height);
+  m_readWorkingBytes = pixels * 3 + m_file->GetLength();
+  if (features.format != 1) m_readWorkingBytes += pixels * 5 + 16ull * 4 * static_cast<unsigned>(features.width);
+  if (features.format == 1 && features.has_alpha) m_readWorkingBytes += pixels;
   m_readRowsInOrder = true;
 }
 

@@ -31,6 +31,12 @@ bool IsRegularFile(const CString& path) {
   return StatOf(path, st) && S_ISREG(st.st_mode);
 }
 
+bool IsSymbolicLink(const CString& path) {
+  std::string native;
+  struct stat st;
+  return Cp932ToUtf8(path.Str(), native) && ::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool IsDirectory(const CString& path) {
   struct stat st;
   return StatOf(path, st) && S_ISDIR(st.st_mode);
@@ -126,8 +132,9 @@ void ListFolder(const CString& folder, const std::function<void(const CFolderEnt
     item.name = CString(std::move(cp932));
     struct stat st;
     // Links are followed, so a link to a folder is a folder; the caller
-    // guards against loops by identity.
-    item.isDirectory = ::stat((base + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    // guards against loops by identity. Asked relative to the open folder,
+    // so that a folder whose whole path is too long is still known as one.
+    item.isDirectory = ::fstatat(::dirfd(dir), name.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
     onEntry(item);
   }
   ::closedir(dir);

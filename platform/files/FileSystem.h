@@ -21,6 +21,9 @@ struct CFileStatus {
 PX_DLL_EXPORT bool PathExists(const CString& path);
 PX_DLL_EXPORT bool IsRegularFile(const CString& path);
 PX_DLL_EXPORT bool IsDirectory(const CString& path);
+// True when the name itself is a symbolic link (whatever it leads to, or
+// nothing); the functions above follow links.
+PX_DLL_EXPORT bool IsSymbolicLink(const CString& path);
 // False when the name does not exist or cannot be read.
 PX_DLL_EXPORT bool GetFileStatus(const CString& path, CFileStatus& status);
 // True when both names reach the same file on disk (same device and inode),

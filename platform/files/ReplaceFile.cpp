@@ -68,10 +68,13 @@ void CReplaceFile::Commit() {
   if (!m_pending) CFileException::Throw(CFileException::invalidFile, m_target);
   const std::string temp = ToNativeName(m_temp);
   const std::string target = ToNativeName(m_target);
-  // A replaced file keeps its permissions; a new one has those it was
-  // created with.
+  // A replaced file keeps its own read, write and execute permissions (never
+  // set-id or sticky: the new content is not what they were given for). A
+  // new file, or a symbolic link or anything else the name held, gets those
+  // the temporary file was created with: a link's target is not the file
+  // replaced.
   struct stat st;
-  if (::stat(target.c_str(), &st) == 0) ::chmod(temp.c_str(), st.st_mode & 07777);
+  if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::chmod(temp.c_str(), st.st_mode & 0777);
   if (std::rename(temp.c_str(), target.c_str()) != 0) {
     const int error = errno;
     Discard();

@@ -22,7 +22,9 @@ class PX_DLL_EXPORT CReplaceFile {
   const CString& TempPath() const { return m_temp; }
   const CString& TargetPath() const { return m_target; }
   // Moves the temporary file over the target, with the permissions a newly
-  // created file would get (or the earlier target's). Throws CFileException.
+  // created file would get, or a replaced regular file's own read, write and
+  // execute bits (not set-id or sticky). A symbolic link at the target is
+  // replaced, its target left alone. Throws CFileException.
   void Commit();
   // Deletes the temporary file now.
   void Discard();

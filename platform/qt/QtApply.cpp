@@ -12,6 +12,7 @@
 #include <QSlider>
 #include <QTextDocument>
 #include <algorithm>
+#include <functional>
 
 #include "platform/qt/QtWidgets.h"
 #include "platform/ui/Controls.h"
@@ -185,6 +186,24 @@ void ApplyCursor(WndNode* node, QWidget* widget) {
 }
 }  // namespace
 
+// A group of radio buttons is one stop of the Tab key, as on the desktop:
+// its checked button, or its first while none is checked; the arrows move
+// inside it (the layer's, QtKeys.cpp).
+void CQtHost::Impl::ApplyRadioTabStop(WndNode* radio) {
+  const std::vector<WndNode*> group = UiCore::RadioGroup(radio);
+  if (group.empty()) return;
+  WndNode* stop = group.front();
+  for (WndNode* n : group) {
+    if (n->check == BST_CHECKED) {
+      stop = n;
+      break;
+    }
+  }
+  for (WndNode* n : group) {
+    if (QWidget* widget = Widget(n)) widget->setFocusPolicy(n == stop ? Qt::StrongFocus : Qt::ClickFocus);
+  }
+}
+
 void CQtHost::Impl::Apply(WndNode* node, UiChange change) {
   QWidget* widget = Widget(node);
   if (!widget) return;
@@ -201,7 +220,9 @@ void CQtHost::Impl::Apply(WndNode* node, UiChange change) {
     case UiChange::Visible:
       return ApplyVisible(node, widget);
     case UiChange::Check:
-      return ApplyCheck(node, widget);
+      ApplyCheck(node, widget);
+      if (node->kind == WndKind::RadioButton) ApplyRadioTabStop(node);
+      return;
     case UiChange::Items:
     case UiChange::Selection:
       return ApplyItems(node, widget, change == UiChange::Items);
@@ -231,5 +252,26 @@ void CQtHost::Impl::Apply(WndNode* node, UiChange change) {
       return ApplyActivate(widget);
     case UiChange::Cursor:
       return ApplyCursor(node, widget);
+    case UiChange::Order:
+      return ApplyTabOrder(node->TopLevel());
   }
+}
+
+// Qt's Tab key follows the order in which the widgets were made; the
+// layer's order of the window's controls (a sheet moved to the place of its
+// frame) is told to it again, from the first control to the last.
+void CQtHost::Impl::ApplyTabOrder(WndNode* top) {
+  QWidget* previous = nullptr;
+  std::function<void(WndNode*)> chain = [&](WndNode* node) {
+    for (auto& child : node->children) {
+      QWidget* widget = Widget(child.get());
+      if (!widget || widget->isWindow()) continue;
+      if (widget->focusPolicy() != Qt::NoFocus) {
+        if (previous) QWidget::setTabOrder(previous, widget);
+        previous = widget;
+      }
+      chain(child.get());
+    }
+  };
+  chain(top);
 }

@@ -60,6 +60,8 @@ struct CQtHost::Impl {
   void ApplyAll(WndNode* node);
   void ApplyGeometry(WndNode* node);
   void ApplyChecks(WndNode* parent);
+  void ApplyRadioTabStop(WndNode* radio);
+  void ApplyTabOrder(WndNode* top);
   // QtLists.cpp
   void ScheduleList(WndNode* node);
   void RebuildList(WndNode* node);

@@ -1,6 +1,7 @@
 // Keys the layer handles itself: a frame's accelerators, Return, Escape and
-// the letters of labels and buttons in a dialog, the arrows of a spin
-// buddy. Every other key stays Qt's.
+// the letters of labels and buttons in a dialog, the keys that turn a
+// sheet's pages, the arrows of a spin buddy and of a group of radio
+// buttons. Every other key stays Qt's.
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -10,6 +11,7 @@
 #include "platform/ui/Frame.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Mnemonics.h"
+#include "platform/ui/PropertySheet.h"
 #include "platform/ui/UserInput.h"
 
 namespace {
@@ -43,6 +45,7 @@ UINT KeyOf(int key) {
     case Qt::Key_PageDown:
       return VK_NEXT;
     case Qt::Key_Tab:
+    case Qt::Key_Backtab:  // Shift+Tab, as Qt reports it
       return VK_TAB;
     case Qt::Key_Backspace:
       return VK_BACK;
@@ -113,6 +116,13 @@ bool CQtHost::Impl::OnKey(QObject* target, QKeyEvent* event, bool deliverNow) {
   }
   // The letters of labels and buttons are the layer's (Mnemonics.h).
   if (Mnemonics::IsMnemonicKey(node, key, modifiers)) return deliver();
+  // So are the keys that turn a sheet's pages, and the arrows inside a
+  // group of radio buttons (which Qt would take as Tab).
+  if (dynamic_cast<CPropertySheet*>(top->wnd) && PageStepOfKey(key, modifiers) != 0) return deliver();
+  if (node->kind == WndKind::RadioButton && !(modifiers & (FCONTROL | FALT)) &&
+      (key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT)) {
+    return deliver();
+  }
   // Up and down in the buddy of an up-down control spin it.
   if ((key == VK_UP || key == VK_DOWN) && node->kind == WndKind::Edit && node->parent) {
     for (auto& sibling : node->parent->children) {

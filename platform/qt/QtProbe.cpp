@@ -90,6 +90,10 @@ int QtKey(UINT key) {
       return Qt::Key_End;
     case VK_TAB:
       return Qt::Key_Tab;
+    case VK_PRIOR:
+      return Qt::Key_PageUp;
+    case VK_NEXT:
+      return Qt::Key_PageDown;
     case VK_SPACE:
       return Qt::Key_Space;
     default:

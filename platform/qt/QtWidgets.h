@@ -223,6 +223,8 @@ class CUpDownWidget : public QWidget {
     for (QToolButton* b : {up, down}) {
       b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
       b->setAutoRepeat(true);
+      // The arrows are no stop of the Tab key: the buddy's arrow keys spin.
+      b->setFocusPolicy(Qt::NoFocus);
       layout->addWidget(b);
     }
     QObject::connect(up, &QToolButton::clicked, this, [node] { UserInput::Spin(node, 1); });
@@ -240,6 +242,9 @@ class CTabWidget : public QWidget {
     panel->setFrameShape(QFrame::StyledPanel);
     bar = new QTabBar(this);
     bar->setDrawBase(false);
+    // The strip takes the focus for the control: the layer's focus on the
+    // tab control and Tab's stop on it are the bar's.
+    setFocusProxy(bar);
   }
   QTabBar* bar;
   QFrame* panel;

@@ -149,19 +149,25 @@ bool HandleKey(WndNode* window, UINT key, UINT modifiers) {
   for (size_t h = 0; h < holders.size(); ++h) {
     if (top->focus && FocusTarget(order, holders[h]) == top->focus) current = h;
   }
-  size_t chosen = holders.front();
+  size_t chosen = 0;
   if (current < holders.size()) {
-    chosen = holders[(current + 1) % holders.size()];
+    chosen = (current + 1) % holders.size();
   } else {
     const size_t focus = IndexOf(order, top->focus);
-    for (size_t index : holders) {
-      if (focus < order.size() && index > focus) {
-        chosen = index;
+    for (size_t h = 0; h < holders.size(); ++h) {
+      if (focus < order.size() && holders[h] > focus) {
+        chosen = h;
         break;
       }
     }
   }
-  if (WndNode* target = FocusTarget(order, chosen)) target->wnd->SetFocus();
+  // A label whose field is disabled passes the focus on to the next holder.
+  for (size_t i = 0; i < holders.size(); ++i) {
+    if (WndNode* target = FocusTarget(order, holders[(chosen + i) % holders.size()])) {
+      target->wnd->SetFocus();
+      break;
+    }
+  }
   return true;
 }
 

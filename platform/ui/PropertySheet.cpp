@@ -319,10 +319,24 @@ BOOL CPropertySheet::OnNotify(UINT id, NMHDR* header, LRESULT* result) {
   return FALSE;
 }
 
+int PageStepOfKey(UINT key, UINT modifiers) {
+  if (!(modifiers & FCONTROL) || (modifiers & FALT)) return 0;
+  if (key == VK_TAB) return (modifiers & FSHIFT) ? -1 : 1;
+  if (key == VK_NEXT) return 1;
+  if (key == VK_PRIOR) return -1;
+  return 0;
+}
+
 BOOL CPropertySheet::PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (m_child || message != WM_KEYDOWN || !GetSafeHwnd()) return FALSE;
   const UINT key = static_cast<UINT>(wParam);
   if (Mnemonics::HandleKey(GetSafeHwnd(), key, static_cast<UINT>(lParam))) return TRUE;
+  if (const int step = PageStepOfKey(key, static_cast<UINT>(lParam))) {
+    // The page that is left checks its values first, as a click on a tab does.
+    const int count = GetPageCount();
+    if (count > 1) SetActivePage(((m_active + step) % count + count) % count);
+    return TRUE;
+  }
   if (key == VK_ESCAPE) {
     OnCommand(IDCANCEL, BN_CLICKED);
     return TRUE;

@@ -83,6 +83,11 @@ class PX_DLL_EXPORT CPropertyPage : public CDialog {
   bool m_modified = false;
 };
 
+// The keys that turn a sheet's pages, as on the desktop: Ctrl+Tab and
+// Ctrl+PageDown the next page, Ctrl+Shift+Tab and Ctrl+PageUp the previous
+// one (round from the last to the first). 1, -1, or 0 for another key.
+PX_DLL_EXPORT int PageStepOfKey(UINT key, UINT modifiers);
+
 class PX_DLL_EXPORT CPropertySheet : public CWnd {
  public:
   explicit CPropertySheet(const char* caption = "", CWnd* parent = nullptr, UINT selectPage = 0);

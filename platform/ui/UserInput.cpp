@@ -131,7 +131,31 @@ bool Click(WndNode* button) {
   });
 }
 
+// An arrow key on a radio button goes to the next (Down, Right) or the
+// previous (Up, Left) usable button of its group, round from the last to
+// the first, and selects it, as the desktop's dialogs do; the group is one
+// stop of the Tab key (the host's), so the arrows are the way inside it.
+bool MoveInRadioGroup(WndNode* radio, UINT key, UINT modifiers) {
+  if (modifiers & (FCONTROL | FALT)) return false;
+  const int step = key == VK_DOWN || key == VK_RIGHT ? 1 : (key == VK_UP || key == VK_LEFT ? -1 : 0);
+  if (step == 0) return false;
+  const std::vector<WndNode*> group = RadioGroup(radio);
+  const auto at = std::find(group.begin(), group.end(), radio);
+  if (at == group.end()) return false;
+  const int count = static_cast<int>(group.size());
+  const int index = static_cast<int>(at - group.begin());
+  for (int i = 1; i < count; ++i) {
+    WndNode* next = group[static_cast<size_t>(((index + step * i) % count + count) % count)];
+    if (!Usable(next)) continue;
+    if (next->wnd) next->wnd->SetFocus();
+    Click(next);
+    return true;
+  }
+  return true;  // alone in its group: the key changes nothing
+}
+
 bool DefaultKeyDown(WndNode* node, UINT key, UINT modifiers) {
+  if (node->kind == WndKind::RadioButton) return MoveInRadioGroup(node, key, modifiers);
   if (node->kind != WndKind::ListCtrl) return false;
   NMLVKEYDOWN info;
   info.hdr.code = LVN_KEYDOWN;

@@ -636,8 +636,9 @@ void CWnd::MoveWindow(const CRect& rect, BOOL /*repaint*/) {
   UiCore::ReportSize(m_node, before);
 }
 
-BOOL CWnd::SetWindowPos(const CWnd* /*insertAfter*/, int x, int y, int cx, int cy, UINT flags) {
+BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags) {
   if (!m_node) return FALSE;
+  if (!(flags & SWP_NOZORDER) && insertAfter) PlaceAfter(insertAfter->m_node);
   CRect r = m_node->rect;
   if (!(flags & SWP_NOMOVE)) r = CRect(x, y, x + r.Width(), y + r.Height());
   if (!(flags & SWP_NOSIZE)) r.right = r.left + cx, r.bottom = r.top + cy;
@@ -645,6 +646,22 @@ BOOL CWnd::SetWindowPos(const CWnd* /*insertAfter*/, int x, int y, int cx, int c
   if (flags & SWP_SHOWWINDOW) ShowWindow((flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
   if (flags & SWP_HIDEWINDOW) ShowWindow(SW_HIDE);
   return TRUE;
+}
+
+// The order of siblings is the order of the Tab key, as on the desktop: a
+// window made after the others (a sheet inside a dialog) is moved to the
+// place of the control it stands for.
+void CWnd::PlaceAfter(WndNode* sibling) {
+  WndNode* parent = m_node->parent;
+  if (!parent || !sibling || sibling == m_node || sibling->parent != parent) return;
+  auto& children = parent->children;
+  auto self = std::find_if(children.begin(), children.end(), [this](const auto& c) { return c.get() == m_node; });
+  if (self == children.end()) return;
+  std::unique_ptr<WndNode> moved = std::move(*self);
+  children.erase(self);
+  auto after = std::find_if(children.begin(), children.end(), [sibling](const auto& c) { return c.get() == sibling; });
+  children.insert(after + 1, std::move(moved));
+  UiCore::Changed(m_node, UiChange::Order);
 }
 
 void CWnd::GetWindowRect(CRect* rect) const {

@@ -300,6 +300,8 @@ class PX_DLL_EXPORT CWnd : public CCmdTarget {
   WndNode* CreateNode(WndKind kind, UINT id, DWORD style, DWORD exStyle, const CString& text, const CRect& rect,
                       CWnd* parent);
   friend struct UiCore::Access;
+  // Moves the window right after sibling among its parent's children.
+  void PlaceAfter(WndNode* sibling);
 
   WndNode* m_node = nullptr;
   std::unique_ptr<WndNode> m_ownedNode;  // top-level windows own their node

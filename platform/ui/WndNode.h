@@ -122,6 +122,7 @@ enum class UiChange {
   Redraw,
   Activate,    // brought to the foreground
   Cursor,
+  Order,       // moved among its siblings (SetWindowPos): the Tab key's order follows
 };
 
 struct PX_DLL_EXPORT WndNode {

@@ -67,6 +67,11 @@ for page in "${pages[@]}"; do
     grep -qF -- "$option" <<<"$text" || fail "$page.1 does not show $option"
   done
 done
+# Defaults that depend on the user are said in words: no page shows the
+# home folder of whoever built it.
+if [ -n "${HOME:-}" ] && [ "$HOME" != / ] && grep -rqF -- "$HOME/" "$man"; then
+  fail "a manual page shows the builder's home folder $HOME"
+fi
 grep -q "glimmerdex-cli-catalog(1)" <<<"$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$man/glimmerdex-cli.1" 2>/dev/null)" ||
   fail "glimmerdex-cli.1 does not refer to the subcommands' pages"
 

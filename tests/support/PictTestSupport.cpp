@@ -1,5 +1,6 @@
 #include "tests/support/PictTestSupport.h"
 
+#include <algorithm>
 #include <new>
 
 #include "platform/files/FileException.h"
@@ -133,28 +134,73 @@ std::unique_ptr<CPxPict> MakePict(int width, int height, int bitCount, EPictType
   return pict;
 }
 
+namespace {
+bool StartsWithATag(const CString& text, const std::vector<const char*>& tags) {
+  return std::any_of(tags.begin(), tags.end(), [&text](const char* tag) { return StartsWith(text, tag); });
+}
+
+// The row of y as bytes (its padding left out).
+Bytes RowOf(const CPxPict& pict, int y) {
+  const size_t bytes = (static_cast<size_t>(pict.GetSize().cx) * static_cast<size_t>(pict.GetBitCount()) + 7) / 8;
+  const unsigned char* row = pict.GetLineArray()[y];
+  return Bytes(row, row + bytes);
+}
+
+// Whether cut, read from a copy cut short, holds the rows of whole up to
+// some row and cleared rows below it.
+bool ReadAsFarAsItGoes(const CPxPict& cut, const CPxPict& whole) {
+  if (cut.GetSize() != whole.GetSize() || cut.GetBitCount() != whole.GetBitCount()) return false;
+  const int height = whole.GetSize().cy;
+  int same = 0;
+  while (same < height && RowOf(cut, same) == RowOf(whole, same)) ++same;
+  for (int y = same + 1; y < height; ++y) {
+    const Bytes row = RowOf(cut, y);
+    if (std::any_of(row.begin(), row.end(), [](unsigned char b) { return b != 0; })) return false;
+  }
+  return true;
+}
+}  // namespace
+
 void ReadDamagedCopies(const std::function<CPxPictCoder*()>& makeCoder, const char* name, const Bytes& file,
-                       size_t thorough) {
+                       const DamagedReadRule& rule, size_t thorough) {
   ScratchDir dir;
-  auto readOne = [&](const Bytes& bytes) {
+  // The refusal of the read ("" when it read), after the check that every
+  // refusal carries the format's tag.
+  auto readOne = [&](const Bytes& bytes, CPxPict& pict) {
     const CString path = WriteFixture(dir, name, bytes);
     std::unique_ptr<CPxPictCoder> coder(makeCoder());
-    CPxPict pict;
-    ThrownText([&] { coder->Read(path, &pict); });
+    const CString refusal = ThrownText([&] { coder->Read(path, &pict); });
+    EXPECT_TRUE(refusal.IsEmpty() || StartsWithATag(refusal, rule.tags)) << refusal << " (" << bytes.size() << " bytes)";
     int bitCount = 0;
     CSize size;
-    ThrownText([&] { coder->ReadInfo(path, &bitCount, &size); });
+    const CString infoRefusal = ThrownText([&] { coder->ReadInfo(path, &bitCount, &size); });
+    EXPECT_TRUE(infoRefusal.IsEmpty() || StartsWithATag(infoRefusal, rule.tags))
+        << infoRefusal << " (" << bytes.size() << " bytes)";
+    return refusal;
   };
+  CPxPict whole;
+  ASSERT_EQ(readOne(file, whole), "") << "the undamaged file";
   auto next = [thorough](size_t i) { return i < thorough ? i + 1 : i + 61; };
   for (size_t length = 0; length < file.size(); length = next(length)) {
-    readOne(Bytes(file.begin(), file.begin() + static_cast<long>(length)));
+    SCOPED_TRACE(::testing::Message() << "cut to " << length << " of " << file.size() << " bytes");
+    CPxPict cut;
+    const CString refusal = readOne(Bytes(file.begin(), file.begin() + static_cast<long>(length)), cut);
+    if (!refusal.IsEmpty()) continue;
+    if (rule.cutCopies == DamagedReadRule::Refused) {
+      EXPECT_EQ(cut.GetSize(), whole.GetSize());
+      EXPECT_EQ(cut.GetBitCount(), whole.GetBitCount());
+      EXPECT_EQ(RgbOf(cut), RgbOf(whole)) << "a cut copy was read with rows it lacks";
+    } else {
+      EXPECT_TRUE(ReadAsFarAsItGoes(cut, whole)) << "the rows read differ from the whole file's";
+    }
   }
   for (size_t i = 0; i < file.size(); i = next(i)) {
     for (const unsigned char change : {0x00, 0x01, 0x80, 0xFF}) {
       Bytes damaged = file;
       damaged[i] = static_cast<unsigned char>(damaged[i] ^ change);
       if (change == 0x00) damaged[i] = 0;
-      readOne(damaged);
+      CPxPict pict;
+      readOne(damaged, pict);
     }
   }
 }

@@ -47,12 +47,31 @@ std::unique_ptr<CPxPict> MakePict(int width, int height, int bitCount, EPictType
 PxZoomRequest ByRatio(int numerator, int denominator);
 PxZoomRequest ByBox(int width, int height, bool keepAspect);
 
+// What a coder must make of damaged copies of a file.
+struct DamagedReadRule {
+  // Every refusal, of a read or an information read, starts with one of
+  // these (the format's tag); a file exception or a failed allocation is
+  // no refusal of the format and fails the check too.
+  std::vector<const char*> tags;
+  enum CutCopies {
+    // A copy cut short is refused, unless the cut took only bytes the
+    // reader does not need (after the last row's data): it then reads as
+    // the whole file.
+    Refused,
+    // A copy cut short is read as far as it goes: a read that succeeds
+    // gives the whole file's size and depth, its rows up to the one the cut
+    // falls in are the whole file's and the rows below are cleared.
+    ReadAsFarAsItGoes,
+  } cutCopies = Refused;
+};
+
 // Reads truncations of file and copies with single bytes changed through
-// makeCoder's coder; any ending but a crash is accepted. The fixture's name
-// gives the extension. Only the first `thorough` bytes are changed one by
-// one and cut at every length; beyond them every 61st byte.
+// makeCoder's coder and holds every ending to the rule (a crash fails the
+// test anyway). The fixture's name gives the extension. Only the first
+// `thorough` bytes are changed one by one and cut at every length; beyond
+// them every 61st byte.
 void ReadDamagedCopies(const std::function<CPxPictCoder*()>& makeCoder, const char* name, const Bytes& file,
-                       size_t thorough = 512);
+                       const DamagedReadRule& rule, size_t thorough = 512);
 
 // A JPEG file of the frame and scan headers of an 8 x 8 baseline picture
 // with the given number of components, and no data.

@@ -1,14 +1,19 @@
 #include "tests/support/TestSupport.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "platform/files/NativeName.h"
 
@@ -115,6 +120,43 @@ HangGuard::~HangGuard() {
   ExchangeFileSizeLimit(static_cast<rlim_t>(m_oldLimit));
 }
 
+std::string HtmlUnescape(std::string text) {
+  const std::pair<const char*, const char*> references[] = {
+      {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&#39;", "'"}, {"&amp;", "&"}};
+  for (const auto& [reference, character] : references) {
+    for (size_t at = text.find(reference); at != std::string::npos; at = text.find(reference, at + 1)) {
+      text.replace(at, std::string(reference).size(), character);
+    }
+  }
+  return text;
+}
+
+std::string PercentDecode(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> PageLinks(const std::string& page) {
+  std::vector<std::string> links;
+  static const std::regex attribute(R"re(\b(?:href|src|background)="([^"]*)")re", std::regex::icase);
+  static const std::regex cssUrl(R"re(url\("([^"]*)"\))re");
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), attribute); it != std::sregex_iterator(); ++it) {
+    links.push_back(HtmlUnescape((*it)[1].str()));
+  }
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), cssUrl); it != std::sregex_iterator(); ++it) {
+    links.push_back((*it)[1].str());
+  }
+  return links;
+}
+
 std::string ComparableBytes(const std::string& name, const std::string& bytes) {
   const std::string manifest = "glimmerdex-catalog.txt";
   if (name.size() < manifest.size() || name.compare(name.size() - manifest.size(), manifest.size(), manifest) != 0) {
@@ -131,4 +173,68 @@ std::string ComparableBytes(const std::string& name, const std::string& bytes) {
     at = end;
   }
   return kept;
+}
+
+namespace {
+// The folder of the level below root, open, walked one name at a time.
+int OpenLevel(const std::string& root, const std::string& name, size_t level) {
+  int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+  for (size_t i = 0; i < level && fd >= 0; ++i) {
+    const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    fd = next;
+  }
+  return fd;
+}
+}  // namespace
+
+TooLongPath::TooLongPath(const std::string& root) : m_root(root), m_name(200, 'd') {
+  while (LevelPath(m_levels).size() < PATH_MAX + 2 * m_name.size()) {
+    const int fd = OpenLevel(m_root, m_name, m_levels);
+    EXPECT_GE(fd, 0) << "level " << m_levels;
+    if (fd < 0) return;
+    EXPECT_EQ(::mkdirat(fd, m_name.c_str(), 0755), 0);
+    ::close(fd);
+    ++m_levels;
+    if (m_firstTooLong == 0 && LevelPath(m_levels).size() >= PATH_MAX) m_firstTooLong = m_levels;
+  }
+}
+
+TooLongPath::~TooLongPath() {
+  for (size_t level = m_levels; level > 0; --level) {
+    const int fd = OpenLevel(m_root, m_name, level - 1);
+    if (fd < 0) continue;
+    // The files of the level below, then the level itself.
+    const int below = ::openat(fd, m_name.c_str(), O_RDONLY | O_DIRECTORY);
+    if (below >= 0) {
+      std::vector<std::string> names;
+      if (DIR* dir = ::fdopendir(::dup(below))) {
+        while (const dirent* entry = ::readdir(dir)) {
+          const std::string name = entry->d_name;
+          if (name != "." && name != ".." && name != m_name) names.push_back(name);
+        }
+        ::closedir(dir);
+      }
+      for (const std::string& name : names) ::unlinkat(below, name.c_str(), 0);
+      ::close(below);
+    }
+    ::unlinkat(fd, m_name.c_str(), AT_REMOVEDIR);
+    ::close(fd);
+  }
+}
+
+std::string TooLongPath::LevelPath(size_t level) const {
+  std::string path = m_root;
+  for (size_t i = 0; i < level; ++i) path += "/" + m_name;
+  return path;
+}
+
+void TooLongPath::WriteFile(size_t level, const std::string& name, const std::vector<unsigned char>& bytes) const {
+  const int folder = OpenLevel(m_root, m_name, level);
+  ASSERT_GE(folder, 0) << "level " << level;
+  const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ::close(folder);
+  ASSERT_GE(fd, 0) << name;
+  EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
 }

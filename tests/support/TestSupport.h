@@ -53,6 +53,15 @@ void WriteBytes(const std::string& nativePath, const std::vector<unsigned char>&
 // lines, which hold the times and identities of the files of one run.
 std::string ComparableBytes(const std::string& name, const std::string& bytes);
 
+// A link of a page as it names its file: the character references undone,
+// then the percent-encoding.
+std::string HtmlUnescape(std::string text);
+std::string PercentDecode(const std::string& text);
+// Every link of a page as the browser reads it, before percent-decoding:
+// the values of HREF, SRC and BACKGROUND attributes (in any case) with
+// their character references undone, and of url("...") in its styles.
+std::vector<std::string> PageLinks(const std::string& page);
+
 // While it lives, no file of this process grows beyond bytes: a write past
 // the limit fails with EFBIG (the signal it would raise is ignored), as
 // on a disk that is full. The earlier limit comes back when it dies.
@@ -85,4 +94,31 @@ class HangGuard {
   unsigned long long m_oldLimit;
   void (*m_oldXfsz)(int);
   void (*m_oldAlarm)(int);
+};
+
+// A chain of folders below root, each named by 200 letters, deep enough that
+// the path of the last passes the system's limit of a path (PATH_MAX), so
+// that a scan meets a folder it cannot name. Made and removed relative to
+// open folders, which have no such limit; removed with everything in it
+// when the object dies.
+class TooLongPath {
+ public:
+  explicit TooLongPath(const std::string& root);
+  ~TooLongPath();
+  TooLongPath(const TooLongPath&) = delete;
+  TooLongPath& operator=(const TooLongPath&) = delete;
+
+  // Levels 1 to Levels(); level 0 is root.
+  size_t Levels() const { return m_levels; }
+  // The native path of a level (too long from FirstTooLong() on).
+  std::string LevelPath(size_t level) const;
+  // The first level whose path the system refuses.
+  size_t FirstTooLong() const { return m_firstTooLong; }
+  void WriteFile(size_t level, const std::string& name, const std::vector<unsigned char>& bytes) const;
+
+ private:
+  std::string m_root;
+  std::string m_name;
+  size_t m_levels = 0;
+  size_t m_firstTooLong = 0;
 };

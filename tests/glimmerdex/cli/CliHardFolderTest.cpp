@@ -87,4 +87,27 @@ TEST_F(CliHardFolderTest, RunOverEveryCaseAtOnceEndsWithItsPages) {
   EXPECT_EQ(fs::status(src + "/pipe.jpg").type(), fs::file_type::fifo);
   EXPECT_EQ(ReadFileText(src + "/notes.txt"), notes);
 }
+
+// A folder the scan cannot read (here one whose path passes the system's
+// limit, which holds for the superuser too) is named with its reason; the
+// catalog of the rest is made and the run exits 1.
+TEST_F(CliHardFolderTest, UnreadableSubFolderIsNamedAndTheRunEndsWithOne) {
+  const std::string src = Folder("src");
+  MakePicture(src, "a.png", 40, 30);
+  const TooLongPath deep(src);
+  const std::string reachable = MakePicture(src, "b.png", 30, 40);
+  deep.WriteFile(1, "b.png", ReadBytes(reachable));
+  fs::remove(reachable);
+  deep.WriteFile(deep.Levels(), "c.png", ReadBytes(src + "/a.png"));
+
+  const std::string out = Folder("out");
+  const CliResult r = RunCli({"catalog", "-y", "-o", out, src}, m_scratch.Path());
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, out + "/index1.html\n");
+  EXPECT_EQ(r.err, deep.LevelPath(deep.FirstTooLong()) + ": " + Utf8(u8"パスが長すぎるため読み出せません。") + "\n");
+  const std::string page = ReadFileText(out + "/index1.html");
+  EXPECT_NE(page.find("a.png"), std::string::npos);
+  EXPECT_NE(page.find("b.png"), std::string::npos);
+  EXPECT_EQ(page.find("c.png"), std::string::npos);
+}
 }  // namespace

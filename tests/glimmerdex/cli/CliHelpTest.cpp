@@ -24,7 +24,9 @@ TEST_F(CliHelpTest, CatalogHelpShowsTheDefaultsAndHowPicturesAreLinked) {
                             "the ratio N/D (default 1/5)", "instead of the ratio", "Thumbnail format (default jpeg)",
                             "JPEG quality (1-100, default 90)", "(default @)", "(default index)", "(default table)",
                             "/Glimmerdex/)", "pictures are copied into the save folder only with --copy-sources",
-                            "each page links the picture where it lies", "--auto-orient"}) {
+                            "each page links the picture where it lies", "--auto-orient",
+                            "its head text is HTML, written into every page's head as it stands",
+                            "text in the modern design, HTML as typed in the classic ones"}) {
     EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << r.out;
   }
 }

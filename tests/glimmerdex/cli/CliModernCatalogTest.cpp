@@ -3,8 +3,6 @@
 // right picture, an HTML checker finds no error, and a browser loads every
 // image and lays the grid out in the set columns on a wide screen and in
 // fewer on a phone.
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -24,15 +22,7 @@ namespace {
 // it names relative to the page's folder; fragments dropped.
 std::vector<std::string> LinksOf(const std::string& page) {
   std::vector<std::string> links;
-  static const std::regex attribute(R"re((?:href|src)="([^"]*)")re");
-  static const std::regex cssUrl(R"re(url\("([^"]*)"\))re");
-  for (auto it = std::sregex_iterator(page.begin(), page.end(), attribute); it != std::sregex_iterator(); ++it) {
-    links.push_back(PercentDecode(HtmlUnescape((*it)[1].str())));
-  }
-  for (auto it = std::sregex_iterator(page.begin(), page.end(), cssUrl); it != std::sregex_iterator(); ++it) {
-    links.push_back(PercentDecode((*it)[1].str()));
-  }
-  for (std::string& link : links) link = link.substr(0, link.find('#'));
+  for (const std::string& link : PageLinks(page)) links.push_back(PercentDecode(link.substr(0, link.find('#'))));
   return links;
 }
 
@@ -150,13 +140,8 @@ function poll() {
 window.addEventListener("load", poll);
 </script></body></html>
 )";
-  std::vector<std::string> args = {"120", chromium, "--headless", "--disable-gpu", "--disable-background-networking",
-                                   "--disable-component-update", "--disable-sync", "--no-first-run",
-                                   "--user-data-dir=" + m_scratch.Path() + "/chromium", "--allow-file-access-from-files",
-                                   "--virtual-time-budget=20000", "--dump-dom", "file://" + probe};
-  // Chromium refuses to start as root with its sandbox on.
-  if (::geteuid() == 0) args.insert(args.begin() + 3, "--no-sandbox");
-  const CliResult run = RunProgram("timeout", args, m_scratch.Path());
+  const CliResult run =
+      RunChromium(chromium, {"--virtual-time-budget=20000", "--dump-dom"}, probe, m_scratch.Path());
   ASSERT_EQ(run.status, 0) << run.err;
   std::smatch match;
   ASSERT_TRUE(std::regex_search(run.out, match, std::regex(R"(\[([^\]]*)\])"))) << run.out;
@@ -176,4 +161,43 @@ window.addEventListener("load", poll);
     }
   }
   EXPECT_EQ(frames_seen, 6);
+}
+
+// Names as long as a folder holds: a 253-byte kanji name, whose viewer
+// page (its thumbnail's name and ".html") would pass 255 bytes, and two
+// pictures of one 255-byte name in two folders, whose second copy takes a
+// "-2". Every file is made under a name that fits, and every page links it.
+TEST_F(CliModernCatalogTest, NamesAsLongAsAFolderHoldsGetEveryFileAndLink) {
+  std::string kanji;
+  for (int i = 0; i < 83; ++i) kanji += Utf8(u8"画");
+  const std::string first = Folder("first");
+  const std::string second = Folder("second");
+  MakePicture(first, kanji + ".png", 50, 40);              // 253 bytes
+  MakePicture(first, kanji + "ab.png", 60, 40);            // 255 bytes
+  MakePicture(second, kanji + "ab.png", 70, 40);
+  m_out = m_scratch.Path() + "/out";
+  const CliResult run = RunCli({"catalog", "--yes", "--quiet", "--copy-sources", "--design", "modern", "-o", m_out,
+                                first, second},
+                               m_scratch.Path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<fs::path> pages = Pages();
+  EXPECT_EQ(pages.size(), 1u + 3u);
+  std::set<std::string> linked;
+  for (const fs::path& page : pages) {
+    SCOPED_TRACE(page.string());
+    for (const std::string& link : LinksOf(ReadFileText(page))) {
+      EXPECT_TRUE(fs::exists(page.parent_path() / link)) << link;
+      linked.insert(fs::path(link).filename().string());
+    }
+  }
+  // Three copies, three thumbnails, three viewer pages, the stylesheet and
+  // the page.
+  size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(m_out)) {
+    if (!entry.is_regular_file() || entry.path().filename() == "glimmerdex-catalog.txt") continue;
+    ++files;
+    EXPECT_LE(entry.path().filename().string().size(), 255u);
+    EXPECT_EQ(linked.count(entry.path().filename().string()), 1u) << entry.path() << " is not linked";
+  }
+  EXPECT_EQ(files, 3u + 3u + 3u + 2u);
 }

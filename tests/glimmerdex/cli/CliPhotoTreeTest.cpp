@@ -348,16 +348,8 @@ function poll() {
 window.addEventListener("load", start);
 </script></body></html>
 )";
-  std::vector<std::string> common = {"--headless", "--disable-gpu", "--disable-background-networking",
-                                     "--disable-component-update", "--disable-sync", "--no-first-run",
-                                     "--user-data-dir=" + m_scratch.Path() + "/chromium",
-                                     "--allow-file-access-from-files"};
-  // Chromium refuses to start as root with its sandbox on.
-  if (::geteuid() == 0) common.push_back("--no-sandbox");
-  std::vector<std::string> args = {"120", chromium};
-  args.insert(args.end(), common.begin(), common.end());
-  args.insert(args.end(), {"--virtual-time-budget=20000", "--dump-dom", "file://" + probe});
-  const CliResult run = RunProgram("timeout", args, m_scratch.Path());
+  const CliResult run =
+      RunChromium(chromium, {"--virtual-time-budget=20000", "--dump-dom"}, probe, m_scratch.Path());
   ASSERT_EQ(run.status, 0) << run.err;
   std::smatch match;
   ASSERT_TRUE(std::regex_search(run.out, match, std::regex(R"(\[(\d+) (\d+) (\d+) (\d+)\])"))) << run.out;
@@ -368,10 +360,10 @@ window.addEventListener("load", start);
 
   const std::string shot = std::string(GX_TEST_TMP_DIR) + "/../screenshots/photo_tree_catalog.png";
   fs::create_directories(fs::path(shot).parent_path());
-  std::vector<std::string> shotArgs = {"120", chromium};
-  shotArgs.insert(shotArgs.end(), common.begin(), common.end());
-  shotArgs.insert(shotArgs.end(), {"--window-size=1280,1100", "--screenshot=" + shot, "file://" + save + "/index1.html"});
-  ASSERT_EQ(RunProgram("timeout", shotArgs, m_scratch.Path()).status, 0);
+  ASSERT_EQ(RunChromium(chromium, {"--window-size=1280,1100", "--screenshot=" + shot}, save + "/index1.html",
+                        m_scratch.Path())
+                .status,
+            0);
   EXPECT_TRUE(fs::is_regular_file(shot));
 }
 

@@ -57,6 +57,21 @@ TEST_F(CliSaveFolderTest, FileNamedAsTheFolderIsRefusedWithoutAQuestion) {
   }
 }
 
+// The modern design's viewer folder as a symbolic link to a folder beside
+// the save folder: refused by name before anything is written.
+TEST_F(CliSaveFolderTest, LinkedViewerFolderIsRefusedBeforeAnythingIsWritten) {
+  const std::string picture = MakePicture(Folder("src"), "a.png", 40, 30);
+  const std::string out = Folder("out");
+  const std::string side = Folder("side");
+  fs::create_directory_symlink("../side", out + "/view");
+  const CliResult r = RunCli({"catalog", "--yes", "-q", "--design", "modern", "-o", out, picture}, m_scratch.Path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "Glimmerdex: " + out + Utf8(u8"/view はシンボリックリンクです。"
+                                              u8"保存するディレクトリの中には、リンクを通して書き込みません。\n"));
+  EXPECT_TRUE(fs::is_empty(side));
+  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
+}
+
 }  // namespace
 
 namespace {

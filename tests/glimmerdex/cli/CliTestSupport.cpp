@@ -95,36 +95,25 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-std::string HtmlUnescape(std::string text) {
-  const std::pair<const char*, const char*> references[] = {
-      {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&#39;", "'"}, {"&amp;", "&"}};
-  for (const auto& [reference, character] : references) {
-    for (size_t at = text.find(reference); at != std::string::npos; at = text.find(reference, at + 1)) {
-      text.replace(at, std::string(reference).size(), character);
-    }
-  }
-  return text;
-}
-
-std::string PercentDecode(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 std::string Chromium() {
   if (const char* path = std::getenv("GX_CHROMIUM")) return path;
   for (const char* name : {"chromium", "chromium-browser"}) {
     if (std::string path = FindOnPath(name); !path.empty()) return path;
   }
   return std::string();
+}
+
+CliResult RunChromium(const std::string& chromium, const std::vector<std::string>& args, const std::string& page,
+                      const std::string& scratch, int seconds) {
+  static int profiles = 0;
+  std::vector<std::string> all = {"--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                                  "--user-data-dir=" + scratch + "/chromium-profile-" + std::to_string(++profiles),
+                                  "--allow-file-access-from-files"};
+  if (::geteuid() == 0) all.push_back("--no-sandbox");
+  all.insert(all.end(), args.begin(), args.end());
+  all.push_back("file://" + page);
+  return RunProgram(chromium, all, scratch, seconds);
 }
 
 std::map<std::string, std::string> FolderContents(const std::string& folder) {

@@ -40,12 +40,14 @@ std::string FindOnPath(const std::string& name);
 // (ComparableBytes).
 std::map<std::string, std::string> FolderContents(const std::string& folder);
 
-// A link of a page as it names its file: the character references undone,
-// then the percent-encoding.
-std::string HtmlUnescape(std::string text);
-std::string PercentDecode(const std::string& text);
 // The browser of the page tests (GX_CHROMIUM, else chromium on PATH), or "".
 std::string Chromium();
+// Runs chromium headless on a page as the page tests do: a new empty
+// profile in scratch, nothing fetched from the network, the sandbox off
+// only when running as root (where it refuses to start), file pages
+// allowed to read each other; args come before the page's file:// URL.
+CliResult RunChromium(const std::string& chromium, const std::vector<std::string>& args, const std::string& page,
+                      const std::string& scratch, int seconds = 120);
 
 class CliTest : public ::testing::Test {
  protected:

@@ -15,6 +15,7 @@
 #include "glimmerdex/engine/ImageFileList.h"
 #include "glimmerdex/engine/MakeHtml.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
+#include "glimmerdex/engine/SettingsSchema.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/support/RunFixture.h"
@@ -231,6 +232,34 @@ TEST_F(CatalogCommandTest, RecordIsRefusedBeforeTheSaveFolderIsMade) {
     EXPECT_THROW(PrepareCatalogRun(settings, maker, html), CString);
     EXPECT_TRUE(m_host.Boxes().empty());
     EXPECT_FALSE(FileExists(CString(missing.c_str())));
+  }
+}
+
+// A setting the schema marks as changing the thumbnails changes what an
+// update run compares, so that a thumbnail made otherwise is made again; no
+// other setting does, so that a thumbnail is kept across them.
+TEST_F(CatalogCommandTest, ThumbnailFingerprintChangesWithTheSettingsThatChangeThumbnails) {
+  const CString folder(Folder("out").c_str());
+  auto fingerprint = [&](CatalogSettings settings) {
+    settings.saveDirectory = folder;
+    CMakeThumbnail maker;
+    CMakeHtml html;
+    PrepareCatalogRun(settings, maker, html);
+    return maker.ThumbnailSettings();
+  };
+  const CatalogSettings defaults;
+  const std::string before = fingerprint(defaults);
+  for (const SettingRow<CatalogSettings>& row : CatalogSettingsSchema().rows) {
+    if (row.kind == SettingKind::Path) continue;  // the save folder, set above
+    SCOPED_TRACE(row.name);
+    CatalogSettings changed = defaults;
+    if (const auto* text = std::get_if<CString CatalogSettings::*>(&row.member)) {
+      changed.**text += "x";
+    } else {
+      const long long value = NumberOf(defaults, row.member);
+      SetNumber(changed, row.member, value < row.max ? value + 1 : value - 1);
+    }
+    EXPECT_EQ(fingerprint(changed) != before, row.thumbnails != ThumbnailEffect::None);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "glimmerdex/engine/GxStyleFile.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ui/MessageBox.h"
+#include "tests/support/LetterSupport.h"
 #include "tests/support/RunFixture.h"
 
 namespace {
@@ -69,7 +71,7 @@ TEST_F(CatalogWizardTest, OrientationBoxEditsTheRecord) {
     EXPECT_EQ(RunSheet([before](CWindowDriver& sheet) {
                 CWindowDriver page = sheet.Page();
                 EXPECT_EQ(page.Check(Magnify::kIdAutoOrient), before ? BST_CHECKED : BST_UNCHECKED);
-                EXPECT_EQ(page.Text(Magnify::kIdAutoOrient), "画像の向き(Exif)に合わせる");
+                EXPECT_EQ(page.Text(Magnify::kIdAutoOrient), "画像の向き(Exif)に合わせる(&E)");
                 page.Click(Magnify::kIdAutoOrient);
                 sheet.Ok();
               }),
@@ -370,6 +372,28 @@ TEST_F(CatalogWizardTest, LoadFailureIsShownAndTheSheetStaysOpen) {
   EXPECT_EQ(result, IDOK);
 }
 
+// A number outside its range ends the loading with its place and range;
+// the values read before it are in the pages, the one refused is not.
+TEST_F(CatalogWizardTest, ValueOutsideItsRangeIsALoadFailureThatKeepsWhatWasRead) {
+  const CString style = m_scratch.File("wide.gxs");
+  const std::string text = CString("Glimmerdex Style File\r\nVersion=0.92\r\n[Magnify]\r\n1ページ当たりの数縦=7\r\n"
+                                   "1ページ当たりの数横=5000\r\n圧縮率=50\r\n")
+                               .Str();
+  WriteBytes(ToUtf8ForTest(style), std::vector<unsigned char>(text.begin(), text.end()));
+  m_host.QueueFiles({style});
+  const INT_PTR result = RunSheet([&](CWindowDriver& sheet) {
+    sheet.Click(CMakeCatalogSheet::kIdLoad);
+    ASSERT_EQ(m_host.Boxes().size(), 1u);
+    EXPECT_EQ(m_host.Boxes()[0].text,
+              style + " の 5 行目の 1ページ当たりの数横=5000 は範囲 1 - 999 の外なので、読み込みをやめました。");
+    EXPECT_EQ(sheet.Page().Text(Magnify::kIdRows), "7");
+    EXPECT_EQ(sheet.Page().Text(Magnify::kIdColumns), "5");
+    EXPECT_EQ(sheet.Page().Text(Magnify::kIdQuality), "90");
+    sheet.Ok();
+  });
+  EXPECT_EQ(result, IDOK);
+}
+
 // Cancel leaves the values of the pages already left in the record.
 TEST_F(CatalogWizardTest, CancelKeepsWhatLeavingAPageTookOver) {
   const INT_PTR result = RunSheet([](CWindowDriver& sheet) {
@@ -427,4 +451,34 @@ TEST_F(CatalogWizardTest, LettersFollowTheDialogRulesOnEveryPage) {
     EXPECT_EQ(m_host.FileRequests().size() - files, c.fileChoosers * 2 * c.focus.size()) << c.tab << " " << c.letter;
     EXPECT_EQ(m_host.FolderRequests().size() - folders, c.folderChoosers * 2 * c.focus.size()) << c.letter;
   }
+}
+
+// Every letter two controls of a page share (with the sheet's own buttons)
+// only moves the focus: no button of it is pressed, no chooser opens.
+TEST_F(CatalogWizardTest, EverySharedLetterOfEveryPageOnlyMovesTheFocus) {
+  std::map<int, std::vector<char>> pressed;
+  for (int tab = 0; tab < 5; ++tab) {
+    RunSheet(
+        [&](CWindowDriver& sheet) {
+          pressed[tab] = ExpectSharedLettersOnlyMoveFocus(m_host, sheet);
+          sheet.Cancel();
+        },
+        tab);
+  }
+  // The pages' own letters and the sheet's 設定保存(&S) meet on these.
+  EXPECT_EQ(pressed[CMakeCatalogSheet::TabMagnify], (std::vector<char>{'B', 'C', 'S'}));
+  EXPECT_EQ(pressed[CMakeCatalogSheet::TabFile], (std::vector<char>{'S'}));
+}
+
+// The orientation box, which the other texts of its page leave without a
+// letter, has one that no other control of the page holds.
+TEST_F(CatalogWizardTest, OrientationBoxHasALetterOfItsOwn) {
+  RunSheet([&](CWindowDriver& sheet) {
+    const auto holders = LetterHolders(sheet.Node());
+    ASSERT_TRUE(holders.count('E'));
+    EXPECT_EQ(holders.at('E'), std::vector<WndNode*>{sheet.Page().Control(Magnify::kIdAutoOrient)});
+    sheet.PressKey('E', FALT);
+    EXPECT_EQ(sheet.Page().Check(Magnify::kIdAutoOrient), BST_CHECKED);
+    sheet.Cancel();
+  });
 }

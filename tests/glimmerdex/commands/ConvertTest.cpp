@@ -18,6 +18,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UserInput.h"
 #include "tests/glimmerdex/commands/BatchFixture.h"
+#include "tests/support/LetterSupport.h"
 #include "tests/support/OrientationFixture.h"
 
 namespace {
@@ -50,6 +51,21 @@ class ConvertTest : public BatchTest {
   CBatchConvertCommand m_command;
   CConvertDlg* m_dialog = nullptr;  // while RunDialog runs
 };
+
+// A letter the dialog and its current page share (the orientation box's
+// with the crop box's, 参照 with ：Ｒｉｇｈｔ) only moves the focus.
+TEST_F(ConvertTest, EverySharedLetterOfEitherPageOnlyMovesTheFocus) {
+  std::vector<std::vector<char>> pressed;
+  RunDialog([&](CWindowDriver& d) {
+    for (int tab : {Dlg::TabFormat, Dlg::TabRect}) {
+      if (tab != d.ActiveTab()) ASSERT_TRUE(d.SelectTab(tab));
+      pressed.push_back(ExpectSharedLettersOnlyMoveFocus(m_host, d));
+    }
+    d.Cancel();
+  });
+  ASSERT_EQ(pressed.size(), 2u);
+  EXPECT_EQ(pressed[1], (std::vector<char>{'E', 'R'}));
+}
 
 TEST_F(ConvertTest, DialogShowsTheDefaultsAndFollowsItsButtons) {
   const INT_PTR result = RunDialog([this](CWindowDriver& d) {

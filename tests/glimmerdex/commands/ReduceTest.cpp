@@ -13,6 +13,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UserInput.h"
 #include "tests/glimmerdex/commands/BatchFixture.h"
+#include "tests/support/LetterSupport.h"
 #include "tests/support/OrientationFixture.h"
 
 namespace {
@@ -33,6 +34,27 @@ class ReduceTest : public BatchTest {
   CBatchReduceCommand m_command;
   CMagnifyDlg* m_dialog = nullptr;  // while RunDialog runs
 };
+
+// The dialog's own texts give it no letters; the orientation box, ours,
+// has one that neither page uses, and Alt with it checks the box.
+TEST_F(ReduceTest, OnlyTheOrientationBoxOfTheDialogHasALetter) {
+  RunDialog([this](CWindowDriver& d) {
+    for (int tab : {Dlg::TabFormat, Dlg::TabMagnify}) {
+      if (tab != d.ActiveTab()) ASSERT_TRUE(d.SelectTab(tab));
+      std::vector<char> ownLetters;
+      for (const auto& [letter, holders] : LetterHolders(d.Node())) {
+        for (WndNode* holder : holders) {
+          if (holder->parent == d.Node()) ownLetters.push_back(letter);
+        }
+        if (letter == 'E') EXPECT_EQ(holders, std::vector<WndNode*>{d.Control(Dlg::kIdAutoOrient)}) << tab;
+      }
+      EXPECT_EQ(ownLetters, std::vector<char>{'E'});
+    }
+    d.PressKey('E', FALT);
+    EXPECT_EQ(d.Check(Dlg::kIdAutoOrient), BST_CHECKED);
+    d.Cancel();
+  });
+}
 
 TEST_F(ReduceTest, DialogShowsTheDefaultsAndFollowsItsButtons) {
   const INT_PTR result = RunDialog([this](CWindowDriver& d) {

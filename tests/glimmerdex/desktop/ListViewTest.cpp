@@ -266,18 +266,21 @@ TEST_F(ListViewTest, MissingFolderIsReportedAndAddsNothing) {
   EXPECT_EQ(m_host.Boxes().size(), 1u);
 }
 
-TEST_F(ListViewTest, UnreadableSubFolderIsSkipped) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not keep the superuser out of a folder";
+TEST_F(ListViewTest, UnreadableSubFolderIsNamedInABox) {
+  // A folder whose path passes the system's limit cannot be read, by the
+  // superuser too.
   const CString root = m_dir.File("pics");
-  MakeFolder(root + "/locked");
-  WritePicture(m_host, root + "/locked/x.bmp", 2, 2);
+  MakeFolder(root);
   WritePicture(m_host, root + "/y.bmp", 2, 2);
-  std::filesystem::permissions(ToNativeName(root + "/locked"), std::filesystem::perms::none);
+  const TooLongPath deep(ToNativeName(root));
+  deep.WriteFile(deep.Levels(), "x.bmp", ReadBytes(ToNativeName(root + "/y.bmp")));
   m_host.ClearBoxes();
   m_view->AddPath(root);
-  std::filesystem::permissions(ToNativeName(root + "/locked"), std::filesystem::perms::owner_all);
   EXPECT_EQ(Names(), std::vector<CString>{"y.bmp"});
-  EXPECT_TRUE(m_host.Boxes().empty());
+  ASSERT_EQ(m_host.Boxes().size(), 1u);
+  const CString& text = m_host.Boxes()[0].text;
+  EXPECT_NE(text.Find(CString(deep.LevelPath(deep.FirstTooLong()).c_str()) + ": パスが長すぎるため読み出せません。"), -1)
+      << text;
 }
 
 // The box shows each refused name as the file system spells it; a file
@@ -541,9 +544,97 @@ TEST_F(ListViewTest, ClosingTheWindowDestroysTheEntries) {
   AddFiveRows();
   // Each entry owns its thumbnail's entry; both go with the row.
   m_view->GetEntry(0)->SetThumbnail(new CImageFile(m_dir.File("r1.bmp")));
+  m_host.QueueAnswer(IDYES);  // the changed list may go
   ASSERT_TRUE(m_host.SendCommand(*m_frame, ID_APP_EXIT));
   EXPECT_FALSE(m_frame->GetSafeHwnd());
   // The sanitizer build reports a leak or a second deletion here if the
   // rows were not freed exactly once.
+}
+
+// ---- the list as a file ------------------------------------------------------------------
+
+const char kDiscard[] = "リストを破棄しますか？";
+
+TEST_F(ListViewTest, QuittingAsksOnlyWhenTheChangedListHasRows) {
+  AddFiveRows();
+  m_host.ClearBoxes();
+  m_host.QueueAnswer(IDNO);
+  ASSERT_TRUE(m_host.SendCommand(*m_frame, ID_APP_EXIT));
+  EXPECT_EQ(ProgramBoxes(), std::vector<CString>{kDiscard});
+  ASSERT_TRUE(m_frame->GetSafeHwnd()) << "No keeps the window and its list";
+  EXPECT_EQ(m_view->GetEntryCount(), 5);
+
+  // Saved, the list is safe: quitting asks nothing.
+  const CString saved = m_dir.File("five.gxl");
+  m_host.QueueFiles({saved});
+  ASSERT_TRUE(m_host.PressKey(*m_view, 'S', FCONTROL));
+  m_host.ClearBoxes();
+  ASSERT_TRUE(m_host.SendCommand(*m_frame, ID_APP_EXIT));
+  EXPECT_TRUE(ProgramBoxes().empty());
+  EXPECT_FALSE(m_frame->GetSafeHwnd());
+}
+
+TEST_F(ListViewTest, EmptiedListAndUnchangedListCloseWithoutAQuestion) {
+  AddFiveRows();
+  ASSERT_TRUE(m_host.SendCommand(*m_view, kRemoveAll));
+  m_host.ClearBoxes();
+  ASSERT_TRUE(m_host.SendCommand(*m_frame, ID_APP_EXIT));
+  EXPECT_TRUE(ProgramBoxes().empty());
+  EXPECT_FALSE(m_frame->GetSafeHwnd());
+}
+
+TEST_F(ListViewTest, SavedListOpensAgainInItsOrderAndReportsWhatIsGone) {
+  AddFiveRows();
+  ClickHeading(2);
+  ClickHeading(2);  // widths descending: r4 .. r0
+  const std::vector<CString> order = EntryPaths(*m_view);
+  EXPECT_TRUE(Enabled(kSaveList));
+  const CString saved = m_dir.File("list.gxl");
+  m_host.QueueFiles({saved});
+  ASSERT_TRUE(m_host.SendCommand(*m_view, kSaveList));
+  EXPECT_TRUE(PathExists(saved));
+
+  // A row added after the save is a change: opening asks before it drops it.
+  AddPicture("extra.bmp");
+  ASSERT_EQ(::unlink(ToNativeName(m_dir.File("r2.bmp")).c_str()), 0);
+  m_host.ClearBoxes();
+  m_host.QueueAnswer(IDYES);
+  m_host.QueueFiles({saved});
+  ASSERT_TRUE(m_host.PressKey(*m_view, 'O', FCONTROL | FSHIFT));
+  std::vector<CString> expected = order;
+  expected.erase(std::find(expected.begin(), expected.end(), m_dir.File("r2.bmp")));
+  EXPECT_EQ(EntryPaths(*m_view), expected);
+  const std::vector<CString> boxes = ProgramBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], kDiscard);
+  EXPECT_GE(boxes[1].Find(m_dir.File("r2.bmp")), 0) << ToUtf8ForTest(boxes[1]);
+  EXPECT_EQ(SortStates(), std::vector<int>(CGxFileListView::kColumnCount, CGxFileListView::NotSorted));
+  EXPECT_FALSE(m_view->IsListChanged());
+
+  // No keeps the list as it is.
+  AddPicture("extra2.bmp");
+  m_host.QueueAnswer(IDNO);
+  ASSERT_TRUE(m_host.SendCommand(*m_view, kOpenList));
+  EXPECT_EQ(m_view->GetEntryCount(), static_cast<int>(expected.size()) + 1);
+}
+
+TEST_F(ListViewTest, ListThatCannotBeReadOrWrittenIsSaidAndChangesNothing) {
+  AddFiveRows();
+  m_host.ClearBoxes();
+  m_host.QueueFiles({m_dir.File("no-such-folder/list.gxl")});
+  ASSERT_TRUE(m_host.SendCommand(*m_view, kSaveList));
+  std::vector<CString> boxes = ProgramBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_GE(boxes[0].Find("ファイルを作成できませんでした。"), 0) << ToUtf8ForTest(boxes[0]);
+  EXPECT_TRUE(m_view->IsListChanged());
+
+  m_host.ClearBoxes();
+  m_host.QueueAnswer(IDYES);
+  m_host.QueueFiles({m_dir.File("missing.gxl")});
+  ASSERT_TRUE(m_host.SendCommand(*m_view, kOpenList));
+  boxes = ProgramBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_GE(boxes[1].Find("ファイルを開けませんでした。"), 0) << ToUtf8ForTest(boxes[1]);
+  EXPECT_EQ(m_view->GetEntryCount(), 5);
 }
 }  // namespace

@@ -68,7 +68,7 @@ TEST_F(ShellTest, MenuBarHoldsTheCommandsInOrder) {
     const char* title;
     std::vector<UINT> ids;  // 0: a separator
   } menus[] = {
-      {"ﾌｧｲﾙ(&F)", {kShowFile, ID_APP_EXIT}},
+      {"ﾌｧｲﾙ(&F)", {kShowFile, 0, kOpenList, kSaveList, 0, ID_APP_EXIT}},
       {"編集(&E)", {kAddFiles, kAddFolder, kRemoveSelected, kRemoveAll, 0, kMoveUp, kMoveDown}},
       {"機能(&K)", {kBatchConvert, kBatchReduce, kMakeCatalog}},
       {"表示(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}},
@@ -94,6 +94,10 @@ TEST_F(ShellTest, EveryMenuKeyTextIsTheCommandsAccelerator) {
       modifiers = FCONTROL;
       text = text.Mid(5);
     }
+    if (text.Left(6) == "Shift+") {
+      modifiers |= FSHIFT;
+      text = text.Mid(6);
+    }
     auto named = keys.find(text);
     key = named != keys.end() ? named->second : (text.GetLength() == 1 ? static_cast<UINT>(text[0]) : 0);
     return key != 0;
@@ -116,7 +120,7 @@ TEST_F(ShellTest, EveryMenuKeyTextIsTheCommandsAccelerator) {
     }
   };
   check(m_frame->GetMenuEntries());
-  EXPECT_EQ(shown, 9);
+  EXPECT_EQ(shown, 11);
 }
 
 TEST_F(ShellTest, ToolbarButtonsHaveTheirOwnPicturesAndTips) {
@@ -195,6 +199,10 @@ TEST_F(ShellTest, KeysSendTheirCommands) {
   ASSERT_TRUE(m_host.PressKey(*m_frame, 'N', FCONTROL));
   EXPECT_EQ(m_view->GetEntryCount(), 1);
 
+  // F1 is the help command: the manual is opened, or its absence said.
+  const size_t before = m_host.Boxes().size() + m_host.ShellOpens().size();
+  ASSERT_TRUE(m_host.PressKey(*m_frame, VK_F1));
+  EXPECT_EQ(m_host.Boxes().size() + m_host.ShellOpens().size(), before + 1);
 }
 
 // A manual installed beside the running (test) program while the object
@@ -308,6 +316,10 @@ TEST(ShellStart, StartPathsAreListedInOrderAsADropListsThem) {
   EXPECT_EQ(paths, (std::vector<CString>{dir.File("b.bmp"), dir.File("album/in.png"), dir.File("a.pgm")}));
   ASSERT_EQ(host.Boxes().size(), 1u);
   EXPECT_EQ(host.Boxes()[0].text, "指定されたフォルダ " + dir.File("missing") + " は見つかりませんでした。");
+  // The list the program was opened with is the user's own: quitting asks nothing.
+  EXPECT_FALSE(view->IsListChanged());
+  host.SendCommand(*frame, ID_APP_EXIT);
+  EXPECT_EQ(host.Boxes().size(), 1u);
 }
 
 TEST_F(ShellTest, AboutBoxShowsTheProgramsVersionAndIcon) {

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "glimmerdex/engine/CatalogSettings.h"
 #include "glimmerdex/engine/HtmlText.h"
@@ -865,4 +867,174 @@ TEST_F(MakeHtmlTest, ModernDesignEscapesNamesAndKeepsOtherHeadTexts) {
   EXPECT_NE(Page("view/photo@.jpeg.html").find("<a href=\"../photo.webp\"><img src=\"../photo.webp\" width=\"300\""),
             std::string::npos);
   EXPECT_NE(viewer.find("url(\"../bg%20%27x%27.png\")"), std::string::npos);
+}
+
+// Names a browser could read as a scheme (javascript:, data:, vbscript:, a
+// bare colon) or as a host (a leading \\), and control characters it would
+// drop: as links they stay relative paths to their files.
+TEST(LinkText, NoLinkCanBeReadAsASchemeOrAHost) {
+  struct Case {
+    const char* folder;
+    const char* file;
+    const char* link;
+  };
+  const Case cases[] = {
+      {"/p/", "/p/javascript:top.document.title='x'<!--.jpg", "./javascript:top.document.title='x'<!--.jpg"},
+      {"/p/", "/p/data:text,x.jpg", "./data:text,x.jpg"},
+      {"/p/", "/p/VBScript:msgbox(1).jpg", "./VBScript:msgbox(1).jpg"},
+      {"/p/", "/p/:", "./:"},
+      {"/p/", "/p/\\\\host\\share.jpg", "%5C%5Chost%5Cshare.jpg"},
+      {"/p/", "/p/a\tb\nc\x7F.jpg", "a%09b%0Ac%7F.jpg"},
+      {"/p/", "/p/ a b.jpg ", "%20a b.jpg%20"},
+      {"/p/", "/p/javascript:x/a:b.jpg", "./javascript:x/a:b.jpg"},
+      {"/p/", "/p/x/javascript:a.jpg", "x/javascript:a.jpg"},
+      {"/p/view/", "/p/javascript:a.jpg", "../javascript:a.jpg"},
+      // Names without such characters are linked as they always were.
+      {"/p/", "/p/a b (1).jpg", "a b (1).jpg"},
+      {"/p/", "/p/表ソ.jpg", "表ソ.jpg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(RelativeUrlPath(c.folder, c.file), c.link);
+    // A name in the page's own folder.
+    const CString name = CString(c.file).Mid(3);
+    if (CString(c.folder) == "/p/" && name.Find('/') < 0) EXPECT_EQ(UrlPath(name), c.link);
+  }
+  EXPECT_EQ(LinkName("javascript:'x'<!--.jpg"), "./javascript:'x'&lt;!--.jpg");
+  EXPECT_EQ(RelativeLink("/p/", "/p/data:\"x\".png"), "./data:&quot;x&quot;.png");
+}
+
+// Every design, with copies and without, with pictures, thumbnails, viewer
+// pages, a background and page names that would otherwise be read as a
+// scheme or a host: every link of every page is a relative path that
+// reaches its file.
+TEST_F(MakeHtmlTest, InEveryDesignEveryLinkIsARelativePathToItsFile) {
+  namespace fs = std::filesystem;
+  const std::vector<std::string> stems = {"javascript:top.document.title='x'<!--", "data:text,x", "vbscript:msgbox(1)",
+                                          "\\\\host\\share", ":"};
+  const std::string photos = dir.Path() + "/photos";
+  fs::create_directory(photos);
+  std::vector<RunRowNames> names;
+  for (const std::string& stem : stems) {
+    list.Append(MakeEntry(photos, stem + ".jpg", 40, 30, stem + "@.jpeg", 8, 6));
+    for (const std::string& path : {photos + "/" + stem + ".jpg", dir.Path() + "/" + stem + ".jpg",
+                                    dir.Path() + "/" + stem + "@.jpeg"}) {
+      WriteBytes(path, {'x'});
+    }
+    names.push_back({CString((dir.Path() + "/" + stem + "@.jpeg").c_str()),
+                     CString((dir.Path() + "/" + stem + ".jpg").c_str())});
+  }
+  for (int i = 0; i < list.GetEntryCount(); ++i) list.GetEntry(i)->format = 3;  // JPEG, shown by browsers
+  ScratchDir images;
+  WriteTestPicture(images.Path(), "data:bg.png", 8, 8);
+  settings.backgroundImage = images.File("data:bg.png");
+  settings.htmlFileTitle = "javascript:page";
+  settings.columnsPerPage = 2;
+  settings.rowsPerPage = 1;
+  static const std::regex scheme("^[A-Za-z][A-Za-z0-9+.-]*:");
+  for (const int design : {0, 1, 2}) {
+    for (const bool copied : {true, false}) {
+      SCOPED_TRACE("design " + std::to_string(design) + (copied ? ", copies" : ", no copies"));
+      settings.designType = design;
+      CMakeHtml html;
+      html.Prepare(&settings);
+      html.Make(&list, copied ? &names : nullptr);
+      int pages = 0;
+      int links = 0;
+      for (const fs::path& folder : {fs::path(dir.Path()), fs::path(dir.Path()) / "view"}) {
+        if (!fs::exists(folder)) continue;
+        for (const auto& file : fs::directory_iterator(folder)) {
+          if (file.path().extension() != ".html") continue;
+          ++pages;
+          for (const std::string& link : PageLinks(Page(fs::relative(file.path(), dir.Path())))) {
+            SCOPED_TRACE(file.path().string() + ": " + link);
+            ++links;
+            EXPECT_FALSE(std::regex_search(link, scheme));
+            EXPECT_EQ(link.find('\\'), std::string::npos);
+            EXPECT_TRUE(fs::exists(folder / PercentDecode(link.substr(0, link.find('#')))));
+          }
+        }
+      }
+      EXPECT_GE(pages, design == 2 ? 3 + 5 : 3);
+      EXPECT_GE(links, pages * 3);
+      fs::remove_all(fs::path(dir.Path()) / "view");
+    }
+  }
+}
+
+// The modern design writes the title and the captions as text, wherever
+// they stand; the head text alone is HTML, as typed. The classic designs
+// write the title as it stands.
+TEST_F(MakeHtmlTest, ModernDesignWritesTitleAndCaptionsAsText) {
+  Add("<img src=x onerror=alert(1)>.jpg", 30, 20, "p@.jpeg", 6, 4);
+  settings.pageTitle = "<script>document.title='x'</script> & co";
+  settings.headText = "<script>var typed = 1;</script>";
+  settings.captionFileName = 1;
+  settings.designType = 2;
+  Run();
+  const std::string title = "&lt;script&gt;document.title='x'&lt;/script&gt; &amp; co";
+  const std::string name = "&lt;img src=x onerror=alert(1)&gt;.jpg";
+  const std::string page = Page("index1.html");
+  EXPECT_NE(page.find("<title>" + title + "</title>"), std::string::npos) << page;
+  EXPECT_NE(page.find("\">" + title + "</h1>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<figcaption>" + name + "</figcaption>"), std::string::npos) << page;
+  const std::string viewer = Page("view/p@.jpeg.html");
+  EXPECT_NE(viewer.find("<title>" + name + " - " + title + "</title>"), std::string::npos) << viewer;
+  EXPECT_NE(viewer.find("<figcaption>" + name + "</figcaption>"), std::string::npos) << viewer;
+  for (const std::string& text : {page, viewer}) {
+    EXPECT_EQ(text.find("<script>document"), std::string::npos);
+    EXPECT_EQ(text.find("<img src=x"), std::string::npos);
+    EXPECT_NE(text.find("<script>var typed = 1;</script>\n</head>"), std::string::npos);
+  }
+  for (const int design : {0, 1}) {
+    settings.designType = design;
+    Run();
+    EXPECT_NE(Page("index1.html").find("<TITLE><script>document.title='x'</script> & co</TITLE>"), std::string::npos);
+  }
+}
+
+// A folder the run writes into below the save folder must be a real one: a
+// symbolic link there (to a folder outside, or to nothing) is refused,
+// naming it, and nothing is written through it. A page or the manifest
+// that is itself a link is replaced by the new file, its target untouched.
+TEST_F(MakeHtmlTest, LinkedFolderInTheSaveFolderIsRefusedAndLinkedFilesAreReplaced) {
+  namespace fs = std::filesystem;
+  const fs::path save = dir.Path() + "/out";
+  const fs::path side = dir.Path() + "/side";
+  fs::create_directories(save);
+  fs::create_directories(side);
+  WriteBytes((side / "keep.html").string(), {'k'});
+  settings.saveDirectory = CString(save.c_str());
+  settings.designType = 2;
+  list.Append(MakeEntry(dir.Path(), "a.jpg", 40, 30, "a@.jpeg", 8, 6));
+  for (const fs::path& target : {side, side / "missing"}) {
+    SCOPED_TRACE(target.string());
+    fs::remove(save / "view");
+    fs::create_directory_symlink(target, save / "view");
+    CMakeHtml html;
+    try {
+      html.Prepare(&settings);
+      html.Make(&list);
+      ADD_FAILURE() << "no refusal";
+    } catch (const CString& message) {
+      EXPECT_NE(message.Find(CString((save / "view").c_str())), -1) << message;
+      EXPECT_NE(message.Find("シンボリックリンク"), -1) << message;
+    }
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(side), fs::directory_iterator()),
+              std::vector<fs::path>{side / "keep.html"});
+    EXPECT_TRUE(fs::is_symlink(save / "view"));
+    EXPECT_FALSE(fs::exists(save / "index1.html"));  // refused before any page is written
+  }
+
+  fs::remove(save / "view");
+  for (const char* name : {"index1.html", "glimmerdex-catalog.txt"}) {
+    fs::create_symlink(side / "keep.html", save / name);
+  }
+  Run();
+  for (const char* name : {"index1.html", "glimmerdex-catalog.txt", "view"}) {
+    EXPECT_FALSE(fs::is_symlink(save / name)) << name;
+    EXPECT_TRUE(fs::exists(save / name)) << name;
+  }
+  EXPECT_TRUE(fs::is_regular_file(save / "view" / "a@.jpeg.html"));
+  EXPECT_EQ(ReadBytes((side / "keep.html").string()), std::vector<unsigned char>{'k'});
 }

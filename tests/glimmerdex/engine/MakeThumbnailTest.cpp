@@ -262,10 +262,16 @@ TEST_F(MakeThumbnailTest, PictureThatCannotBeReducedFailsOnlyItsRow) {
 // reader holds beside them, and the picture as delivered where the reader
 // cannot give its rows in order. Read whole, for a reduction that cannot be
 // made while reading: the picture, what the reader holds, the 24-bit copy
-// of a picture of another depth and the reduced picture. The header bomb is
-// never decoded here.
+// of a picture of another depth and the reduced picture. Both beside what
+// every read and write holds whatever the size. The header bomb is never
+// decoded here.
 TEST_F(MakeThumbnailTest, MemoryNeedComesFromTheHeader) {
   const std::string src = Folder("src");
+  // What every read and write holds whatever the size, and the JPEG
+  // decompressor's rows of a picture 40 wide (padded to 48): 17 rows of
+  // three components and a converted row.
+  constexpr unsigned long long kFixed = 1ull << 20;
+  constexpr unsigned long long kRows40 = 48 * 3 * 17 + 4 * 48;
   auto jpeg = [&](const char* name, const JpegFixture& fixture) {
     const CString path = FromNativeName(src + "/" + name);
     WriteBytes(src + "/" + name, MakeJpeg(fixture));
@@ -280,12 +286,15 @@ TEST_F(MakeThumbnailTest, MemoryNeedComesFromTheHeader) {
       // Three components of 2000 x 2000 blocks of 128 bytes, 3200 x 3200 x
       // 3 reduced and four rows of 64000 bytes: 1.6 GB.
       {"header bomb", jpeg("bomb.jpg", {16, 16, 3, true, false, 16000, 16000}), ByRatio(1, 5),
-       1536000000ull + 30720000ull + 4 * 64000},
-      {"baseline JPEG", jpeg("plain.jpg", {40, 30, 3, false, false}), ByRatio(1, 5), 24 * 6 + 4 * 160},
-      {"256 colours, by a box", MakePicture(src, "palette.png", 100, 50), ByBox(30, 20, false), 92 * 20 + 4 * 400},
-      // The RGBA interface's raster of one strip, here the whole picture.
-      {"RGB TIFF", MakePicture(src, "rgb.tif", 40, 30), ByRatio(1, 5), 40 * 30 * 4 + 24 * 6 + 4 * 160},
-      {"too small for the ratio: read whole", jpeg("small.jpg", {40, 30, 3, false, false}), ByRatio(1, 50), 120 * 30},
+       1536000000ull + 30720000ull + 4 * 64000 + (16000 * 3 * 17 + 4 * 16000) + kFixed},
+      {"baseline JPEG", jpeg("plain.jpg", {40, 30, 3, false, false}), ByRatio(1, 5), 24 * 6 + 4 * 160 + kRows40 + kFixed},
+      {"256 colours, by a box", MakePicture(src, "palette.png", 100, 50), ByBox(30, 20, false), 92 * 20 + 4 * 400 + kFixed},
+      // The RGBA interface's raster of one strip, here the whole picture,
+      // and the library's decoded strip.
+      {"RGB TIFF", MakePicture(src, "rgb.tif", 40, 30), ByRatio(1, 5),
+       40 * 30 * 4 + 40 * 30 * 3 + 24 * 6 + 4 * 160 + kFixed},
+      {"too small for the ratio: read whole", jpeg("small.jpg", {40, 30, 3, false, false}), ByRatio(1, 50),
+       120 * 30 + kRows40 + kFixed},
       {"not a picture", [&] {
          WriteBytes(src + "/junk.bmp", {'B', 'M', 0});
          return FromNativeName(src + "/junk.bmp");
@@ -308,11 +317,11 @@ TEST_F(MakeThumbnailTest, MemoryNeedComesFromTheHeader) {
   WriteBytes(ToNativeName(halfTurn), WithExifOrientation(plain, 3));
   m_maker.zoom = ByRatio(1, 5);
   m_maker.autoOrient = 1;
-  EXPECT_EQ(m_maker.MemoryNeed(CImageFile(transposed)), 2 * 120 * 30 + 24 * 6);
-  EXPECT_EQ(m_maker.MemoryNeed(CImageFile(halfTurn)), 24 * 6 + 4 * 160);
-  EXPECT_EQ(m_maker.MemoryNeed(CImageFile(cases[1].path)), 24 * 6 + 4 * 160);
+  EXPECT_EQ(m_maker.MemoryNeed(CImageFile(transposed)), 2 * 120 * 30 + 24 * 6 + kRows40 + kFixed);
+  EXPECT_EQ(m_maker.MemoryNeed(CImageFile(halfTurn)), 24 * 6 + 4 * 160 + kRows40 + kFixed);
+  EXPECT_EQ(m_maker.MemoryNeed(CImageFile(cases[1].path)), 24 * 6 + 4 * 160 + kRows40 + kFixed);
   m_maker.zoom = ByRatio(1, 50);
-  EXPECT_EQ(m_maker.MemoryNeed(CImageFile(halfTurn)), 2 * 120 * 30);
+  EXPECT_EQ(m_maker.MemoryNeed(CImageFile(halfTurn)), 2 * 120 * 30 + kRows40 + kFixed);
 }
 
 // An interlaced picture is held as delivered while it is read, and reduced
@@ -322,7 +331,7 @@ TEST_F(MakeThumbnailTest, MemoryNeedOfAPictureReadInAnyOrder) {
   GX_REQUIRE_TESTDATA();
   m_maker.zoom = ByRatio(1, 5);
   const CString interlaced((TestDataDir() + "/pngsuite/basi2c08.png").c_str());
-  EXPECT_EQ(m_maker.MemoryNeed(CImageFile(interlaced)), 96u * 32 + 20 * 6 + 4 * 128);
+  EXPECT_EQ(m_maker.MemoryNeed(CImageFile(interlaced)), 96u * 32 + 20 * 6 + 4 * 128 + (1u << 20));
 }
 
 // Without a known extension every write fails; nothing is then copied or

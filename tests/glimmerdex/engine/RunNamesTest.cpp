@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "glimmerdex/engine/ImageFileList.h"
+#include "platform/files/NativeName.h"
 #include "tests/support/RunFixture.h"
 
 namespace {
@@ -122,5 +124,55 @@ TEST_F(RunNamesTest, TitlesWithDotsAndAnEmptyList) {
   Expect(Rules("out"), {});
   List({"s/a.b.pcx", "t/a.b.bmp"});
   Expect(CatalogRules("out"), {"out/a.b@.jpeg", "out/a.b-2@.jpeg"}, {"out/a.b.pcx", "out/a.b.bmp"});
+}
+}  // namespace
+
+namespace {
+std::string Repeated(const char* piece, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
+// A derived name longer than a folder holds (255 bytes of UTF-8) is cut at
+// a character boundary and given a digest of the whole name; one that fits
+// is left as it is.
+TEST(FittedFileName, NamesPast255BytesAreCutAtACharacterAndGivenADigest) {
+  const std::string kanji = Repeated("画", 84);  // 168 bytes here, 252 as UTF-8
+  // Characters Shift-JIS cannot hold, carried in their marks.
+  const std::string marked = NativeNameForDisplay(Repeated(reinterpret_cast<const char*>(u8"한"), 90)).Str();
+  const struct {
+    const char* what;
+    std::string name;
+    bool cut;
+    const char* extension;
+  } cases[] = {
+      {"short", "a@.jpeg", false, ".jpeg"},
+      {"255 ASCII bytes", std::string(250, 'a') + ".jpeg", false, ".jpeg"},
+      {"256 ASCII bytes", std::string(251, 'a') + ".jpeg", true, ".jpeg"},
+      {"kanji viewer page", kanji + "@.jpeg.html", true, ".html"},
+      {"kanji copy numbered", kanji + "-2.png", true, ".png"},
+      {"marked characters", marked + ".png", true, ".png"},
+      {"long extension", "a." + std::string(300, 'x'), true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CString fitted = FittedFileName(CString(c.name.c_str()));
+    EXPECT_EQ(FittedFileName(CString(c.name.c_str())), fitted);  // stable
+    std::string utf8;
+    ASSERT_TRUE(DisplayTextToUtf8(fitted, utf8)) << "a character was split";
+    EXPECT_LE(utf8.size(), 255u);
+    if (!c.cut) {
+      EXPECT_EQ(fitted.Str(), c.name);
+      continue;
+    }
+    // Within a character of the limit: as much of the name as fits.
+    EXPECT_GT(utf8.size(), 255u - 4u);
+    EXPECT_TRUE(std::regex_search(utf8, std::regex(std::string("~[0-9a-f]{8}") + c.extension + "$"))) << utf8;
+    EXPECT_EQ(fitted.Str().compare(0, 20, c.name, 0, 20), 0) << "the start of the name is kept";
+  }
+  // Names that differ only past the cut still differ.
+  EXPECT_NE(FittedFileName(CString((kanji + "a@.jpeg.html").c_str())),
+            FittedFileName(CString((kanji + "b@.jpeg.html").c_str())));
 }
 }  // namespace

@@ -76,8 +76,9 @@ const char kDefaultStyle[] =
 
 const char kHeader[] = "Glimmerdex Style File\r\nVersion=0.92\r\n";
 
-// A record in which every member differs from its default and from every
-// other member, so that a value read into the wrong member shows.
+// A record in which every member differs from its default, and every text
+// and wide number from every other, so that a value read into the wrong
+// member shows. Each number is within the range its setting takes.
 CatalogSettings DistinctRecord() {
   CatalogSettings s;
   CString* texts[] = {&s.textColor,   &s.linkColor,    &s.visitedLinkColor,     &s.activeLinkColor,
@@ -90,14 +91,32 @@ CatalogSettings DistinctRecord() {
     text->Format("text %d = 表 #%d", i, i);
     ++i;
   }
-  int* ints[] = {&s.pagerKind,  &s.pagerAlign,     &s.pagerBelow,  &s.designType, &s.tableAlign,
-                 &s.captionFileName, &s.captionImageSize, &s.copySource, &s.deleteSource, &s.addedTextAtEnd,
-                 &s.sizeMode,   &s.keepAspect,     &s.thumbFormat, &s.titleAlign, &s.autoOrient};
-  for (int* number : ints) *number = -100 - i++;
-  unsigned int* unsigneds[] = {&s.pagerImageBorder, &s.tableBorder,      &s.tableCellSpacing, &s.tableCellPadding,
-                               &s.columnsPerPage,   &s.rowsPerPage,      &s.thumbWidth,       &s.thumbHeight,
-                               &s.ratioNumerator,   &s.ratioDenominator, &s.quality};
-  for (unsigned int* number : unsigneds) *number = 4000000000u + static_cast<unsigned int>(i++);
+  s.pagerKind = 2;
+  s.pagerAlign = 2;
+  s.pagerBelow = 1;
+  s.designType = 2;
+  s.tableAlign = 0;
+  s.captionFileName = 0;
+  s.captionImageSize = 1;
+  s.copySource = 1;
+  s.deleteSource = 1;
+  s.addedTextAtEnd = 0;
+  s.sizeMode = 0;
+  s.keepAspect = 1;
+  s.thumbFormat = 1;
+  s.titleAlign = 2;
+  s.autoOrient = 1;
+  s.pagerImageBorder = 998;
+  s.tableBorder = 4000000001u;
+  s.tableCellSpacing = 4000000002u;
+  s.tableCellPadding = 4000000003u;
+  s.columnsPerPage = 997;
+  s.rowsPerPage = 996;
+  s.thumbWidth = 9998;
+  s.thumbHeight = 9997;
+  s.ratioNumerator = 9996;
+  s.ratioDenominator = 9995;
+  s.quality = 99;
   s.headText = "<META A>\r\n  <META B>";
   return s;
 }
@@ -305,25 +324,70 @@ TEST_F(StyleFileTest, ValuesAreCutFromTheirBlanksAndSectionsDecideTheMember) {
 TEST_F(StyleFileTest, NumbersAreTakenFromTheStartOfTheValue) {
   const struct {
     const char* value;
-    int asInt;
-    unsigned int asUnsigned;
+    unsigned int number;
   } cases[] = {
-      {"12", 12, 12},
-      {"+7", 7, 7},
-      {"-3", -3, 0},
-      {"42px", 42, 42},
-      {"abc", 0, 0},
-      {"", 0, 0},
-      {"4294967295", 2147483647, 4294967295u},
-      {"99999999999999999999999", 2147483647, 4294967295u},
-      {"-99999999999999999999999", -2147483647 - 1, 0},
+      {"12", 12}, {"+7", 7}, {"42px", 42}, {"abc", 0}, {"", 0}, {"4294967295", 4294967295u},
   };
   for (const auto& c : cases) {
-    Read(std::string(kHeader) + CString("[Pager]\r\n種類=").Str() + c.value + CString("\r\n画像枠の太さ=").Str() +
-         c.value  + "\r\n");
-    EXPECT_EQ(settings.pagerKind, c.asInt) << c.value;
-    EXPECT_EQ(settings.pagerImageBorder, c.asUnsigned) << c.value;
+    Read(std::string(kHeader) + CString("[TABLE]\r\n外枠の太さ=").Str() + c.value + "\r\n");
+    EXPECT_EQ(settings.tableBorder, c.number) << c.value;
   }
+}
+
+// A number outside the range its setting takes, or a code outside its
+// choices, ends the reading with a message that says where it stands; what
+// was read before it stays, nothing after it is read.
+TEST_F(StyleFileTest, ValuesOutsideTheirRangeAreRefusedWithTheirPlace) {
+  const struct {
+    const char* section;
+    const char* line;
+    const char* range;
+  } cases[] = {
+      {"Magnify", "1ページ当たりの数横=5000", "1 - 999"},
+      {"Magnify", "1ページ当たりの数縦=0", "1 - 999"},
+      {"Magnify", "縮小画像幅=10000", "1 - 9999"},
+      {"Magnify", "圧縮率=101", "1 - 100"},
+      {"Magnify", "フォーマット=-1", "0 - 2"},
+      {"Magnify", "画像の向きに合わせる=2", "0 - 1"},
+      {"Pager", "画像枠の太さ=1000", "0 - 999"},
+      {"Pager", "種類=3", "0 - 2"},
+      {"Design", "デザインタイプ=7", "0 - 2"},
+      {"TABLE", "外枠の太さ=-3", "0 - 4294967295"},
+      {"TABLE", "内枠の太さ=99999999999999999999999", "0 - 4294967295"},
+      {"TABLE", "追加する文字列：ファイル名=2", "0 - 1"},
+      {"File", "元ファイルもコピー=5", "0 - 1"},
+      {"TITLE", "タイトルの位置=3", "0 - 2"},
+  };
+  ScratchDir dir;
+  const CString path = dir.File("range.gxs");
+  for (const auto& c : cases) {
+    CatalogSettings record;
+    style.SetSettings(&record);
+    const std::string text = CString(std::string(kHeader) + "[TITLE]\r\nタイトル=before\r\n[" + c.section +
+                                     "]\r\n" + c.line + "\r\n[File]\r\nHTMLファイルタイトル=after\r\n")
+                                 .Str();
+    const std::vector<unsigned char> bytes(text.begin(), text.end());
+    WriteBytes(dir.Path() + "/range.gxs", bytes);
+    try {
+      style.LoadFrom(path);
+      ADD_FAILURE() << "accepted: " << c.line;
+    } catch (const CString& message) {
+      EXPECT_EQ(message, path + " の 6 行目の " + c.line + " は範囲 " + c.range + " の外なので、読み込みをやめました。");
+    }
+    EXPECT_EQ(record.pageTitle, CString("before")) << c.line;
+    EXPECT_EQ(record.htmlFileTitle, CString("index")) << c.line;
+  }
+  EXPECT_TRUE(host.Boxes().empty());
+
+  // Each end of a range is in it.
+  style.SetSettings(&settings);
+  Read(CString(std::string(kHeader) + "[Magnify]\r\n1ページ当たりの数横=999\r\n1ページ当たりの数縦=1\r\n圧縮率=100\r\n"
+                                      "[Design]\r\nデザインタイプ=2\r\n")
+           .Str());
+  EXPECT_EQ(settings.columnsPerPage, 999u);
+  EXPECT_EQ(settings.rowsPerPage, 1u);
+  EXPECT_EQ(settings.quality, 100u);
+  EXPECT_EQ(settings.designType, 2);
 }
 
 TEST_F(StyleFileTest, UnusableLinesAreShownAndSkipped) {

@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "glimmerdex/commands/ConvertDlg.h"
 #include "glimmerdex/commands/MagnifyDlg.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtProbe.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/UiCore.h"
 #include "tests/glimmerdex/qt/DialogShotFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -57,6 +60,68 @@ class BatchDialogShot : public DialogShotTest {
     return dialog.GetTemplateId() == CMagnifyDlg::IDD ? CMagnifyDlg::kIdFrame : CConvertDlg::kIdFrame;
   }
 };
+
+// The controls Tab should reach in window, in the layer's order: the usable
+// ones that take the focus, a group of radio buttons once (its checked one).
+std::vector<WndNode*> ExpectedTabStops(WndNode* window) {
+  std::vector<WndNode*> stops;
+  std::function<void(WndNode*)> walk = [&](WndNode* node) {
+    for (auto& child : node->children) {
+      WndNode* n = child.get();
+      if (!UiCore::IsUsable(n)) continue;
+      switch (n->kind) {
+        case WndKind::RadioButton:
+          if (n->check == BST_CHECKED) stops.push_back(n);
+          break;
+        case WndKind::Edit:
+        case WndKind::PushButton:
+        case WndKind::CheckBox:
+        case WndKind::ComboBox:
+        case WndKind::TabCtrl:
+          stops.push_back(n);
+          break;
+        default:
+          break;
+      }
+      walk(n);
+    }
+  };
+  walk(window);
+  return stops;
+}
+
+// Tab goes once round every control, the sheet's where its frame stands
+// (before the folder), whatever order the windows were made in.
+TEST_F(BatchDialogShot, TabReachesEveryControlOfTheReductionDialogInItsPlace) {
+  ReduceSettings settings;
+  CMagnifyDlg dialog(nullptr, settings);
+  QtProbe::Later([&] {
+    QtProbe::ProcessEvents();
+    EXPECT_TRUE(QtProbe::Activate(dialog.GetSafeHwnd()));
+    const std::vector<WndNode*> expected = ExpectedTabStops(dialog.GetSafeHwnd());
+    ASSERT_GT(expected.size(), 10u);
+    EXPECT_EQ(expected.front(), dialog.Sheet().GetTabControl()->GetSafeHwnd());
+    dialog.Sheet().GetTabControl()->SetFocus();
+    QtProbe::ProcessEvents();
+    std::vector<WndNode*> reached;
+    for (size_t press = 0; press < expected.size(); ++press) {
+      for (WndNode* n : expected) {
+        if (QtProbe::HasFocus(n)) reached.push_back(n);
+      }
+      QtProbe::Key(reached.empty() ? expected.front() : reached.back(), VK_TAB);
+      QtProbe::ProcessEvents();
+    }
+    auto ids = [](const std::vector<WndNode*>& nodes) {
+      std::vector<UINT> out;
+      for (WndNode* n : nodes) out.push_back(n->id);
+      return out;
+    };
+    EXPECT_EQ(ids(reached), ids(expected));
+    EXPECT_TRUE(QtProbe::HasFocus(expected.front())) << "round to the first";
+    QtProbe::Click(dialog.GetDlgItem(IDCANCEL)->GetSafeHwnd());
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
 
 TEST_F(BatchDialogShot, ReductionDialog) {
   ReduceSettings settings;

@@ -132,7 +132,7 @@ const GifSuiteCase kGifSuite[] = {
     {"zero-width", "GIF:画像が見つかりませんでした。"},
     {"zero-height", "GIF:画像が見つかりませんでした。"},
     {"zero-size", "GIF:画像が見つかりませんでした。"},
-    {"image-zero-width", "サイズが０の画像は作成できません。"},
+    {"image-zero-width", "GIF:サイズが０の画像は作成できません。"},
     {"image-zero-height", "GIF:カラーテーブルを読み込めませんでした。"},
     {"image-zero-size", "GIF:カラーテーブルを読み込めませんでした。"},
     {"invalid-background", "match"},

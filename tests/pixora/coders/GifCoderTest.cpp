@@ -277,7 +277,7 @@ TEST(GifRead, RefusalsNameTheFault) {
       {"code beyond the table", beyondTable, "GIF:LZW コードがテーブルの範囲を越えています。"},
       {"table code after clear", tableCodeFirst, "GIF:LZW コードがテーブルの範囲を越えています。"},
       {"value wider than the pixel", wideValue, "GIF:画像データにカラーテーブルを越える色番号があります。"},
-      {"zero width", SimpleGif(0, 1, 0, 2, {}), "サイズが０の画像は作成できません。"},
+      {"zero width", SimpleGif(0, 1, 0, 2, {}), "GIF:サイズが０の画像は作成できません。"},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadGif(c.file)->error, c.error) << c.name;
 }
@@ -300,7 +300,7 @@ TEST(GifRead, DamagedFilesNeverCrash) {
   Append(interlaced, PlainLzw(3, {1, 2, 3, 4, 5, 6, 7, 0, 1, 2}));
   interlaced.push_back(0x3B);
   for (const Bytes& file : {SimpleGif(3, 2, 1, 2, {3, 2, 1, 0, 1, 2}, comment), interlaced}) {
-    ReadDamagedCopies([] { return new CPxPictCoderGif; }, "damaged.gif", file);
+    ReadDamagedCopies([] { return new CPxPictCoderGif; }, "damaged.gif", file, {{"GIF:"}, DamagedReadRule::Refused});
   }
 }
 

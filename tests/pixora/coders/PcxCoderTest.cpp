@@ -78,7 +78,7 @@ TEST(PcxRead, HeaderRefusals) {
             "PCX:BitsPerPixel = 8\n    NumPlanes = 2    の画像は扱えません。");
   EXPECT_EQ(ReadPcx(Bytes(100, 10))->error, "PCX:ヘッダを読み込めませんでした。");
   // Ymax below Ymin is no picture at all.
-  EXPECT_EQ(ReadPcx(PcxHeader(8, 1, 1, -1, 1))->error, "サイズが０の画像は作成できません。");
+  EXPECT_EQ(ReadPcx(PcxHeader(8, 1, 1, -1, 1))->error, "PCX:サイズが０の画像は作成できません。");
   EXPECT_EQ(ReadPcx(PcxHeader(4, 2, 1, 1, 1))->error,
             "PCX:BitsPerPixel = 4\n    NumPlanes = 2    の画像は扱えません。");
 }
@@ -259,7 +259,7 @@ TEST(PcxRead, DamagedFilesNeverCrash) {
                             Join({PcxHeader(8, 4, 2, 2, 2), {0xC8, 9, 1, 2, 3, 4}}),
                             Join({PcxHeader(1, 3, 9, 2, 2, map), {0x90, 0x50, 0x30, 0xC3, 0x77, 1, 2, 3}}),
                             Join({PcxHeader(2, 1, 7, 2, 2), {0x1B, 0xC1, 0xC0, 0xC2, 0x55}})}) {
-    ReadDamagedCopies([] { return new CPxPictCoderPcx; }, "damaged.pcx", file, 160);
+    ReadDamagedCopies([] { return new CPxPictCoderPcx; }, "damaged.pcx", file, {{"PCX:"}, DamagedReadRule::ReadAsFarAsItGoes}, 160);
   }
 }
 

@@ -106,10 +106,10 @@ TEST(PnmRead, RefusalsNameTheFault) {
     const char* error;
   };
   const Case cases[] = {
-      {"X1 1 1 0", "シグネクチャがPNM,PBM,PGM,PPMの物ではありません。"},
-      {"P7 1 1", "知らない PNM,PBM,PGM,PPM のファイルタイプ(7)です。"},
-      {"P", "知らない PNM,PBM,PGM,PPM のファイルタイプ(-49)です。"},
-      {"P1 0 1 0", "サイズが０の画像は作成できません。"},
+      {"X1 1 1 0", "PNM:シグネクチャがPNM,PBM,PGM,PPMの物ではありません。"},
+      {"P7 1 1", "PNM:知らない PNM,PBM,PGM,PPM のファイルタイプ(7)です。"},
+      {"P", "PNM:知らない PNM,PBM,PGM,PPM のファイルタイプ(-49)です。"},
+      {"P1 0 1 0", "PNM:サイズが０の画像は作成できません。"},
       {"P1 2 1 1 2", "PBM:画像の中に異常な文字(2)が含まれています。"},
       {"P2 2 1 255 1 x", "PGM:画像の中に異常な文字(x)が含まれています。"},
       {"P3 1 1 255 1 2 =", "PPM:画像の中に異常な文字(=)が含まれています。"},
@@ -221,7 +221,8 @@ TEST(PnmRead, DamagedFilesNeverCrash) {
                                  std::string("P3 1 2 255 1 2 3 4 5 6"), std::string("P4 10 2\n\x20\xC0\x80\x40", 12),
                                  std::string("P5 2 2 100\n\x01\x02\x03\x04", 15),
                                  std::string("P6 1 1 255\n\x01\x02\x03", 14)}) {
-    ReadDamagedCopies([] { return new CPxPictCoderPnm; }, "damaged.pnm", BytesOf(text));
+    ReadDamagedCopies([] { return new CPxPictCoderPnm; }, "damaged.pnm", BytesOf(text),
+                      {{"PNM:", "PBM:", "PGM:", "PPM:"}, DamagedReadRule::ReadAsFarAsItGoes});
   }
 }
 

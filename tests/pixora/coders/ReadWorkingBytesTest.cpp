@@ -1,6 +1,7 @@
 // What a read holds beside its picture, known from the header: a JPEG of
-// several scans its whole coefficient buffer, a TIFF read through the RGBA
-// interface its raster; every other read nothing of the picture's size.
+// several scans its whole coefficient buffer, every JPEG its rows of
+// samples, a TIFF read through the RGBA interface its raster and the strip
+// the library decodes; every other read nothing of the picture's size.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +14,13 @@
 namespace {
 // One block of 64 two-byte coefficients.
 constexpr unsigned long long kBlock = 128;
+
+// The decompressor's rows at a width padded to 16: two iMCU rows and a row
+// group of every component, and a converted row.
+unsigned long long JpegRows(unsigned long long width, unsigned long long components, unsigned long long maxV) {
+  const unsigned long long padded = (width + 15) / 16 * 16;
+  return padded * components * (16 * maxV + maxV) + 4 * padded;
+}
 
 CString WritePicture(const ScratchDir& dir, const char* name, int bitCount, EPictType type) {
   RGBQUAD palette[256] = {};
@@ -33,12 +41,12 @@ TEST(ReadWorkingBytes, OnlySeveralScansAndTheRgbaRoadHoldTheWholePicture) {
     JpegFixture jpeg;
     unsigned long long bytes;
   } jpegs[] = {
-      {"progressive colour", {40, 30, 3, true, false}, 3 * 5 * 4 * kBlock},
-      {"baseline colour, read after it by the same coder", {40, 30, 3, false, false}, 0},
+      {"progressive colour", {40, 30, 3, true, false}, 3 * 5 * 4 * kBlock + JpegRows(40, 3, 1)},
+      {"baseline colour, read after it by the same coder", {40, 30, 3, false, false}, JpegRows(40, 3, 1)},
       // Luma in 2 x 2 units: 5 x 4 blocks padded to 6 x 4; chroma 3 x 2.
-      {"progressive, chroma subsampled", {40, 30, 3, true, true}, (6 * 4 + 2 * 3 * 2) * kBlock},
-      {"progressive grey", {40, 30, 1, true, false}, 5 * 4 * kBlock},
-      {"header bomb", {16, 16, 3, true, false, 16000, 16000}, 3ull * 2000 * 2000 * kBlock},
+      {"progressive, chroma subsampled", {40, 30, 3, true, true}, (6 * 4 + 2 * 3 * 2) * kBlock + JpegRows(40, 3, 2)},
+      {"progressive grey", {40, 30, 1, true, false}, 5 * 4 * kBlock + JpegRows(40, 1, 1)},
+      {"header bomb", {16, 16, 3, true, false, 16000, 16000}, 3ull * 2000 * 2000 * kBlock + JpegRows(16000, 3, 1)},
   };
   std::unique_ptr<CPxPictCoder> coder(NewCoderFor(PictFormatJpeg));
   for (const auto& c : jpegs) {
@@ -58,7 +66,8 @@ TEST(ReadWorkingBytes, OnlySeveralScansAndTheRgbaRoadHoldTheWholePicture) {
     EPictType type;
     unsigned long long bytes;
   } others[] = {
-      {"rgb.tif", 24, PictTypeRgb, 40 * 30 * 4},
+      // The raster, and the strip of every row.
+      {"rgb.tif", 24, PictTypeRgb, 40 * 30 * 4 + 40 * 30 * 3},
       {"palette.tif", 8, PictTypeIndex, 0},
       {"rgb.png", 24, PictTypeRgb, 0},
       {"rgb.bmp", 24, PictTypeRgb, 0},

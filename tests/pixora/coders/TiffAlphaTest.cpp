@@ -229,13 +229,20 @@ TEST(TiffAlpha, StoredColoursComeOutInEveryLayoutTheAlphaDropped) {
     EXPECT_EQ(got, Oriented(StoredColours(l), l.orientation));
 
     // The header gives the file's own bits; the read holds a scanline or a
-    // tile beside the picture, no raster of it.
+    // tile beside the picture, no raster of it: a tile is counted.
     int bitCount = 0;
     CSize size;
     coder.ReadInfo(dir.File("alpha.tif"), &bitCount, &size);
     EXPECT_EQ(bitCount, (ColorCount(l) + l.extraCount) * l.bitsPerSample);
     EXPECT_EQ(size, CSize(kWidth, kHeight));
-    EXPECT_EQ(coder.GetReadWorkingBytes(), 0u);
+    unsigned long long tile = 0;
+    if (l.tiled) {
+      TIFF* tif = TIFFOpen(path.c_str(), "r");
+      ASSERT_NE(tif, nullptr);
+      tile = TIFFTileSize64(tif);
+      TIFFClose(tif);
+    }
+    EXPECT_EQ(coder.GetReadWorkingBytes(), tile);
     EXPECT_EQ(coder.GetInfoRefusal(), CString());
     if (!l.rgbaReadingAgrees) continue;
 

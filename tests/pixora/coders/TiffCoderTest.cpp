@@ -347,7 +347,7 @@ TEST(TiffRead, DamagedFilesNeverCrash) {
   for (const Bytes& file : {TiffBuilder().Image(5, 2, 2, 1, 0).Strip({0x1B, 0xC0, 0xE4, 0x00}).Get(),
                             TiffBuilder().Image(2, 1, 4, 1, 3).Tag(320, kShort, map).Strip({0x1F}).Get(),
                             TiffBuilder().Image(2, 1, 8, 3, 2).Strip({1, 2, 3, 4, 5, 6}).Get()}) {
-    ReadDamagedCopies([] { return new CPxPictCoderTiff; }, "damaged.tif", file);
+    ReadDamagedCopies([] { return new CPxPictCoderTiff; }, "damaged.tif", file, {{"TIFF:"}, DamagedReadRule::Refused});
   }
 }
 

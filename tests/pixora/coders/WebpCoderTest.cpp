@@ -99,8 +99,11 @@ TEST(WebpCoder, LosslessFilesGiveTheirPixelsAndAlphaIsLeftOut) {
     EXPECT_EQ(info.size, CSize(c.width, c.height));
     EXPECT_EQ(info.refusal, CString());
     EXPECT_TRUE(info.inOrder);
-    // libwebp's output at three bytes a pixel and the data it was fed.
-    EXPECT_EQ(info.working, static_cast<unsigned long long>(c.width) * c.height * 3 + file.size());
+    // libwebp's output at three bytes a pixel and the data it was fed; the
+    // lossless picture decoded whole at four, its transforms' and codes'
+    // images and 16 rows of its cache.
+    const unsigned long long count = static_cast<unsigned long long>(c.width) * c.height;
+    EXPECT_EQ(info.working, count * 3 + file.size() + count * 5 + 16ull * 4 * c.width);
   }
   EXPECT_TRUE(host.Boxes().empty());
 }

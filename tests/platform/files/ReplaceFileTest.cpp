@@ -123,6 +123,45 @@ TEST(ReplaceFileTest, ManyWritersAtOnceGetTheUmaskAndNeverChangeIt) {
   EXPECT_EQ(Names(dir.Path()).size(), static_cast<size_t>(checked));  // no temporary file left
 }
 
+// What a replaced name held decides the mode: a regular file keeps its own
+// permission bits but never set-id or sticky; a symbolic link is replaced by
+// the new file (made as any new file is) and its target is left as it was.
+TEST(ReplaceFileTest, ReplacedFileKeepsItsOwnPermissionsOnly) {
+  ScratchDir dir;
+  UmaskScope scope(022);
+  const std::string program = dir.Path() + "/program";
+  WriteBytes(program, {'p'});
+  ASSERT_EQ(::chmod(program.c_str(), 06755), 0);
+  const mode_t programMode = ModeOf(program);
+  const struct {
+    const char* what;
+    mode_t before;  // 0: a symbolic link to program
+    mode_t after;
+  } cases[] = {
+      {"plain file", 0640, 0640},
+      {"set-user-id file", 04755, 0755},
+      {"set-group-id and sticky file", 03700, 0700},
+      {"link to a set-id program", 0, 0644},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string target = dir.Path() + "/index1.html";
+    fs::remove(target);
+    if (c.before == 0) {
+      fs::create_symlink(program, target);
+    } else {
+      WriteBytes(target, {'o'});
+      ASSERT_EQ(::chmod(target.c_str(), c.before), 0);
+    }
+    WriteThrough(FromNativeName(target), "new");
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_EQ(ModeOf(target), c.after);
+    EXPECT_EQ(ReadBytes(target), (std::vector<unsigned char>{'n', 'e', 'w'}));
+    EXPECT_EQ(ModeOf(program), programMode);
+    EXPECT_EQ(ReadBytes(program), (std::vector<unsigned char>{'p'}));
+  }
+}
+
 // NAME_MAX is 255 bytes of the native (UTF-8) name.
 TEST(ReplaceFileTest, EveryTargetNameThatFitsCanBeWritten) {
   const struct {

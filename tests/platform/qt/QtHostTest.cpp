@@ -352,6 +352,64 @@ TEST_F(QtTest, PropertySheetShowsTabsAndRefusesToLeaveABadPage) {
   EXPECT_EQ(a.m_columns, 6);
 }
 
+// A group of radio buttons is one stop of Tab (its checked button); the
+// arrows move and select inside it, and Ctrl with Tab or PageDown turns the
+// pages of a sheet, under Qt as in the layer.
+const DialogTemplate kRadioPage = {
+    4402, "形式", 160, 80, "ＭＳ Ｐゴシック", 9,
+    {
+        {1000, WndKind::Edit, "", 7, 7, 40, 12, WS_TABSTOP | WS_GROUP},
+        {1001, WndKind::RadioButton, "BMP(&B)", 7, 22, 60, 10, WS_TABSTOP | WS_GROUP},
+        {1002, WndKind::RadioButton, "PNG(&P)", 7, 34, 60, 10},
+        {1003, WndKind::RadioButton, "JPEG(&J)", 7, 46, 60, 10},
+        {1004, WndKind::Edit, "", 7, 60, 40, 12, WS_TABSTOP | WS_GROUP},
+    },
+    WS_CHILD};
+
+class CRadioPage : public CPropertyPage {
+ public:
+  CRadioPage() : CPropertyPage(kRadioPage) {}
+  int m_format = 1;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override { DDX_Radio(dx, 1001, m_format); }
+};
+
+TEST_F(QtTest, RadioGroupIsOneTabStopWithArrowsInsideAndControlKeysTurnPages) {
+  CRadioPage a;
+  CPropertyPage b(kPageB);
+  CPropertySheet sheet("カタログの作成");
+  sheet.AddPage(&a);
+  sheet.AddPage(&b);
+  sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+  QtProbe::Later([&] {
+    QtProbe::ProcessEvents();
+    EXPECT_TRUE(QtProbe::Activate(sheet.GetSafeHwnd()));
+    a.GetDlgItem(1000)->SetFocus();
+    QtProbe::ProcessEvents();
+    QtProbe::Key(Node(a, 1000), VK_TAB);
+    EXPECT_TRUE(QtProbe::HasFocus(Node(a, 1002))) << "the checked button is the group's stop";
+    QtProbe::Key(Node(a, 1002), VK_TAB);
+    EXPECT_TRUE(QtProbe::HasFocus(Node(a, 1004)));
+    QtProbe::Key(Node(a, 1004), VK_TAB, FSHIFT);
+    EXPECT_TRUE(QtProbe::HasFocus(Node(a, 1002)));
+    QtProbe::Key(Node(a, 1002), VK_DOWN);
+    QtProbe::ProcessEvents();
+    EXPECT_TRUE(QtProbe::IsChecked(Node(a, 1003)));
+    EXPECT_FALSE(QtProbe::IsChecked(Node(a, 1002)));
+    EXPECT_TRUE(QtProbe::HasFocus(Node(a, 1003)));
+    QtProbe::Key(Node(a, 1003), VK_TAB, FSHIFT);
+    EXPECT_TRUE(QtProbe::HasFocus(Node(a, 1000))) << "the group is passed as one stop backwards too";
+    QtProbe::Key(Node(a, 1000), VK_TAB, FCONTROL);
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    QtProbe::Key(sheet.GetTabControl()->GetSafeHwnd(), VK_NEXT, FCONTROL);
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    QtProbe::Click(sheet.GetDlgItem(IDOK)->GetSafeHwnd());
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(a.m_format, 2);
+}
+
 // The letters of labels and buttons follow the layer's rules under Qt too:
 // a letter a label and a button share moves the focus, and Qt's own
 // shortcut for the button's letter does not click it.

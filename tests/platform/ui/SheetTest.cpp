@@ -158,6 +158,73 @@ TEST(Sheet, LeavingAPageIsRefusedWhenItsChecksFail) {
   EXPECT_EQ(record.columns, 3);
 }
 
+TEST(Sheet, ControlTabAndPageKeysTurnThePagesRoundAfterThePagesChecks) {
+  CHeadlessHost host;
+  Record record;
+  CSheet sheet(record);
+  host.QueueDialog([&](CWindowDriver& d) {
+    const struct {
+      UINT key;
+      UINT modifiers;
+      int page;
+    } steps[] = {
+        {VK_TAB, FCONTROL, 1},           {VK_TAB, FCONTROL, 0},   // round past the last
+        {VK_TAB, FCONTROL | FSHIFT, 1},  {VK_NEXT, FCONTROL, 0},  //
+        {VK_PRIOR, FCONTROL, 1},         {VK_PRIOR, FCONTROL, 0},
+        {VK_TAB, 0, 0},                  {VK_NEXT, 0, 0},         // without Ctrl: not the sheet's
+    };
+    for (const auto& step : steps) {
+      EXPECT_TRUE(d.PressKey(step.key, step.modifiers));
+      EXPECT_EQ(d.ActiveTab(), step.page) << step.key << " " << step.modifiers;
+      EXPECT_EQ(d.Selection(AFX_IDC_TAB_CONTROL), step.page);
+    }
+    // A page whose values fail its checks is not left.
+    d.Page().Type(1019, "0");
+    d.PressKey(VK_NEXT, FCONTROL);
+    EXPECT_EQ(d.ActiveTab(), 0);
+    d.Page().Type(1019, "7");
+    d.PressKey(VK_NEXT, FCONTROL);
+    EXPECT_EQ(d.ActiveTab(), 1);
+    EXPECT_EQ(record.columns, 7);
+    d.Ok();
+  });
+  ASSERT_EQ(sheet.DoModal(), IDOK);
+  ASSERT_EQ(host.Boxes().size(), 1u);
+  EXPECT_EQ(host.Boxes()[0].text, "1 から 999 までの整数を入力してください。");
+}
+
+TEST(Sheet, ArrowsMoveAndSelectInsideARadioGroupOnly) {
+  CHeadlessHost host;
+  Record record;
+  CSheet sheet(record);
+  host.QueueDialog([&](CWindowDriver& d) {
+    CWindowDriver page = d.Page();
+    page.Click(1043);
+    EXPECT_TRUE(d.PressKey(VK_DOWN));
+    EXPECT_EQ(page.Check(1044), BST_CHECKED);
+    EXPECT_EQ(page.Check(1043), BST_UNCHECKED);
+    EXPECT_EQ(d.FocusId(), 1044u);
+    d.PressKey(VK_RIGHT);
+    EXPECT_EQ(page.Check(1045), BST_CHECKED);
+    EXPECT_TRUE(page.IsEnabled(1046));  // the click handler ran
+    d.PressKey(VK_DOWN);                // round to the first, never to the next group
+    EXPECT_EQ(page.Check(1043), BST_CHECKED);
+    EXPECT_EQ(d.FocusId(), 1043u);
+    EXPECT_FALSE(page.IsEnabled(1046));
+    d.PressKey(VK_UP);
+    EXPECT_EQ(page.Check(1045), BST_CHECKED);
+    // A disabled button is passed over.
+    sheet.m_a.GetDlgItem(1044)->EnableWindow(FALSE);
+    d.PressKey(VK_LEFT);
+    EXPECT_EQ(page.Check(1043), BST_CHECKED);
+    d.PressKey(VK_RIGHT);
+    EXPECT_EQ(page.Check(1045), BST_CHECKED);
+    d.Ok();
+  });
+  ASSERT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(record.format, 2);
+}
+
 TEST(Sheet, CancelKeepsWhatEarlierPagesTookOver) {
   CHeadlessHost host;
   Record record;
