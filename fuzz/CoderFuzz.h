@@ -1,8 +1,9 @@
 // The shared body of the decoder fuzzers. Each fuzzer feeds arbitrary bytes
 // to one coder and, beyond not crashing or leaking, checks that a file whose
 // header is refused is refused by the full read too, that a picture read
-// has the header's size, and that it writes back and reads again to the
-// same picture (colours, or size and layout for lossy formats).
+// has the header's size and the header's colour profile, which turns the
+// picture to sRGB or is refused, and that it writes back and reads again to
+// the same picture (colours, or size and layout for lossy formats).
 #pragma once
 
 #include <unistd.h>
@@ -16,6 +17,7 @@
 
 #include "fuzz/ReducedReadFuzz.h"
 #include "pixora/coders/PxPictCoder.h"
+#include "pixora/format/PxColourManagement.h"
 #include "platform/headless/HeadlessHost.h"
 
 struct CoderFuzzRules {
@@ -147,18 +149,31 @@ int FuzzCoderOnce(const uint8_t* data, size_t size, const CoderFuzzRules& rules)
   if (headerRefused && rules.headerRefusalEndsRun) return 0;
   if (Pixels(headerSize) > rules.pixelBudget) return 0;
 
+  const PxColourProfile headerProfile = coder.GetInfoColourProfile();
   CPxPict pict;
+  CPxPictRowSink sink(pict);
   try {
-    coder.Read(CString(path.c_str()), &pict);
+    coder.ReadRows(CString(path.c_str()), sink);
   } catch (const CString&) {
     return 0;
   }
   if (headerRefused) std::abort();
+  const PxColourProfile& profile = sink.GetColourProfile();
+  if (!profile != !headerProfile || (profile && *profile != *headerProfile)) std::abort();
   const CSize read = pict.GetSize();
   const bool widthFits = rules.widthMayShrink ? read.cx <= headerSize.cx : read.cx == headerSize.cx;
   if (!widthFits || read.cy != headerSize.cy) std::abort();
   if (rules.headerGivesBitCount && pict.GetBitCount() != bitCount) std::abort();
   if (Pixels(read) <= rules.reducedReadBudget) CheckReducedWhileRead(path);
+  if (profile && Pixels(read) <= rules.roundTripBudget) {
+    CPxPict turned(&pict);
+    try {
+      ConvertPictToSrgb(turned, profile);
+    } catch (const CString&) {
+      // A profile Little CMS cannot apply, or a layout that takes none.
+    }
+    if (turned.GetSize() != read || turned.GetBitCount() != pict.GetBitCount()) std::abort();
+  }
   if (rules.largestWritableSide > 0 && (read.cx > rules.largestWritableSide || read.cy > rules.largestWritableSide)) {
     return 0;
   }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
 #include <QTimer>
 
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "glimmerdex/desktop/GxApp.h"
 #include "glimmerdex/desktop/GxFileListView.h"
 #include "glimmerdex/desktop/GxHelp.h"
+#include "glimmerdex/desktop/GxPictures.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "platform/files/NativeName.h"
 #include "platform/qt/QtHost.h"
@@ -64,15 +66,30 @@ bool AnswersWithoutWindow(int argc, char* argv[], CLI::App& parser, int& status)
   return false;
 }
 
-// What the main window shows after start: its caption, each row's path and
-// the help manual found for this program.
+// The program's own icon, in every size the build rendered, for its
+// windows wherever it runs (the desktop's icon theme may not hold it).
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (const GxIconImage& image : GxProgramIconImages()) {
+    QPixmap pixmap;
+    if (pixmap.loadFromData(image.png, static_cast<uint>(image.bytes), "PNG")) icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
+// What the main window shows after start: its caption, each row's path,
+// the help manual found for this program and the sizes of the windows'
+// icon.
 void PrintStart(CGxApp& app) {
   auto* frame = dynamic_cast<CFrameWnd*>(app.m_pMainWnd);
   auto* view = frame ? dynamic_cast<CGxFileListView*>(frame->GetActiveView()) : nullptr;
   if (!view) return;
   std::cout << ToNativeName(frame->GetWindowText()) << "\n";
   for (int row = 0; row < view->GetEntryCount(); ++row) std::cout << ToNativeName(view->GetEntry(row)->path) << "\n";
-  std::cout << "help: " << FindHelpManual(RunningProgramFolder()) << std::endl;
+  std::cout << "help: " << FindHelpManual(RunningProgramFolder()) << "\n";
+  std::cout << "icon:";
+  for (const QSize& size : QApplication::windowIcon().availableSizes()) std::cout << " " << size.width();
+  std::cout << std::endl;
 }
 }  // namespace
 
@@ -89,7 +106,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("Glimmerdex"));
   QApplication::setApplicationVersion(QStringLiteral(GX_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral(GX_DESKTOP_ID));
-  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(GX_DESKTOP_ID)));
+  QApplication::setWindowIcon(ProgramIcon());
   try {
     parser.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

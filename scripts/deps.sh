@@ -5,7 +5,9 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ clang pkg-config
-  zlib1g-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libwebp-dev
+  zlib1g-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libwebp-dev liblcms2-dev
+  # Colour-managed renderings the colour tests compare with (jpgicc).
+  liblcms2-utils
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic
   xvfb xauth openbox
@@ -14,7 +16,7 @@ PACKAGES=(
   libgif-dev
   # Installing: icons rendered from the SVG, manual pages, the package and
   # the checks of the installed files.
-  librsvg2-bin help2man dpkg-dev file binutils
+  librsvg2-bin help2man dpkg-dev file binutils lintian
   desktop-file-utils appstream libxml2-utils man-db
   # What the installed program needs at run time beyond its libraries.
   qt6-translations-l10n xdg-utils

@@ -1,6 +1,6 @@
-// info PATH...: format, size and bit count of each file, read from its
-// header only, and why a read would refuse the file where the header shows
-// it.
+// info PATH...: format, size and bit count of each file, and the colour
+// profile it embeds (or its EXIF names), read from its header only, and
+// why a read would refuse the file where the header shows it.
 #include <CLI/CLI.hpp>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "glimmerdex/cli/Terminal.h"
 #include "pixora/coders/PxFormatTable.h"
 #include "pixora/coders/PxPictCoder.h"
+#include "pixora/format/PxColourManagement.h"
 #include "pixora/image/PxImage.h"
 
 namespace {
@@ -42,7 +43,10 @@ bool PrintInfo(const std::string& argument) {
   const PxFormatRow* row = PxFormatRowOf(CPxImage::FindFormat(path));
   CString line;
   line.Format("%s: %s %d × %d, %d bpp", path.GetString(), row ? row->name : "unknown", size.cx, size.cy, bitCount);
-  const CString refusal = image.GetCoder(path)->GetInfoRefusal();
+  const CPxPictCoder* coder = image.GetCoder(path);
+  const PxProfileDescription profile = DescribeColourProfile(coder->GetInfoColourProfile());
+  if (!profile.name.IsEmpty()) line += ", profile: " + profile.name;
+  const CString refusal = coder->GetInfoRefusal();
   if (!refusal.IsEmpty()) line += " (読み込めません: " + OneLine(refusal) + ")";
   PrintLine(stdout, line);
   return refusal.IsEmpty();
@@ -51,7 +55,7 @@ bool PrintInfo(const std::string& argument) {
 
 void RegisterInfoCommand(CLI::App& app, CliContext& context) {
   CLI::App* info = app.add_subcommand(
-      "info", "Print format, width x height and bit count of each picture file, and why one would not be read");
+      "info", "Print format, width x height, bit count and colour profile of each picture file, and why one would not be read");
   auto paths = std::make_shared<std::vector<std::string>>();
   info->add_option("PATH", *paths, "Picture files")->required();
   info->callback([paths, &context] {

@@ -15,6 +15,7 @@ void SetUpBatchOutput(CMakeThumbnail& maker, const BatchOutputSettings& s) {
   maker.keepTimestamp = s.keepTime;
   maker.deleteSource = s.deleteSource;
   maker.autoOrient = s.autoOrient;
+  maker.colourProfile = s.colourProfile;
 }
 
 void SetUpBatchReduce(CMakeThumbnail& maker, const ReduceSettings& s) {

@@ -25,6 +25,7 @@ void PrepareCatalogRun(CatalogSettings& s, CMakeThumbnail& maker, CMakeHtml& htm
   maker.copySource = s.copySource;
   maker.deleteSource = s.deleteSource;
   maker.autoOrient = s.autoOrient;
+  maker.colourProfile = s.colourProfile;
   maker.recordedSettings = RecordedThumbnailSettings(s);
   maker.manifest = html.Manifest();
   // The pages link the sources (or their copies): no thumbnail replaces one.

@@ -55,6 +55,7 @@ const DialogTemplate kMagnifyPage = {
         {Magnify::kIdDenominator, WndKind::Edit, "", 180, 34, 28, 12, WS_TABSTOP | WS_DISABLED | ES_AUTOHSCROLL},
         {Magnify::kIdDenominatorSpin, WndKind::UpDown, "", 208, 34, 10, 12, kBatchSpinStyle | WS_DISABLED},
         {IDC_STATIC, WndKind::Static, "倍", 221, 36, 12, 8, 0},
+        {Magnify::kIdColourProfile, WndKind::CheckBox, "色プロファイルに合わせる(&L)", 130, 70, 104, 10, WS_TABSTOP | WS_GROUP},
     },
     WS_CHILD};
 PX_REGISTER_RESOURCE(kMagnifyPage)
@@ -111,6 +112,7 @@ void CMagnifyDlgPageMagnify::DoDataExchange(CDataExchange* dx) {
   DDV_Setting(dx, s, &ReduceSettings::numerator);
   DDX_Text(dx, kIdDenominator, s.denominator);
   DDV_Setting(dx, s, &ReduceSettings::denominator);
+  DDX_Check(dx, kIdColourProfile, s.colourProfile);
 }
 
 // By size: width, height and keep proportions; by ratio: the two terms.

@@ -39,6 +39,7 @@ class CMagnifyDlgPageMagnify : public CBatchPage {
   static constexpr UINT kIdDenominator = 1035;
   static constexpr UINT kIdDenominatorSpin = 1036;
   static constexpr UINT kIdKeepAspect = 1037;
+  static constexpr UINT kIdColourProfile = 1038;
 
   explicit CMagnifyDlgPageMagnify(ReduceSettings& settings);
 

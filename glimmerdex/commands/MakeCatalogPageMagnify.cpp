@@ -43,7 +43,8 @@ const DialogTemplate kMagnifyPage = {
         {IDC_STATIC, WndKind::Static, "圧縮率(&C)：", 124, 174, 44, 8, WS_GROUP},
         {Page::kIdQuality, WndKind::Edit, "", 170, 172, 36, 12, WS_TABSTOP | ES_AUTOHSCROLL},
         {Page::kIdQualitySpin, WndKind::UpDown, "", 206, 172, 10, 12, kSpinStyle},
-        {Page::kIdAutoOrient, WndKind::CheckBox, "画像の向き(Exif)に合わせる(&E)", 16, 173, 104, 10, WS_TABSTOP | WS_GROUP},
+        {Page::kIdAutoOrient, WndKind::CheckBox, "画像の向き(Exif)に合わせる(&E)", 16, 168, 104, 10, WS_TABSTOP | WS_GROUP},
+        {Page::kIdColourProfile, WndKind::CheckBox, "色プロファイルに合わせる(&L)", 16, 181, 104, 10, WS_TABSTOP},
     }};
 PX_REGISTER_RESOURCE(kMagnifyPage)
 }  // namespace
@@ -75,6 +76,7 @@ void CMakeCatalogPageMagnify::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, kIdQuality, s.quality);
   DDV_Setting(dx, s, &CatalogSettings::quality);
   DDX_Check(dx, kIdAutoOrient, s.autoOrient);
+  DDX_Check(dx, kIdColourProfile, s.colourProfile);
 }
 
 // Read from the controls, so that it follows the user's clicks before

@@ -25,6 +25,7 @@ class CMakeCatalogPageMagnify : public CMakeCatalogPage {
   static constexpr UINT kIdQuality = 1046;
   static constexpr UINT kIdQualitySpin = 1047;
   static constexpr UINT kIdAutoOrient = 1120;
+  static constexpr UINT kIdColourProfile = 1123;
 
   CMakeCatalogPageMagnify();
 

@@ -9,6 +9,7 @@
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/SavedFileList.h"
 #include "glimmerdex/common/GxResource.h"
+#include "pixora/coders/PxFormatTable.h"
 #include "platform/base/Path.h"
 #include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
@@ -19,10 +20,11 @@
 #include "utilora/PxFileDlg.h"
 
 namespace {
+// The list's own filter; the formats the table adds come after its entries.
 const char kAddFilter[] =
-    "All Supported Files|*.bmp;*.png;*.jpg;*.jpeg;*.jif;*.pnm;*.pbm;*.pgm;*.ppm;*.tif;*.raw;*.pcx;*.webp|"
+    "All Supported Files|*.bmp;*.png;*.jpg;*.jpeg;*.jif;*.pnm;*.pbm;*.pgm;*.ppm;*.tif;*.raw;*.pcx|"
     "BMP (*.bmp)|*.bmp|PNG (*.png)|*.png|JPEG (*.jpg,*.jpeg,*.jif)|*.jpg;*.jpeg;*.jif|PNM (*.pnm)|*.pnm|"
-    "PBM (*.pbm)|*.pbm|PGM (*.pgm)|*.pgm|PPM (*.ppm)|*.ppm|TIFF (*.tif)|*.tif|PCX (*.pcx)|*.pcx|WebP (*.webp)|*.webp|"
+    "PBM (*.pbm)|*.pbm|PGM (*.pgm)|*.pgm|PPM (*.ppm)|*.ppm|TIFF (*.tif)|*.tif|PCX (*.pcx)|*.pcx|"
     "All Files (*.*)|*.*||";
 
 // The saved list: our own file type, UTF-8 paths one per line.
@@ -250,7 +252,7 @@ void CGxFileListView::ReportBadNames(const std::vector<std::string>& nativeNames
 }
 
 void CGxFileListView::OnAddFiles() {
-  CPxFileDlg dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, kAddFilter);
+  CPxFileDlg dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, PxOpenFilterWith(kAddFilter));
   dialog.SetAllowMultiSelect();
   if (dialog.DoModal() != IDOK) return;
   for (POSITION pos = dialog.GetStartPosition(); pos;) {

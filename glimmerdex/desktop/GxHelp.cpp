@@ -6,7 +6,7 @@
 // The build gives the manual's place relative to the installed programs'
 // folder, the folder of the desktop program in the build tree, and the
 // manual in the source tree.
-#if !defined(GX_HELP_FROM_PROGRAM) || !defined(GX_BUILD_PROGRAM_FOLDER) || !defined(GX_SOURCE_HELP)
+#if !defined(GX_HELP_FROM_PROGRAM) || !defined(GX_BUILD_PROGRAM_FOLDER) || !defined(GX_BUILD_HELP)
 #error "the help manual's places come from the build"
 #endif
 
@@ -32,7 +32,7 @@ std::string FindHelpManual(const std::string& programFolder) {
   if (programFolder.empty()) return std::string();
   const fs::path installed = InstalledHelpManual(programFolder);
   if (IsManual(installed)) return installed.string();
-  if (SameFolder(programFolder, GX_BUILD_PROGRAM_FOLDER) && IsManual(GX_SOURCE_HELP)) return GX_SOURCE_HELP;
+  if (SameFolder(programFolder, GX_BUILD_PROGRAM_FOLDER) && IsManual(GX_BUILD_HELP)) return GX_BUILD_HELP;
   return std::string();
 }
 

@@ -1,8 +1,11 @@
 #include "glimmerdex/desktop/GxPictures.h"
 
+#include <png.h>
+
 #include <array>
 #include <cassert>
 #include <cstring>
+#include <vector>
 
 namespace {
 // One character per pixel; '.' is transparent (the toolbar's key colour).
@@ -211,40 +214,6 @@ const ButtonArt kButtons[] = {
     }},
 };
 
-const char* const kProgramIcon[kGxIconSize] = {
-    "................................",
-    "...kkkkkkkkkkkkkkkkkkkkkkkkk....",
-    "...kwwwwwwwwwwwwwwwwwwwwwwwk....",
-    "...kwwbbbbbbbbbbbbbbbbbbbwwkgg..",
-    "...kwwbbbbbbbbbbbbbbbbbbbwwkgg..",
-    "...kwwwwwwwwwwwwwwwwwwwwwwwkgg..",
-    "...kwwwwwwwwwwwwwwwwwwwwwwwkgg..",
-    "...kwwkkkkkkkkkwkkkkkkkkkwwkgg..",
-    "...kwwkBBBBBBBkwkGGGGGGGkwwkgg..",
-    "...kwwkBBBBBBBkwkGGGGGGGkwwkgg..",
-    "...kwwkGGGGGGGkwkYYYYYYYkwwkgg..",
-    "...kwwkGGGGGGGkwkYYYYYYYkwwkgg..",
-    "...kwwkkkkkkkkkwkkkkkkkkkwwkgg..",
-    "...kwwwwwwwwwwwwwwwwwwwwwwwkgg..",
-    "...kwwkkkkkkkkkwkkkkkkkkkwwkgg..",
-    "...kwwkyyyyyyykwkrrrrrrrkwwkgg..",
-    "...kwwkyyyyyyykwkrrrrrrrkwwkgg..",
-    "...kwwkGGGGGGGkwkGGGGGGGkwwkgg..",
-    "...kwwkGGGGGGGkwkGGGGGGGkwwkgg..",
-    "...kwwkkkkkkkkkwkkkkkkkkkwwkgg..",
-    "...kwwwwwwwwwwwwwwwwwwwwwwwkgg..",
-    "...kwwkkkkkkkkkwkkkkkkkkkwwkgg..",
-    "...kwwkmmmmmmmkwkccccccckwwkgg..",
-    "...kwwkmmmmmmmkwkccccccckwwkgg..",
-    "...kwwkGGGGGGGkwkGGGGGGGkwwkgg..",
-    "...kwwkGGGGGGGkwkGGGGGGGkwwkgg..",
-    "...kwwkkkkkkkkkwkkkkkkkkkwwkgg..",
-    "...kwwwwwwwwwwwwwwwwwwwwwwwkgg..",
-    "...kkkkkkkkkkkkkkkkkkkkkkkkkgg..",
-    ".....ggggggggggggggggggggggggg..",
-    ".....ggggggggggggggggggggggggg..",
-    "................................",
-};
 }  // namespace
 
 int GxToolbarImageCount() { return static_cast<int>(sizeof kButtons / sizeof kButtons[0]); }
@@ -268,14 +237,37 @@ BarBitmap GxToolbarBitmap() {
   return bitmap;
 }
 
+std::span<const unsigned char> GxProgramIconPng(int size) {
+  for (const GxIconImage& image : GxProgramIconImages()) {
+    if (image.size == size) return {image.png, image.bytes};
+  }
+  return {};
+}
+
 void DrawGxProgramIcon(CDC& dc, int x, int y) {
-  for (int row = 0; row < kGxIconSize; ++row) {
-    const char* line = kProgramIcon[row];
-    assert(std::strlen(line) == kGxIconSize && "every row of the icon is 32 pixels");
-    for (int column = 0; column < kGxIconSize; ++column) {
-      if (line[column] == '.') continue;
-      const DWORD rgb = ColourOf(line[column]);
-      dc.SetPixel(x + column, y + row, RGB(static_cast<BYTE>(rgb >> 16), static_cast<BYTE>(rgb >> 8), static_cast<BYTE>(rgb)));
+  const std::span<const unsigned char> png = GxProgramIconPng(kGxIconSize);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return;
+  }
+  // Each pixel over what the surface shows, by its alpha: the edges are
+  // smoothed, the corners left as they are.
+  const int width = static_cast<int>(image.width);
+  for (int row = 0; row < static_cast<int>(image.height); ++row) {
+    for (int column = 0; column < width; ++column) {
+      const unsigned char* pixel = &rgba[(static_cast<size_t>(row) * width + column) * 4];
+      const int alpha = pixel[3];
+      if (alpha == 0) continue;
+      const COLORREF under = dc.GetPixel(x + column, y + row);
+      if (under == CLR_INVALID) continue;
+      auto mix = [alpha](int over, int below) { return static_cast<BYTE>((over * alpha + below * (255 - alpha) + 127) / 255); };
+      dc.SetPixel(x + column, y + row,
+                  RGB(mix(pixel[0], GetRValue(under)), mix(pixel[1], GetGValue(under)), mix(pixel[2], GetBValue(under))));
     }
   }
 }

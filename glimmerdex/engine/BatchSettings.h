@@ -19,6 +19,7 @@ struct BatchOutputSettings {
   int keepTime = 0;      // 1: the result gets the source's modification time
   int deleteSource = 0;  // 1: the source is deleted once its result is written
   int autoOrient = 0;    // nonzero: each picture is turned to its stored orientation
+  int colourProfile = 1;  // nonzero: colours by the picture's profile
 };
 
 // Batch reduction.

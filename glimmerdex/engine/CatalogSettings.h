@@ -65,6 +65,8 @@ struct CatalogSettings {
   // Nonzero: every picture is turned to the orientation its file stores
   // (JPEG and WebP EXIF, TIFF) before its thumbnail is made.
   int autoOrient = 0;
+  // Nonzero: colours by the picture's profile (CMakeThumbnail::colourProfile).
+  int colourProfile = 1;
 
   CString pageTitle;
   int titleAlign = 1;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <set>
 #include <utility>
 
 #include "glimmerdex/engine/CatalogManifest.h"
 #include "pixora/image/PxFailureBox.h"
+#include "platform/base/Mbcs.h"
 #include "platform/base/Path.h"
 #include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
@@ -16,6 +18,45 @@ using FolderIdentity = std::pair<ULONGLONG, ULONGLONG>;
 
 bool IdentityOf(const CString& folder, FolderIdentity& identity) {
   return GetFileIdentity(folder, identity.first, identity.second);
+}
+
+// Natural order, as file managers list names: a run of digits counts by
+// its value (big2 before big10), the text between runs without regard to
+// case; names equal so (a01, a1) come in the order of their bytes. A digit
+// is never the trail byte of a Shift-JIS character, so the runs split on
+// character boundaries.
+bool NaturalLess(const CString& left, const CString& right) {
+  const char* a = left.GetString();
+  const char* b = right.GetString();
+  const int na = left.GetLength();
+  const int nb = right.GetLength();
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  auto runEnd = [&](const char* s, int i, int n, bool digits) {
+    while (i < n && isDigit(s[i]) == digits) ++i;
+    return i;
+  };
+  int i = 0;
+  int j = 0;
+  while (i < na && j < nb) {
+    const bool numbers = isDigit(a[i]) && isDigit(b[j]);
+    const int ei = runEnd(a, i, na, numbers);
+    const int ej = runEnd(b, j, nb, numbers);
+    int order = 0;
+    if (numbers) {
+      // The values compare by their digits without leading zeros: the
+      // longer is larger, equal lengths compare digit by digit.
+      while (i < ei - 1 && a[i] == '0') ++i;
+      while (j < ej - 1 && b[j] == '0') ++j;
+      order = ei - i != ej - j ? (ei - i < ej - j ? -1 : 1) : std::memcmp(a + i, b + j, static_cast<size_t>(ei - i));
+    } else {
+      order = MbcsCompareNoCase(a + i, ei - i, b + j, ej - j);
+    }
+    if (order != 0) return order < 0;
+    i = ei;
+    j = ej;
+  }
+  if ((i < na) != (j < nb)) return j < nb;
+  return left.Compare(right) < 0;
 }
 
 // The entries of a folder, read whole so that no folder stays open while
@@ -29,10 +70,8 @@ int ReadFolder(const CString& folder, std::vector<CFolderEntry>& entries, std::v
   } catch (const CFileException& e) {
     return e.m_lOsError > 0 ? static_cast<int>(e.m_lOsError) : EIO;
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const CFolderEntry& a, const CFolderEntry& b) {
-    const int folded = a.name.CompareNoCase(b.name);
-    return folded != 0 ? folded < 0 : a.name.Compare(b.name) < 0;
-  });
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const CFolderEntry& a, const CFolderEntry& b) { return NaturalLess(a.name, b.name); });
   return 0;
 }
 

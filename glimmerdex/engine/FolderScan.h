@@ -36,8 +36,8 @@ struct FolderScanOptions {
 };
 
 // Calls onFile with the path of every regular file below folder. Entries of
-// a folder come in name order (letters without regard to case), as the
-// system's file lists show them. The folders being scanned are kept on an
+// a folder come in natural order, as file managers show them: numbers by
+// their value (big2 before big10), letters without regard to case. The folders being scanned are kept on an
 // explicit stack, so a deep tree cannot exhaust the call stack; every folder
 // entered is remembered by identity, so a link back to one is not followed
 // again; an unreadable sub-folder is left out, noted in the result, and the

@@ -10,7 +10,7 @@
 #include "glimmerdex/engine/MakeHtml.h"
 #include "glimmerdex/engine/RunNames.h"
 #include "glimmerdex/engine/SaveFolder.h"
-#include "pixora/core/PxPictFormat.h"
+#include "pixora/coders/PxFormatTable.h"
 #include "platform/base/Path.h"
 #include "platform/files/File.h"
 #include "platform/files/FileException.h"
@@ -138,11 +138,11 @@ CString Caption(const CatalogSettings& settings, const CImageFile& entry) {
   return caption;
 }
 
-// Browsers show BMP, PNG, JPEG and GIF files; a viewer of any other format
-// shows the thumbnail at the window's size and links the file itself.
+// A viewer of a format browsers do not show shows the thumbnail at the
+// window's size and links the file itself.
 bool BrowsersShow(int format) {
-  return format == PictFormatBmp || format == PictFormatPng || format == PictFormatJpeg || format == PictFormatGif ||
-         format == PictFormatWebp;
+  const PxFormatRow* row = PxFormatRowOf(static_cast<EPictFormat>(format));
+  return row && row->browsersShow;
 }
 }  // namespace
 

@@ -204,7 +204,7 @@ std::string CMakeThumbnail::ThumbnailSettings() const {
   return "zoom:" + std::to_string(z.method) + "," + std::to_string(z.bySize ? 1 : 0) + "," + std::to_string(z.width) +
          "," + std::to_string(z.height) + "," + std::to_string(z.numerator) + "," + std::to_string(z.denominator) +
          "," + std::to_string(z.keepAspect ? 1 : 0) + " ext:" + extension.Str() + " quality:" + std::to_string(quality) +
-         " orient:" + std::to_string(autoOrient) + recordedSettings;
+         " orient:" + std::to_string(autoOrient) + (colourProfile != 0 ? " colour:1" : "") + recordedSettings;
 }
 
 void CMakeThumbnail::PrepareRecords(const CImageFileSource& list) {
@@ -280,6 +280,7 @@ bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, co
   // other requests, and a picture whose turn swaps width and height (the
   // image sees to that), are read whole.
   image.SetAutoOrient(autoOrient != 0);
+  image.SetColourManaged(colourProfile != 0);
   const CPxImage::ReadResult read = zoom.method == kPxZoomAreaAveraging
                                         ? image.ReadFileZoomedOut(entry.path, zoom)
                                         : (image.ReadFile(entry.path) ? CPxImage::ReadWhole : CPxImage::ReadFailed);
@@ -303,6 +304,13 @@ bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, co
       return false;
     }
   }
+  // The colours are turned to sRGB on the reduced picture, so that the
+  // reduction averages the stored values and the turn costs a fraction of
+  // the pixels.
+  if (!image.ConvertToSrgb()) {
+    AfxMessageBox(kReduceFailed, MB_OK);
+    return false;
+  }
   betweenSteps();
   return WriteResult(image, entry, path);
 }
@@ -314,6 +322,7 @@ bool CMakeThumbnail::ReadSource(CPxImage& image, const CImageFile& entry, UINT b
 
 bool CMakeThumbnail::ReadSource(CPxImage& image, const CImageFile& entry, RowFailureBox& box) const {
   image.SetAutoOrient(autoOrient != 0);
+  image.SetColourManaged(colourProfile != 0);
   if (image.ReadFile(entry.path)) return true;
   box.answer = AfxMessageBox(kReadFailed + box.addition, MB_OK | box.flags);
   return false;

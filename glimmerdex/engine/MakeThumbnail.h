@@ -142,6 +142,12 @@ class CMakeThumbnail {
   // Nonzero: every picture read is turned to the orientation its file
   // stores before it is reduced or converted.
   int autoOrient = 0;
+  // Nonzero: colours by the picture's profile. A thumbnail is turned to
+  // sRGB by the profile its file embeds (or its EXIF names), once, when it
+  // is reduced; a conversion keeps the profile in the formats that hold
+  // one and turns the colours to sRGB for the others. Pictures without a
+  // profile or with sRGB's are made as with it off.
+  int colourProfile = 1;
   // A row's result may replace its own source (batch runs); the catalog
   // keeps the sources its pages link.
   bool resultMayReplaceSource = true;
@@ -163,8 +169,8 @@ class CMakeThumbnail {
   // schema); empty while they are at their defaults.
   std::string recordedSettings;
   // What makes a thumbnail's bytes, as its record holds it: the
-  // resampling, the format, the quality, the orientation choice, then the
-  // recorded settings.
+  // resampling, the format, the quality, the orientation and colour
+  // choices, then the recorded settings.
   std::string ThumbnailSettings() const;
 
  private:

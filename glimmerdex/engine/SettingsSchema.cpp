@@ -146,6 +146,13 @@ SettingsSchema<C> MakeCatalogSchema() {
        .help = "Turn each picture to the orientation its file stores (JPEG and WebP EXIF, TIFF) before its "
                "thumbnail is made",
        .thumbnails = T::MakerSetting},
+      {.name = "colourProfile", .member = &C::colourProfile, .kind = K::Flag, .min = 0, .max = 1,
+       .section = "Magnify",  // 色プロファイルに合わせる
+       .key = "\x90\x46\x83\x76\x83\x8d\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc9\x8d\x87\x82\xed\x82\xb9\x82\xe9",
+       .writtenOnlyWhenChanged = true, .option = "--colour-profile",
+       .help = "Turn each thumbnail to sRGB by the colour profile its picture embeds (or its EXIF names); "
+               "--no-colour-profile reduces the stored values as they are",
+       .thumbnails = T::MakerSetting},
       {.name = "pageTitle", .member = &C::pageTitle, .kind = K::Text,
        .section = "TITLE", .key = "\x83\x5e\x83\x43\x83\x67\x83\x8b",  // タイトル
        .option = "--title", .help = "Page title (text in the modern design, HTML as typed in the classic ones)"},
@@ -180,6 +187,10 @@ std::vector<SettingRow<R>> BatchOutputRows() {
        .option = "--delete-sources", .help = "Delete each source once its result is written"},
       {.name = "autoOrient", .member = &R::autoOrient, .kind = K::Flag, .min = 0, .max = 1, .option = "--auto-orient",
        .help = "Turn each picture to the orientation its file stores (JPEG and WebP EXIF, TIFF) first"},
+      {.name = "colourProfile", .member = &R::colourProfile, .kind = K::Flag, .min = 0, .max = 1,
+       .option = "--colour-profile",
+       .help = "Colours by the picture's profile: reductions and BMP results turned to sRGB, PNG and JPEG results "
+               "keeping the stored values and the profile; --no-colour-profile leaves values and profiles alone"},
       {.name = "format", .member = &R::format, .kind = K::Choice, .min = 0, .max = 2, .choices = kFormats,
        .option = "--format", .help = "Format of the results"},
       {.name = "quality", .member = &R::quality, .kind = K::Number, .min = 1, .max = 100, .option = "--quality",

@@ -136,6 +136,7 @@ void CPxPictCoder::ReadInfo(const CString& path, int* bitCount, CSize* size) {
   m_sizeTarget = size;
   m_readWorkingBytes = 0;
   m_readRowsInOrder = false;
+  m_infoProfile.reset();
 }
 
 void CPxPictCoder::Write(const CString& path, CPxPict* pict) {

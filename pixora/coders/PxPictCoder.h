@@ -14,8 +14,10 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 #include "pixora/core/PixoraApi.h"
+#include "pixora/core/PxColourProfile.h"
 #include "pixora/core/PxPict.h"
 #include "pixora/core/PxPictFormat.h"
 #include "pixora/core/PxRowSink.h"
@@ -51,10 +53,22 @@ class PIXORA_API CPxPictCoder {
   // turns the whole picture itself). Only coders whose library turns
   // pictures (TIFF) look at it; the others always deliver the stored rows.
   void SetStoredLayout(bool stored) { m_storedLayout = stored; }
+  // Whether the next read applies the colour profile where the rows could
+  // not otherwise be delivered in the picture's layout (a CMYK JPEG file's
+  // profile, through which its rows become sRGB); off, such rows are
+  // converted by the format's own formula. Other profiles are handed to the
+  // sink either way, for the caller to apply.
+  void SetColourManaged(bool on) { m_colourManaged = on; }
+  // The profile the next write embeds, for formats that hold one (PNG,
+  // JPEG); the caller sees that it fits the picture as written.
+  void SetWriteColourProfile(PxColourProfile profile) { m_writeProfile = std::move(profile); }
 
   // After ReadInfo: why a read of the file would refuse it, where its header
   // already shows that (the text the read would throw); empty otherwise.
   const CString& GetInfoRefusal() const { return m_infoRefusal; }
+  // After ReadInfo: the colour profile the file embeds (or names), none
+  // when it holds none.
+  const PxColourProfile& GetInfoColourProfile() const { return m_infoProfile; }
 
   const CString& GetFileName() const { return m_fileName; }
   const CString& GetComment() const { return m_comment; }
@@ -97,6 +111,9 @@ class PIXORA_API CPxPictCoder {
   int* m_bitCountTarget = nullptr;
   CSize* m_sizeTarget = nullptr;
   bool m_storedLayout = false;
+  bool m_colourManaged = false;
+  PxColourProfile m_writeProfile;
+  PxColourProfile m_infoProfile;  // set by DecodeInfo
   unsigned long long m_readWorkingBytes = 0;  // set by DecodeInfo
   bool m_readRowsInOrder = false;             // set by DecodeInfo
   CString m_infoRefusal;

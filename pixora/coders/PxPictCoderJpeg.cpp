@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <csetjmp>
 #include <exception>
 #include <vector>
@@ -10,6 +12,8 @@
 #include <jpeglib.h>
 
 #include "pixora/coders/PxLibraryMessage.h"
+#include "pixora/coders/PxStoredOrientation.h"
+#include "pixora/format/PxColourManagement.h"
 #include "pixora/format/PxPictEffectFormat.h"
 #include "platform/ui/MessageBox.h"
 
@@ -118,6 +122,7 @@ struct JpegWriteParams {
   int components = 0;
   J_COLOR_SPACE colorSpace = JCS_UNKNOWN;
   int quality = 100;
+  const std::vector<unsigned char>* profile = nullptr;  // embedded when set
 };
 
 enum JpegStageResult { kStageDone, kStageLibraryError, kStageMismatch };
@@ -154,11 +159,23 @@ unsigned long long RowBufferBytes(const jpeg_decompress_struct& cinfo) {
 // The stages below run libjpeg under a setjmp and own no C++ objects: a
 // library error comes back to the setjmp by longjmp and the stage reports it.
 
+// The header, with the segments that say the picture's colours kept: the
+// profile's (APP2) and EXIF's (APP1).
 bool ReadHeaderStage(j_decompress_ptr cinfo, JpegErrorState* error, FILE* file) {
   if (setjmp(error->jump)) return false;
   jpeg_create_decompress(cinfo);
   jpeg_stdio_src(cinfo, file);
+  jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
+  jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);
   jpeg_read_header(cinfo, TRUE);
+  return true;
+}
+
+// The profile's chunks joined by the library, in malloc'd memory the caller
+// frees; none when the file holds no whole profile.
+bool ReadProfileStage(j_decompress_ptr cinfo, JpegErrorState* error, JOCTET** data, unsigned int* size) {
+  if (setjmp(error->jump)) return false;
+  if (!jpeg_read_icc_profile(cinfo, data, size)) *data = nullptr;
   return true;
 }
 
@@ -193,7 +210,12 @@ JpegStageResult ReadRowsStage(j_decompress_ptr cinfo, JpegErrorState* error, CPx
 // use). Adobe's files, those with its APP14 marker, store every sample
 // inverted (255 for no ink), so there the stored samples are the kept
 // amounts themselves.
-void CmykRowToBgr(const JSAMPLE* cmyk, unsigned char* bgr, JDIMENSION width, bool invertedInks) {
+void CmykRowToBgr(const JSAMPLE* cmyk, unsigned char* bgr, JDIMENSION width, bool invertedInks,
+                  const CPxCmykToSrgb* profile) {
+  if (profile) {
+    profile->Convert(cmyk, bgr, width);
+    return;
+  }
   for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
     unsigned kept[4];
     for (int i = 0; i < 4; ++i) kept[i] = invertedInks ? cmyk[i] : 255u - cmyk[i];
@@ -206,7 +228,7 @@ void CmykRowToBgr(const JSAMPLE* cmyk, unsigned char* bgr, JDIMENSION width, boo
 // Decompresses CMYK (YCCK files come out as CMYK) row by row through
 // buffer (4 x width samples) into the picture's 24-bit rows.
 JpegStageResult ReadCmykRowsStage(j_decompress_ptr cinfo, JpegErrorState* error, CPxRowSink* sink,
-                                  JDIMENSION width, JDIMENSION height, JSAMPLE* buffer) {
+                                  JDIMENSION width, JDIMENSION height, JSAMPLE* buffer, const CPxCmykToSrgb* profile) {
   if (setjmp(error->jump)) return kStageLibraryError;
   jpeg_start_decompress(cinfo);
   if (cinfo->output_width != width || cinfo->output_height != height || cinfo->output_components != 4) {
@@ -216,7 +238,7 @@ JpegStageResult ReadCmykRowsStage(j_decompress_ptr cinfo, JpegErrorState* error,
     unsigned char* row = sink->Row(static_cast<int>(cinfo->output_scanline));
     JSAMPROW in = buffer;
     if (jpeg_read_scanlines(cinfo, &in, 1) != 1) return kStageMismatch;
-    CmykRowToBgr(buffer, row, width, cinfo->saw_Adobe_marker != 0);
+    CmykRowToBgr(buffer, row, width, cinfo->saw_Adobe_marker != 0, profile);
   }
   jpeg_finish_decompress(cinfo);
   return kStageDone;
@@ -234,6 +256,9 @@ bool WriteStage(j_compress_ptr cinfo, JpegErrorState* error, FILE* file, const J
   jpeg_set_defaults(cinfo);
   jpeg_set_quality(cinfo, params->quality, TRUE);
   jpeg_start_compress(cinfo, TRUE);
+  if (params->profile) {
+    jpeg_write_icc_profile(cinfo, params->profile->data(), static_cast<unsigned int>(params->profile->size()));
+  }
   while (cinfo->next_scanline < cinfo->image_height) {
     JSAMPROW row = rows[cinfo->next_scanline];
     jpeg_write_scanlines(cinfo, &row, 1);
@@ -254,6 +279,27 @@ void CheckComponents(const jpeg_decompress_struct& info) {
   CString text;
   text.Format("JPEG:%d成分のJPEGファイルには対応していません。", components);
   throw text;
+}
+
+// The profile the file embeds, or, without one, Adobe RGB (1998) where its
+// EXIF block names that space; none otherwise.
+PxColourProfile ProfileOf(JpegDecompressor& jpeg) {
+  JOCTET* data = nullptr;
+  unsigned int size = 0;
+  if (!ReadProfileStage(&jpeg.m_info, &jpeg.m_error, &data, &size)) jpeg.ThrowFailure();
+  if (data) {
+    PxColourProfile profile = MakeColourProfile(data, size);
+    std::free(data);
+    return profile;
+  }
+  static const unsigned char kExif[6] = {'E', 'x', 'i', 'f', 0, 0};
+  for (jpeg_saved_marker_ptr marker = jpeg.m_info.marker_list; marker; marker = marker->next) {
+    if (marker->marker != JPEG_APP0 + 1 || marker->data_length < 6 || std::memcmp(marker->data, kExif, 6) != 0) {
+      continue;
+    }
+    return ExifNamesAdobeRgb(marker->data, marker->data_length) ? AdobeRgb1998Profile() : nullptr;
+  }
+  return nullptr;
 }
 
 // Asks to convert a picture that JPEG cannot hold as it is to RGB 24 bits.
@@ -282,6 +328,15 @@ void CPxPictCoderJpeg::Decode() {
   }
   const int components = jpeg.m_info.num_components;
   const bool cmyk = IsCmyk(jpeg.m_info);
+  const PxColourProfile profile = ProfileOf(jpeg);
+  // CMYK rows become the picture's colours through the file's CMYK profile
+  // when colours are managed; every other profile goes with the rows.
+  std::unique_ptr<CPxCmykToSrgb> cmykProfile;
+  if (cmyk && m_colourManaged && profile) {
+    cmykProfile = std::make_unique<CPxCmykToSrgb>(profile, jpeg.m_info.saw_Adobe_marker != 0);
+    if (!cmykProfile->IsReady()) cmykProfile.reset();
+  }
+  if (!cmykProfile) m_sink->SetColourProfile(profile);
   // Colour rows come out blue, green, red: the picture's own order; CMYK
   // rows are converted to it.
   const J_COLOR_SPACE colorSpace = cmyk ? JCS_CMYK : components == 3 ? JCS_EXT_BGR : JCS_GRAYSCALE;
@@ -299,7 +354,7 @@ void CPxPictCoderJpeg::Decode() {
   JpegStageResult result = kStageDone;
   if (cmyk) {
     std::vector<JSAMPLE> buffer(4 * static_cast<size_t>(width));
-    result = ReadCmykRowsStage(&jpeg.m_info, &jpeg.m_error, m_sink, width, height, buffer.data());
+    result = ReadCmykRowsStage(&jpeg.m_info, &jpeg.m_error, m_sink, width, height, buffer.data(), cmykProfile.get());
   } else {
     result = ReadRowsStage(&jpeg.m_info, &jpeg.m_error, m_sink, width, height, components);
   }
@@ -320,6 +375,7 @@ void CPxPictCoderJpeg::DecodeInfo() {
     *m_sizeTarget = CSize(static_cast<int>(jpeg.m_info.image_width), static_cast<int>(jpeg.m_info.image_height));
   }
   NoteInfoRefusal([&] { CheckComponents(jpeg.m_info); });
+  m_infoProfile = ProfileOf(jpeg);
   jpeg.Destroy();
 }
 
@@ -332,6 +388,7 @@ void CPxPictCoderJpeg::Encode() {
   params.components = gray ? 1 : 3;
   params.colorSpace = gray ? JCS_GRAYSCALE : JCS_EXT_BGR;
   params.quality = m_quality;
+  if (m_writeProfile) params.profile = m_writeProfile.get();
 
   JpegCompressor jpeg;
   if (!WriteStage(&jpeg.m_info, &jpeg.m_error, m_file, &params, m_pict->GetLineArray())) jpeg.ThrowFailure();

@@ -49,6 +49,13 @@ class PngSession {
   png_infop Info() const { return m_info; }
   CFile* File() const { return m_file; }
 
+  // While the header is read, warnings are held: those of a header that
+  // is refused (a size beyond the limits warns first) are dropped, so that
+  // the refusal is the one message; those of an accepted header are shown
+  // once it is read.
+  void HoldWarnings() { m_holdWarnings = true; }
+  void ShowHeldWarnings();
+
   // Called from libpng; none of them lets an exception escape.
   void RecordError(const char* message) noexcept;
   bool ShowWarning(const char* message) noexcept;
@@ -62,6 +69,8 @@ class PngSession {
   bool m_writing = false;
   char m_errorText[256] = {};
   std::exception_ptr m_pending;
+  bool m_holdWarnings = false;
+  std::vector<CString> m_heldWarnings;
 };
 
 PngSession* SessionOf(png_structp png) { return static_cast<PngSession*>(png_get_error_ptr(png)); }
@@ -144,12 +153,25 @@ bool PngSession::ShowWarning(const char* message) noexcept {
   try {
     CString text;
     text.Format("libpng warning: %s\n", message ? message : "");
+    if (m_holdWarnings) {
+      m_heldWarnings.push_back(text);
+      return true;
+    }
     AfxMessageBox(PxLibraryMessageText("PNG", m_writing ? EPxLibraryMessage::WriteWarning : EPxLibraryMessage::ReadWarning, text),
                   MB_OK);
     return true;
   } catch (...) {
     m_pending = std::current_exception();
     return false;
+  }
+}
+
+void PngSession::ShowHeldWarnings() {
+  m_holdWarnings = false;
+  std::vector<CString> held;
+  held.swap(m_heldWarnings);
+  for (const CString& text : held) {
+    AfxMessageBox(PxLibraryMessageText("PNG", EPxLibraryMessage::ReadWarning, text), MB_OK);
   }
 }
 
@@ -218,6 +240,7 @@ struct PngWriteParams {
   png_color palette[256] = {};
   int paletteSize = 0;
   png_text text = {};
+  const std::vector<unsigned char>* profile = nullptr;  // embedded when set
 };
 
 // The stages below run libpng under a setjmp and own no C++ objects: a
@@ -289,6 +312,11 @@ bool WriteStage(png_structp png, png_infop info, PngWriteParams* params, png_byt
   png_set_IHDR(png, info, params->width, params->height, params->bitDepth, params->colorType, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_text(png, info, &params->text, 1);
+  if (params->profile) {
+    char name[] = "ICC Profile";
+    png_set_iCCP(png, info, name, PNG_COMPRESSION_TYPE_BASE, params->profile->data(),
+                 static_cast<png_uint_32>(params->profile->size()));
+  }
   if (params->paletteSize > 0) png_set_PLTE(png, info, params->palette, params->paletteSize);
   png_write_info(png, info);
   png_set_bgr(png);
@@ -310,7 +338,9 @@ PngHeader StartReading(PngSession& session, bool forInfo) {
   session.CreateReader(forInfo ? "PNG:ライブラリのPng構造体情報を作成できませんでした。"
                                : "PNG:ライブラリのPng情報構造体を作成できませんでした。");
   PngHeader header;
+  session.HoldWarnings();
   if (!ReadHeaderStage(session.Png(), session.Info(), &header)) session.ThrowFailure();
+  session.ShowHeldWarnings();
   // libpng refuses such sizes itself; the check keeps the int conversions
   // below safe whatever its limits are.
   if (header.width > 0x7FFFFFFF || header.height > 0x7FFFFFFF) {
@@ -384,6 +414,17 @@ void BeginPicture(CPxRowSink& sink, const PngHeader& header, const PngReadLayout
   sink.Begin(width, height, layout.bitCount, layout.type, palette);
 }
 
+// The profile of the file's iCCP chunk, which libpng has read with the
+// header (and dropped if it found it broken); none without one.
+PxColourProfile ProfileOf(const PngSession& session) {
+  png_charp name = nullptr;
+  int compression = 0;
+  png_bytep data = nullptr;
+  png_uint_32 size = 0;
+  if (png_get_iCCP(session.Png(), session.Info(), &name, &compression, &data, &size) == 0) return nullptr;
+  return MakeColourProfile(data, size);
+}
+
 // Asks to convert a 16- or 32-bit picture, which PNG cannot hold, to 24 bits.
 void ConvertForPng(CPxPict* pict) {
   const int bitCount = pict->GetBitCount();
@@ -403,6 +444,7 @@ PX_REGISTER_STRING_TABLE(kPngStrings)
 void CPxPictCoderPng::Decode() {
   PngSession session(m_file);
   const PngHeader header = StartReading(session, false);
+  m_sink->SetColourProfile(ProfileOf(session));
   const PngReadLayout layout = ChooseReadLayout(header.bitDepth, header.colorType);
   PngRowFormat format;
   if (!PrepareReadStage(session.Png(), session.Info(), &layout, &format)) session.ThrowFailure();
@@ -435,6 +477,7 @@ void CPxPictCoderPng::Decode() {
 void CPxPictCoderPng::DecodeInfo() {
   PngSession session(m_file);
   const PngHeader header = StartReading(session, true);
+  m_infoProfile = ProfileOf(session);
   m_readRowsInOrder = header.interlace == PNG_INTERLACE_NONE;
   if (m_sizeTarget) *m_sizeTarget = CSize(static_cast<int>(header.width), static_cast<int>(header.height));
   for (const PngFileBitCount& row : kFileBitCounts) {
@@ -473,6 +516,7 @@ void CPxPictCoderPng::Encode() {
   params.text.key = key;
   params.text.text = software.GetBuffer();
   params.text.text_length = static_cast<size_t>(software.GetLength());
+  if (m_writeProfile) params.profile = m_writeProfile.get();
 
   PngSession session(m_file);
   session.CreateWriter();

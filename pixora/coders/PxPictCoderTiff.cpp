@@ -160,6 +160,7 @@ struct TiffLayout {
   uint16_t sampleFormat = SAMPLEFORMAT_UINT;
   uint16_t orientation = ORIENTATION_TOPLEFT;
   uint16_t extraSamples = 0;  // samples beyond the colour ones (alpha)
+  uint16_t firstExtra = EXTRASAMPLE_UNSPECIFIED;  // what the first of them holds
   bool tiled = false;
 };
 
@@ -175,6 +176,7 @@ TiffLayout ReadLayout(TIFF* tif) {
   l.orientation = GetTagOrDefault<uint16_t>(tif, TIFFTAG_ORIENTATION);
   uint16_t* types = nullptr;
   if (TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &l.extraSamples, &types) != 1) l.extraSamples = 0;
+  if (l.extraSamples > 0 && types) l.firstExtra = types[0];
   l.tiled = TIFFIsTiled(tif) != 0;
   ThrowIfLibraryError();
   return l;
@@ -297,6 +299,14 @@ void BuildPalette(TIFF* tif, int bitsPerSample, uint16_t photometric, RGBQUAD* p
   }
 }
 
+// The profile of the ICC tag (34675); none without one.
+PxColourProfile ProfileOf(TIFF* tif) {
+  uint32_t size = 0;
+  void* data = nullptr;
+  if (TIFFGetField(tif, TIFFTAG_ICCPROFILE, &size, &data) != 1) return nullptr;
+  return MakeColourProfile(static_cast<const unsigned char*>(data), size);
+}
+
 // The layout has passed CheckLayout: the depth is 1, 2, 4 or 8.
 void ReadScanlines(TIFF* tif, const TiffLayout& layout, CPxRowSink& sink) {
   const uint32_t width = layout.width;
@@ -334,12 +344,17 @@ void ReadScanlines(TIFF* tif, const TiffLayout& layout, CPxRowSink& sink) {
   }
 }
 
-// Blue, green, red of count pixels of the RGBA interface's raster.
-void StoreRgba(const uint32_t* source, unsigned char* row, size_t count) {
+// Blue, green, red of count pixels of the RGBA interface's raster. The
+// interface keeps associated alpha in the colours (premultiplied); it is
+// divided out, rounded, where premultiplied is set.
+void StoreRgba(const uint32_t* source, unsigned char* row, size_t count, bool premultiplied) {
   for (size_t x = 0; x < count; ++x) {
-    row[3 * x] = static_cast<unsigned char>(TIFFGetB(source[x]));
-    row[3 * x + 1] = static_cast<unsigned char>(TIFFGetG(source[x]));
-    row[3 * x + 2] = static_cast<unsigned char>(TIFFGetR(source[x]));
+    unsigned channel[3] = {TIFFGetB(source[x]), TIFFGetG(source[x]), TIFFGetR(source[x])};
+    const unsigned a = TIFFGetA(source[x]);
+    for (int c = 0; c < 3; ++c) {
+      if (premultiplied && a != 0) channel[c] = std::min(255u, (channel[c] * 255u + a / 2) / a);
+      row[3 * x + static_cast<size_t>(c)] = static_cast<unsigned char>(channel[c]);
+    }
   }
 }
 
@@ -381,33 +396,46 @@ void ReadRgba(TIFF* tif, const TiffLayout& layout, CPxRowSink& sink, bool stored
     // Otherwise the raster's first row is the bottom of the rows it holds.
     for (size_t y = top; y < top + count; ++y) {
       const size_t at = storedLayout ? y - top : top + count - 1 - y;
-      StoreRgba(raster.get() + at * width, rows.Row(static_cast<int>(y)), width);
+      StoreRgba(raster.get() + at * width, rows.Row(static_cast<int>(y)), width, image.alpha == EXTRASAMPLE_ASSOCALPHA);
     }
   }
 }
 
+// One sample of the layout's size at index at of data, in the machine's
+// byte order as the library delivers it.
+uint32_t SampleAt(const unsigned char* data, size_t at, size_t sampleBytes) {
+  if (sampleBytes == 1) return data[at];
+  uint16_t wide = 0;
+  std::memcpy(&wide, data + 2 * at, 2);
+  return wide;
+}
+
 // Stores the colour samples of count pixels of a picture row from x0 on:
 // sample i of pixel k is data[k * step + i] (in samples of the layout's
-// size, as the library delivers them, in the machine's byte order), and it
-// is colour channel first + i (0 red, 1 green, 2 blue; a gray sample is
-// all three). 16-bit samples become 8 bits as the RGBA interface makes
-// them, so that an opaque pixel reads as it does there: a gray one keeps
-// its high byte, a colour one is scaled with rounding.
+// size), and it is colour channel first + i (0 red, 1 green, 2 blue; a gray
+// sample is all three). With alpha (associated alpha, sample k at
+// alpha[k * alphaStep]) the stored colours are multiplied by it and are
+// divided back, rounded, as other readers give them; a pixel of no alpha
+// keeps its stored colour. 16-bit samples become 8 bits as the RGBA
+// interface makes them, so that an opaque pixel reads as it does there: a
+// gray one keeps its high byte, a colour one is scaled with rounding.
 void StoreSamples(unsigned char* row, const TiffLayout& l, uint32_t x0, uint32_t count, const unsigned char* data,
-                  size_t step, int first, int samples) {
+                  size_t step, int first, int samples, const unsigned char* alpha, size_t alphaStep) {
   const bool gray = IsGray(l.photometric);
   const bool inverted = l.photometric == PHOTOMETRIC_MINISWHITE;
+  const size_t sampleBytes = l.bitsPerSample / 8;
+  const uint32_t full = l.bitsPerSample == 16 ? 65535u : 255u;
   for (uint32_t k = 0; k < count; ++k) {
     unsigned char* pixel = row + 3 * static_cast<size_t>(x0 + k);
+    const uint32_t a = alpha ? SampleAt(alpha, static_cast<size_t>(k) * alphaStep, sampleBytes) : 0;
     for (int i = 0; i < samples; ++i) {
-      const size_t at = static_cast<size_t>(k) * step + static_cast<size_t>(i);
+      uint32_t stored = SampleAt(data, static_cast<size_t>(k) * step + static_cast<size_t>(i), sampleBytes);
+      if (a != 0) stored = std::min<uint32_t>(full, static_cast<uint32_t>((uint64_t{stored} * full + a / 2) / a));
       unsigned char value = 0;
       if (l.bitsPerSample == 16) {
-        uint16_t wide = 0;
-        std::memcpy(&wide, data + 2 * at, 2);
-        value = static_cast<unsigned char>(gray ? wide >> 8 : (wide * 255u + 32767u) / 65535u);
+        value = static_cast<unsigned char>(gray ? stored >> 8 : (stored * 255u + 32767u) / 65535u);
       } else {
-        value = data[at];
+        value = static_cast<unsigned char>(stored);
       }
       if (inverted) value = static_cast<unsigned char>(255 - value);
       if (gray) {
@@ -417,6 +445,59 @@ void StoreSamples(unsigned char* row, const TiffLayout& l, uint32_t x0, uint32_t
       }
     }
   }
+}
+
+// Hands every piece of plane (or of all samples, contiguous) to take, row
+// by row from the top of each strip or tile: take(y, x0, count, data) with
+// data the samples of pixels x0 .. x0 + count - 1 of row y.
+template <class Take>
+void VisitSamples(TIFF* tif, const TiffLayout& l, uint32_t width, uint32_t height, size_t step, int plane, Take take) {
+  const size_t sampleBytes = l.bitsPerSample / 8;
+  if (!l.tiled) {
+    const tmsize_t size = TIFFScanlineSize(tif);
+    ThrowIfLibraryError();
+    if (size < 0 || static_cast<size_t>(size) < static_cast<size_t>(width) * step * sampleBytes) {
+      throw CString("TIFF:画像の展開に失敗しました。");
+    }
+    std::vector<unsigned char> scanline(static_cast<size_t>(size));
+    for (uint32_t y = 0; y < height; ++y) {
+      if (TIFFReadScanline(tif, scanline.data(), y, static_cast<uint16_t>(plane)) == -1) {
+        ThrowLibraryErrorOr("TIFF:Scanlineの読み込みに途中で失敗しました。");
+      }
+      ThrowIfLibraryError();
+      take(y, 0u, width, scanline.data());
+    }
+    return;
+  }
+  const uint32_t tileWidth = GetTag<uint32_t>(tif, TIFFTAG_TILEWIDTH);
+  const uint32_t tileLength = GetTag<uint32_t>(tif, TIFFTAG_TILELENGTH);
+  const tmsize_t size = TIFFTileSize(tif);
+  ThrowIfLibraryError();
+  const size_t rowBytes = static_cast<size_t>(tileWidth) * step * sampleBytes;
+  if (tileWidth == 0 || tileLength == 0 || size < 0 ||
+      static_cast<unsigned long long>(size) < static_cast<unsigned long long>(rowBytes) * tileLength) {
+    throw CString("TIFF:画像の展開に失敗しました。");
+  }
+  std::vector<unsigned char> tile(static_cast<size_t>(size));
+  for (uint32_t y0 = 0; y0 < height; y0 += tileLength) {
+    for (uint32_t x0 = 0; x0 < width; x0 += tileWidth) {
+      if (TIFFReadTile(tif, tile.data(), x0, y0, 0, static_cast<uint16_t>(plane)) == -1) {
+        ThrowLibraryErrorOr("TIFF:タイルの読み込みに途中で失敗しました。");
+      }
+      ThrowIfLibraryError();
+      const uint32_t count = std::min(tileWidth, width - x0);
+      for (uint32_t j = 0; j < tileLength && y0 + j < height; ++j) take(y0 + j, x0, count, tile.data() + j * rowBytes);
+    }
+  }
+}
+
+bool HasAssociatedAlpha(const TiffLayout& l) { return l.extraSamples >= 1 && l.firstExtra == EXTRASAMPLE_ASSOCALPHA; }
+
+// The bytes of the alpha plane that a read of planes with associated alpha
+// holds beside the picture; 0 for other layouts.
+unsigned long long AlphaPlaneBytes(const TiffLayout& l) {
+  if (!HasAssociatedAlpha(l) || l.planar != PLANARCONFIG_SEPARATE) return 0;
+  return static_cast<unsigned long long>(l.width) * l.length * (l.bitsPerSample / 8);
 }
 
 // Flips the rows of a sink that holds them all.
@@ -437,14 +518,16 @@ void FlipAsTheRgbaInterface(CPxRowSink& rows, uint16_t orientation) {
 // Reads 8- or 16-bit gray or RGB samples with extra samples, whatever the
 // extra ones hold: unassociated alpha would be multiplied into the colours
 // by the RGBA interface, so the rows, strips or tiles are read here and the
-// stored colours kept. Unless storedLayout is asked for, the picture is
-// then flipped as the RGBA interface would.
+// stored colours kept; associated alpha is divided out of them. Unless
+// storedLayout is asked for, the picture is then flipped as the RGBA
+// interface would.
 void ReadColorsWithoutAlpha(TIFF* tif, const TiffLayout& l, CPxRowSink& sink, bool storedLayout) {
   const int colors = l.samplesPerPixel - l.extraSamples;
   const bool planes = l.planar == PLANARCONFIG_SEPARATE;
   const size_t sampleBytes = l.bitsPerSample / 8;
   // Samples per pixel in one buffer, and the buffers: one for every plane
-  // of colour (the extra samples' planes are not read) or one for all.
+  // of colour (the extra samples' planes are not read, but for associated
+  // alpha) or one for all.
   const size_t step = planes ? 1 : l.samplesPerPixel;
   const int passes = planes ? colors : 1;
   const int perPass = planes ? 1 : colors;
@@ -454,48 +537,23 @@ void ReadColorsWithoutAlpha(TIFF* tif, const TiffLayout& l, CPxRowSink& sink, bo
   const uint32_t width = static_cast<uint32_t>(rows.GetSize().cx);
   const uint32_t height = static_cast<uint32_t>(rows.GetSize().cy);
 
-  if (!l.tiled) {
-    const tmsize_t size = TIFFScanlineSize(tif);
-    ThrowIfLibraryError();
-    if (size < 0 || static_cast<size_t>(size) < static_cast<size_t>(width) * step * sampleBytes) {
-      throw CString("TIFF:画像の展開に失敗しました。");
-    }
-    std::vector<unsigned char> scanline(static_cast<size_t>(size));
-    for (int pass = 0; pass < passes; ++pass) {
-      for (uint32_t y = 0; y < height; ++y) {
-        if (TIFFReadScanline(tif, scanline.data(), y, static_cast<uint16_t>(pass)) == -1) {
-          ThrowLibraryErrorOr("TIFF:Scanlineの読み込みに途中で失敗しました。");
-        }
-        ThrowIfLibraryError();
-        StoreSamples(rows.Row(static_cast<int>(y)), l, 0, width, scanline.data(), step, pass, perPass);
+  // Associated alpha in a plane of its own is read whole first.
+  const bool associated = HasAssociatedAlpha(l);
+  std::vector<unsigned char> alphaPlane;
+  if (associated && planes) {
+    alphaPlane.resize(static_cast<size_t>(width) * height * sampleBytes);
+    VisitSamples(tif, l, width, height, 1, colors, [&](uint32_t y, uint32_t x0, uint32_t count, const unsigned char* data) {
+      std::memcpy(&alphaPlane[(static_cast<size_t>(y) * width + x0) * sampleBytes], data, count * sampleBytes);
+    });
+  }
+  for (int pass = 0; pass < passes; ++pass) {
+    VisitSamples(tif, l, width, height, step, pass, [&](uint32_t y, uint32_t x0, uint32_t count, const unsigned char* data) {
+      const unsigned char* alpha = nullptr;
+      if (associated) {
+        alpha = planes ? &alphaPlane[(static_cast<size_t>(y) * width + x0) * sampleBytes] : data + colors * sampleBytes;
       }
-    }
-  } else {
-    const uint32_t tileWidth = GetTag<uint32_t>(tif, TIFFTAG_TILEWIDTH);
-    const uint32_t tileLength = GetTag<uint32_t>(tif, TIFFTAG_TILELENGTH);
-    const tmsize_t size = TIFFTileSize(tif);
-    ThrowIfLibraryError();
-    const size_t rowBytes = static_cast<size_t>(tileWidth) * step * sampleBytes;
-    if (tileWidth == 0 || tileLength == 0 || size < 0 ||
-        static_cast<unsigned long long>(size) < static_cast<unsigned long long>(rowBytes) * tileLength) {
-      throw CString("TIFF:画像の展開に失敗しました。");
-    }
-    std::vector<unsigned char> tile(static_cast<size_t>(size));
-    for (int pass = 0; pass < passes; ++pass) {
-      for (uint32_t y0 = 0; y0 < height; y0 += tileLength) {
-        for (uint32_t x0 = 0; x0 < width; x0 += tileWidth) {
-          if (TIFFReadTile(tif, tile.data(), x0, y0, 0, static_cast<uint16_t>(pass)) == -1) {
-            ThrowLibraryErrorOr("TIFF:タイルの読み込みに途中で失敗しました。");
-          }
-          ThrowIfLibraryError();
-          const uint32_t count = std::min(tileWidth, width - x0);
-          for (uint32_t j = 0; j < tileLength && y0 + j < height; ++j) {
-            StoreSamples(rows.Row(static_cast<int>(y0 + j)), l, x0, count, tile.data() + j * rowBytes, step, pass,
-                         perPass);
-          }
-        }
-      }
-    }
+      StoreSamples(rows.Row(static_cast<int>(y)), l, x0, count, data, step, pass, perPass, alpha, step);
+    });
   }
   if (!storedLayout) FlipAsTheRgbaInterface(rows, l.orientation);
 }
@@ -620,6 +678,7 @@ void CPxPictCoderTiff::Decode() {
   TIFF* tif = file.Get();
   const TiffLayout layout = ReadLayout(tif);
   CheckLayout(tif, layout);
+  m_sink->SetColourProfile(ProfileOf(tif));
   switch (ChooseRoad(layout)) {
     case TiffRoad::Scanlines:
       ReadScanlines(tif, layout, *m_sink);
@@ -648,6 +707,7 @@ void CPxPictCoderTiff::DecodeInfo() {
   const long long bitCount = static_cast<long long>(samplesPerPixel) * bitsPerSample;
   if (m_bitCountTarget) *m_bitCountTarget = static_cast<int>(std::min<long long>(bitCount, INT_MAX));
   if (m_sizeTarget) *m_sizeTarget = CSize(ToInt(width), ToInt(length));
+  m_infoProfile = ProfileOf(tif);
   NoteInfoRefusal([&] {
     const TiffLayout layout = ReadLayout(tif);
     CheckLayout(tif, layout);
@@ -663,6 +723,10 @@ void CPxPictCoderTiff::DecodeInfo() {
       m_readWorkingBytes = pixels > ~0ull / sizeof(uint32_t) ? ~0ull : pixels * sizeof(uint32_t);
     }
     m_readWorkingBytes = AddHeld(m_readWorkingBytes, DecodedBufferBytes(tif, layout));
+    // Associated alpha in planes of its own: its plane is held whole.
+    if (ChooseRoad(layout) == TiffRoad::ColorsWithoutAlpha) {
+      m_readWorkingBytes = AddHeld(m_readWorkingBytes, AlphaPlaneBytes(layout));
+    }
   });
 }
 

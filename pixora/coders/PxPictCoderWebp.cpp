@@ -1,6 +1,7 @@
 #include "pixora/coders/PxPictCoderWebp.h"
 
 #include <webp/decode.h>
+#include <webp/demux.h>
 
 #include <algorithm>
 #include <cstring>
@@ -74,6 +75,35 @@ void CheckStill(const WebPBitstreamFeatures& features) {
   if (features.has_animation) throw CString("WebP:アニメーションには対応していません。");
 }
 
+struct DemuxerDelete {
+  void operator()(WebPDemuxer* demuxer) const { WebPDemuxDelete(demuxer); }
+};
+
+// The profile of the file's ICCP chunk, which comes before the picture's
+// data; data holds the start of the file and grows by what more of it the
+// chunk needs. None when the file holds no profile.
+PxColourProfile ProfileOf(CFile& file, std::vector<uint8_t>& data) {
+  for (;;) {
+    const WebPData whole = {data.data(), data.size()};
+    WebPDemuxState state = WEBP_DEMUX_PARSING_HEADER;
+    const std::unique_ptr<WebPDemuxer, DemuxerDelete> demuxer(WebPDemuxPartial(&whole, &state));
+    if (demuxer) {
+      if ((WebPDemuxGetI(demuxer.get(), WEBP_FF_FORMAT_FLAGS) & ICCP_FLAG) == 0) return nullptr;
+      WebPChunkIterator chunk;
+      if (WebPDemuxGetChunk(demuxer.get(), "ICCP", 1, &chunk)) {
+        PxColourProfile profile = MakeColourProfile(chunk.chunk.bytes, chunk.chunk.size);
+        WebPDemuxReleaseChunkIterator(&chunk);
+        return profile;
+      }
+      // The picture's frames begin after where the chunk would be.
+      if (state == WEBP_DEMUX_DONE || WebPDemuxGetI(demuxer.get(), WEBP_FF_FRAME_COUNT) > 0) return nullptr;
+    } else if (state == WEBP_DEMUX_PARSE_ERROR) {
+      return nullptr;
+    }
+    if (!ReadMore(file, data, kFeedBytes)) return nullptr;
+  }
+}
+
 struct IncrementalDecoderDelete {
   void operator()(WebPIDecoder* decoder) const { WebPIDelete(decoder); }
 };
@@ -84,6 +114,7 @@ void CPxPictCoderWebp::Decode() {
   std::vector<uint8_t> data;
   const WebPBitstreamFeatures features = ReadFeatures(*m_file, data);
   CheckStill(features);
+  m_sink->SetColourProfile(ProfileOf(*m_file, data));
 
   // Three-byte blue, green, red rows into an output buffer that libwebp
   // makes once it knows the size and frees with the decoder.
@@ -128,6 +159,7 @@ void CPxPictCoderWebp::DecodeInfo() {
   std::vector<uint8_t> head;
   const WebPBitstreamFeatures features = ReadFeatures(*m_file, head);
   NoteInfoRefusal([&] { CheckStill(features); });
+  m_infoProfile = ProfileOf(*m_file, head);
   if (m_sizeTarget) *m_sizeTarget = CSize(features.width, features.height);
   if (m_bitCountTarget) *m_bitCountTarget = 24;
   // libwebp's output holds the whole picture at three bytes a pixel, and

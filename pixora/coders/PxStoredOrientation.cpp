@@ -60,43 +60,65 @@ class TiffFields {
 
 }  // namespace
 
-int OrientationOfTiffStructure(const std::function<bool(std::uint64_t offset, void* into, std::size_t count)>& readAt) {
-  TiffFields fields(readAt);
-  std::uint64_t directory = 0;
-  bool big = false;
-  if (!fields.Header(directory, big)) return 0;
+namespace {
+
+// One entry of an image directory: its type, count and value field (the
+// value itself when it fits there, else its offset).
+struct DirectoryEntry {
+  std::uint16_t type = 0;
+  std::uint64_t count = 0;
+  unsigned char value[8] = {};
+};
+
+// The entry of tag in the directory at offset; false when there is none
+// or the directory lies beyond the data.
+bool FindEntry(TiffFields& fields, bool big, std::uint64_t directory, std::uint16_t tag, DirectoryEntry& entry) {
   const int countSize = big ? 8 : 2;
   const int entrySize = big ? 20 : 12;
   const int lengthSize = big ? 8 : 4;
   unsigned char bytes[20];
-  if (!fields.Read(directory, bytes, static_cast<std::size_t>(countSize))) return 0;
+  if (!fields.Read(directory, bytes, static_cast<std::size_t>(countSize))) return false;
   const std::uint64_t entries = fields.Value(bytes, countSize);
   // Each entry is read on its own, so a count larger than the data only
   // ends the search where the data ends.
   for (std::uint64_t i = 0; i < entries && i < 0x10000; ++i) {
     const std::uint64_t at = directory + static_cast<std::uint64_t>(countSize) + i * static_cast<std::uint64_t>(entrySize);
-    if (!fields.Read(at, bytes, static_cast<std::size_t>(entrySize))) return 0;
-    const auto tag = static_cast<std::uint16_t>(fields.Value(bytes, 2));
-    if (tag != kOrientationTag) continue;
-    const auto type = static_cast<std::uint16_t>(fields.Value(bytes + 2, 2));
-    const std::uint64_t count = fields.Value(bytes + 4, lengthSize);
-    const unsigned char* value = bytes + 4 + lengthSize;
-    if (count != 1) return 0;
-    const std::uint64_t orientation =
-        type == kTypeShort ? fields.Value(value, 2) : type == kTypeLong ? fields.Value(value, 4) : 0;
-    return orientation >= 1 && orientation <= 8 ? static_cast<int>(orientation) : 0;
+    if (!fields.Read(at, bytes, static_cast<std::size_t>(entrySize))) return false;
+    if (static_cast<std::uint16_t>(fields.Value(bytes, 2)) != tag) continue;
+    entry.type = static_cast<std::uint16_t>(fields.Value(bytes + 2, 2));
+    entry.count = fields.Value(bytes + 4, lengthSize);
+    std::copy_n(bytes + 4 + lengthSize, lengthSize, entry.value);
+    return true;
   }
-  return 0;
+  return false;
+}
+
+// The value of a one-count SHORT or LONG entry; 0 for any other.
+std::uint64_t NumberOf(const TiffFields& fields, const DirectoryEntry& entry) {
+  if (entry.count != 1) return 0;
+  return entry.type == kTypeShort ? fields.Value(entry.value, 2) : entry.type == kTypeLong ? fields.Value(entry.value, 4) : 0;
+}
+
+}  // namespace
+
+int OrientationOfTiffStructure(const std::function<bool(std::uint64_t offset, void* into, std::size_t count)>& readAt) {
+  TiffFields fields(readAt);
+  std::uint64_t directory = 0;
+  bool big = false;
+  if (!fields.Header(directory, big)) return 0;
+  DirectoryEntry entry;
+  if (!FindEntry(fields, big, directory, kOrientationTag, entry)) return 0;
+  const std::uint64_t orientation = NumberOf(fields, entry);
+  return orientation >= 1 && orientation <= 8 ? static_cast<int>(orientation) : 0;
 }
 
 namespace {
 
 const unsigned char kExif[6] = {'E', 'x', 'i', 'f', 0, 0};
 
-// The TIFF structure of an EXIF block held in memory.
-int OrientationOfBlock(const unsigned char* data, std::size_t size) {
-  CPxByteReader block(data, size, kShortField);
-  return OrientationOfTiffStructure([&](std::uint64_t offset, void* into, std::size_t count) {
+// Reads a TIFF structure held in memory.
+std::function<bool(std::uint64_t, void*, std::size_t)> BlockReader(CPxByteReader& block) {
+  return [&block](std::uint64_t offset, void* into, std::size_t count) {
     if (offset > block.Size()) return false;
     try {
       block.Seek(static_cast<size_t>(offset));
@@ -105,7 +127,13 @@ int OrientationOfBlock(const unsigned char* data, std::size_t size) {
       return false;  // past the end of the block
     }
     return true;
-  });
+  };
+}
+
+// The TIFF structure of an EXIF block held in memory.
+int OrientationOfBlock(const unsigned char* data, std::size_t size) {
+  CPxByteReader block(data, size, kShortField);
+  return OrientationOfTiffStructure(BlockReader(block));
 }
 
 // The EXIF segment of a JPEG file (APP1 starting "Exif\0\0"), searched
@@ -188,4 +216,36 @@ int ReadStoredOrientation(const CString& path) {
     });
   }
   return orientation == 0 ? 1 : orientation;
+}
+
+bool ExifNamesAdobeRgb(const unsigned char* data, std::size_t size) {
+  constexpr std::uint16_t kExifDirectoryTag = 0x8769;
+  constexpr std::uint16_t kColorSpaceTag = 0xA001;
+  constexpr std::uint16_t kInteroperabilityTag = 0xA005;
+  constexpr std::uint16_t kInteroperabilityIndexTag = 0x0001;
+  constexpr std::uint16_t kTypeAscii = 2;
+  constexpr std::uint64_t kUncalibrated = 0xFFFF;
+  if (size >= 6 && std::equal(kExif, kExif + 6, data)) {
+    data += 6;
+    size -= 6;
+  }
+  CPxByteReader block(data, size, kShortField);
+  const auto readAt = BlockReader(block);
+  TiffFields fields(readAt);
+  std::uint64_t directory = 0;
+  bool big = false;
+  if (!fields.Header(directory, big) || big) return false;
+  DirectoryEntry entry;
+  if (!FindEntry(fields, big, directory, kExifDirectoryTag, entry)) return false;
+  const std::uint64_t exif = NumberOf(fields, entry);
+  if (exif == 0 || !FindEntry(fields, big, exif, kColorSpaceTag, entry) || NumberOf(fields, entry) != kUncalibrated) {
+    return false;
+  }
+  if (!FindEntry(fields, big, exif, kInteroperabilityTag, entry)) return false;
+  const std::uint64_t interoperability = NumberOf(fields, entry);
+  if (interoperability == 0 || !FindEntry(fields, big, interoperability, kInteroperabilityIndexTag, entry)) {
+    return false;
+  }
+  // "R03" and its terminator fit the value field itself.
+  return entry.type == kTypeAscii && entry.count == 4 && std::equal(entry.value, entry.value + 3, "R03");
 }

@@ -22,3 +22,10 @@ PIXORA_API int ReadStoredOrientation(const CString& path);
 // 0 when there is no valid tag.
 PIXORA_API int OrientationOfTiffStructure(
     const std::function<bool(std::uint64_t offset, void* into, std::size_t count)>& readAt);
+
+// True when an EXIF block (a TIFF structure, with or without the
+// "Exif\0\0" a JPEG segment starts with) says its picture is in Adobe RGB
+// (1998) without embedding the profile: ColorSpace (0xA001) uncalibrated
+// (0xFFFF) and the interoperability index (tag 1 of the directory 0xA005
+// points at) "R03", as cameras write it.
+PIXORA_API bool ExifNamesAdobeRgb(const unsigned char* data, std::size_t size);

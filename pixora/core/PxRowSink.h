@@ -12,7 +12,10 @@
 // holds the whole picture and hands it the rows at End.
 #pragma once
 
+#include <utility>
+
 #include "pixora/core/PixoraApi.h"
+#include "pixora/core/PxColourProfile.h"
 #include "pixora/core/PxPict.h"
 
 class PIXORA_API CPxRowSink {
@@ -44,6 +47,12 @@ class PIXORA_API CPxRowSink {
   // reach the rows of a file in either order then takes them top down.
   virtual bool TakesRowsInOrder() const { return false; }
 
+  // The colour profile the file embeds, handed over by the reader at any
+  // time of its read, to the sink it was given (not to the one InAnyOrder
+  // gives); none when the file holds none.
+  void SetColourProfile(PxColourProfile profile) { m_profile = std::move(profile); }
+  const PxColourProfile& GetColourProfile() const { return m_profile; }
+
   // The layout Begin was given.
   CSize GetSize() const { return CSize(m_width, m_height); }
   DWORD GetLineSize() const { return m_lineSize; }
@@ -59,6 +68,7 @@ class PIXORA_API CPxRowSink {
   int m_height = 0;
   int m_bitCount = 0;
   DWORD m_lineSize = 0;
+  PxColourProfile m_profile;
 };
 
 // The full picture as a sink: Begin creates it, the rows are its own.

@@ -6,6 +6,7 @@
 #include "pixora/coders/PxFormatTable.h"
 #include "pixora/coders/PxPictCoder.h"
 #include "pixora/coders/PxStoredOrientation.h"
+#include "pixora/format/PxColourManagement.h"
 #include "pixora/format/PxOrientation.h"
 #include "pixora/image/PxFailureBox.h"
 #include "pixora/zoom/PxZoomOutRows.h"
@@ -18,14 +19,34 @@ namespace {
 constexpr int kDefaultQuality = 100;
 const char kNoFolderToWriteInto[] = "保存先のフォルダが見つかりません。";
 
-// The orientation the file stores, 1 when it cannot be opened now (its
-// read then fails and says why).
+// The orientation the file stores; 1 for a format whose files carry no
+// EXIF block (so headerless pixels that happen to begin as a TIFF file
+// does are never turned).
+int StoredOrientationOf(const CString& path) {
+  const PxFormatRow* row = PxFormatRowOf(PxFormatOfPath(path));
+  return row && row->carriesMetadata ? ReadStoredOrientation(path) : 1;
+}
+
+// The same, 1 when the file cannot be opened now (its read then fails and
+// says why).
 int StoredOrientationOrNone(const CString& path) {
   try {
-    return ReadStoredOrientation(path);
+    return StoredOrientationOf(path);
   } catch (const CFileException&) {
     return 1;
   }
+}
+
+// Whether a file of format holds profile for pict as its coder writes it:
+// PNG holds an RGB profile (a gray picture is written with a palette, and
+// a gray profile cannot go with one), JPEG an RGB profile for colour and a
+// gray one for gray pictures (others are written as RGB).
+bool ProfileFitsWrite(const PxColourProfile& profile, const CPxPict& pict, EPictFormat format) {
+  const EPxProfileSpace space = DescribeColourProfile(profile).space;
+  const bool grayPict = pict.GetPictType() == PictTypeGray && pict.GetBitCount() == 8;
+  if (format == PictFormatPng) return space == EPxProfileSpace::Rgb;
+  if (format == PictFormatJpeg) return space == (grayPict ? EPxProfileSpace::Gray : EPxProfileSpace::Rgb);
+  return false;
 }
 
 // Runs a file operation on path, showing any failure with the path in front.
@@ -51,6 +72,8 @@ CPxImage& CPxImage::operator=(const CPxImage& other) {
   m_coder = coder.release();
   m_quality = other.m_quality;
   m_autoOrient = other.m_autoOrient;
+  m_colourManaged = other.m_colourManaged;
+  m_profile = other.m_profile;
   return *this;
 }
 
@@ -70,6 +93,18 @@ void CPxImage::Empty() {
   delete m_coder;
   m_pict = nullptr;
   m_coder = nullptr;
+  m_profile.reset();
+}
+
+void CPxImage::SetColourProfile(PxColourProfile profile) {
+  m_profile = ProfileNeedsConversion(profile) ? std::move(profile) : nullptr;
+}
+
+int CPxImage::ConvertToSrgb() {
+  if (!m_profile || PictIsEmpty()) return 1;
+  const int done = PxRunShowingFailures(CString(), CString(), CString(), [&] { ConvertPictToSrgb(*m_pict, m_profile); });
+  if (done) m_profile.reset();
+  return done;
 }
 
 // ---------------------------------------------------------------------------
@@ -103,14 +138,19 @@ CPxPictCoder* CPxImage::GetCoder(CString path) {
 // File access
 
 int CPxImage::ReadFile(const CString& path) {
+  m_profile.reset();
   return RunFileOperation(path, [&] {
     if (!m_pict) m_pict = new CPxPict;
     CPxPictCoder* coder = GetCoder(path);
     // The coder delivers the stored rows, so that the orientation is
     // applied once and whole, never on top of a library's own flips.
     coder->SetStoredLayout(m_autoOrient);
-    coder->Read(path, m_pict);
-    if (m_autoOrient) ApplyOrientation(m_pict, ReadStoredOrientation(path));
+    coder->SetColourManaged(m_colourManaged);
+    m_pict->Initialize();
+    CPxPictRowSink sink(*m_pict);
+    coder->ReadRows(path, sink);
+    if (m_autoOrient) ApplyOrientation(m_pict, StoredOrientationOf(path));
+    if (m_colourManaged) SetColourProfile(sink.GetColourProfile());
   });
 }
 
@@ -123,12 +163,15 @@ CPxImage::ReadResult CPxImage::ReadFileZoomedOut(const CString& path, const PxZo
   // The earlier picture is given up first, as ReadFile gives it up, so
   // that its memory can serve the new one.
   if (m_pict) m_pict->Initialize();
+  m_profile.reset();
   CPxZoomOutRows rows(request, orientation);
   std::unique_ptr<CPxPict> pict;
   const int read = RunFileOperation(path, [&] {
     CPxPictCoder* coder = GetCoder(path);
     coder->SetStoredLayout(m_autoOrient);
+    coder->SetColourManaged(m_colourManaged);
     coder->ReadRows(path, rows);
+    if (m_colourManaged) SetColourProfile(rows.GetColourProfile());
     pict = rows.TakePict();
     if (!rows.IsReduced()) ApplyOrientation(pict.get(), orientation);
   });
@@ -138,7 +181,9 @@ CPxImage::ReadResult CPxImage::ReadFileZoomedOut(const CString& path, const PxZo
 }
 
 int CPxImage::ReadFile() {
-  CPxFileDlg dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, nullptr);
+  // The library's default filter, with the formats the table adds to it.
+  const CString filter = PxOpenFilterWith(CPxFileDlg::DefaultFilter());
+  CPxFileDlg dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, nullptr);
   if (dialog.DoModal() != IDOK) return 0;
   return ReadFile(dialog.GetPathName());
 }
@@ -154,6 +199,13 @@ int CPxImage::WriteFile(const CString& path) {
     if (coder->GetPictFormat() == PictFormatJpeg) {
       coder->SetQuality(m_quality >= 1 && m_quality <= 100 ? m_quality : kDefaultQuality);
     }
+    // The profile goes into the file where the format holds it for the
+    // picture as written; anywhere else the colours are turned to sRGB.
+    if (m_profile && !ProfileFitsWrite(m_profile, *m_pict, coder->GetPictFormat())) {
+      ConvertPictToSrgb(*m_pict, m_profile);
+      m_profile.reset();
+    }
+    coder->SetWriteColourProfile(m_profile);
     try {
       coder->Write(path, m_pict);
     } catch (const CFileException& e) {

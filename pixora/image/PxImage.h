@@ -5,6 +5,7 @@
 #pragma once
 
 #include "pixora/core/PixoraApi.h"
+#include "pixora/core/PxColourProfile.h"
 #include "pixora/core/PxPict.h"
 #include "pixora/core/PxPictFormat.h"
 #include "platform/base/CString.h"
@@ -90,6 +91,22 @@ class PIXORA_API CPxImage {
   int ReadFile();
   void SetAutoOrient(bool on) { m_autoOrient = on; }
   bool GetAutoOrient() const { return m_autoOrient; }
+  // With colour management on, a picture read keeps the colour profile its
+  // file embeds (or names), which the effects leave as it is (they keep
+  // the meaning of the colours), ConvertToSrgb applies, and WriteFile
+  // writes into a PNG or JPEG file where it fits the picture as written
+  // and applies before writing any other format (BMP holds none as this
+  // library writes it): a conversion never changes colours. A CMYK JPEG
+  // file is read through its profile. Off (the default), profiles are
+  // neither kept nor applied. Profiles that are sRGB's count as none.
+  void SetColourManaged(bool on) { m_colourManaged = on; }
+  bool GetColourManaged() const { return m_colourManaged; }
+  const PxColourProfile& GetColourProfile() const { return m_profile; }
+  void SetColourProfile(PxColourProfile profile);
+  // Turns the picture's colours to sRGB by its profile, which it then no
+  // longer has; nothing happens without one. A failure is shown as the
+  // effects show theirs; 0 then.
+  int ConvertToSrgb();
   // What ReadFileZoomedOut did.
   enum ReadResult : int {
     ReadFailed = 0,   // the failure is shown
@@ -144,5 +161,7 @@ class PIXORA_API CPxImage {
   CPxPict* m_pict = nullptr;
   int m_quality = 100;
   bool m_autoOrient = false;
+  bool m_colourManaged = false;
+  PxColourProfile m_profile;  // none unless it needs applying
   CPxPictCoder* m_coder = nullptr;
 };

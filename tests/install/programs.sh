@@ -57,9 +57,11 @@ $work/list/sub/c.jpg
 $work/list/a.png
 $(find "$work/list/sub" -type f | sort | head -1)
 $(find "$work/list/sub" -type f | sort | tail -1)
-help: $ROOT/$GX_DOCDIR/help/index.html"
-  # The folder lists in the file system's order; compare its two rows as a set.
-  expect_equal "desktop program's start" "$(sed -n '1,3p;$p' <<<"$shown")" "$(sed -n '1,3p;$p' <<<"$expected")"
-  expect_equal "desktop program's folder rows" "$(sed -n '4,5p' <<<"$shown" | sort)" "$(sed -n '4,5p' <<<"$expected")"
+help: $ROOT/$GX_DOCDIR/help/index.html
+icon: 16 22 24 32 48 64 128 256"
+  # The folder's rows come in natural order; the windows' icon is the
+  # program's own, in every size rendered from its SVG, whatever icon
+  # theme the desktop has.
+  expect_equal "desktop program's start" "$shown" "$expected"
 fi
 finish

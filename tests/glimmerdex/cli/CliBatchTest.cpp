@@ -13,6 +13,7 @@
 #include "platform/files/NativeName.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/glimmerdex/cli/CliTestSupport.h"
+#include "tests/support/ColourFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -94,6 +95,28 @@ TEST_F(CliBatchTest, ReduceWritesWhatTheListViewWrites) {
   CPxImage back;
   ASSERT_TRUE(back.ReadFile(printed[0].c_str()));
   EXPECT_EQ(back.GetPict()->GetSize(), CSize((30 + 37 * 0) / 3, 20 / 3));
+}
+
+// Reductions are turned to sRGB by the picture's profile; with
+// --no-colour-profile the stored values are reduced, as for the same
+// picture without its profile.
+TEST_F(CliBatchTest, NoColourProfileReducesTheStoredValues) {
+  const std::string src = Folder("src");
+  const ColourBytes photo = PhotoLikeBgr(60, 40);
+  WriteBytes(src + "/adobe.jpg", EncodeJpeg(photo, 60, 40, 95, AdobeRgbProfileBytes()));
+  WriteBytes(src + "/plain.jpg", EncodeJpeg(photo, 60, 40, 95, ColourBytes()));
+  auto reduce = [&](const char* name, bool managed) {
+    const std::string out = Folder((std::string("out-") + name + (managed ? "-on" : "-off")).c_str());
+    std::vector<std::string> args = {"reduce", "-q", "--format", "png", "-o", out, src + "/" + name + ".jpg"};
+    if (!managed) args.insert(args.begin() + 1, "--no-colour-profile");
+    const CliResult r = RunCli(args, m_scratch.Path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    return ReadBytes(out + "/" + name + ".png");
+  };
+  const std::vector<unsigned char> stored = reduce("plain", true);
+  ASSERT_FALSE(stored.empty());
+  EXPECT_EQ(reduce("adobe", false), stored);
+  EXPECT_NE(reduce("adobe", true), stored);
 }
 
 TEST_F(CliBatchTest, ConvertWritesWhatTheListViewWrites) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/glimmerdex/cli/CliTestSupport.h"
+#include "tests/support/ColourFixture.h"
 #include "tests/support/PictTestSupport.h"
 
 namespace {
@@ -38,6 +39,28 @@ TEST_F(CliInfoTest, EachFileGetsItsHeaderAndWhyItWouldBeRefused) {
                 deep + Utf8(u8": PGM 4 × 3, 8 bpp (読み込めません: PGM:最大値(70000)が65535を越えています。 "
                             u8"これには対応できていません。)"),
                 bmp + Utf8(u8": BMP 20 × 10, 24 bpp")}));
+}
+
+TEST_F(CliInfoTest, EachFileGetsTheNameOfItsColourProfile) {
+  const std::string folder = Folder("photos");
+  const Bytes photo = PhotoLikeBgr(16, 8);
+  const std::string p3 = folder + "/p3.jpg";
+  WriteBytes(p3, EncodeJpeg(photo, 16, 8, 90, DisplayP3ProfileBytes()));
+  const std::string adobe = folder + "/adobe.jpg";
+  WriteBytes(adobe, WithJpegSegment(EncodeJpeg(photo, 16, 8, 90, Bytes()), 0xE1, ExifColourBlock(0xFFFF, "R03")));
+  const std::string srgb = folder + "/srgb.jpg";
+  WriteBytes(srgb, EncodeJpeg(photo, 16, 8, 90, SrgbProfileBytes()));
+  const std::string plain = folder + "/plain.jpg";
+  WriteBytes(plain, EncodeJpeg(photo, 16, 8, 90, Bytes()));
+
+  const CliResult r = RunCli({"info", p3, adobe, srgb, plain}, m_scratch.Path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{
+                              p3 + Utf8(u8": JPEG 16 × 8, 24 bpp, profile: Display P3"),
+                              adobe + Utf8(u8": JPEG 16 × 8, 24 bpp, profile: Adobe RGB (1998)"),
+                              srgb + Utf8(u8": JPEG 16 × 8, 24 bpp, profile: sRGB"),
+                              plain + Utf8(u8": JPEG 16 × 8, 24 bpp"),
+                          }));
 }
 
 }  // namespace

@@ -168,6 +168,7 @@ TEST_F(CliUpdateTest, EachChangeRemakesWhatItTouches) {
       // Times are compared with what was recorded, never with each other.
       {"a source's time set far ahead of its thumbnail's, before the first run", nullptr, {"--update"}, none, none},
       {"other settings", nullptr, {"--update", "--quality", "50"}, all, all},
+      {"colours by profile turned off", nullptr, {"--update", "--no-colour-profile"}, all, all},
       {"no --update", nullptr, {}, all, all},
       {"the manifest removed", [manifest](CliUpdateTest& t) { fs::remove(manifest(t)); }, {"--update"}, all, all},
       {"the manifest cut inside a line",

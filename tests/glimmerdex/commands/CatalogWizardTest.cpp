@@ -65,18 +65,31 @@ TEST_F(CatalogWizardTest, OpensOnTheThumbnailPageWithTheDefaults) {
   EXPECT_EQ(m_settings.thumbFormat, 1);
 }
 
-TEST_F(CatalogWizardTest, OrientationBoxEditsTheRecord) {
-  for (const int before : {0, 1}) {
-    m_settings.autoOrient = before;
-    EXPECT_EQ(RunSheet([before](CWindowDriver& sheet) {
-                CWindowDriver page = sheet.Page();
-                EXPECT_EQ(page.Check(Magnify::kIdAutoOrient), before ? BST_CHECKED : BST_UNCHECKED);
-                EXPECT_EQ(page.Text(Magnify::kIdAutoOrient), "画像の向き(Exif)に合わせる(&E)");
-                page.Click(Magnify::kIdAutoOrient);
-                sheet.Ok();
-              }),
-              IDOK);
-    EXPECT_EQ(m_settings.autoOrient, before ? 0 : 1);
+// The page's two boxes of how pictures are read: each shows its member
+// and a click turns it round.
+TEST_F(CatalogWizardTest, OrientationAndColourProfileBoxesEditTheRecord) {
+  const struct {
+    UINT id;
+    const char* text;
+    int CatalogSettings::*member;
+  } boxes[] = {
+      {Magnify::kIdAutoOrient, "画像の向き(Exif)に合わせる(&E)", &CatalogSettings::autoOrient},
+      {Magnify::kIdColourProfile, "色プロファイルに合わせる(&L)", &CatalogSettings::colourProfile},
+  };
+  for (const auto& box : boxes) {
+    SCOPED_TRACE(box.text);
+    for (const int before : {0, 1}) {
+      m_settings.*box.member = before;
+      EXPECT_EQ(RunSheet([&box, before](CWindowDriver& sheet) {
+                  CWindowDriver page = sheet.Page();
+                  EXPECT_EQ(page.Check(box.id), before ? BST_CHECKED : BST_UNCHECKED);
+                  EXPECT_EQ(page.Text(box.id), box.text);
+                  page.Click(box.id);
+                  sheet.Ok();
+                }),
+                IDOK);
+      EXPECT_EQ(m_settings.*box.member, before ? 0 : 1);
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UserInput.h"
 #include "tests/glimmerdex/commands/BatchFixture.h"
+#include "tests/support/ColourFixture.h"
 #include "tests/support/LetterSupport.h"
 #include "tests/support/OrientationFixture.h"
 
@@ -443,6 +444,37 @@ TEST_F(ReduceTest, OrientationBoxTurnsEachPictureFirst) {
     m_command.Run(nullptr, &m_list);
     EXPECT_EQ(S().autoOrient, on ? 1 : 0);
     EXPECT_EQ(ReadInfo(Path(out, "phone.jpeg")).size, on ? CSize(4, 8) : CSize(8, 4));
+    EXPECT_TRUE(m_host.Boxes().empty());
+  }
+}
+
+// The box (on by default) turns each picture's colours to sRGB by its
+// profile; clear, the stored values are reduced as they are.
+TEST_F(ReduceTest, ColourProfileBoxTurnsColoursToSrgb) {
+  const std::string src = Folder("src");
+  const std::string out = Folder("out");
+  const CString photo = AddPicture(src, "adobe.jpg", 40, 20);
+  WriteFixture(m_scratch, "src/adobe.jpg", EncodeJpeg(PhotoLikeBgr(40, 20), 40, 20, 95, AdobeRgbProfileBytes()));
+  S().folder = CString(out.c_str());
+  S().format = 1;
+  Bytes managed;
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    m_host.QueueDialog([on](CWindowDriver& d) {
+      d.SelectTab(Dlg::TabMagnify);
+      EXPECT_EQ(d.Page().Text(Magnify::kIdColourProfile), "色プロファイルに合わせる(&L)");
+      EXPECT_EQ(d.Page().Check(Magnify::kIdColourProfile), on ? BST_UNCHECKED : BST_CHECKED);
+      d.Page().Click(Magnify::kIdColourProfile);
+      d.Ok();
+    });
+    m_command.Run(nullptr, &m_list);
+    EXPECT_EQ(S().colourProfile, on ? 1 : 0);
+    const Bytes written = ReadFixture(Path(out, "adobe.png"));
+    if (on) {
+      EXPECT_NE(written, managed);
+    } else {
+      managed = written;
+    }
     EXPECT_TRUE(m_host.Boxes().empty());
   }
 }

@@ -3,14 +3,17 @@
 // The pictures are real files written by the library's coders.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/common/GxResource.h"
+#include "pixora/coders/PxFormatTable.h"
 #include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/NativeName.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/UserInput.h"
 #include "tests/glimmerdex/desktop/AppFixture.h"
 
@@ -127,12 +130,29 @@ TEST_F(ListViewTest, EveryAcceptedFormatGetsItsRowTexts) {
   EXPECT_TRUE(request.open);
   EXPECT_TRUE(request.multiple);
   EXPECT_TRUE(request.flags & OFN_HIDEREADONLY);
-  ASSERT_EQ(request.filters.size(), 12u);
-  EXPECT_EQ(request.filters[0].description, "All Supported Files");
-  EXPECT_EQ(request.filters[0].patterns.size(), 13u);
-  EXPECT_EQ(request.filters[0].patterns.back(), "*.webp");
-  EXPECT_EQ(request.filters[10].description, "WebP (*.webp)");
-  EXPECT_EQ(request.filters[11].description, "All Files (*.*)");
+  // The list's own entries first, then those of the formats it leaves
+  // out (GIF and WebP among them), then all files; every extension of
+  // the table is among all supported files.
+  const std::vector<CString> own = {"All Supported Files", "BMP (*.bmp)", "PNG (*.png)", "JPEG (*.jpg,*.jpeg,*.jif)",
+                                    "PNM (*.pnm)",         "PBM (*.pbm)", "PGM (*.pgm)", "PPM (*.ppm)",
+                                    "TIFF (*.tif)",        "PCX (*.pcx)"};
+  std::vector<CString> labels;
+  for (const FileFilter& entry : request.filters) labels.push_back(entry.description);
+  ASSERT_GT(labels.size(), own.size() + 1);
+  EXPECT_EQ(std::vector<CString>(labels.begin(), labels.begin() + static_cast<long>(own.size())), own);
+  EXPECT_EQ(labels.back(), "All Files (*.*)");
+  const std::vector<CString> added(labels.begin() + static_cast<long>(own.size()), labels.end() - 1);
+  EXPECT_NE(std::find(added.begin(), added.end(), "GIF (*.gif)"), added.end());
+  EXPECT_NE(std::find(added.begin(), added.end(), "WebP (*.webp)"), added.end());
+  const std::vector<CString>& supported = request.filters[0].patterns;
+  EXPECT_EQ(supported[0], "*.bmp");
+  for (const PxFormatRow& row : PxFormatRows()) {
+    for (const char* ext : row.extensions) {
+      if (ext) {
+        EXPECT_NE(std::find(supported.begin(), supported.end(), CString("*.") + ext), supported.end()) << ext;
+      }
+    }
+  }
 }
 
 TEST_F(ListViewTest, UnusableChosenFilesAreRefusedOneByOne) {

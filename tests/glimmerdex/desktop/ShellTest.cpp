@@ -258,8 +258,8 @@ TEST(ShellHelp, TheManualBesideTheProgramIsOpenedAndItsAbsenceSaid) {
   EXPECT_EQ(boxes, std::vector<CString>{"Glimmerdex のヘルプが見つかりません。\n" + expected});
   // The build tree's program, with nothing installed beside it, reads the
   // manual of the source tree.
-  EXPECT_EQ(FindHelpManual(GX_BUILD_PROGRAM_FOLDER), GX_SOURCE_HELP);
-  EXPECT_TRUE(std::filesystem::is_regular_file(GX_SOURCE_HELP));
+  EXPECT_EQ(FindHelpManual(GX_BUILD_PROGRAM_FOLDER), GX_BUILD_HELP);
+  EXPECT_TRUE(std::filesystem::is_regular_file(GX_BUILD_HELP));
 
   const InstalledManual manual;
   std::tie(boxes, opened) = RunHelp<CHeadlessHost>();
@@ -336,13 +336,38 @@ TEST_F(ShellTest, AboutBoxShowsTheProgramsVersionAndIcon) {
   EXPECT_EQ(m_host.Dialogs()[0].id, 100u);
   EXPECT_EQ(m_host.Dialogs()[0].result, IDOK);
 
-  // The icon is painted into its frame, centred.
+  // The program's icon is painted into its frame, centred: its rounded
+  // corners leave the frame as it was, its blue tile covers the rest.
   CAboutDlg about;
   CDC dc(40, 40, RGB(1, 2, 3));
   about.OnDrawItem(CAboutDlg::kIdIcon, &dc, CRect(0, 0, 40, 40));
-  EXPECT_EQ(dc.GetPixel(0, 0), RGB(1, 2, 3));
-  EXPECT_EQ(dc.GetPixel(4 + 3, 4 + 1), RGB(0, 0, 0));  // the page's outline
-  EXPECT_EQ(dc.GetPixel(4 + 10, 4 + 3), RGB(0, 0x40, 0xC8));
+  for (const CPoint at : {CPoint(0, 0), CPoint(3, 3), CPoint(4, 4), CPoint(35, 35), CPoint(39, 39)}) {
+    EXPECT_EQ(dc.GetPixel(at.x, at.y), RGB(1, 2, 3)) << at.x << "," << at.y;
+  }
+  for (const CPoint at : {CPoint(4 + 3, 4 + 16), CPoint(4 + 16, 4 + 2), CPoint(4 + 28, 4 + 16)}) {
+    const COLORREF tile = dc.GetPixel(at.x, at.y);
+    EXPECT_GT(GetBValue(tile), GetRValue(tile) + 60) << at.x << "," << at.y;
+    EXPECT_GT(GetBValue(tile), GetGValue(tile) + 60) << at.x << "," << at.y;
+  }
+}
+
+// The icon the program is built with: a PNG file for each size the
+// desktop's icon folders take, of that size.
+TEST(ProgramIcon, EverySizeIsAPngOfItsSize) {
+  std::vector<int> sizes;
+  for (const GxIconImage& image : GxProgramIconImages()) {
+    sizes.push_back(image.size);
+    ASSERT_GT(image.bytes, 24u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.png) + 1, 3), "PNG");
+    auto word = [&](size_t at) {
+      return image.png[at] << 24 | image.png[at + 1] << 16 | image.png[at + 2] << 8 | image.png[at + 3];
+    };
+    EXPECT_EQ(word(16), image.size);  // IHDR width
+    EXPECT_EQ(word(20), image.size);  // and height
+    EXPECT_EQ(GxProgramIconPng(image.size).data(), image.png);
+  }
+  EXPECT_EQ(sizes, (std::vector<int>{16, 22, 24, 32, 48, 64, 128, 256}));
+  EXPECT_TRUE(GxProgramIconPng(31).empty());
 }
 
 // The list of the graphics library's about box, as the user sees it.

@@ -15,6 +15,7 @@
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileList.h"
 #include "glimmerdex/engine/RunNames.h"
+#include "pixora/coders/PxFormatTable.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/support/PictTestSupport.h"
@@ -518,7 +519,16 @@ TEST_F(MakeHtmlTest, BackgroundAndPagerPicturesAreCopiedOnlyWhenTheyArePictures)
   std::filesystem::create_directory(from + "folder.png");
   ASSERT_EQ(::mkfifo((from + "pipe.gif").c_str(), 0600), 0);
   const char* kLeftOut = "\nこの画像はカタログに使いません。";
-  const char* kReadable = "読める形式は BMP, PNG, JPEG, GIF, PNM, PBM, PGM, PPM, TIFF, PCX, WebP です。";
+  // The formats of the table whose files describe themselves, in its order.
+  CString kReadable = "読める形式は ";
+  const char* separator = "";
+  for (const PxFormatRow& row : PxFormatRows()) {
+    if (row.headerless) continue;
+    kReadable += CString(separator) + row.name;
+    separator = ", ";
+  }
+  kReadable += " です。";
+  EXPECT_EQ(kReadable.Find("読める形式は BMP, PNG, JPEG, GIF, PNM, PBM, PGM, PPM, TIFF, PCX, WebP"), 0);
   struct Case {
     std::string path;
     CString cause;  // empty: the coder's own text, not checked here

@@ -181,22 +181,40 @@ TEST_F(StyleFileTest, SaveThenLoadGivesBackTheRecord) {
   EXPECT_EQ(TextOf(loaded), TextOf(original));
 }
 
-// The orientation choice came after the format: its key is written only
-// when it is on, at the end of its section, so that a file of the other
-// choices stays as it was.
-TEST_F(StyleFileTest, OrientationKeyIsWrittenOnlyWhenOn) {
+// The orientation and colour choices came after the format: each key is
+// written only when it differs from the earlier behaviour (orientation
+// off, colours by profile on), at the end of its section, so that a file
+// of the other choices stays as it was.
+TEST_F(StyleFileTest, LaterChoicesAreWrittenOnlyWhenTheyDifferFromTheEarlierBehaviour) {
   settings.saveDirectory = "/home/u/Documents/Glimmerdex/";
-  settings.autoOrient = 1;
-  std::string expected = CString(kDefaultStyle).Str();
-  const std::string quality = CString("圧縮率=90\r\n").Str();
-  expected.insert(expected.find(quality) + quality.size(), CString("画像の向きに合わせる=1\r\n").Str());
-  EXPECT_EQ(style.FormatText().Str(), expected);
+  ASSERT_EQ(settings.autoOrient, 0);
+  ASSERT_EQ(settings.colourProfile, 1);
+  EXPECT_EQ(style.FormatText().Str(), CString(kDefaultStyle).Str());
+  const struct {
+    int CatalogSettings::*member;
+    int value;
+    const char* line;
+  } cases[] = {
+      {&CatalogSettings::autoOrient, 1, "画像の向きに合わせる=1\r\n"},
+      {&CatalogSettings::colourProfile, 0, "色プロファイルに合わせる=0\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    CatalogSettings changed = settings;
+    changed.*c.member = c.value;
+    CGxStyleFile writer;
+    writer.SetSettings(&changed);
+    std::string expected = CString(kDefaultStyle).Str();
+    const std::string quality = CString("圧縮率=90\r\n").Str();
+    expected.insert(expected.find(quality) + quality.size(), CString(c.line).Str());
+    EXPECT_EQ(writer.FormatText().Str(), expected);
 
-  CatalogSettings loaded;
-  CGxStyleFile reader;
-  reader.SetSettings(&loaded);
-  reader.ReadText(expected.data(), expected.size());
-  EXPECT_EQ(loaded.autoOrient, 1);
+    CatalogSettings loaded;
+    CGxStyleFile reader;
+    reader.SetSettings(&loaded);
+    reader.ReadText(expected.data(), expected.size());
+    EXPECT_EQ(loaded.*c.member, c.value);
+  }
   EXPECT_TRUE(host.Boxes().empty());
 }
 

@@ -1,14 +1,16 @@
 // The format table against the coders it names: each row makes the coder
 // of its format, and the layouts a row says its writer stores as they are
 // come back from the file unchanged, with no question asked; the others do
-// not.
+// not. The open dialogs' filters made from the table.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pixora/coders/PxFormatTable.h"
 #include "pixora/image/PxImage.h"
+#include "platform/ui/CommonDialogs.h"
 #include "tests/support/PictTestSupport.h"
 
 namespace {
@@ -86,6 +88,78 @@ TEST(FormatTable, WrittenLayoutsComeBackAsTheyWere) {
           row.format == PictFormatPnm && (layout.bit == PictLayoutMono1 || layout.bit == PictLayoutGray8);
       EXPECT_EQ(same, stored || underAnotherRow);
     }
+  }
+}
+
+std::vector<CString> Labels(const std::vector<FileFilter>& entries) {
+  std::vector<CString> labels;
+  for (const FileFilter& entry : entries) labels.push_back(entry.description);
+  return labels;
+}
+
+bool Has(const std::vector<CString>& list, const CString& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+TEST(FormatTable, OpenFiltersKeepTheirEntriesAndAddTheFormatsTheyLeaveOut) {
+  // A filter that names BMP (without .dib) and JPEG, as an open dialog's
+  // filter is written.
+  const char given[] =
+      "All Supported Files|*.bmp;*.jpg;*.jpeg;*.jif|BMP (*.bmp)|*.bmp|JPEG (*.jpg,*.jpeg,*.jif)|*.jpg;*.jpeg;*.jif|"
+      "All Files (*.*)|*.*||";
+  const CString made = PxOpenFilterWith(given);
+  ASSERT_EQ(made.Right(2), "||");
+  const std::vector<FileFilter> before = ParseFileFilter(given);
+  const std::vector<FileFilter> after = ParseFileFilter(made);
+
+  // Every entry of the given filter stays, first, in its order and with
+  // its patterns; only the first (all supported files) gains patterns.
+  ASSERT_GT(after.size(), before.size());
+  for (size_t i = 0; i + 1 < before.size(); ++i) {
+    EXPECT_EQ(after[i].description, before[i].description);
+    if (i == 0) {
+      EXPECT_EQ(std::vector<CString>(after[0].patterns.begin(), after[0].patterns.begin() + 4), before[0].patterns);
+    } else {
+      EXPECT_EQ(after[i].patterns, before[i].patterns);
+    }
+  }
+  EXPECT_EQ(after.back().description, "All Files (*.*)");
+  EXPECT_EQ(after.back().patterns, std::vector<CString>{"*.*"});
+
+  // Every extension of the table is among all supported files, once; each
+  // format the given filter left out has its own entry, in table order,
+  // before all files; BMP and JPEG have none beyond the given ones.
+  std::vector<CString> ownEntries;
+  for (const PxFormatRow& row : PxFormatRows()) {
+    SCOPED_TRACE(row.name);
+    for (const char* ext : row.extensions) {
+      if (ext) {
+        EXPECT_EQ(std::count(after[0].patterns.begin(), after[0].patterns.end(), CString("*.") + ext), 1);
+      }
+    }
+    if (row.format != PictFormatBmp && row.format != PictFormatJpeg) ownEntries.push_back(row.filterLabel);
+  }
+  EXPECT_TRUE(Has(after[0].patterns, "*.dib"));
+  const std::vector<CString> labels = Labels(after);
+  EXPECT_EQ(std::vector<CString>(labels.begin() + 3, labels.end() - 1), ownEntries);
+  EXPECT_FALSE(Has(labels, "BMP (*.bmp,*.dib)"));
+
+  // A filter that names every extension is given back as it was; one
+  // without entries to keep (no all-files entry) too.
+  const CString full = made;
+  EXPECT_EQ(PxOpenFilterWith(full), full);
+  EXPECT_EQ(PxOpenFilterWith("Style Files(*.gxs)|*.gxs||"), "Style Files(*.gxs)|*.gxs||");
+}
+
+TEST(FormatTable, FilterEntriesNameTheirFormatsExtensions) {
+  for (const PxFormatRow& row : PxFormatRows()) {
+    CString patterns;
+    for (const char* ext : row.extensions) {
+      if (ext) patterns += (patterns.IsEmpty() ? "*." : ",*.") + CString(ext);
+    }
+    EXPECT_EQ(CString(row.filterLabel), CString(row.name) + " (" + patterns + ")");
+    // Only headerless pixels have no media type.
+    EXPECT_EQ(row.mimeType == nullptr, row.headerless) << row.name;
   }
 }
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -119,15 +120,22 @@ bool WriteWithLibtiff(const std::string& path, const AlphaLayout& l) {
   return ok;
 }
 
-// The stored colours, as 8-bit R, G, B rows top to bottom, before the
-// stored orientation: 16-bit gray keeps its high byte, 16-bit colour is
-// scaled with rounding, min-is-white gray is turned round.
+// The true colours, as 8-bit R, G, B rows top to bottom, before the
+// stored orientation: associated alpha divided out of the stored samples
+// (rounded, held at full; a pixel of no alpha keeps its samples), then
+// 16-bit gray keeps its high byte, 16-bit colour is scaled with rounding,
+// min-is-white gray is turned round.
 Bytes StoredColours(const AlphaLayout& l) {
+  const uint32_t full = l.bitsPerSample == 16 ? 65535u : 255u;
   Bytes out;
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
+      const uint32_t alpha = SampleOf(l, x, y, ColorCount(l));
       for (int c = 0; c < 3; ++c) {
         uint32_t v = SampleOf(l, x, y, ColorCount(l) == 1 ? 0 : c);
+        if (l.extraSample == EXTRASAMPLE_ASSOCALPHA && alpha != 0) {
+          v = std::min<uint32_t>(full, static_cast<uint32_t>((uint64_t{v} * full + alpha / 2) / alpha));
+        }
         if (l.bitsPerSample == 16) v = ColorCount(l) == 1 ? v >> 8 : (v * 255 + 32767) / 65535;
         if (l.photometric == PHOTOMETRIC_MINISWHITE) v = 255 - v;
         out.push_back(static_cast<unsigned char>(v));
@@ -229,7 +237,8 @@ TEST(TiffAlpha, StoredColoursComeOutInEveryLayoutTheAlphaDropped) {
     EXPECT_EQ(got, Oriented(StoredColours(l), l.orientation));
 
     // The header gives the file's own bits; the read holds a scanline or a
-    // tile beside the picture, no raster of it: a tile is counted.
+    // tile beside the picture, no raster of it: a tile is counted, and the
+    // alpha plane of associated alpha in planes.
     int bitCount = 0;
     CSize size;
     coder.ReadInfo(dir.File("alpha.tif"), &bitCount, &size);
@@ -242,19 +251,20 @@ TEST(TiffAlpha, StoredColoursComeOutInEveryLayoutTheAlphaDropped) {
       tile = TIFFTileSize64(tif);
       TIFFClose(tif);
     }
-    EXPECT_EQ(coder.GetReadWorkingBytes(), tile);
+    const bool alphaPlane = l.extraSample == EXTRASAMPLE_ASSOCALPHA && l.planar == PLANARCONFIG_SEPARATE;
+    EXPECT_EQ(coder.GetReadWorkingBytes(), tile + (alphaPlane ? kWidth * kHeight * l.bitsPerSample / 8u : 0u));
     EXPECT_EQ(coder.GetInfoRefusal(), CString());
     if (!l.rgbaReadingAgrees) continue;
 
     // Where the pixel is opaque, libtiff's RGBA reading gives the same
-    // colour; associated alpha it never changes.
+    // colour; an unspecified extra sample it never changes.
     Bytes rgba;
     ASSERT_TRUE(ReadRgbaWithLibtiff(path, rgba));
     const Bytes opaque = Oriented(OpaqueMask(l), l.orientation);
-    const bool associated = l.extraSample != EXTRASAMPLE_UNASSALPHA;
+    const bool unspecified = l.extraSample == EXTRASAMPLE_UNSPECIFIED;
     int compared = 0;
     for (size_t i = 0; i < got.size(); ++i) {
-      if (!opaque[i] && !associated) continue;
+      if (!opaque[i] && !unspecified) continue;
       ++compared;
       ASSERT_EQ(got[i], rgba[i]) << "byte " << i;
     }
@@ -295,6 +305,45 @@ TEST(TiffAlpha, StoredLayoutIsDeliveredUnflippedForEveryOrientation) {
     coder.SetStoredLayout(true);
     ASSERT_EQ(ThrownText([&] { coder.Read(dir.File("alpha.tif"), &pict); }), "");
     EXPECT_EQ(RgbOf(pict), StoredColours(l));
+  }
+  EXPECT_TRUE(host.Boxes().empty());
+}
+
+// Layouts the library's RGBA interface reads (here 8-bit samples marked
+// signed): associated alpha is divided out of its colours too, while
+// unassociated alpha stays multiplied in, as the interface gives it.
+TEST(TiffAlpha, TheRgbaInterfaceRoadDividesAssociatedAlphaOut) {
+  CHeadlessHost host;
+  for (const uint16_t extra : {uint16_t{EXTRASAMPLE_ASSOCALPHA}, uint16_t{EXTRASAMPLE_UNASSALPHA}}) {
+    SCOPED_TRACE(extra);
+    ScratchDir dir;
+    const std::string path = dir.Path() + "/signed.tif";
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 2);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 1);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 4);
+    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_INT);
+    uint16_t extras[] = {extra};
+    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extras);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    // Half alpha over colours stored at half strength, then an opaque pixel.
+    unsigned char row[] = {50, 25, 100, 128, 10, 20, 30, 255};
+    ASSERT_NE(TIFFWriteScanline(tif, row, 0, 0), -1);
+    TIFFClose(tif);
+
+    CPxPict pict;
+    CPxPictCoderTiff coder;
+    ASSERT_EQ(ThrownText([&] { coder.Read(dir.File("signed.tif"), &pict); }), "");
+    const Bytes rgb = RgbOf(pict);
+    if (extra == EXTRASAMPLE_ASSOCALPHA) {
+      EXPECT_EQ(rgb, (Bytes{100, 50, 199, 10, 20, 30}));
+    } else {
+      // libtiff's own reading of unassociated alpha: the colours times alpha.
+      EXPECT_EQ(rgb, (Bytes{25, 13, 50, 10, 20, 30}));
+    }
   }
   EXPECT_TRUE(host.Boxes().empty());
 }

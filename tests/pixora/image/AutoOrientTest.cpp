@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "pixora/format/PxOrientation.h"
+#include "pixora/coders/PxRawDlg.h"
 #include "pixora/image/PxImage.h"
 #include "platform/headless/HeadlessHost.h"
 #include "tests/support/OrientationFixture.h"
@@ -45,6 +47,53 @@ void ExpectTurnedOnlyWithAutoOrient(const CString& path, const CPxPict& stored, 
   ASSERT_EQ(on.ReadFile(path), 1);
   EXPECT_EQ(on.GetSize(), UprightSize(CSize(24, 16), orientation));
   EXPECT_EQ(RgbOf(*on.GetPict()), UprightRgb(stored, orientation));
+}
+
+// Only formats whose files carry EXIF blocks are looked at: headerless
+// pixels that begin as a TIFF file with an Orientation tag does stay as
+// they are, on both reading roads.
+TEST(AutoOrient, HeaderlessPixelsThatLookLikeATiffAreNotTurned) {
+  CHeadlessHost host;
+  ScratchDir dir;
+  CPxImage writer;
+  writer.SetPict(MakePict(7, 5, 24, PictTypeRgb, Colour).release());
+  ASSERT_EQ(writer.WriteFile(dir.File("tagged.tif")), 1);
+  Bytes file = ReadFixture(dir.File("tagged.tif"));
+  SetTiffOrientation(file, 6);
+  const CString path = WriteFixture(dir, "pixels.raw", file);
+  // As 8-bit gray pixels, 16 a row: every byte of the file is a pixel.
+  const int width = 16;
+  const int height = static_cast<int>(file.size()) / width;
+  auto answer = [&] {
+    host.QueueDialog([&](CWindowDriver& d) {
+      d.Type(CPxPictCoderRawOpenDlg::kIdWidth, std::to_string(width).c_str());
+      d.Type(CPxPictCoderRawOpenDlg::kIdHeight, std::to_string(height).c_str());
+      d.Click(CPxPictCoderRawOpenDlg::kIdGray);
+      d.Type(CPxPictCoderRawOpenDlg::kIdHeaderSize, "0");
+      if (d.Check(CPxPictCoderRawOpenDlg::kIdUpsideDown) == BST_CHECKED) d.Click(CPxPictCoderRawOpenDlg::kIdUpsideDown);
+      d.Ok();
+    });
+  };
+  CPxImage off;
+  answer();
+  ASSERT_EQ(off.ReadFile(path), 1);
+  ASSERT_EQ(off.GetSize(), CSize(width, height));
+  CPxImage on;
+  on.SetAutoOrient(true);
+  answer();
+  ASSERT_EQ(on.ReadFile(path), 1);
+  EXPECT_EQ(on.GetSize(), CSize(width, height));
+  EXPECT_EQ(RgbOf(*on.GetPict()), RgbOf(*off.GetPict()));
+  CPxImage reduced;
+  reduced.SetAutoOrient(true);
+  answer();
+  PxZoomRequest request;
+  request.bySize = true;
+  request.width = width / 2;
+  request.height = height / 2;
+  ASSERT_NE(reduced.ReadFileZoomedOut(path, request), CPxImage::ReadFailed);
+  EXPECT_EQ(reduced.GetSize(), CSize(width / 2, height / 2));
+  EXPECT_EQ(host.PendingDialogScripts(), 0u);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include "pixora/image/PxImage.h"
 #include "platform/headless/HeadlessHost.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/MessageBox.h"
+#include "utilora/PxFileDlg.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -139,6 +141,14 @@ TEST_F(ImageEffect, DrawingRowsReadTheSecondPictureFromTheOpenDialog) {
   m_host.QueueFiles({path});
   EXPECT_EQ(m_image.Effect(CPxImage::EffectLightenImage), nullptr);
   ASSERT_EQ(m_host.FileRequests().size(), 1u);
+  // The dialog offers the library's default filter, then the formats it
+  // leaves out (WebP), then all files.
+  const std::vector<FileFilter> standard = ParseFileFilter(CPxFileDlg::DefaultFilter());
+  const std::vector<FileFilter>& offered = m_host.FileRequests()[0].filters;
+  ASSERT_GT(offered.size(), standard.size());
+  for (size_t i = 1; i + 1 < standard.size(); ++i) EXPECT_EQ(offered[i].description, standard[i].description);
+  EXPECT_EQ(offered[standard.size() - 1].description, "WebP (*.webp)");
+  EXPECT_EQ(offered.back().description, standard.back().description);
   EXPECT_EQ(m_image.GetPict(), pict);
   EXPECT_EQ(pict->GetLineArray()[1][3], 90);  // column 1 of the row from the file
   EXPECT_EQ(pict->GetLineArray()[2][6], 0);   // outside the pasted two by two

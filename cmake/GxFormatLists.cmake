@@ -1,0 +1,65 @@
+# Makes the installed files that list the formats the program opens from
+# the library's format table, as tools/FormatList.cpp prints it: the
+# desktop entry's MimeType line, the AppStream data's media types and
+# format names, and the manual's table of formats. Run at build time:
+#   cmake -DFORMAT_LIST=program -DDESKTOP_ID=... -DPROJECT_VERSION=... -DRELEASE_DATE=...
+#         -DDESKTOP_IN=... -DDESKTOP_OUT=... -DMETAINFO_IN=... -DMETAINFO_OUT=...
+#         -DHELP_IN=... -DHELP_OUT=... -P GxFormatLists.cmake
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND "${FORMAT_LIST}" OUTPUT_VARIABLE table RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR table STREQUAL "")
+  message(FATAL_ERROR "${FORMAT_LIST} printed no format table (${status})")
+endif()
+string(REPLACE "\n" ";" rows "${table}")
+
+set(GX_MIME_TYPES "")
+set(GX_MEDIA_TYPES "")
+set(names)
+set(GX_FORMAT_ROWS "")
+foreach(row IN LISTS rows)
+  if(row STREQUAL "")
+    continue()
+  endif()
+  string(REPLACE "\t" ";" fields "${row}")
+  list(LENGTH fields count)
+  if(NOT count EQUAL 7)
+    message(FATAL_ERROR "a row of the format table without its seven fields: ${row}")
+  endif()
+  list(GET fields 0 name)
+  list(GET fields 1 extensions)
+  list(GET fields 2 type)
+  list(GET fields 3 written)
+  list(GET fields 4 shown)
+  list(APPEND names "${name}")
+  if(NOT type STREQUAL "-")
+    string(APPEND GX_MIME_TYPES "${type};")
+    string(APPEND GX_MEDIA_TYPES "    <mediatype>${type}</mediatype>\n")
+  endif()
+  string(REPLACE "," "、." dotted ".${extensions}")
+  set(cells "<td>${name}</td><td>${dotted}</td><td>○</td>")
+  foreach(flag IN ITEMS written shown)
+    if(${flag})
+      string(APPEND cells "<td>○</td>")
+    else()
+      string(APPEND cells "<td>－</td>")
+    endif()
+  endforeach()
+  string(APPEND GX_FORMAT_ROWS "<tr>${cells}</tr>\n")
+endforeach()
+# Folders too: their pictures go on the list.
+string(APPEND GX_MIME_TYPES "inode/directory;")
+string(APPEND GX_MEDIA_TYPES "    <mediatype>inode/directory</mediatype>")
+string(STRIP "${GX_FORMAT_ROWS}" GX_FORMAT_ROWS)
+
+# "BMP, PNG and WebP", "BMP、PNG、WebP".
+list(POP_BACK names last)
+list(JOIN names ", " GX_FORMAT_NAMES)
+string(APPEND GX_FORMAT_NAMES " and ${last}")
+list(APPEND names "${last}")
+list(JOIN names "、" GX_FORMAT_NAMES_JA)
+
+set(GX_DESKTOP_ID "${DESKTOP_ID}")
+set(GX_RELEASE_DATE "${RELEASE_DATE}")
+configure_file("${DESKTOP_IN}" "${DESKTOP_OUT}" @ONLY)
+configure_file("${METAINFO_IN}" "${METAINFO_OUT}" @ONLY)
+configure_file("${HELP_IN}" "${HELP_OUT}" @ONLY)
