@@ -52,7 +52,7 @@ endif()
 # "libraries" (the shared libraries, under their sonames) and "development"
 # (headers, the links for linking, the CMake package and the .pc files).
 # The libraries keep one soname per minor version while the version is 0.x.
-set(GX_SHARED_LIBRARIES gxplatform gxheadless utilora pixora)
+set(GX_SHARED_LIBRARIES gxplatform gxthreads gxheadless utilora pixora)
 set(GX_SONAME_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
 set_target_properties(${GX_SHARED_LIBRARIES} PROPERTIES
   VERSION ${PROJECT_VERSION}
@@ -60,6 +60,7 @@ set_target_properties(${GX_SHARED_LIBRARIES} PROPERTIES
   INSTALL_RPATH "$ORIGIN")
 set_target_properties(gxplatform PROPERTIES EXPORT_NAME platform)
 set_target_properties(gxheadless PROPERTIES EXPORT_NAME headless)
+set_target_properties(gxthreads PROPERTIES EXPORT_NAME threads)
 # The headers need the language level they are written in.
 target_compile_features(gxplatform PUBLIC cxx_std_20)
 
@@ -286,7 +287,7 @@ set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-translations
 set(CPACK_DEBIAN_LIBRARIES_PACKAGE_SECTION libs)
 set(CPACK_COMPONENT_LIBRARIES_DESCRIPTION "Pixora picture library and Utilora, shared libraries of Glimmerdex
 Pixora reads and writes BMP, PNG, JPEG, GIF, PNM, TIFF, PCX and raw
-pictures (and reads WebP), reduces them by area averaging and converts
+pictures (and reads WebP, HEIF, AVIF and JPEG XL), reduces them by area averaging and converts
 their pixels and palettes; Utilora holds the common parts, over the
 platform layer of Glimmerdex (windows and files) and its headless host.")
 set(CPACK_DEBIAN_LIBRARIES_PACKAGE_CONTROL_EXTRA

@@ -7,6 +7,11 @@
 #   DATE     the release's day (YYYY-MM-DD), the pages' date
 cmake_minimum_required(VERSION 3.25)
 
+# The pages are English, whatever the builder's locale: the programs' help
+# is translated by the locale of messages.
+set(ENV{LC_ALL} C.UTF-8)
+unset(ENV{LANGUAGE})
+
 # The pages carry the release's date, not the build's, so that building
 # again makes the same pages.
 execute_process(COMMAND date -u -d "${DATE}" +%s OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE

@@ -15,6 +15,7 @@
 #include "glimmerdex/common/BashCompletion.h"
 #include "glimmerdex/common/GxVersion.h"
 #include "glimmerdex/common/OptionHelp.h"
+#include "glimmerdex/common/Translation.h"
 #include "glimmerdex/desktop/GxApp.h"
 #include "glimmerdex/desktop/GxFileListView.h"
 #include "glimmerdex/desktop/GxHelp.h"
@@ -36,8 +37,8 @@ struct StartOptions {
 void DefineOptions(CLI::App& parser, StartOptions& options) {
   std::string version = GxVersionText("glimmerdex", std::string("Qt ") + qVersion());
   version.pop_back();  // the parser ends the text with its own line break
-  parser.set_version_flag("--version", version, "Print the version and the libraries' versions and exit");
-  parser.add_option("PATH", options.paths, "Picture files and folders to put on the list, in this order");
+  parser.set_version_flag("--version", version, Tr("Print the version and the libraries' versions and exit"));
+  parser.add_option("PATH", options.paths, Tr("Picture files and folders to put on the list, in this order"));
   // For the install checks: start to the main window, print what it holds
   // and close it.
   parser.add_flag("--quit-after-start", options.quitAfterStart)->group("");
@@ -94,7 +95,10 @@ void PrintStart(CGxApp& app) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  CLI::App parser{"Make web catalogs of pictures, and convert and reduce them in batches: the desktop program.",
+  // The options' help follows the user's locale; the windows are Japanese
+  // whatever it is.
+  UseMessageCatalogs();
+  CLI::App parser{Tr("Make web catalogs of pictures, and convert and reduce them in batches: the desktop program."),
                   "glimmerdex"};
   UseManualPageHelp(parser);
   StartOptions options;

@@ -6,9 +6,11 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ clang pkg-config
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libwebp-dev liblcms2-dev
+  libheif-dev libjxl-dev
   # Colour-managed renderings the colour tests compare with (jpgicc).
   liblcms2-utils
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+  libexiv2-dev
   qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic
   xvfb xauth openbox
   libclang-rt-14-dev
@@ -17,6 +19,9 @@ PACKAGES=(
   # Installing: icons rendered from the SVG, manual pages, the package and
   # the checks of the installed files.
   librsvg2-bin help2man dpkg-dev file binutils lintian
+  # The message catalogs (msgfmt, xgettext, msgcmp), and localedef with the
+  # locale sources for the test of the help under a Japanese locale.
+  gettext locales
   desktop-file-utils appstream libxml2-utils man-db
   # What the installed program needs at run time beyond its libraries.
   qt6-translations-l10n xdg-utils

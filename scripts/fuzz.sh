@@ -70,7 +70,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 # The seed folders of a target, one a line: its .seeds file names them
 # relative to the test data (or to fuzz/ when a line starts with ./, or to
 # the build's made seeds when it starts with made/); its kept regression
-# files come too.
+# files and the seeds made for it by name come too.
 seed_folders() {
   local name=$1 line dir
   if [ -f "fuzz/$name.seeds" ]; then
@@ -87,6 +87,9 @@ seed_folders() {
     done < "fuzz/$name.seeds"
   fi
   if [ -d "fuzz/regressions/$name" ]; then echo "$top/fuzz/regressions/$name"; fi
+  # Seeds the build's make_seeds wrote for this target with the format's
+  # own encoder.
+  if [ -d "$BUILD_DIR/fuzz/seeds/$name" ]; then echo "$BUILD_DIR/fuzz/seeds/$name"; fi
 }
 
 # Runs target name for seconds on corpus, the failing inputs kept under the

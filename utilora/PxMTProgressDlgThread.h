@@ -24,7 +24,7 @@
 #include <memory>
 
 #include "platform/base/CString.h"
-#include "platform/ui/WinThread.h"
+#include "platform/threads/WinThread.h"
 #include "utilora/PxMTProgressDlgDialog.h"
 #include "utilora/UtiloraApi.h"
 

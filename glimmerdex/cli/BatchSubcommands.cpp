@@ -21,6 +21,7 @@
 #include "glimmerdex/cli/Commands.h"
 #include "glimmerdex/cli/SettingOptions.h"
 #include "glimmerdex/cli/Terminal.h"
+#include "glimmerdex/common/Translation.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileList.h"
 #include "pixora/image/PxImage.h"
@@ -28,7 +29,6 @@
 #include "platform/ui/MessageBox.h"
 
 namespace {
-const char kNoPictures[] = "処理する画像がありません。";
 const char kNoFolder[] = "保存するディレクトリが指定されていません。";
 const char kConvertStopped[] = "フォーマット変換が中止されました。";
 const char kNoMemory[] = "メモリが足りません。";
@@ -54,12 +54,12 @@ struct ConvertArguments : BatchArguments {
 };
 
 void AddBatchOptions(CLI::App* command, BatchArguments& a) {
-  command->add_option("PATH", a.paths, "Picture files and folders, in list order")->required();
-  CLI::Option* yes = command->add_flag("-y,--yes", a.yes, "Answer every question Yes");
-  CLI::Option* no = command->add_flag("-n,--no", a.no, "Answer every question No (the default off a terminal)");
+  command->add_option("PATH", a.paths, Tr("Picture files and folders, in list order"))->required();
+  CLI::Option* yes = command->add_flag("-y,--yes", a.yes, Tr("Answer every question Yes"));
+  CLI::Option* no = command->add_flag("-n,--no", a.no, Tr("Answer every question No (the default off a terminal)"));
   yes->excludes(no);
-  command->add_flag("-q,--quiet", a.quiet, "No progress line");
-  command->add_option("-j,--jobs", a.jobs, "Pictures made at once (1-1024, default: the number of cores)")
+  command->add_flag("-q,--quiet", a.quiet, Tr(kQuietHelp));
+  command->add_option("-j,--jobs", a.jobs, Tr("Pictures made at once (1-1024, default: the number of cores)"))
       ->check(CLI::Range(1, 1024).description(""))
       ->option_text("N");
   AddMemoryOption(command, a.memory);
@@ -82,7 +82,7 @@ bool ApplyBatchOptions(const CSettingOptions<Settings>& options, Settings& s) {
 bool BuildList(const BatchArguments& a, CImageFileList& list, bool& allAdded) {
   allAdded = AddArgumentsToList(list, a.paths);
   if (list.GetEntryCount() > 0) return true;
-  AfxMessageBox(kNoPictures, MB_OK);
+  AfxMessageBox(TrForBox("There are no pictures to work on."), MB_OK);
   return false;
 }
 
@@ -107,16 +107,17 @@ bool ParseCrop(const std::string& text, ConvertSettings& s) {
   return true;
 }
 
-// Runs the rows with Ctrl+C as the user's stop; the number of rows that
-// failed. What ended the run early is shown and sets exitStatus: the
-// user's stop, any other end (memory) a failure.
+// Runs the rows with Ctrl+C, SIGTERM and SIGHUP as the user's stop; the
+// number of rows that failed. What ended the run early is shown and sets
+// exitStatus: 128 and the signal for a stop, a failure for any other end
+// (memory).
 int RunShowingItsEnd(const std::function<int()>& run, int& exitStatus) {
   try {
-    StopRunOnInterrupt();
+    StopRunOnSignals();
     return run();
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-    exitStatus = RunInterrupted() ? kExitStopped : kExitSomeFailed;
+    exitStatus = RunInterrupted() ? StoppedRunStatus() : kExitSomeFailed;
   } catch (const std::bad_alloc&) {
     AfxMessageBox(kNoMemory, MB_OK | MB_ICONEXCLAMATION);
     exitStatus = kExitSomeFailed;
@@ -125,7 +126,7 @@ int RunShowingItsEnd(const std::function<int()>& run, int& exitStatus) {
 }
 
 int RunReduce(const ReduceArguments& a, CHeadlessHost& host) {
-  SetAnswers(host, a.yes, a.no);
+  SetAnswers(host, a.yes, a.no, a.quiet);
   ReduceSettings s;
   if (!ApplyBatchOptions(*a.settings, s)) return kExitStopped;
   if (a.settings->Given("--ratio")) ReduceRatio(s.numerator, s.denominator);
@@ -145,15 +146,14 @@ int RunReduce(const ReduceArguments& a, CHeadlessHost& host) {
   }
   int exitStatus = kExitDone;
   const int failed = RunShowingItsEnd([&] { return MakeCatalogThumbnails(maker, list, host, options); }, exitStatus);
+  // A run names what it wrote, a stopped one what it kept, unless quiet.
+  if (!a.quiet && (exitStatus == kExitDone || RunInterrupted())) PrintRunFiles(list, maker);
   if (exitStatus != kExitDone) return exitStatus;
-  for (int row = 0; row < list.GetEntryCount(); ++row) {
-    if (const CImageFile* made = list.GetEntry(row)->thumbnail) PrintLine(stdout, made->path);
-  }
   return failed == 0 && allAdded ? kExitDone : kExitSomeFailed;
 }
 
 int RunConvert(const ConvertArguments& a, CHeadlessHost& host) {
-  SetAnswers(host, a.yes, a.no);
+  SetAnswers(host, a.yes, a.no, a.quiet);
   ConvertSettings s;
   if (!ApplyBatchOptions(*a.settings, s)) return kExitStopped;
   if (!a.crop.empty()) {
@@ -183,10 +183,13 @@ int RunConvert(const ConvertArguments& a, CHeadlessHost& host) {
   int exitStatus = kExitDone;
   const int failed =
       RunShowingItsEnd([&] { return RunCommandLineRows(output, steps, list, host, options); }, exitStatus);
-  if (exitStatus != kExitDone) return exitStatus;
-  for (int row = 0; row < list.GetEntryCount(); ++row) {
-    if (steps.Written(row)) PrintLine(stdout, output.Names()[static_cast<size_t>(row)].result);
+  // A run names what it wrote, a stopped one what it kept, unless quiet.
+  if (!a.quiet && (exitStatus == kExitDone || RunInterrupted())) {
+    for (int row = 0; row < list.GetEntryCount(); ++row) {
+      if (steps.Written(row)) PrintLine(stdout, output.Names()[static_cast<size_t>(row)].result);
+    }
   }
+  if (exitStatus != kExitDone) return exitStatus;
   return failed == 0 && allAdded ? kExitDone : kExitSomeFailed;
 }
 
@@ -199,7 +202,7 @@ CLI::Validator CropValidator() {
   return CLI::Validator(
       [](std::string& text) {
         ConvertSettings s;
-        return ParseCrop(text, s) ? std::string() : std::string("expected LEFT,TOP,RIGHT,BOTTOM, each 0 to 9999");
+        return ParseCrop(text, s) ? std::string() : std::string(Tr("expected LEFT,TOP,RIGHT,BOTTOM, each 0-9999"));
       },
       "");
 }
@@ -207,28 +210,28 @@ CLI::Validator CropValidator() {
 
 void RegisterReduceCommand(CLI::App& app, CliContext& context) {
   CLI::App* reduce = app.add_subcommand(
-      "reduce", "Resize pictures by a ratio or to a box (area averaging). The results go into -o DIR or, with "
-                "--same-folder, beside their sources.");
+      "reduce", Tr("Resize pictures by a ratio or to a box (area averaging). The results go into -o DIR or, with "
+                   "--same-folder, beside their sources."));
   auto a = std::make_shared<ReduceArguments>();
   a->jobs = DefaultJobs();
   a->settings = std::make_unique<CSettingOptions<ReduceSettings>>(reduce, ReduceSettingsSchema());
   AddBatchOptions(reduce, *a);
-  reduce->footer(kExitStatusHelp);
+  reduce->footer(ExitStatusHelp());
   reduce->callback([a, &context] { context.exitStatus = RunReduce(*a, context.host); });
 }
 
 void RegisterConvertCommand(CLI::App& app, CliContext& context) {
   CLI::App* convert = app.add_subcommand(
       "convert",
-      "Convert pictures to BMP, PNG or JPEG, optionally cropped and with fewer colours. The results go into -o DIR "
-      "or, with --same-folder, beside their sources.");
+      Tr("Convert pictures to BMP, PNG or JPEG, optionally cropped and with fewer colours. The results go into -o "
+         "DIR or, with --same-folder, beside their sources."));
   auto a = std::make_shared<ConvertArguments>();
   a->jobs = DefaultJobs();
   a->settings = std::make_unique<CSettingOptions<ConvertSettings>>(convert, ConvertSettingsSchema());
-  convert->add_option("--crop", a->crop, "Cut out the rectangle LEFT,TOP,RIGHT,BOTTOM first, each 0 to 9999")
+  convert->add_option("--crop", a->crop, Tr("Cut out the rectangle LEFT,TOP,RIGHT,BOTTOM first, each 0-9999"))
       ->check(CropValidator())
       ->option_text("L,T,R,B");
   AddBatchOptions(convert, *a);
-  convert->footer(kExitStatusHelp);
+  convert->footer(ExitStatusHelp());
   convert->callback([a, &context] { context.exitStatus = RunConvert(*a, context.host); });
 }

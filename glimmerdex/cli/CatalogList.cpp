@@ -4,6 +4,7 @@
 #include <string>
 
 #include "glimmerdex/cli/Terminal.h"
+#include "glimmerdex/common/Translation.h"
 #include "glimmerdex/engine/FolderScan.h"
 #include "glimmerdex/engine/ImageFileList.h"
 #include "platform/base/Path.h"
@@ -14,8 +15,6 @@ namespace {
 const char kNotFoundBefore[] = "指定されたフォルダ ";
 const char kNotFoundAfter[] = " は見つかりませんでした。";
 const char kNotAPicture[] = " は対応画像ではなく、追加できません。";
-const char kUnreadable[] = " の内容を読み出せませんでした。";
-const char kBadName[] = ": Shift-JIS で表せない名前なので飛ばします。";
 }  // namespace
 
 bool AddPathToList(CImageFileList& list, CString path, const CString& skippedFolder) {
@@ -30,20 +29,12 @@ bool AddPathToList(CImageFileList& list, CString path, const CString& skippedFol
     // failure like a named file that cannot be added, and so is a
     // sub-folder that cannot be read. Other files are passed over.
     bool allPictures = true;
-    FolderScanOptions options;
-    options.skippedFolder = skippedFolder;
-    const FolderScanResult scan = ScanFolderFiles(
+    const bool scanned = ForEachFolderFile(
         path, [&](const CString& file) {
           if (!list.AddFile(file) && CImageFile::IsListedType(file)) allPictures = false;
         },
-        options);
-    for (const std::string& nativeName : scan.badNames) {
-      std::fprintf(stderr, "%s", nativeName.c_str());
-      PrintLine(stderr, kBadName);
-    }
-    for (const FolderScanFailure& failure : scan.unreadable) PrintLine(stderr, FolderScanFailureText(failure));
-    if (!scan.readable) PrintLine(stderr, path + kUnreadable);
-    return scan.readable && scan.badNames.empty() && scan.unreadable.empty() && allPictures;
+        skippedFolder);
+    return scanned && allPictures;
   }
   if (list.AddFile(path)) return true;
   // A picture that could not be read has had its message, with the cause.
@@ -51,12 +42,23 @@ bool AddPathToList(CImageFileList& list, CString path, const CString& skippedFol
   return false;
 }
 
+bool ForEachFolderFile(const CString& folder, const std::function<void(const CString& file)>& onFile,
+                       const CString& skippedFolder) {
+  FolderScanOptions options;
+  options.skippedFolder = skippedFolder;
+  const FolderScanResult scan = ScanFolderFiles(folder, onFile, options);
+  for (const FolderScanFailure& failure : scan.unreadable) PrintLine(stderr, FolderScanFailureText(failure));
+  if (!scan.readable) {
+    std::fprintf(stderr, "%s\n", TrFormat("%s: the folder's contents could not be read.", ToTerminal(folder).c_str()).c_str());
+  }
+  return scan.readable && scan.unreadable.empty();
+}
+
 bool AddArgumentsToList(CImageFileList& list, const std::vector<std::string>& arguments,
                         const CString& skippedFolder) {
   bool allAdded = true;
   for (const std::string& argument : arguments) {
-    CString path;
-    allAdded = PathFromArgument(argument, path) && AddPathToList(list, path, skippedFolder) && allAdded;
+    allAdded = AddPathToList(list, PathFromArgument(argument), skippedFolder) && allAdded;
   }
   return allAdded;
 }

@@ -4,6 +4,7 @@
 // lists them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ class CImageFileList;
 // skipped quietly. A folder's scan leaves out skippedFolder (a run's save
 // folder below it) and, as every scan does, the files of a catalog in it.
 bool AddPathToList(CImageFileList& list, CString path, const CString& skippedFolder = CString());
+
+// Calls onFile for every file of folder and its sub-folders, in the order a
+// catalog lists them, leaving out skippedFolder and the files of a catalog.
+// False, after saying why on standard error, when the folder or a
+// sub-folder could not be read (the rest is visited).
+bool ForEachFolderFile(const CString& folder, const std::function<void(const CString& file)>& onFile,
+                       const CString& skippedFolder = CString());
 
 // Adds every path given on the command line, in order. False when one of
 // them could not be added (the others are).

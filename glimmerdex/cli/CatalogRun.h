@@ -1,6 +1,6 @@
 // The thumbnail run of the command line: the engine's run with its
 // progress on a line of standard error, the workers' boxes printed in list
-// order with the rest, and Ctrl+C as the user's stop.
+// order with the rest, and Ctrl+C, SIGTERM and SIGHUP as the user's stop.
 #pragma once
 
 #include <string>
@@ -9,6 +9,7 @@
 
 class CMakeThumbnail;
 class CImageFileList;
+class CImageFileSource;
 class CHeadlessHost;
 
 struct CatalogRunOptions {
@@ -31,8 +32,15 @@ int MakeCatalogThumbnails(CMakeThumbnail& maker, CImageFileList& list, CHeadless
 int RunCommandLineRows(CMakeThumbnail& maker, CRunRowSteps& steps, CImageFileList& list, CHeadlessHost& host,
                        const CatalogRunOptions& options);
 
-// From now on Ctrl+C stops the run at its next check, with the files
-// written so far complete; a second Ctrl+C ends the program at once.
-void StopRunOnInterrupt();
-// True once Ctrl+C has been pressed since then.
+// From now on Ctrl+C (SIGINT), SIGTERM and SIGHUP stop the run at its next
+// check, with the files written so far complete; a second one of them ends
+// the program at once.
+void StopRunOnSignals();
+// True once one of them came since then.
 bool RunInterrupted();
+// The exit status of a run a signal stopped: 128 and the signal's number.
+int StoppedRunStatus();
+
+// Prints the path of every file the run wrote for the rows of list: each
+// thumbnail or result, and each copy, in list order.
+void PrintRunFiles(const CImageFileSource& list, const CMakeThumbnail& maker);

@@ -16,6 +16,7 @@
 
 #include "glimmerdex/commands/CatalogCommand.h"
 #include "glimmerdex/engine/CatalogSettings.h"
+#include "glimmerdex/engine/DateTakenOrder.h"
 #include "glimmerdex/engine/GxStyleFile.h"
 #include "glimmerdex/engine/MakeHtml.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
@@ -26,18 +27,14 @@
 #include "glimmerdex/cli/Commands.h"
 #include "glimmerdex/cli/SettingOptions.h"
 #include "glimmerdex/cli/Terminal.h"
+#include "glimmerdex/common/Translation.h"
 #include "glimmerdex/engine/ImageFileList.h"
 #include "platform/files/NativeName.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
-const char kNoPictures[] = "カタログにする画像がありません。";
 const char kNoMemory[] = "メモリが足りません。";
-const char kDeletionLeftOff[] =
-    "スタイルファイルは元ファイルの削除を指定していますが、--delete-sources がないので削除しません。";
-const char kDeleteNeedsCopy[] =
-    "--delete-sources は --copy-sources と一緒にしか使えません（ページは保存先にコピーした画像にリンクします）。";
 
 struct CatalogArguments {
   std::vector<std::string> paths;
@@ -59,12 +56,15 @@ bool ApplyOptions(const CatalogArguments& a, CatalogSettings& s) {
   if (!a.settings->Apply(s)) return false;
   // Sources are deleted only when the command line says so; a style file
   // alone never deletes them.
-  if (s.deleteSource == 1 && !a.deleteSources) PrintLine(stderr, kDeletionLeftOff);
+  if (s.deleteSource == 1 && !a.deleteSources) {
+    std::fprintf(stderr, "%s\n", Tr("The style file asks to delete the pictures; without --delete-sources they are kept."));
+  }
   s.deleteSource = a.deleteSources ? 1 : 0;
   // The pages link the copies; without them they would link the deleted
   // files.
   if (s.deleteSource == 1 && s.copySource != 1) {
-    PrintLine(stderr, kDeleteNeedsCopy);
+    std::fprintf(stderr, "%s\n",
+                 Tr("--delete-sources needs --copy-sources (the pages link the copies in the save folder)."));
     return false;
   }
   return true;
@@ -75,8 +75,7 @@ bool BuildSettings(const CatalogArguments& a, CatalogSettings& settings) {
   CGxStyleFile styleFile;
   styleFile.SetSettings(&settings);
   if (!a.style.empty()) {
-    CString path;
-    if (!PathFromArgument(a.style, path)) return false;
+    const CString path = PathFromArgument(a.style);
     try {
       styleFile.LoadFrom(path);
     } catch (const CString& text) {
@@ -86,8 +85,7 @@ bool BuildSettings(const CatalogArguments& a, CatalogSettings& settings) {
   }
   if (!ApplyOptions(a, settings)) return false;
   if (a.saveStyle.empty()) return true;
-  CString path;
-  if (!PathFromArgument(a.saveStyle, path)) return false;
+  const CString path = PathFromArgument(a.saveStyle);
   try {
     styleFile.SaveTo(path);
   } catch (const CString& text) {
@@ -104,7 +102,7 @@ int PageCount(const CatalogSettings& s, int rows) {
 }
 
 int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
-  SetAnswers(host, a.yes, a.no);
+  SetAnswers(host, a.yes, a.no, a.quiet);
   CatalogSettings settings;
   if (!BuildSettings(a, settings)) return kExitStopped;
 
@@ -113,9 +111,11 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
   // its pictures.
   const bool allAdded = AddArgumentsToList(list, a.paths, settings.saveDirectory);
   if (list.GetEntryCount() == 0) {
-    AfxMessageBox(kNoPictures, MB_OK);
+    AfxMessageBox(TrForBox("There are no pictures to make a catalog of."), MB_OK);
     return kExitStopped;
   }
+  // The order is settled before the rows are named.
+  if (settings.sortOrder == 1) list.Reorder(RowsByDateTaken(list));
 
   const CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.memory, a.quiet, a.yes);
   CMakeThumbnail maker;
@@ -132,16 +132,19 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
   int failed = 0;
   try {
     maker.update = a.update;
-    if (!a.saveStyle.empty()) PathFromArgument(a.saveStyle, html.styleFile);
-    StopRunOnInterrupt();
+    if (!a.saveStyle.empty()) html.styleFile = PathFromArgument(a.saveStyle);
+    StopRunOnSignals();
     failed = MakeCatalogThumbnails(maker, list, host, options);
     html.Make(&list, &maker.Names());
     failed += html.FailedCopies();
     const int pages = PageCount(settings, list.GetEntryCount());
-    if (pages > 0) PrintLine(stdout, settings.saveDirectory + html.PageName(1, pages));
+    if (pages > 0 && !a.quiet) PrintLine(stdout, settings.saveDirectory + html.PageName(1, pages));
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK);
-    return RunInterrupted() ? kExitStopped : kExitSomeFailed;
+    if (!RunInterrupted()) return kExitSomeFailed;
+    // No pages for a stopped run: it names the files it kept, unless quiet.
+    if (!a.quiet) PrintRunFiles(list, maker);
+    return StoppedRunStatus();
   } catch (const std::bad_alloc&) {
     AfxMessageBox(kNoMemory, MB_OK);
     return kExitSomeFailed;
@@ -158,34 +161,35 @@ int DefaultJobs() {
 void RegisterCatalogCommand(CLI::App& app, CliContext& context) {
   CLI::App* catalog = app.add_subcommand(
       "catalog",
-      "Make thumbnails and HTML pages of pictures (files, or folders with their sub-folders). The pages link each "
-      "picture where it lies, by its path from the save folder; pictures are copied into the save folder only with "
-      "--copy-sources.");
+      Tr("Make thumbnails and HTML pages of pictures (files, or folders with their sub-folders). The pages link "
+         "each picture where it lies, by its path from the save folder; pictures are copied into the save folder "
+         "only with --copy-sources."));
   auto a = std::make_shared<CatalogArguments>();
   a->jobs = DefaultJobs();
-  catalog->add_option("PATH", a->paths, "Picture files and folders, in catalog order")->required();
+  catalog->add_option("PATH", a->paths, Tr("Picture files and folders, in catalog order"))->required();
   catalog->add_option("--style", a->style,
-                      "Load this style file (.gxs) before the other options; its head text is HTML, written into "
-                      "every page's head as it stands")
+                      Tr("Load this style file (.gxs) before the other options; its head text is HTML, written "
+                         "into every page's head as it stands"))
       ->check(CLI::ExistingFile.description(""))
       ->option_text("FILE");
-  catalog->add_option("--save-style", a->saveStyle, "Write the resulting settings to this style file")
+  catalog->add_option("--save-style", a->saveStyle, Tr("Write the resulting settings to this style file"))
       ->option_text("FILE");
   a->settings = std::make_unique<CSettingOptions<CatalogSettings>>(catalog, CatalogSettingsSchema());
   catalog->add_flag("--delete-sources", a->deleteSources,
-                    "Delete each picture once its copy is in the save folder (needs --copy-sources); a style "
-                    "file's deletion is used only with this option");
+                    Tr("Delete each picture once its copy is in the save folder (needs --copy-sources); a style "
+                       "file's deletion is used only with this option"));
   catalog->add_flag("--update", a->update,
-                    "Keep each thumbnail and copy the save folder's last catalog made with these settings from the "
-                    "picture as it is now, if unchanged since; only the rest is made (the pages are always written)");
-  CLI::Option* yes = catalog->add_flag("-y,--yes", a->yes, "Answer every question Yes");
-  CLI::Option* no = catalog->add_flag("-n,--no", a->no, "Answer every question No (the default off a terminal)");
+                    Tr("Keep each thumbnail and copy the save folder's last catalog made with these settings from "
+                       "the picture as it is now, if unchanged since; only the rest is made (the pages are always "
+                       "written)"));
+  CLI::Option* yes = catalog->add_flag("-y,--yes", a->yes, Tr("Answer every question Yes"));
+  CLI::Option* no = catalog->add_flag("-n,--no", a->no, Tr("Answer every question No (the default off a terminal)"));
   yes->excludes(no);
-  catalog->add_flag("-q,--quiet", a->quiet, "No progress line");
-  catalog->add_option("-j,--jobs", a->jobs, "Pictures made at once (1-1024, default: the number of cores)")
+  catalog->add_flag("-q,--quiet", a->quiet, Tr(kQuietHelp));
+  catalog->add_option("-j,--jobs", a->jobs, Tr("Pictures made at once (1-1024, default: the number of cores)"))
       ->check(CLI::Range(1, 1024).description(""))
       ->option_text("N");
   AddMemoryOption(catalog, a->memory);
-  catalog->footer(kExitStatusHelp);
+  catalog->footer(ExitStatusHelp());
   catalog->callback([a, &context] { context.exitStatus = RunCatalog(*a, context.host); });
 }

@@ -7,16 +7,12 @@
 #include <iostream>
 
 #include "glimmerdex/cli/Terminal.h"
+#include "glimmerdex/common/Translation.h"
 #include "platform/files/NativeName.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
-const char kNotShiftJis[] = "Shift-JIS で表せない文字を含むテキストです: ";
-const char kAnsweredYes[] = "→ はい";
-const char kAnsweredNo[] = "→ いいえ";
-const char kAnsweredCancel[] = "→ キャンセル";
-
 // Yes or No on the terminal; anything but y or yes is No.
 int AskOnTerminal(const RecordedBox& box) {
   const UINT type = box.flags & MB_TYPEMASK;
@@ -58,36 +54,47 @@ bool ParseMemorySize(const std::string& text, unsigned long long& bytes) {
 void AddMemoryOption(CLI::App* command, std::string& memory) {
   command
       ->add_option("--memory", memory,
-                   "Memory the pictures made at once may take together, as bytes or with K, M or G "
-                   "(default: half of the physical memory); a picture that needs more is made alone")
+                   Tr("Memory the pictures made at once may take together, as bytes or with K, M or G "
+                      "(default: half of the physical memory); a picture that needs more is made alone"))
       ->check(CLI::Validator(
           [](std::string& text) {
             unsigned long long bytes = 0;
-            return ParseMemorySize(text, bytes) ? std::string() : std::string("expected a size such as 512M or 4G");
+            return ParseMemorySize(text, bytes) ? std::string() : std::string(Tr("expected a size such as 512M or 4G"));
           },
           ""))
       ->option_text("SIZE");
 }
 
+CString TrForBox(const char* english) {
+  std::string cp932;
+  return CString(Utf8ToCp932(Tr(english), cp932) ? cp932 : std::string(english));
+}
+
 bool TextFromArgument(const std::string& argument, CString& text) {
   std::string cp932;
   if (!Utf8ToCp932(argument, cp932)) {
-    std::fprintf(stderr, "%s%s\n", ToTerminal(kNotShiftJis).c_str(), argument.c_str());
+    std::fprintf(stderr, "%s\n", TrFormat("Shift-JIS cannot hold this text: %s", argument.c_str()).c_str());
     return false;
   }
   text = CString(cp932);
   return true;
 }
 
-void SetAnswers(CHeadlessHost& host, bool yes, bool no) {
-  if (yes || no || !::isatty(STDIN_FILENO)) {
+void SetAnswers(CHeadlessHost& host, bool yes, bool no, bool quiet) {
+  // A question answered Yes lets the work go on: no failure to print.
+  const bool silent = quiet && yes;
+  ShowQuestions(!silent);
+  if (silent) {
+    host.SetPolicy(CHeadlessHost::Policy::Yes);
+    host.SetAnswerObserver(nullptr);
+  } else if (yes || no || !::isatty(STDIN_FILENO)) {
     host.SetPolicy(yes ? CHeadlessHost::Policy::Yes : CHeadlessHost::Policy::No);
     // Nobody typed the answer: it follows the question, so that the output
     // says what was done.
     host.SetAnswerObserver([](const RecordedBox& box) {
       const UINT type = box.flags & MB_TYPEMASK;
       if (type != MB_YESNO && type != MB_YESNOCANCEL) return;
-      PrintLine(stderr, box.answer == IDYES ? kAnsweredYes : box.answer == IDNO ? kAnsweredNo : kAnsweredCancel);
+      std::fprintf(stderr, "%s\n", box.answer == IDYES ? Tr("-> Yes") : box.answer == IDNO ? Tr("-> No") : Tr("-> Cancel"));
     });
   } else {
     host.SetPolicy(CHeadlessHost::Policy::Ask);

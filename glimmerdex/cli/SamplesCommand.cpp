@@ -6,6 +6,7 @@
 #include "glimmerdex/cli/Commands.h"
 #include "glimmerdex/cli/SamplePictures.h"
 #include "glimmerdex/cli/Terminal.h"
+#include "glimmerdex/common/Translation.h"
 #include "glimmerdex/engine/SaveFolder.h"
 #include "pixora/coders/PxFormatTable.h"
 #include "pixora/image/PxImage.h"
@@ -32,8 +33,8 @@ void AcceptOptionDialogs(CHeadlessHost& host) {
 }
 
 int WriteSamples(const std::string& argument) {
-  CString folder;
-  if (!PathFromArgument(argument, folder) || !MakeFolders(folder)) return 1;
+  const CString folder = PathFromArgument(argument);
+  if (!MakeFolders(folder)) return 1;
   int status = 0;
   for (const PxFormatRow& row : PxFormatRows()) {
     // A headerless file could not be inspected, nor listed in a catalog.
@@ -60,9 +61,9 @@ int WriteSamples(const std::string& argument) {
 
 void RegisterSamplesCommand(CLI::App& app, CliContext& context) {
   CLI::App* samples =
-      app.add_subcommand("samples", "Write test patterns and gradients in every format that has a writer");
+      app.add_subcommand("samples", Tr("Write test patterns and gradients in every format that has a writer"));
   auto folder = std::make_shared<std::string>();
-  samples->add_option("DIR", *folder, "Folder to write into (made when missing)")->required();
+  samples->add_option("DIR", *folder, Tr("Folder to write into (made when missing)"))->required();
   samples->callback([folder, &context] {
     AcceptOptionDialogs(context.host);
     context.exitStatus = WriteSamples(*folder);

@@ -4,6 +4,7 @@
 
 #include "glimmerdex/cli/CliOptions.h"
 #include "glimmerdex/cli/Terminal.h"
+#include "glimmerdex/common/Translation.h"
 #include "glimmerdex/engine/BatchSettings.h"
 #include "glimmerdex/engine/CatalogSettings.h"
 
@@ -38,11 +39,11 @@ std::string ValueNameOf(const SettingRow<Record>& row) {
 // The row's default as the help says it.
 template <class Record>
 std::string DefaultOf(const SettingRow<Record>& row, const Record& defaults) {
-  if (row.defaultWords) return ToTerminal(row.defaultWords);
+  if (row.defaultWords) return Tr(row.defaultWords);
   if (const auto* text = std::get_if<CString Record::*>(&row.member)) return ToTerminal(defaults.**text);
   const long long value = NumberOf(defaults, row.member);
   switch (row.kind) {
-    case SettingKind::Flag: return value != 0 ? "on" : "off";
+    case SettingKind::Flag: return value != 0 ? Tr("on") : Tr("off");
     case SettingKind::Choice:
       if (value >= row.min && value - row.min < static_cast<long long>(row.choices.size())) {
         return SpellingsOf(row.choices[static_cast<size_t>(value - row.min)])[0];
@@ -55,9 +56,11 @@ std::string DefaultOf(const SettingRow<Record>& row, const Record& defaults) {
 template <class Record>
 std::string HelpOf(const SettingRow<Record>& row, const Record& defaults) {
   const std::string value = DefaultOf(row, defaults);
-  const std::string range = row.kind == SettingKind::Number ? RangeText(row) + ", " : std::string();
-  if (value.empty()) return row.help;
-  return std::string(row.help) + " (" + range + "default " + value + ")";
+  if (value.empty()) return Tr(row.help);
+  if (row.kind == SettingKind::Number) {
+    return TrFormat("%s (%s, default %s)", Tr(row.help), RangeText(row).c_str(), value.c_str());
+  }
+  return TrFormat("%s (default %s)", Tr(row.help), value.c_str());
 }
 
 bool ParseNumber(const std::string& digits, long long& value) {
@@ -130,21 +133,20 @@ void CSettingOptions<Record>::AddPair(CLI::App* command, const SettingPair<Recor
                                       const SettingsSchema<Record>& schema, const Record& defaults) {
   PairOption& slot = m_pairs.emplace_back(PairOption{&pair});
   const SettingRow<Record>& firstRow = schema.RowOf(pair.first);
-  std::string help = pair.help;
+  const std::string range = RangeText(firstRow);
+  std::string help = TrFormat("%s, each number %s", Tr(pair.help), range.c_str());
   if (defaults.*pair.mode == pair.modeValue) {
-    help += " (default " + std::to_string(NumberOf(defaults, pair.first)) + pair.separator +
-            std::to_string(NumberOf(defaults, pair.second)) + ")";
+    const std::string value =
+        std::to_string(NumberOf(defaults, pair.first)) + pair.separator + std::to_string(NumberOf(defaults, pair.second));
+    help = TrFormat("%s (default %s), each number %s", Tr(pair.help), value.c_str(), range.c_str());
   }
-  help += ", each number " + RangeText(firstRow);
-  const std::string each = "each " + std::to_string(firstRow.min) + " to " + std::to_string(firstRow.max);
+  const std::string expected = TrFormat("expected %s, each number %s", pair.valueName, range.c_str());
   slot.option = command->add_option(pair.option, slot.text, help)
                     ->check(CLI::Validator(
-                        [&pair, &schema, each](std::string& text) {
+                        [&pair, &schema, expected](std::string& text) {
                           long long first = 0;
                           long long second = 0;
-                          return ParseSettingPair(text, pair, schema, first, second)
-                                     ? std::string()
-                                     : std::string("expected ") + pair.valueName + ", " + each;
+                          return ParseSettingPair(text, pair, schema, first, second) ? std::string() : expected;
                         },
                         ""));
   slot.option->option_text(pair.valueName);
@@ -173,7 +175,7 @@ bool CSettingOptions<Record>::Apply(Record& record) const {
         if (!TextFromArgument(slot.text, record.*std::get<CString Record::*>(row.member))) return false;
         break;
       case SettingKind::Path:
-        if (!PathFromArgument(slot.text, record.*std::get<CString Record::*>(row.member))) return false;
+        record.*std::get<CString Record::*>(row.member) = PathFromArgument(slot.text);
         break;
     }
   }

@@ -5,7 +5,8 @@
 #include <unistd.h>
 #include <wchar.h>
 
-#include "platform/files/FileException.h"
+#include <atomic>
+
 #include "platform/files/NativeName.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
@@ -18,22 +19,22 @@ void PrintLine(std::FILE* stream, const CString& text) {
   std::fputc('\n', stream);
 }
 
-bool PathFromArgument(const std::string& argument, CString& path) {
-  try {
-    path = FromNativeName(argument);
-    return true;
-  } catch (const CFileException&) {
-    std::fprintf(stderr, "%s: ", argument.c_str());
-    PrintLine(stderr, "Shift-JIS で表せない文字を含む名前です。");
-    return false;
-  }
-}
+CString PathFromArgument(const std::string& argument) { return FromNativeName(argument); }
 
-void ShowBoxesOnStandardError(CHeadlessHost& host, CProgressLine* progress) {
-  host.SetObserver([progress](const RecordedBox& box) {
+namespace {
+std::atomic<bool> g_questionsShown{true};
+}  // namespace
+
+void ShowQuestions(bool shown) { g_questionsShown = shown; }
+
+void ShowBoxesOnStandardError(CHeadlessHost& host, CProgressLine* progress, const CString* rowFile) {
+  host.SetObserver([progress, rowFile](const RecordedBox& box) {
+    if (!g_questionsShown && (box.flags & MB_TYPEMASK) != MB_OK) return;
     if (progress) progress->Clear();
     std::fflush(stdout);
-    PrintLine(stderr, box.caption + ": " + box.text);
+    const CString line = box.caption + ": " + box.text;
+    const bool named = !rowFile || rowFile->IsEmpty() || box.text.Left(rowFile->GetLength()) == *rowFile;
+    PrintLine(stderr, named ? line : *rowFile + ": " + line);
   });
 }
 

@@ -15,9 +15,9 @@ class CHeadlessHost;
 std::string ToTerminal(const CString& text);
 // Writes the text and a line end.
 void PrintLine(std::FILE* stream, const CString& text);
-// The Shift-JIS form of a name given on the command line; false, after
-// saying so on standard error, when Shift-JIS cannot hold it.
-bool PathFromArgument(const std::string& argument, CString& path);
+// The Shift-JIS form of a name given on the command line (NativeName.h:
+// every name has one).
+CString PathFromArgument(const std::string& argument);
 
 // The columns a terminal gives text: two for a wide character (CJK, a
 // Shift-JIS double-byte one), none for a combining one, one otherwise.
@@ -52,8 +52,15 @@ class CProgressLine {
 };
 
 // Prints every box the host shows to standard error, on a line of its own
-// above the progress line when one is given.
-void ShowBoxesOnStandardError(CHeadlessHost& host, CProgressLine* progress = nullptr);
+// above the progress line when one is given; the questions only while they
+// are shown (ShowQuestions).
+// While *rowFile names a picture, each box's line starts with it (unless
+// the box's text does).
+void ShowBoxesOnStandardError(CHeadlessHost& host, CProgressLine* progress = nullptr,
+                              const CString* rowFile = nullptr);
+// Whether the boxes that ask (any but an OK box) are printed; not in a quiet
+// run whose questions --yes answers. On until set.
+void ShowQuestions(bool shown);
 
 // The failures the host has shown so far: the boxes with an OK button
 // alone. A question answered Yes lets the work go on; what a No stops shows

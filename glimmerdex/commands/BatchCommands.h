@@ -92,8 +92,10 @@ class CConvertSteps : public CRunRowSteps {
   bool Make(CPxImage& image, int row, const CImageFile& entry, const CString& path,
             const std::function<void()>& betweenSteps) const override;
   void Finish(int row, CImageFile& entry, const CString& path) override;
+  void Keep(int row, CImageFile& entry, const CString& path) override;
 
-  // True once the row's result was written and finished.
+  // True once the row's result was written and finished, or kept after a
+  // stop.
   bool Written(int row) const { return m_written.count(row) != 0; }
 
  private:

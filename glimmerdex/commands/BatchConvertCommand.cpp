@@ -84,6 +84,11 @@ void CConvertSteps::Finish(int row, CImageFile& entry, const CString& path) {
   m_written.insert(row);
 }
 
+void CConvertSteps::Keep(int row, CImageFile&, const CString& path) {
+  m_output.RememberWritten(path);
+  m_written.insert(row);
+}
+
 bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry,
                   const CString& path, RowFailureBox* rowBox) {
   RowFailureBox plainBox{kIcon, CString()};

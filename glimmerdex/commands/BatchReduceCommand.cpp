@@ -33,16 +33,21 @@ void CBatchReduceCommand::Run(CWnd* parent, CImageFileSource* list) {
 }
 
 // The folder is checked (and may be created) also when the results go
-// beside their sources. Results written before a failure stay.
+// beside their sources. Results written before a failure or a cancel
+// stay; after a cancel the status bar says how many.
 void CBatchReduceCommand::Reduce(CImageFileSource* list) {
   const ReduceSettings& s = m_settings;
   CWaitCursor busy;
+  int written = 0;
+  bool started = false;
   try {
     CMakeThumbnail maker;
     SetUpBatchReduce(maker, s);
-    ReportBatchDone(MakeThumbnailsWithProgress(maker, *list, m_jobs), s);
+    started = true;
+    ReportBatchDone(MakeThumbnailsWithProgress(maker, *list, m_jobs, &written), s);
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    if (started) ReportBatchDone(written, s);
   } catch (...) {
     AfxReportCurrentException();
   }

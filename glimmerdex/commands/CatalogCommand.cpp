@@ -1,6 +1,7 @@
 #include "glimmerdex/commands/CatalogCommand.h"
 
 #include "glimmerdex/engine/CatalogSettings.h"
+#include "glimmerdex/engine/DateTakenOrder.h"
 #include "glimmerdex/commands/MakeCatalogSheet.h"
 #include "glimmerdex/commands/ProgressRun.h"
 #include "glimmerdex/commands/RunReport.h"
@@ -41,17 +42,32 @@ void CCatalogCommand::Run(CWnd* parent, CImageFileSource* list) {
   sheet.SetSettings(m_settings.get());
   if (sheet.DoModal() != IDOK) return;
 
-  // Thumbnails and pages written before a failure stay on disk.
+  // Thumbnails and pages written before a failure stay on disk; after a
+  // cancel (no pages then) the status bar says how many thumbnails.
+  int written = 0;
+  bool started = false;
   try {
     CMakeThumbnail maker;
     CMakeHtml html;
     PrepareCatalogRun(*m_settings, maker, html);
     html.styleFile = sheet.StyleFile().SavedPath();
-    MakeThumbnailsWithProgress(maker, *list, m_jobs);
-    html.Make(list, &maker.Names());
+    // The order is settled before the rows are named; the list itself keeps
+    // its order (the list's own command sorts it by date).
+    std::vector<int> rows;
+    if (m_settings->sortOrder == 1) {
+      rows = RowsByDateTaken(*list);
+    } else {
+      for (int row = 0; row < list->GetEntryCount(); ++row) rows.push_back(row);
+    }
+    COrderedImageFiles ordered(*list, std::move(rows));
+    started = true;
+    MakeThumbnailsWithProgress(maker, ordered, m_jobs, &written);
+    started = false;
+    html.Make(&ordered, &maker.Names());
     if (!html.FirstPagePath().IsEmpty()) ReportCatalogDone(html.FirstPagePath());
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK);
+    if (started) ReportWritten(written, m_settings->saveDirectory);
   } catch (...) {
     AfxReportCurrentException();
   }

@@ -18,6 +18,8 @@ const DialogTemplate kDesignPage = {
     {
         {IDC_STATIC, WndKind::Static, "デザインのタイプ(&T)：", 7, 9, 80, 8, 0},
         {Page::kIdDesignType, WndKind::ListBox, "", 90, 7, 80, 28, WS_TABSTOP | WS_VSCROLL},
+        {Page::kIdCaptionSourceLabel, WndKind::Static, "キャプション(&N)：", 176, 9, 77, 8, 0},
+        {Page::kIdCaptionSource, WndKind::ComboBox, "", 176, 20, 77, 40, WS_TABSTOP | WS_VSCROLL},
         {Page::kIdTableGroup, WndKind::GroupBox, "<TABLE>", 7, 38, 246, 156, 0},
         {Page::kIdBorderLabel, WndKind::Static, "外枠の太さ(&O)：", 16, 54, 70, 8, 0},
         {Page::kIdBorder, WndKind::Edit, "", 90, 52, 40, 12, WS_TABSTOP | ES_AUTOHSCROLL},
@@ -49,6 +51,7 @@ void CMakeCatalogPageDesign::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, kIdCellPadding, s.tableCellPadding);
   DDX_Text(dx, kIdTableColour, s.tableBackgroundColor);
   if (!dx->m_bSaveAndValidate) DDX_CBIndex(dx, kIdTableAlign, s.tableAlign);
+  if (!dx->m_bSaveAndValidate) DDX_CBIndex(dx, kIdCaptionSource, s.captionSource);
   DDX_Check(dx, kIdCaptionFileName, s.captionFileName);
   DDX_Check(dx, kIdCaptionImageSize, s.captionImageSize);
 }
@@ -56,11 +59,13 @@ void CMakeCatalogPageDesign::DoDataExchange(CDataExchange* dx) {
 void CMakeCatalogPageDesign::FillChoiceLists() {
   FillList(kIdDesignType, {"Simple", "Table", "Modern"});
   FillList(kIdTableAlign, {"左寄せ", "中寄せ", "右寄せ"});
+  FillList(kIdCaptionSource, {"ファイル名", "タイトル"});
 }
 
 void CMakeCatalogPageDesign::WriteChoiceLists() {
   m_settings->designType = Selection(kIdDesignType);
   m_settings->tableAlign = Selection(kIdTableAlign);
+  m_settings->captionSource = Selection(kIdCaptionSource);
 }
 
 // Follows the design list; a list without a selection changes nothing.
@@ -72,4 +77,6 @@ void CMakeCatalogPageDesign::UpdateEnabling() {
                  design == kTable);
   // The modern design's grid cells take the same captions as the table's.
   EnableControls({kIdCaptionFileName, kIdCaptionImageSize, kIdCaptionLabel}, design != kSimple);
+  // Titles come from the photos' files, which the modern design reads.
+  EnableControls({kIdCaptionSource, kIdCaptionSourceLabel}, design == kModern);
 }

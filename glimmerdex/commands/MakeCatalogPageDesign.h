@@ -1,5 +1,6 @@
 // The wizard's design page: a simple sequence of thumbnails or a table,
-// and the table's frames, colour, alignment and captions.
+// and the table's frames, colour, alignment and captions, and whether the
+// modern design's captions are the file names or the photos' titles.
 #pragma once
 
 #include "glimmerdex/commands/MakeCatalogPage.h"
@@ -22,6 +23,8 @@ class CMakeCatalogPageDesign : public CMakeCatalogPage {
   static constexpr UINT kIdTableColourLabel = 1099;
   static constexpr UINT kIdTableAlignLabel = 1101;
   static constexpr UINT kIdCaptionLabel = 1103;
+  static constexpr UINT kIdCaptionSourceLabel = 1180;
+  static constexpr UINT kIdCaptionSource = 1181;
 
   CMakeCatalogPageDesign();
 

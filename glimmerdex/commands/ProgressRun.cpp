@@ -44,9 +44,10 @@ ThumbnailRunOptions DesktopRunOptions(int jobs, const char* stoppedText) {
   return options;
 }
 
-int MakeThumbnailsWithProgress(CMakeThumbnail& maker, CImageFileSource& list, int jobs) {
+int MakeThumbnailsWithProgress(CMakeThumbnail& maker, CImageFileSource& list, int jobs, int* written) {
   int finished = 0;
-  CProgressRunObserver progress(kThumbnailTitle, list.GetEntryCount(), &finished);
+  int* count = written ? written : &finished;
+  CProgressRunObserver progress(kThumbnailTitle, list.GetEntryCount(), count);
   MakeThumbnails(maker, list, progress, DesktopRunOptions(jobs));
-  return finished;
+  return *count;
 }

@@ -34,8 +34,9 @@ int DesktopRunJobs();
 
 // The thumbnails of list (catalog, batch reduction) made on jobs workers
 // (0: DesktopRunJobs()) with the progress window; returns how many rows
-// got their thumbnail and throws the message text as MakeThumbnails does.
-int MakeThumbnailsWithProgress(CMakeThumbnail& maker, CImageFileSource& list, int jobs);
+// got their thumbnail and throws the message text as MakeThumbnails does,
+// with written (when given) counting the thumbnails kept until the stop.
+int MakeThumbnailsWithProgress(CMakeThumbnail& maker, CImageFileSource& list, int jobs, int* written = nullptr);
 
 // A desktop run with jobs workers (0: DesktopRunJobs()): the default memory
 // budget, every worker's box asked of the user, stoppedText (empty: that

@@ -22,8 +22,14 @@ void ReportBatchDone(int written, const BatchOutputSettings& s) {
   CString text;
   if (s.sameFolder != 0) {
     text.Format(kWrittenBesideSources, written);
+    ShowRunInStatusBar(text);
   } else {
-    text.Format(kWrittenTo, written, s.folder.GetString());
+    ReportWritten(written, s.folder);
   }
+}
+
+void ReportWritten(int written, const CString& folder) {
+  CString text;
+  text.Format(kWrittenTo, written, folder.GetString());
   ShowRunInStatusBar(text);
 }

@@ -16,3 +16,6 @@ void ReportCatalogDone(const CString& firstPage);
 
 // How many files a batch run wrote and where, in the status bar.
 void ReportBatchDone(int written, const BatchOutputSettings& settings);
+// How many files a run wrote into folder, in the status bar (a run that
+// was stopped).
+void ReportWritten(int written, const CString& folder);

@@ -24,6 +24,8 @@ constexpr UINT kMakeCatalog = 32804;
 // Saving the list as a file and opening it again.
 constexpr UINT kSaveList = 32805;
 constexpr UINT kOpenList = 32806;
+// The list in the order its photos were taken.
+constexpr UINT kSortByDateTaken = 32807;
 
 // The application's command that shows the graphics library's about box.
 constexpr UINT kAboutPixora = 32796;

@@ -5,6 +5,7 @@
 
 #include "glimmerdex/commands/BatchCommands.h"
 #include "glimmerdex/commands/CatalogCommand.h"
+#include "glimmerdex/engine/DateTakenOrder.h"
 #include "glimmerdex/engine/FolderScan.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/SavedFileList.h"
@@ -13,7 +14,6 @@
 #include "platform/base/Path.h"
 #include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
-#include "platform/files/NativeName.h"
 #include "platform/ui/App.h"
 #include "platform/ui/ListCtrl.h"
 #include "utilora/PxDirDlg.h"
@@ -104,6 +104,7 @@ CGxFileListView::CGxFileListView() {
   MapCommand(GxId::kBatchReduce, &CGxFileListView::OnBatchReduce);
   MapCommand(GxId::kSaveList, &CGxFileListView::OnSaveList);
   MapCommand(GxId::kOpenList, &CGxFileListView::OnOpenList);
+  MapCommand(GxId::kSortByDateTaken, &CGxFileListView::OnSortByDateTaken);
 
   MapUpdateUI(GxId::kAddFiles, &CGxFileListView::OnUpdateAlways);
   MapUpdateUI(GxId::kAddFolder, &CGxFileListView::OnUpdateAlways);
@@ -115,6 +116,7 @@ CGxFileListView::CGxFileListView() {
   MapUpdateUI(GxId::kBatchReduce, &CGxFileListView::OnUpdateNotEmpty);
   MapUpdateUI(GxId::kSaveList, &CGxFileListView::OnUpdateNotEmpty);
   MapUpdateUI(GxId::kOpenList, &CGxFileListView::OnUpdateAlways);
+  MapUpdateUI(GxId::kSortByDateTaken, &CGxFileListView::OnUpdateNotEmpty);
   MapUpdateUI(GxId::kMoveUp, &CGxFileListView::OnUpdateMoveUp);
   MapUpdateUI(GxId::kMoveDown, &CGxFileListView::OnUpdateMoveDown);
 
@@ -213,9 +215,7 @@ void CGxFileListView::AddPath(CString path) {
   }
   if (IsDirectory(path)) {
     CWaitCursor busy;
-    std::vector<std::string> badNames;
-    ScanFolder(path, badNames);
-    ReportBadNames(badNames);
+    ScanFolder(path);
     return;
   }
   // Only regular files are opened: a pipe or a device named like an image
@@ -235,20 +235,12 @@ void ShowLinesInBox(CString text, const std::vector<CString>& lines) {
 }
 }  // namespace
 
-void CGxFileListView::ScanFolder(const CString& folder, std::vector<std::string>& badNames) {
+void CGxFileListView::ScanFolder(const CString& folder) {
   const FolderScanResult scan = ScanFolderFiles(folder, [this](const CString& path) { AddFile(path, -1); });
-  badNames = scan.badNames;
   if (!scan.readable) AfxMessageBox("フォルダ " + folder + " の内容を読み出せませんでした。");
   std::vector<CString> unreadable;
   for (const FolderScanFailure& failure : scan.unreadable) unreadable.push_back(FolderScanFailureText(failure));
   ShowLinesInBox("次のフォルダやファイルは読み出せないため、追加していません。", unreadable);
-}
-
-// One box for all the names of a scan that Shift-JIS cannot hold.
-void CGxFileListView::ReportBadNames(const std::vector<std::string>& nativeNames) {
-  std::vector<CString> shown;
-  for (const std::string& name : nativeNames) shown.push_back(NativeNameForDisplay(name));
-  ShowLinesInBox("次のファイルやフォルダは、名前に使えない文字を含むため追加できません。", shown);
 }
 
 void CGxFileListView::OnAddFiles() {
@@ -401,6 +393,27 @@ void CGxFileListView::SortByColumn(int column) {
   m_changed = true;
 }
 
+void CGxFileListView::SortByDateTaken() {
+  // The rows' order, then the rows put in it: the list control sorts by
+  // its items' data, which is each row's entry.
+  const std::vector<int> rows = RowsByDateTaken(*this);
+  std::vector<std::pair<LPARAM, LPARAM>> ranks;
+  for (size_t i = 0; i < rows.size(); ++i) ranks.emplace_back(reinterpret_cast<LPARAM>(GetEntry(rows[i])), i);
+  std::sort(ranks.begin(), ranks.end());
+  GetListCtrl().SortItems(
+      [](LPARAM a, LPARAM b, LPARAM data) {
+        const auto& table = *reinterpret_cast<const std::vector<std::pair<LPARAM, LPARAM>>*>(data);
+        auto rank = [&](LPARAM entry) {
+          return std::lower_bound(table.begin(), table.end(), std::make_pair(entry, LPARAM{0}))->second;
+        };
+        const LPARAM ra = rank(a), rb = rank(b);
+        return ra < rb ? -1 : (ra > rb ? 1 : 0);
+      },
+      reinterpret_cast<LPARAM>(&ranks));
+  ResetSortStates();
+  m_changed = true;
+}
+
 void CGxFileListView::OnColumnClick(NMHDR* header, LRESULT* /*result*/) {
   SortByColumn(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
 }
@@ -451,7 +464,6 @@ void CGxFileListView::OpenList(const CString& path) {
   DeleteAllRows();
   ResetSortStates();
   std::vector<CString> left;
-  for (const std::string& name : contents.unusableNames) left.push_back(NativeNameForDisplay(name));
   for (const CString& file : contents.paths) {
     // Only regular files are opened, as when they were added.
     if (!IsRegularFile(file) || !AddFile(file, -1)) left.push_back(file);

@@ -52,6 +52,9 @@ class CGxFileListView : public CListView, public CImageFileSource {
   int GetSortState(int column) const { return m_sortState[static_cast<size_t>(column)]; }
   // The rows sorted by column, as a click on its heading does.
   void SortByColumn(int column);
+  // The rows in the order their photos were taken (DateTakenOrder.h), as
+  // the View menu's command does; each file is read for its date.
+  void SortByDateTaken();
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void OnInitialUpdate() override;
@@ -74,6 +77,7 @@ class CGxFileListView : public CListView, public CImageFileSource {
   void OnBatchReduce();
   void OnSaveList();
   void OnOpenList();
+  void OnSortByDateTaken() { SortByDateTaken(); }
   void OnUpdateAlways(CCmdUI* ui);
   void OnUpdateHasSelection(CCmdUI* ui);
   void OnUpdateNotEmpty(CCmdUI* ui);
@@ -90,8 +94,7 @@ class CGxFileListView : public CListView, public CImageFileSource {
   void DeleteRow(int row);
   void DeleteAllRows();
   void ResetSortStates();
-  void ScanFolder(const CString& folder, std::vector<std::string>& badNames);
-  static void ReportBadNames(const std::vector<std::string>& nativeNames);
+  void ScanFolder(const CString& folder);
 
   std::array<int, kColumnCount> m_sortState{NotSorted, NotSorted, NotSorted, NotSorted};
   bool m_changed = false;

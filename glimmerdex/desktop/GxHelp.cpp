@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "glimmerdex/common/ProgramFolder.h"
+
 // The build gives the manual's place relative to the installed programs'
 // folder, the folder of the desktop program in the build tree, and the
 // manual in the source tree.
@@ -16,11 +18,6 @@ namespace {
 bool IsManual(const fs::path& path) {
   std::error_code error;
   return fs::is_regular_file(path, error);
-}
-
-bool SameFolder(const fs::path& a, const fs::path& b) {
-  std::error_code error;
-  return fs::equivalent(a, b, error);
 }
 }  // namespace
 
@@ -36,8 +33,3 @@ std::string FindHelpManual(const std::string& programFolder) {
   return std::string();
 }
 
-std::string RunningProgramFolder() {
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : program.parent_path().string();
-}

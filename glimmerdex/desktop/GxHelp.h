@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "glimmerdex/common/ProgramFolder.h"
+
 // The manual's first page (a native path) for a program in programFolder:
 // the installed manual at the documentation folder that the build gives
 // relative to the programs' folder, else, when programFolder is the build
@@ -12,5 +14,3 @@
 std::string FindHelpManual(const std::string& programFolder);
 // Where the installed manual would be for a program in programFolder.
 std::string InstalledHelpManual(const std::string& programFolder);
-// The folder of the running program ("" when it cannot be read).
-std::string RunningProgramFolder();

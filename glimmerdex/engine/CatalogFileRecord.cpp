@@ -10,11 +10,7 @@ const char kMade[] = "made=";
 const char kSource[] = "source=";
 const char kTarget[] = "target=";
 
-std::string Time(const CFileStamp& stamp) {
-  std::string nanoseconds = std::to_string(stamp.mtimeNanoseconds);
-  nanoseconds.insert(0, 9 - std::min<size_t>(9, nanoseconds.size()), '0');
-  return std::to_string(stamp.mtimeSeconds) + "." + nanoseconds;
-}
+std::string Time(const CFileStamp& stamp) { return RecordTime(stamp.mtimeSeconds, stamp.mtimeNanoseconds); }
 
 // A number of digits alone, with an optional minus where allowed.
 bool Number(const std::string& text, bool isSigned, long long& value) {
@@ -41,17 +37,12 @@ bool Unsigned(const std::string& text, ULONGLONG& value) {
   return true;
 }
 
-// "seconds.nanoseconds", nine digits of nanoseconds.
 bool ReadTime(const std::string& text, CFileStamp& stamp) {
-  const size_t dot = text.find('.');
-  if (dot == std::string::npos || text.size() - dot - 1 != 9) return false;
-  long long seconds = 0;
-  long long nanoseconds = 0;
-  if (!Number(text.substr(0, dot), true, seconds) || !Number(text.substr(dot + 1), false, nanoseconds)) return false;
-  stamp.mtimeSeconds = seconds;
-  stamp.mtimeNanoseconds = static_cast<long>(nanoseconds);
-  return true;
+  return ReadRecordTime(text, stamp.mtimeSeconds, stamp.mtimeNanoseconds);
 }
+
+// "size,time" of a target.
+bool ReadTarget(const std::string& text, CFileStamp& target);
 
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -65,12 +56,74 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 }
 
 bool StartsWith(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
+
+bool ReadTarget(const std::string& text, CFileStamp& target) {
+  const std::vector<std::string> parts = Split(text, ',');
+  return parts.size() == 2 && Unsigned(parts[0], target.size) && ReadTime(parts[1], target);
+}
+
+// size, time, device, inode and, from this version on, ctime. A source
+// read without its ctime keeps -1 seconds there, which no file has now.
+bool ReadSource(const std::string& text, CFileStamp& source) {
+  const std::vector<std::string> parts = Split(text, ',');
+  if (parts.size() != 4 && parts.size() != 5) return false;
+  if (!Unsigned(parts[0], source.size) || !ReadTime(parts[1], source) || !Unsigned(parts[2], source.device) ||
+      !Unsigned(parts[3], source.inode)) {
+    return false;
+  }
+  if (parts.size() == 4) {
+    source.ctimeSeconds = -1;
+    source.ctimeNanoseconds = 0;
+    return true;
+  }
+  return ReadRecordTime(parts[4], source.ctimeSeconds, source.ctimeNanoseconds);
+}
 }  // namespace
+
+std::string RecordTime(long long seconds, long nanoseconds) {
+  std::string digits = std::to_string(nanoseconds);
+  digits.insert(0, 9 - std::min<size_t>(9, digits.size()), '0');
+  return std::to_string(seconds) + "." + digits;
+}
+
+// "seconds.nanoseconds", nine digits of nanoseconds.
+bool ReadRecordTime(const std::string& text, long long& seconds, long& nanoseconds) {
+  const size_t dot = text.find('.');
+  if (dot == std::string::npos || text.size() - dot - 1 != 9) return false;
+  long long wholeSeconds = 0;
+  long long fraction = 0;
+  if (!Number(text.substr(0, dot), true, wholeSeconds) || !Number(text.substr(dot + 1), false, fraction)) return false;
+  seconds = wholeSeconds;
+  nanoseconds = static_cast<long>(fraction);
+  return true;
+}
+
+std::string TargetField(const CFileStamp& target) {
+  return std::string("\t") + kTarget + std::to_string(target.size) + "," + Time(target);
+}
+
+bool ReadTargetField(const std::string& rest, CFileStamp& target, bool& found) {
+  found = false;
+  bool read = false;
+  for (const std::string& field : Split(rest, '\t')) {
+    if (!StartsWith(field, kTarget)) continue;
+    found = true;
+    read = ReadTarget(field.substr(sizeof(kTarget) - 1), target);
+  }
+  return read;
+}
+
+bool FileIsAsWritten(const CFileStamp& target, const CString& path) {
+  CFileStamp now;
+  if (!GetFileStamp(path, now)) return false;
+  return now.size == target.size && now.mtimeSeconds == target.mtimeSeconds &&
+         now.mtimeNanoseconds == target.mtimeNanoseconds;
+}
 
 std::string RecordFields(const CatalogFileRecord& r) {
   return std::string("\t") + kMade + r.made + "\t" + kSource + std::to_string(r.source.size) + "," + Time(r.source) +
-         "," + std::to_string(r.source.device) + "," + std::to_string(r.source.inode) + "\t" + kTarget +
-         std::to_string(r.target.size) + "," + Time(r.target);
+         "," + std::to_string(r.source.device) + "," + std::to_string(r.source.inode) + "," +
+         RecordTime(r.source.ctimeSeconds, r.source.ctimeNanoseconds) + TargetField(r.target);
 }
 
 bool ReadRecordFields(const std::string& rest, CatalogFileRecord& record, bool& found) {
@@ -85,14 +138,11 @@ bool ReadRecordFields(const std::string& rest, CatalogFileRecord& record, bool& 
       made = !read.made.empty();
       found = true;
     } else if (StartsWith(field, kSource)) {
-      const std::vector<std::string> parts = Split(field.substr(sizeof(kSource) - 1), ',');
-      source = parts.size() == 4 && Unsigned(parts[0], read.source.size) && ReadTime(parts[1], read.source) &&
-               Unsigned(parts[2], read.source.device) && Unsigned(parts[3], read.source.inode);
+      source = ReadSource(field.substr(sizeof(kSource) - 1), read.source);
       found = true;
     } else if (StartsWith(field, kTarget)) {
-      const std::vector<std::string> parts = Split(field.substr(sizeof(kTarget) - 1), ',');
-      target = parts.size() == 2 && Unsigned(parts[0], read.target.size) && ReadTime(parts[1], read.target);
-      found = true;
+      // A target alone is no record: the other files of a catalog carry one.
+      target = ReadTarget(field.substr(sizeof(kTarget) - 1), read.target);
     }
   }
   if (!made || !source || !target) return false;
@@ -103,8 +153,5 @@ bool ReadRecordFields(const std::string& rest, CatalogFileRecord& record, bool& 
 bool RecordStillHolds(const CatalogFileRecord& record, const std::string& made, const CFileStamp& source,
                       const CString& path) {
   if (record.made != made || !(record.source == source)) return false;
-  CFileStamp now;
-  if (!GetFileStamp(path, now)) return false;
-  return now.size == record.target.size && now.mtimeSeconds == record.target.mtimeSeconds &&
-         now.mtimeNanoseconds == record.target.mtimeNanoseconds;
+  return FileIsAsWritten(record.target, path);
 }

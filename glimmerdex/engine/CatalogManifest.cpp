@@ -1,5 +1,8 @@
 #include "glimmerdex/engine/CatalogManifest.h"
 
+#include <time.h>
+
+#include <cstdlib>
 #include <set>
 
 #include "glimmerdex/engine/CatalogFileRecord.h"
@@ -15,6 +18,8 @@ namespace {
 const char kHeader[] = "Glimmerdex Catalog Files";
 const char kVersion[] = "Version=1";
 const char kEnd[] = "End=";
+const char kFrom[] = "from=";
+const char kStarted[] = "started=";
 const char kEol[] = "\r\n";
 const char kCannotCreate[] = "ファイルを作成できませんでした。";
 // A manifest larger than this is no catalog's; it is not read.
@@ -56,6 +61,132 @@ std::string ReadWhole(const CString& path) {
   text.resize(got);
   return text;
 }
+
+// The value of the field of name in the rest of a line; false when there
+// is none.
+bool FieldValue(const std::string& rest, const char* name, std::string& value) {
+  const std::string head = std::string("\t") + name;
+  const size_t at = rest.find(head);
+  if (at == std::string::npos) return false;
+  const size_t start = at + head.size();
+  const size_t end = rest.find('\t', start);
+  value = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  return true;
+}
+
+std::string KindOf(const std::string& line) { return line.substr(0, line.find('\t')); }
+
+// The line up to the end of its path.
+std::string HeadOf(const std::string& line) { return line.substr(0, line.size() - FieldsOf(line).size()); }
+
+// The line without its field of name.
+std::string WithoutField(const std::string& line, const char* name) {
+  const size_t at = line.find(std::string("\t") + name);
+  if (at == std::string::npos) return line;
+  const size_t end = line.find('\t', at + 1);
+  return line.substr(0, at) + (end == std::string::npos ? std::string() : line.substr(end));
+}
+
+// The start time on a line; false when it has none (found false) or a
+// damaged one.
+bool StartOf(const std::string& rest, long long& seconds, long& nanoseconds, bool& found) {
+  std::string value;
+  found = FieldValue(rest, kStarted, value);
+  return found && ReadRecordTime(value, seconds, nanoseconds);
+}
+
+bool IsLater(const CFileStamp& stamp, long long seconds, long nanoseconds) {
+  return stamp.ctimeSeconds > seconds || (stamp.ctimeSeconds == seconds && stamp.ctimeNanoseconds > nanoseconds);
+}
+
+enum class Claim { kNone, kByTarget, kByStart };
+
+// A copy's source as its from field names it: "device,inode,path".
+struct CopySource {
+  ULONGLONG device = 0;
+  ULONGLONG inode = 0;
+  CString path;
+};
+
+std::string FromField(const CString& source) {
+  ULONGLONG device = 0;
+  ULONGLONG inode = 0;
+  if (!GetFileIdentity(source, device, inode)) return std::string();
+  return std::string("\t") + kFrom + std::to_string(device) + "," + std::to_string(inode) + "," + EncodedPath(source);
+}
+
+bool Digits(const std::string& text, ULONGLONG& value) {
+  if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  value = std::strtoull(text.c_str(), nullptr, 10);
+  return true;
+}
+
+// The from field of the rest of a line; false when there is none (found
+// false) or a damaged one.
+bool SourceOf(const std::string& rest, CopySource& source, bool& found) {
+  std::string value;
+  found = FieldValue(rest, kFrom, value);
+  if (!found) return false;
+  const size_t first = value.find(',');
+  const size_t second = first == std::string::npos ? std::string::npos : value.find(',', first + 1);
+  if (second == std::string::npos || second + 1 == value.size()) return false;
+  source.path = CString(DecodedPath(value.substr(second + 1)));
+  return Digits(value.substr(0, first), source.device) && Digits(value.substr(first + 1, second - first - 1), source.inode);
+}
+
+// True when the source is still there as the same file.
+bool SourceIsThere(const CopySource& source) {
+  ULONGLONG device = 0;
+  ULONGLONG inode = 0;
+  return GetFileIdentity(source.path, device, inode) && device == source.device && inode == source.inode;
+}
+
+// Whether the line claims the file at file (the rule in the header); an
+// earlier version's copy line, without its source's path, only for a run
+// that copies the source its record names (source).
+Claim ClaimOf(const std::string& line, const CString& file, const CString& source = CString()) {
+  const std::string rest = FieldsOf(line);
+  if (KindOf(line) == CCatalogManifest::kCopy) {
+    CopySource from;
+    bool found = false;
+    if (SourceOf(rest, from, found)) {
+      if (!SourceIsThere(from)) return Claim::kNone;
+    } else {
+      CatalogFileRecord record;
+      ULONGLONG device = 0;
+      ULONGLONG inode = 0;
+      if (found || source.IsEmpty() || !ReadRecordFields(rest, record, found) ||
+          !GetFileIdentity(source, device, inode) || device != record.source.device ||
+          inode != record.source.inode) {
+        return Claim::kNone;
+      }
+    }
+  }
+  CFileStamp target;
+  bool found = false;
+  if (ReadTargetField(rest, target, found) && FileIsAsWritten(target, file)) return Claim::kByTarget;
+  long long seconds = 0;
+  long nanoseconds = 0;
+  CFileStamp now;
+  if (StartOf(rest, seconds, nanoseconds, found) && GetFileStamp(file, now) && IsLater(now, seconds, nanoseconds)) {
+    return Claim::kByStart;
+  }
+  return Claim::kNone;
+}
+
+// A file's ctime comes from the system's coarse clock (a tick of a few
+// milliseconds), or from a finer one that never reads below it: once the
+// coarse clock is past the start time, every file made from then on has a
+// ctime later than the start, as the start-time claim asks.
+void WaitForFileTimesPast(const timespec& start) {
+  for (int tick = 0; tick < 100; ++tick) {
+    timespec coarse{};
+    if (::clock_gettime(CLOCK_REALTIME_COARSE, &coarse) != 0) return;
+    if (coarse.tv_sec > start.tv_sec || (coarse.tv_sec == start.tv_sec && coarse.tv_nsec > start.tv_nsec)) return;
+    const timespec pause{0, 1000000};
+    ::nanosleep(&pause, nullptr);
+  }
+}
 }  // namespace
 
 const char CCatalogManifest::kFileName[] = "glimmerdex-catalog.txt";
@@ -70,6 +201,12 @@ const char CCatalogManifest::kStyleFile[] = "style";
 CCatalogManifest::CCatalogManifest(const CString& saveFolder)
     : m_folder(WithSeparator(saveFolder)) {
   m_earlier = ReadLines(saveFolder, &m_earlierWhole);
+  for (size_t at = 0; at < m_earlier.size(); ++at) m_earlierAt.emplace(m_earlier[at].path.Str(), at);
+  timespec start{};
+  ::clock_gettime(CLOCK_REALTIME, &start);
+  m_startSeconds = start.tv_sec;
+  m_startNanoseconds = start.tv_nsec;
+  WaitForFileTimesPast(start);
 }
 
 CString CCatalogManifest::Relative(const CString& path) const {
@@ -79,68 +216,118 @@ CString CCatalogManifest::Relative(const CString& path) const {
   return path;
 }
 
-void CCatalogManifest::Add(const char* kind, const CString& path) {
+void CCatalogManifest::Add(const char* kind, const CString& path, const CString& source) {
   const CString relative = Relative(path);
   if (!IsPlainPath(relative.Str()) || relative == kFileName) return;
-  for (const Line& line : m_lines) {
-    if (line.path == relative) return;
+  if (!m_lineAt.emplace(relative.Str(), m_lines.size()).second) return;
+  Line line{relative, std::string(kind) + "\t" + EncodedPath(relative), std::string(), false, false};
+  if (!source.IsEmpty()) {
+    // By its full path: the claim holds whatever the working folder.
+    const CString current = source[0] == kPathSeparator ? CString() : CurrentFolder();
+    line.from = FromField(current.IsEmpty() ? source : current + kPathSeparator + source);
   }
-  m_lines.push_back(Line{relative, std::string(kind) + "\t" + EncodedPath(relative)});
+  line.text += line.from;
+  m_lines.push_back(std::move(line));
 }
 
 void CCatalogManifest::Remove(const CString& path) {
-  const CString relative = Relative(path);
-  m_removed.push_back(relative);
-  for (auto it = m_lines.begin(); it != m_lines.end(); ++it) {
-    if (it->path == relative) {
-      m_lines.erase(it);
-      return;
-    }
-  }
+  // Its line, if any, stays where it is: Text leaves out every removed path.
+  m_removed.push_back(Relative(path));
 }
 
 void CCatalogManifest::SetRecord(const CString& path, const CatalogFileRecord& record) {
-  const CString relative = Relative(path);
-  for (Line& line : m_lines) {
-    if (line.path != relative) continue;
-    line.text = line.text.substr(0, line.text.size() - FieldsOf(line.text).size()) + RecordFields(record);
-    return;
-  }
+  const auto at = m_lineAt.find(Relative(path).Str());
+  if (at == m_lineAt.end()) return;
+  Line& line = m_lines[at->second];
+  line.text = HeadOf(line.text) + line.from + RecordFields(record);
+  line.recorded = true;
 }
 
 bool CCatalogManifest::EarlierRecord(const char* kind, const CString& path, CatalogFileRecord& record) const {
   if (!m_earlierWhole) return false;
-  const CString relative = Relative(path);
+  const Line* line = EarlierLineOf(Relative(path));
   const std::string head = std::string(kind) + "\t";
-  for (const Line& line : m_earlier) {
-    if (line.path != relative || line.text.compare(0, head.size(), head) != 0) continue;
-    bool found = false;
-    return ReadRecordFields(FieldsOf(line.text), record, found);
-  }
-  return false;
+  if (!line || line->text.compare(0, head.size(), head) != 0) return false;
+  bool found = false;
+  return ReadRecordFields(FieldsOf(line->text), record, found);
 }
 
-std::string CCatalogManifest::Text() const {
+bool CCatalogManifest::EarlierClaims(const CString& path, const CString& source) const {
+  const Line* line = EarlierLineOf(Relative(path));
+  return line && ClaimOf(line->text, m_folder + line->path, source) != Claim::kNone;
+}
+
+const CCatalogManifest::Line* CCatalogManifest::EarlierLineOf(const CString& relative) const {
+  const auto at = m_earlierAt.find(relative.Str());
+  return at == m_earlierAt.end() ? nullptr : &m_earlier[at->second];
+}
+
+std::string CCatalogManifest::KeptText(const Line& line) const {
+  const CString file = m_folder + line.path;
+  const Claim claim = ClaimOf(line.text, file);
+  if (claim == Claim::kNone) return std::string();
+  // The run that noted the start is over: from now on only the target
+  // claims the file.
+  if (claim == Claim::kByTarget) return WithoutField(line.text, kStarted);
+  CFileStamp now;
+  if (!GetFileStamp(file, now)) return std::string();
+  std::string from;
+  const std::string fromField =
+      FieldValue(FieldsOf(line.text), kFrom, from) ? std::string("\t") + kFrom + from : std::string();
+  return HeadOf(line.text) + fromField + TargetField(now);
+}
+
+std::string CCatalogManifest::Text(bool beforeFiles) const {
   std::string text = std::string(kHeader) + kEol + kVersion + kEol;
   std::set<std::string> written;
   for (const CString& path : m_removed) written.insert(path.Str());
-  for (const Line& line : m_lines) {
-    text += line.text + kEol;
-    written.insert(line.path.Str());
-  }
-  size_t count = m_lines.size();
-  for (const Line& line : m_earlier) {
-    if (written.count(line.path.Str()) != 0 || !PathExists(m_folder + line.path)) continue;
-    text += line.text + kEol;
-    written.insert(line.path.Str());
+  size_t count = 0;
+  auto put = [&](const CString& path, const std::string& line) {
+    if (line.empty()) return;
+    text += line + kEol;
+    written.insert(path.Str());
     ++count;
+  };
+  const std::string started = std::string("\t") + kStarted + RecordTime(m_startSeconds, m_startNanoseconds);
+  for (const Line& line : m_lines) {
+    if (written.count(line.path.Str()) != 0) continue;
+    if (line.recorded) {
+      put(line.path, line.text);
+      continue;
+    }
+    const Line* earlier = EarlierLineOf(line.path);
+    const std::string kept = earlier ? KeptText(*earlier) : std::string();
+    CFileStamp now;
+    if (beforeFiles) {
+      // The file the run is about to write, claimed by the start time, and
+      // until then as the earlier run left it.
+      CFileStamp target;
+      bool found = false;
+      const std::string earlierTarget =
+          ReadTargetField(FieldsOf(kept), target, found) ? TargetField(target) : std::string();
+      put(line.path, line.text + earlierTarget + started);
+    } else if (GetFileStamp(m_folder + line.path, now) &&
+               (!line.beforeFiles || IsLater(now, m_startSeconds, m_startNanoseconds))) {
+      put(line.path, line.text + TargetField(now));  // written by this run
+    } else {
+      put(line.path, kept);
+    }
+  }
+  for (const Line& line : m_earlier) {
+    if (written.count(line.path.Str()) == 0) put(line.path, KeptText(line));
   }
   return text + kEnd + std::to_string(count) + kEol;
 }
 
-void CCatalogManifest::Write() const {
+void CCatalogManifest::WriteBeforeFiles() {
+  for (Line& line : m_lines) line.beforeFiles = true;
+  WriteText(Text(true));
+}
+
+void CCatalogManifest::Write() const { WriteText(Text()); }
+
+void CCatalogManifest::WriteText(const std::string& text) const {
   const CString path = m_folder + kFileName;
-  const std::string text = Text();
   try {
     CReplaceFile replace(path);
     CFile out(replace.TempPath(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
@@ -154,7 +341,10 @@ void CCatalogManifest::Write() const {
 
 std::vector<CString> CCatalogManifest::ListedPaths(const CString& folder) {
   std::vector<CString> paths;
-  for (const Line& line : ReadLines(folder)) paths.push_back(line.path);
+  const CString base = WithSeparator(folder);
+  for (const Line& line : ReadLines(folder)) {
+    if (ClaimOf(line.text, base + line.path) != Claim::kNone) paths.push_back(line.path);
+  }
   return paths;
 }
 
@@ -205,10 +395,18 @@ std::vector<CCatalogManifest::Line> CCatalogManifest::ReadLines(const CString& f
       damaged = true;
       continue;
     }
+    const std::string rest = FieldsOf(line);
     CatalogFileRecord record;
+    CFileStamp target;
+    long long seconds = 0;
+    long nanoseconds = 0;
     bool found = false;
-    if (!ReadRecordFields(FieldsOf(line), record, found) && found) damaged = true;
-    lines.push_back(Line{CString(path), line});
+    if (!ReadRecordFields(rest, record, found) && found) damaged = true;
+    if (!ReadTargetField(rest, target, found) && found) damaged = true;
+    if (!StartOf(rest, seconds, nanoseconds, found) && found) damaged = true;
+    CopySource source;
+    if (!SourceOf(rest, source, found) && found) damaged = true;
+    lines.push_back(Line{CString(path), line, std::string(), false, false});
   }
   if (whole) *whole = ended && !damaged;
   return lines;

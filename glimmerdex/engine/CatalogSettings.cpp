@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/base/Path.h"
-#include "platform/files/FileException.h"
 #include "platform/files/NativeName.h"
 
 namespace {
@@ -70,14 +69,9 @@ CString GetUserDocumentsFolder() {
   std::string native = NativeDocumentsFolder();
   if (native.empty()) return CString();
   while (native.size() > 1 && native.back() == '/') native.pop_back();
-  try {
-    CString folder = FromNativeName(native);
-    if (folder != kPathSeparatorString) folder += kPathSeparator;
-    return folder;
-  } catch (const CFileException&) {
-    // A folder Shift-JIS cannot name: the user chooses one in the wizard.
-    return CString();
-  }
+  CString folder = FromNativeName(native);
+  if (folder != kPathSeparatorString) folder += kPathSeparator;
+  return folder;
 }
 
 PxZoomRequest ZoomRequestOf(const CatalogSettings& s) {

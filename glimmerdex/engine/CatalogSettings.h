@@ -44,6 +44,10 @@ struct CatalogSettings {
   int tableAlign = 1;
   int captionFileName = 1;
   int captionImageSize = 0;
+  // The modern design's captions: 0 each picture's file name, 1 its title
+  // (the text file beside it, else the photo's own title or description,
+  // else the name). The classic designs' captions are the two above.
+  int captionSource = 0;
 
   int copySource = 0;  // on only when exactly 1
   int deleteSource = 0;
@@ -51,6 +55,9 @@ struct CatalogSettings {
   int addedTextAtEnd = 1;  // 0 before the file title, else after it
   CString htmlFileTitle;
   CString saveDirectory;
+  // The catalog's order: 0 the list's, 1 by the date each photo was taken
+  // (then by name; pictures without a date last).
+  int sortOrder = 0;
 
   unsigned int columnsPerPage = 5;
   unsigned int rowsPerPage = 5;
@@ -63,7 +70,7 @@ struct CatalogSettings {
   int thumbFormat = 2;  // 0 BMP, 1 PNG, 2 JPEG
   unsigned int quality = 90;
   // Nonzero: every picture is turned to the orientation its file stores
-  // (JPEG and WebP EXIF, TIFF) before its thumbnail is made.
+  // (JPEG and WebP EXIF, TIFF, JPEG XL) before its thumbnail is made.
   int autoOrient = 0;
   // Nonzero: colours by the picture's profile (CMakeThumbnail::colourProfile).
   int colourProfile = 1;

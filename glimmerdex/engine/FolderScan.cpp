@@ -62,11 +62,9 @@ bool NaturalLess(const CString& left, const CString& right) {
 // The entries of a folder, read whole so that no folder stays open while
 // its sub-folders are scanned; the system's error number when the folder
 // cannot be read, else 0.
-int ReadFolder(const CString& folder, std::vector<CFolderEntry>& entries, std::vector<std::string>& badNames) {
+int ReadFolder(const CString& folder, std::vector<CFolderEntry>& entries) {
   try {
-    ListFolder(
-        folder, [&entries](const CFolderEntry& entry) { entries.push_back(entry); },
-        [&badNames](const std::string& nativeName) { badNames.push_back(nativeName); });
+    ListFolder(folder, [&entries](const CFolderEntry& entry) { entries.push_back(entry); });
   } catch (const CFileException& e) {
     return e.m_lOsError > 0 ? static_cast<int>(e.m_lOsError) : EIO;
   }
@@ -80,7 +78,7 @@ CString JoinPath(const CString& folder, const CString& name) {
   return folder + kPathSeparator + name;
 }
 
-// The catalog files of folder (its manifest and the files it lists), as the
+// The catalog files of folder (its manifest and the files it claims), as the
 // scan spells their paths, added to skipped; entries are the folder's.
 void NoteCatalogFiles(const CString& folder, const std::vector<CFolderEntry>& entries, std::set<std::string>& skipped) {
   const bool hasManifest = std::any_of(entries.begin(), entries.end(), [](const CFolderEntry& entry) {
@@ -123,7 +121,7 @@ FolderScanResult ScanFolderFiles(const CString& folder, const std::function<void
 
   std::vector<Level> stack(1);
   stack.back().folder = folder;
-  if (ReadFolder(folder, stack.back().entries, result.badNames) != 0) {
+  if (ReadFolder(folder, stack.back().entries) != 0) {
     result.readable = false;
     return result;
   }
@@ -160,7 +158,7 @@ FolderScanResult ScanFolderFiles(const CString& folder, const std::function<void
     if (!entered.insert(identity).second) continue;
     Level sub;
     sub.folder = path;
-    if (const int error = ReadFolder(path, sub.entries, result.badNames); error != 0) {
+    if (const int error = ReadFolder(path, sub.entries); error != 0) {
       result.unreadable.push_back({path, error});
       continue;
     }

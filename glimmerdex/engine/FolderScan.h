@@ -21,8 +21,6 @@ struct FolderScanFailure {
 struct FolderScanResult {
   // False when the folder itself could not be read (nothing was visited).
   bool readable = true;
-  // Native names met in the scan that Shift-JIS cannot hold; they are left out.
-  std::vector<std::string> badNames;
   std::vector<FolderScanFailure> unreadable;
 };
 
@@ -45,6 +43,7 @@ struct FolderScanOptions {
 //
 // A catalog's own files are passed over wherever the scan meets them: a
 // folder that holds a catalog manifest (CatalogManifest.h) has the files it
-// lists left out, in the folder and below it, and nothing else.
+// claims for the catalog left out, in the folder and below it, and nothing
+// else (a listed file the manifest no longer claims is the user's).
 FolderScanResult ScanFolderFiles(const CString& folder, const std::function<void(const CString& path)>& onFile,
                                  const FolderScanOptions& options = {});

@@ -37,10 +37,17 @@ const char kUnknownKeyBefore[] = "知らない項目 ";
 const char kUnknownKeyAfter[] = " です無視します。";
 const char kLineCut[] = " という行は2047バイトを超えているので、それより後ろを切り捨てました。";
 const char kLineTooLong[] = " の行が2047バイトを超えるため、スタイルファイルに保存できません。";
+const char kNotShiftJis[] = " は Shift-JIS で表せない文字を含むため、スタイルファイルに保存できません。";
+const char kByteFF[] = " という行には Shift-JIS にないバイト 0xFF があり処理できないので、無視します。";
 const char kLineBefore[] = " の ";
 const char kLineAfter[] = " 行目の ";
 const char kOutOfRangeMiddle[] = " は範囲 ";
 const char kOutOfRangeAfter[] = " の外なので、読み込みをやめました。";
+
+// No Shift-JIS text holds the byte 0xFF; a file name's character that
+// Shift-JIS cannot hold is carried behind one (NativeName.h). Such a text
+// is neither written nor read: the file stays Shift-JIS.
+bool HoldsByteFF(const CString& text) { return text.Find('\xFF') >= 0; }
 
 using Row = SettingRow<CatalogSettings>;
 
@@ -326,6 +333,10 @@ class CStyleReader {
       if (!ReadLine(line, &cut)) return false;  // a last line without its end is not used
       ReportCut(line, cut);
       line.Trim(kBlanks);
+      if (HoldsByteFF(line)) {
+        AfxMessageBox(line + kByteFF, MB_OK);
+        continue;
+      }
       const int equals = line.Find('=');
       if (equals < 0) {
         AfxMessageBox(line + kNoEquals, MB_OK);
@@ -368,6 +379,10 @@ class CStyleReader {
       if (!ReadLine(line, &cut)) return false;
       if (line == kHeadEnd) return true;
       ReportCut(line, cut);
+      if (HoldsByteFF(line)) {
+        AfxMessageBox(line + kByteFF, MB_OK);
+        continue;
+      }
       m_settings.headText += line + kEol;
     }
   }
@@ -377,9 +392,11 @@ class CStyleReader {
   const CString m_name;
 };
 
-// Appends one line, refusing one the format cannot hold.
+// Appends one line, refusing one the format cannot hold: too long, or a
+// path with a character Shift-JIS cannot hold (the file stays Shift-JIS).
 void AppendLine(CString& text, const CString& line, const CString& what) {
   if (line.GetLength() > CGxStyleFile::MaxLineLength) throw what + kLineTooLong;
+  if (HoldsByteFF(line)) throw line + kNotShiftJis;
   text += line;
   text += kEol;
 }

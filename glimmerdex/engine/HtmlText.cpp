@@ -7,13 +7,23 @@
 #include "platform/files/NativeName.h"
 
 namespace {
+// Keeps a marked character (NativeName.h) as it is.
+void KeepMark(CString& out, const CString& text, int i, const NativeMark& mark) { out += text.Mid(i, mark.length); }
+
 // Applies encode to each single-byte character of text; double-byte
-// characters are kept as they are (their trail bytes may look like ASCII).
-template <typename Encode>
-CString EachSingleByte(const CString& text, Encode encode) {
+// characters are kept as they are (their trail bytes may look like ASCII),
+// and each marked character goes to onMark whole.
+template <typename Encode, typename OnMark = decltype(&KeepMark)>
+CString EachSingleByte(const CString& text, Encode encode, OnMark onMark = &KeepMark) {
   CString out;
   const int n = text.GetLength();
   for (int i = 0; i < n;) {
+    NativeMark mark;
+    if (ReadNativeMark(text, i, mark)) {
+      onMark(out, text, i, mark);
+      i += mark.length;
+      continue;
+    }
     const int length = MbcsCharLength(text.GetString(), i, n);
     if (length == 2) {
       out += text.Mid(i, 2);
@@ -56,16 +66,23 @@ void PercentByte(CString& out, char c) {
 // One name as a segment of a link's path. % # ? would end or change the
 // path; browsers read a backslash as a separator and drop tabs and line
 // breaks wherever they stand, so those and the other control characters
-// are percent-encoded as well.
+// are percent-encoded as well. A character Shift-JIS cannot hold is its
+// UTF-8 bytes percent-encoded, as a browser asks for it, and a stray byte
+// of the name that byte.
 CString PathSegment(const CString& name) {
-  return EachSingleByte(name, [](CString& out, char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '%' || c == '#' || c == '?' || c == '\\' || byte < 0x20 || byte == 0x7F) {
-      PercentByte(out, c);
-    } else {
-      out += c;
-    }
-  });
+  return EachSingleByte(
+      name,
+      [](CString& out, char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '%' || c == '#' || c == '?' || c == '\\' || byte < 0x20 || byte == 0x7F) {
+          PercentByte(out, c);
+        } else {
+          out += c;
+        }
+      },
+      [](CString& out, const CString&, int, const NativeMark& mark) {
+        for (char c : mark.native) PercentByte(out, c);
+      });
 }
 
 // Encoded segments joined into one relative link. A browser takes the text
@@ -135,6 +152,16 @@ CString CssUrl(const CString& urlPath) {
       out += c;
     }
   });
+}
+
+CString ShiftJisPageText(const CString& html) {
+  return EachSingleByte(
+      html, [](CString& out, char c) { out += c; },
+      [](CString& out, const CString&, int, const NativeMark& mark) {
+        CString reference;
+        reference.Format("&#x%lX;", mark.character);
+        out += reference;
+      });
 }
 
 std::string Utf8Text(const CString& text) { return DisplayTextToUtf8Or(text, "\xEF\xBF\xBD"); }

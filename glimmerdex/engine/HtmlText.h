@@ -7,11 +7,15 @@
 
 #include "platform/base/CString.h"
 
-// A file name as HTML text: & < > " as character references.
+// A file name as HTML text: & < > " as character references. A character
+// Shift-JIS cannot hold stays marked (NativeName.h) until the page is
+// written: ShiftJisPageText or Utf8Text.
 CString HtmlName(const CString& name);
 // Every link of the pages is made here, from names and paths, so that each
 // one reaches its file and none can be read as anything else: in each name
-// % # ? \ and control characters are percent-encoded; a link whose first
+// % # ? \ and control characters are percent-encoded, and so is the UTF-8
+// of each character Shift-JIS cannot hold (a stray byte of the name as
+// itself), as browsers ask for such a name; a link whose first
 // segment holds ':' (which a browser would take for a scheme: javascript:,
 // data:) begins with "./", and spaces at either end of a link are
 // percent-encoded (a browser drops them). The results are URL paths, still
@@ -33,6 +37,10 @@ CString RelativeLink(const CString& folder, const CString& file);
 // mean nothing: quotes, parentheses, the backslash and white space are
 // percent-encoded as well.
 CString CssUrl(const CString& urlPath);
-// The UTF-8 form of a Shift-JIS text. A byte sequence that is not
+// A page's text as the Shift-JIS pages write it: each marked character
+// as a character reference ("&#xD55C;"; a stray byte of a name as
+// U+FFFD), everything else as it is.
+CString ShiftJisPageText(const CString& html);
+// The UTF-8 form of a Shift-JIS text, marked characters as themselves. A byte sequence that is not
 // Shift-JIS becomes U+FFFD, so a damaged text still gives a valid page.
 std::string Utf8Text(const CString& text);

@@ -25,3 +25,11 @@ bool CImageFileList::AddFile(const CString& path, int position) {
 void CImageFileList::Append(std::unique_ptr<CImageFile> entry) { m_entries.push_back(std::move(entry)); }
 
 void CImageFileList::RemoveAll() { m_entries.clear(); }
+
+void CImageFileList::Reorder(const std::vector<int>& rows) {
+  assert(rows.size() == m_entries.size() && "every row once");
+  std::vector<std::unique_ptr<CImageFile>> ordered;
+  ordered.reserve(rows.size());
+  for (const int row : rows) ordered.push_back(std::move(m_entries[static_cast<size_t>(row)]));
+  m_entries = std::move(ordered);
+}

@@ -25,6 +25,8 @@ class CImageFileList : public CImageFileSource {
   // Appends an entry made elsewhere, usable or not.
   void Append(std::unique_ptr<CImageFile> entry);
   void RemoveAll();
+  // Puts the entries in the order of rows, which names each row once.
+  void Reorder(const std::vector<int>& rows);
 
  private:
   std::vector<std::unique_ptr<CImageFile>> m_entries;

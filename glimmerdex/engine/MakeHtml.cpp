@@ -106,7 +106,10 @@ CString ThumbnailLink(const CImageFile& entry, const CString& sourceUrl) {
          " HEIGHT=" + Number(thumb->size.cy) + " ALT=\"" + HtmlName(thumb->fileName);
 }
 
-void Write(CFile& out, const CString& text) { out.Write(text.GetString(), static_cast<UINT>(text.GetLength())); }
+void Write(CFile& out, const CString& text) {
+  const CString page = ShiftJisPageText(text);
+  out.Write(page.GetString(), static_cast<UINT>(page.GetLength()));
+}
 
 // The name of a picture format the library does not read, known by its
 // extension or by its first bytes; empty for any other file.
@@ -248,6 +251,9 @@ void CMakeHtml::Make(CImageFileSource* source, const std::vector<RunRowNames>* n
   const int pages = static_cast<int>((static_cast<std::uint64_t>(count) + perPage - 1) / perPage);
   m_pages = pages;
   if (settings->designType == kDesignModern) {
+    // What a writer killed there left (the save folder's are gone already,
+    // with the thumbnails' run).
+    RemoveAbandonedTempFiles(settings->saveDirectory + CModernPages::kViewerFolder);
     CModernPages(*this).Write(perPage, pages);
   } else {
     for (int page = 1; page <= pages; ++page) {
@@ -273,7 +279,7 @@ void CMakeHtml::WriteManifest(int pages) {
     if (!PathExists(entry.path)) {
       manifest.Remove(copy);
     } else if (!IsSameFile(entry.path, copy)) {
-      manifest.Add(CCatalogManifest::kCopy, copy);
+      manifest.Add(CCatalogManifest::kCopy, copy, entry.path);
     }
   }
   for (const std::string& name : m_copiedPictures) manifest.Add(CCatalogManifest::kPicture, folder + name.c_str());

@@ -1,5 +1,6 @@
 #include "glimmerdex/engine/MakeModernHtml.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,11 @@ const char kStylesheet[] =
     ".picture { margin: 0; text-align: center; }\n"
     ".picture img { max-width: 100%; max-height: calc(100vh - 7rem); width: auto; height: auto; }\n"
     ".picture img.stand-in { object-fit: contain; }\n"
-    ".picture figcaption { margin-top: 0.5rem; overflow-wrap: anywhere; }\n";
+    ".picture figcaption { margin-top: 0.5rem; overflow-wrap: anywhere; }\n"
+    ".info { margin: 1rem auto 0; max-width: 40rem; font-size: 0.9rem; }\n"
+    ".info dl { display: grid; grid-template-columns: max-content 1fr; gap: 0.2rem 1rem; margin: 0; }\n"
+    ".info dt { font-weight: bold; }\n"
+    ".info dd { margin: 0; overflow-wrap: anywhere; }\n";
 
 // Moves to the previous or next picture with the arrow keys and back to
 // the catalog with Escape; the links do the same without script.
@@ -129,9 +134,15 @@ void WriteUtf8File(const CString& path, const CString& text) {
   }
 }
 
-CString Caption(const CatalogSettings& settings, const CImageFile& entry) {
+// title: the caption's first line in place of the file name, as HTML
+// text; null for the file name as the record says.
+CString Caption(const CatalogSettings& settings, const CImageFile& entry, const CString* title = nullptr) {
   std::vector<CString> lines;
-  if (settings.captionFileName != 0) lines.push_back(HtmlName(entry.fileName));
+  if (title) {
+    lines.push_back(*title);
+  } else if (settings.captionFileName != 0) {
+    lines.push_back(HtmlName(entry.fileName));
+  }
   if (settings.captionImageSize != 0) lines.push_back(Number(entry.size.cx) + "x" + Number(entry.size.cy));
   CString caption;
   for (size_t i = 0; i < lines.size(); ++i) caption += (i ? "<br>" : "") + lines[i];
@@ -168,6 +179,15 @@ void CModernPages::Write(std::uint64_t perPage, int pages) {
     if (m_html.view->GetEntry(static_cast<int>(row))->thumbnail) shown.push_back(row);
   }
   if (!shown.empty()) FolderInSaveFolder(settings.saveDirectory, kViewerFolder);
+  // What each photo's file says, read once for its caption and its viewer.
+  m_photos.assign(static_cast<size_t>(count), PhotoMetadata());
+  m_titles.assign(static_cast<size_t>(count), CString());
+  for (const long long row : shown) {
+    const CString& path = m_html.view->GetEntry(static_cast<int>(row))->path;
+    PhotoMetadata& photo = m_photos[static_cast<size_t>(row)];
+    photo = ReadPhotoMetadata(path);
+    if (settings.captionSource == 1) m_titles[static_cast<size_t>(row)] = TitleCaption(path, photo);
+  }
 
   WriteUtf8File(settings.saveDirectory + StylesheetName(), kStylesheet);
   for (int page = 1; page <= pages; ++page) {
@@ -235,7 +255,7 @@ CString CModernPages::CatalogPage(int page, int pages, long long first, long lon
 CString CModernPages::Cell(long long row) const {
   const CatalogSettings& settings = *m_html.settings;
   const CImageFile& entry = *m_html.view->GetEntry(static_cast<int>(row));
-  const CString caption = Caption(settings, entry);
+  const CString caption = CaptionOf(row);
   CString cell = "<figure class=\"cell\" id=\"p" + Number(row + 1) + "\">";
   if (const CImageFile* thumb = entry.thumbnail) {
     cell += "<a href=\"" + RelativeLink(settings.saveDirectory, ViewerPath(entry)) + "\"><img src=\"" +
@@ -265,7 +285,7 @@ CString CModernPages::ViewerPage(long long row, long long previous, long long ne
   const CString source = HtmlName(m_html.SourceUrl(static_cast<int>(row), folder));
   const CString shown =
       BrowsersShow(entry.format) ? source : RelativeLink(folder, s.saveDirectory + entry.thumbnail->fileName);
-  const CString caption = Caption(s, entry);
+  const CString caption = CaptionOf(row);
 
   CString html = Head(entry.fileName + (s.pageTitle.IsEmpty() ? "" : " - ") + s.pageTitle, folder);
   html += "<body class=\"viewer\">\n<nav class=\"viewer-nav\">\n";
@@ -282,5 +302,65 @@ CString CModernPages::ViewerPage(long long row, long long previous, long long ne
           " width=\"" + Number(entry.size.cx) + "\" height=\"" + Number(entry.size.cy) + "\" alt=\"" +
           HtmlName(entry.fileName) + "\"></a>";
   html += "<figcaption>" + (caption.IsEmpty() ? HtmlName(entry.fileName) : caption) + "</figcaption></figure>\n";
+  html += InformationPanel(row);
   return html + kViewerScript + "</body>\n</html>\n";
+}
+
+CString CModernPages::CaptionOf(long long row) const {
+  const CatalogSettings& s = *m_html.settings;
+  const CImageFile& entry = *m_html.view->GetEntry(static_cast<int>(row));
+  if (s.captionSource != 1 || static_cast<size_t>(row) >= m_titles.size()) return Caption(s, entry);
+  const CString& title = m_titles[static_cast<size_t>(row)];
+  const CString text = HtmlName(title.IsEmpty() ? entry.fileName : title);
+  return Caption(s, entry, &text);
+}
+
+namespace {
+// A coordinate as the links write it: degrees with six decimals (about
+// 0.1 m), a dot whatever the locale.
+CString Degrees(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6f", value);
+  return CString(text);
+}
+}  // namespace
+
+CString CModernPages::InformationPanel(long long row) const {
+  if (static_cast<size_t>(row) >= m_photos.size()) return CString();
+  const PhotoMetadata& m = m_photos[static_cast<size_t>(row)];
+  CString items;
+  auto item = [&](const char* term, const CString& html) {
+    if (!html.IsEmpty()) items += "<dt>" + CString(term) + "</dt><dd>" + html + "</dd>\n";
+  };
+  auto text = [&](const char* term, const CString& value) { item(term, HtmlName(value)); };
+  if (!m.dateTaken.IsEmpty()) {
+    // "YYYY-MM-DD HH:MM:SS" is a valid datetime attribute with a T.
+    CString machine = m.dateTaken;
+    machine.SetAt(10, 'T');
+    item("撮影日時", "<time datetime=\"" + HtmlName(machine) + "\">" + HtmlName(m.dateTaken) + "</time>");
+  }
+  text("カメラ", m.camera);
+  text("レンズ", m.lens);
+  text("露出時間", m.exposureTime);
+  text("F値", m.fNumber);
+  text("ISO感度", m.iso);
+  text("焦点距離", m.focalLength);
+  if (m.hasPosition) {
+    // Links to the position, never a map that loads anything into the page.
+    const CString lat = Degrees(m.latitude);
+    const CString lon = Degrees(m.longitude);
+    const CString geo = "geo:" + lat + "," + lon;
+    const CString osm =
+        "https://www.openstreetmap.org/?mlat=" + lat + "&mlon=" + lon + "#map=16/" + lat + "/" + lon;
+    item("撮影地", "<a href=\"" + HtmlName(geo) + "\">" + HtmlName(lat + ", " + lon) + "</a> (<a href=\"" +
+                       HtmlName(osm) + "\" rel=\"noopener noreferrer\">OpenStreetMap</a>)");
+  }
+  text("説明", m.description);
+  CString keywords;
+  for (size_t i = 0; i < m.keywords.size(); ++i) keywords += (i ? ", " : "") + m.keywords[i];
+  text("キーワード", keywords);
+  text("作成者", m.creator);
+  text("著作権", m.rights);
+  if (items.IsEmpty()) return CString();
+  return "<section class=\"info\" aria-label=\"撮影情報\">\n<dl>\n" + items + "</dl>\n</section>\n";
 }

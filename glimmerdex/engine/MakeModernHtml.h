@@ -11,7 +11,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "glimmerdex/engine/PhotoMetadata.h"
 #include "platform/base/CString.h"
 
 class CMakeHtml;
@@ -45,6 +47,16 @@ class CModernPages {
   CString CatalogPage(int page, int pages, long long first, long long last) const;
   CString Cell(long long row) const;
   CString ViewerPage(long long row, long long previous, long long next, std::uint64_t perPage, int pages) const;
+  // A row's caption as HTML: the record's lines, with the title in place
+  // of the file name when the record asks for titles.
+  CString CaptionOf(long long row) const;
+  // The viewer's panel of what the photo's file says; empty when it says
+  // nothing.
+  CString InformationPanel(long long row) const;
 
   const CMakeHtml& m_html;
+  // The metadata of each row with a thumbnail (read by Write), and its
+  // title caption when the record asks for titles; empty for the others.
+  std::vector<PhotoMetadata> m_photos;
+  std::vector<CString> m_titles;
 };

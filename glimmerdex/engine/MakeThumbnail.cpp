@@ -20,7 +20,9 @@
 #include "pixora/zoom/PxZoomOutRows.h"
 #include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/ReplaceFile.h"
 #include "platform/ui/MessageBox.h"
+#include "utilora/PxFileNameSplit.h"
 
 namespace {
 const char kReadFailed[] = "画像の読み出しに失敗しました。\nこのファイルの処理を中止します。";
@@ -28,6 +30,7 @@ const char kReduceFailed[] = "画像の縮小に失敗しました。\nこのフ
 const char kWriteFailed[] = "画像の書き込みに失敗しました。\nこのファイルの処理を中止します。";
 const char kCopyFailed[] = "\n元ファイルをコピーできませんでした。";
 const char kResultMissing[] = ";\n書き込んだファイルが見つからないため、元ファイルを削除しませんでした。";
+const char kCopyDiffers[] = ";\nコピーの内容が元ファイルと一致しないため、元ファイルを削除しませんでした。";
 const char kDeleteReadOnly[] = ";\n元ファイルが読みとり専用で削除できませんでした。";
 const char kDeleteNotFound[] = ";\n元ファイルが見つからず削除できませんでした。";
 const char kDeleteFailed[] = ";\n元ファイルが削除できませんでした。";
@@ -195,8 +198,19 @@ void CMakeThumbnail::BeginRun(const CImageFileSource* list) {
   m_names.clear();
   if (!list) return;
   m_names = NameRunFiles(*list, NamingRules());
+  RemoveAbandonedFiles();
   PrepareRecords(*list);
   NoteInManifest(*list);
+}
+
+void CMakeThumbnail::RemoveAbandonedFiles() const {
+  std::set<std::string> folders;
+  for (const RunRowNames& names : m_names) {
+    for (const CString* path : {&names.result, &names.copy}) {
+      if (!path->IsEmpty()) folders.insert(CPxFileNameSplit(*path).GetDir().Str());
+    }
+  }
+  for (const std::string& folder : folders) RemoveAbandonedTempFiles(CString(folder.c_str()));
 }
 
 std::string CMakeThumbnail::ThumbnailSettings() const {
@@ -245,17 +259,22 @@ void CMakeThumbnail::RecordRow(const CImageFile& entry, const RunRowNames& names
   if (copied && GetFileStamp(names.copy, record.target)) manifest->SetRecord(names.copy, record);
 }
 
-void CMakeThumbnail::NoteInManifest(const CImageFileSource& list) const {
+void CMakeThumbnail::NoteInManifest(const CImageFileSource& list) {
   if (!manifest || list.GetEntryCount() == 0) return;
   for (int row = 0; row < list.GetEntryCount(); ++row) {
     const RunRowNames& names = m_names[static_cast<size_t>(row)];
     manifest->Add(CCatalogManifest::kThumbnail, names.result);
     // A source that lies where its copy would go is the user's picture.
-    if (!names.copy.IsEmpty() && !IsSameFile(list.GetEntry(row)->path, names.copy)) {
-      manifest->Add(CCatalogManifest::kCopy, names.copy);
+    const CString& source = list.GetEntry(row)->path;
+    if (!names.copy.IsEmpty() && !IsSameFile(source, names.copy)) {
+      manifest->Add(CCatalogManifest::kCopy, names.copy, source);
     }
   }
-  manifest->Write();
+  manifest->WriteBeforeFiles();
+}
+
+void CMakeThumbnail::WriteManifest() const {
+  if (manifest) manifest->Write();
 }
 
 RunNamingRules CMakeThumbnail::NamingRules() const {
@@ -267,6 +286,13 @@ RunNamingRules CMakeThumbnail::NamingRules() const {
   rules.extension = extension;
   rules.copySources = copySource == 1;
   rules.resultMayReplaceSource = resultMayReplaceSource;
+  // A file in the save folder that the catalog's manifest does not claim
+  // is the user's.
+  if (const CCatalogManifest* claims = manifest) {
+    rules.isUsersFile = [claims](const CString& path, const CString& source) {
+      return PathExists(path) && !claims->EarlierClaims(path, source);
+    };
+  }
   return rules;
 }
 
@@ -362,7 +388,26 @@ void CMakeThumbnail::Finish(CImageFile& entry, const RunRowNames& names) {
   // A source whose copy could not be made is kept: the page links to the
   // copy, and the source is then the only one there is.
   if (copySource == 1 && !copied) return;
-  DeleteSourceFile(entry, copySource == 1 ? names.copy : names.result);
+  if (copySource != 1) {
+    DeleteSourceFile(entry, names.result);
+    return;
+  }
+  // A move: the source goes only when its copy holds every byte of it,
+  // read again just before the deletion (a copy kept by its record may
+  // have been changed since in a way its size and time do not show).
+  if (!HaveSameBytes(entry.path, names.copy)) {
+    AfxMessageBox(entry.path + kCopyDiffers, MB_OK);
+    return;
+  }
+  DeleteSourceFile(entry, names.copy);
+  // The copy is the only file of its picture now: the user's.
+  if (manifest && !PathExists(entry.path)) manifest->Remove(names.copy);
+}
+
+void CMakeThumbnail::KeepResult(CImageFile& entry, const RunRowNames& names) {
+  RememberWritten(names.result);
+  entry.SetThumbnail(new CImageFile(names.result));
+  RecordRow(entry, names, false);
 }
 
 bool CMakeThumbnail::CopySourceFile(const CImageFile& entry, const CString& target) {

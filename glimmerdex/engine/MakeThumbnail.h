@@ -107,8 +107,17 @@ class CMakeThumbnail {
   // thumbnail in the entry, then copies (unless an update run keeps the
   // copy) and deletes the source as asked; with a manifest, gives the
   // files' lines their records. A copy that fails is shown with its cause;
-  // the source is then kept.
+  // the source is then kept. A moved source is deleted only when its copy
+  // holds the same bytes, and the copy is then the user's picture (out of
+  // the manifest).
   void Finish(CImageFile& entry, const RunRowNames& names);
+  // For a row whose result was written when the run stopped before the
+  // row's turn: records the result in the entry and the manifest; nothing
+  // is copied or deleted.
+  void KeepResult(CImageFile& entry, const RunRowNames& names);
+  // Writes the manifest, if any, as the run left its files (after a stop).
+  // Throws the message text.
+  void WriteManifest() const;
 
   // ---- what batch conversion shares with the maker -------------------------
   // Its rows are read, written, timed and deleted by the same rules;
@@ -125,6 +134,8 @@ class CMakeThumbnail {
   bool WriteResult(CPxImage& image, const CImageFile& entry, const CString& path, RowFailureBox& box) const;
   // Notes a file this run wrote: it is never deleted as a source.
   void RememberWritten(const CString& path);
+  // True for a file this run wrote (thumbnails, results, copies).
+  bool WasWrittenThisRun(const CString& path) const;
   // Deletes the entry's source, but only when keptAs, the file this run
   // wrote for it (its result or copy), exists, and never a file this run
   // wrote; a failure is shown with the reason.
@@ -154,12 +165,14 @@ class CMakeThumbnail {
   PxZoomRequest zoom;  // how every picture is resampled
   // A catalog's manifest (not owned; null for batch runs): BeginRun notes
   // the thumbnail and copy of every row in it and writes it before the
-  // first row, so that a run cut short leaves its files known.
+  // first row, so that a run cut short leaves its files known. The rows'
+  // names pass over every file in the save folder the manifest does not
+  // claim (the user's).
   CCatalogManifest* manifest = nullptr;
   // With a manifest: an update run. A row's thumbnail (and copy) is kept as
   // it is when the manifest's earlier record shows it made with this run's
-  // settings from the source as it is now (size, modification time, device
-  // and inode), and the file unchanged since; ReduceAndWrite then reads
+  // settings from the source as it is now (size, modification time, device,
+  // inode and ctime), and the file unchanged since; ReduceAndWrite then reads
   // nothing. Every run with a manifest leaves its rows' records in it.
   bool update = false;
   // True when this update run keeps the entry's thumbnail as it is.
@@ -188,8 +201,10 @@ class CMakeThumbnail {
   // Copies the source to target; true when a copy of it now exists there
   // as a file other than the source itself. A failed copy is shown.
   bool CopySourceFile(const CImageFile& entry, const CString& target);
-  bool WasWrittenThisRun(const CString& path) const;
-  void NoteInManifest(const CImageFileSource& list) const;
+  // Removes what writers killed before their end left in the folders the
+  // run writes (ReplaceFile.h).
+  void RemoveAbandonedFiles() const;
+  void NoteInManifest(const CImageFileSource& list);
 
   // Device and inode of every file this run wrote (thumbnails and copies):
   // none of them is ever deleted as a source.

@@ -36,18 +36,22 @@ CString ResultName(const CImageFile& row, const RunNamingRules& rules, int numbe
   return FittedFileName(title + rules.addedText + rules.extension);
 }
 
-// The bytes of a text's UTF-8 form, as the file system counts them.
-int NativeBytes(const CString& text) { return static_cast<int>(DisplayTextToUtf8Or(text, "\xEF\xBF\xBD").size()); }
+// A text's native form, as the file system holds it; a text that is no
+// path is counted as shown.
+std::string NativeForm(const CString& text) {
+  std::string native;
+  return ToNativeName(text, native) ? native : DisplayTextToUtf8Or(text, "\xEF\xBF\xBD");
+}
+
+// The bytes of a text's native form, as the file system counts them.
+int NativeBytes(const CString& text) { return static_cast<int>(NativeForm(text).size()); }
 
 // The length in bytes of the character at text[i]: a Shift-JIS character,
-// or a whole mark of a character Shift-JIS cannot hold (NativeName.h).
+// or a whole mark (NativeName.h).
 int CharacterLength(const CString& text, int i) {
-  const int n = text.GetLength();
-  if (static_cast<unsigned char>(text[i]) == 0xFF) {
-    const int end = text.Find(';', i);
-    if (end > i) return end - i + 1;
-  }
-  return MbcsCharLength(text.GetString(), i, n);
+  NativeMark mark;
+  if (ReadNativeMark(text, i, mark)) return mark.length;
+  return MbcsCharLength(text.GetString(), i, text.GetLength());
 }
 
 
@@ -63,10 +67,12 @@ class CNameClaims {
  public:
   explicit CNameClaims(const RunNamingRules& rules) : m_rules(rules) {}
 
-  bool IsFree(const CString& folder, const CString& name, int row, Role role) {
+  bool IsFree(const CString& folder, const CString& name, int row, Role role, const CString& source) {
+    bool owned = false;
     for (const std::string& key : KeysOf(folder, name)) {
       const auto it = m_owners.find(key);
       if (it == m_owners.end()) continue;
+      owned = true;
       const Owner& owner = it->second;
       const bool ownSource = owner.row == row && owner.role == Role::kSource;
       // A copy that lands on its own source is no copy at all; a result
@@ -74,7 +80,7 @@ class CNameClaims {
       if (!ownSource) return false;
       if (role == Role::kResult && !m_rules.resultMayReplaceSource) return false;
     }
-    return true;
+    return owned || !m_rules.isUsersFile || !m_rules.isUsersFile(folder + name, source);
   }
 
   // The first row to claim a name keeps it.
@@ -151,7 +157,7 @@ CString FittedFileName(const CString& name) {
   const bool keepExtension = !extension.IsEmpty() && NativeBytes(extension) <= 16;
   const CString tail = keepExtension ? "." + extension : CString();
   const CString stem = keepExtension ? name.Left(name.GetLength() - tail.GetLength()) : name;
-  const std::string whole = DisplayTextToUtf8Or(name, "\xEF\xBF\xBD");
+  const std::string whole = NativeForm(name);
   CString digest;
   digest.Format("~%08lx", crc32(0L, reinterpret_cast<const Bytef*>(whole.data()), static_cast<uInt>(whole.size())));
   const int room = kMaxNativeNameBytes - NativeBytes(digest + tail);
@@ -191,7 +197,7 @@ std::vector<RunRowNames> NameRunFiles(const CImageFileSource& rows, const RunNam
   // row is never taken by an earlier row's number.
   for (Wanted& w : wanted) {
     const CString name = NameFor(*rows.GetEntry(w.row), rules, w.role, 1);
-    if (!claims.IsFree(w.folder, name, w.row, w.role)) continue;
+    if (!claims.IsFree(w.folder, name, w.row, w.role, rows.GetEntry(w.row)->path)) continue;
     claims.Claim(w.folder, name, w.row, w.role);
     w.settled = true;
     w.name = name;
@@ -199,7 +205,7 @@ std::vector<RunRowNames> NameRunFiles(const CImageFileSource& rows, const RunNam
   for (Wanted& w : wanted) {
     for (int number = 2; !w.settled; ++number) {
       const CString name = NameFor(*rows.GetEntry(w.row), rules, w.role, number);
-      if (!claims.IsFree(w.folder, name, w.row, w.role)) continue;
+      if (!claims.IsFree(w.folder, name, w.row, w.role, rows.GetEntry(w.row)->path)) continue;
       claims.Claim(w.folder, name, w.row, w.role);
       w.settled = true;
       w.name = name;

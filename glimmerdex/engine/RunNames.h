@@ -10,7 +10,8 @@
 //     the added text or the extension: a.jpeg, a-2.jpeg; same@.jpeg,
 //     same-2@.jpeg; th_a.jpeg, th_a-2.jpeg; for copies g.png, g-2.png.
 //
-// Names are compared within their folder (folders by identity where they
+// A name that holds a file of the user's (the rules' isUsersFile) is taken
+// as well. Names are compared within their folder (folders by identity where they
 // exist, so two spellings of one folder are one) and, where a name already
 // names a file, by that file's identity too, so that a hard link or a
 // symbolic link to a listed source is that source.
@@ -19,6 +20,7 @@
 //   ... write names[row].result, copy to names[row].copy ...
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/base/CString.h"
@@ -39,6 +41,11 @@ struct RunNamingRules {
   // batch run beside its sources). Where the source is what the pages link
   // (a catalog), its result never takes the source's name or the copy's.
   bool resultMayReplaceSource = true;
+  // Given: true for a file at a path that no row may write over (a file
+  // of the user's in a catalog's save folder), asked with the source of
+  // the row that wants the name; that row gets the next free number.
+  // Asked only of names no listed source holds.
+  std::function<bool(const CString& path, const CString& source)> isUsersFile;
 };
 
 struct RunRowNames {

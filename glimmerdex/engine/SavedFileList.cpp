@@ -37,12 +37,7 @@ Contents Parse(const std::string& text) {
     at = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
-    const std::string native = LineEscape::Unescaped(line);
-    try {
-      contents.paths.push_back(FromNativeName(native));
-    } catch (const CFileException&) {
-      contents.unusableNames.push_back(native);
-    }
+    contents.paths.push_back(FromNativeName(LineEscape::Unescaped(line)));
   }
   return contents;
 }

@@ -18,9 +18,6 @@ std::string Text(const std::vector<CString>& paths);
 
 struct Contents {
   std::vector<CString> paths;
-  // Lines whose name cannot be held as a path of the list (as UTF-8, for
-  // a message), in file order.
-  std::vector<std::string> unusableNames;
 };
 // The paths of a saved list's text; empty lines are passed over.
 Contents Parse(const std::string& text);

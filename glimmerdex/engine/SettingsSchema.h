@@ -68,9 +68,11 @@ struct SettingRow {
   // The command line: "--name" or "-x,--name"; none when it has no option.
   const char* option = nullptr;
   const char* valueName = nullptr;  // "N", "DIR"; choices are shown as such
+  // English, marked TrLater: the help shows it translated.
   const char* help = nullptr;
   // Said as the default instead of the default's value (a default that
-  // depends on the user, or needs a word of explanation). UTF-8.
+  // depends on the user, or needs a word of explanation). English, marked
+  // TrLater like the help.
   const char* defaultWords = nullptr;
   ThumbnailEffect thumbnails = ThumbnailEffect::None;
 };

@@ -22,7 +22,6 @@
 #include "glimmerdex/engine/MemoryBudget.h"
 #include "pixora/image/PxImage.h"
 #include "platform/files/FileSystem.h"
-#include "platform/files/ReplaceFile.h"
 #include "platform/ui/UiHost.h"
 #include "utilora/PxFileNameSplit.h"
 
@@ -99,7 +98,7 @@ class CRunBoxHost : public CUiHost {
   int RunApplication(CWinApp& app) override { return m_shown.RunApplication(app); }
   void QuitApplication(int exitCode) override { m_shown.QuitApplication(exitCode); }
   void RequestIdle() override { m_shown.RequestIdle(); }
-  void ServeThreadWindows(CUiThreadQueue& queue, bool force) override { m_shown.ServeThreadWindows(queue, force); }
+  void ServeThreadWindows(CUiQueue& queue, bool force) override { m_shown.ServeThreadWindows(queue, force); }
   bool ChooseFiles(CFileDialog& dialog, const FileChooserRequest& request, FileChooserResult& result) override {
     return m_shown.ChooseFiles(dialog, request, result);
   }
@@ -233,6 +232,9 @@ class CThumbnailSteps : public CRunRowSteps {
     m_maker.Finish(entry, m_maker.Names()[static_cast<size_t>(row)]);
   }
   bool NeedsWork(const CImageFile& entry) const override { return !m_maker.KeepsThumbnail(entry); }
+  void Keep(int row, CImageFile& entry, const CString&) override {
+    m_maker.KeepResult(entry, m_maker.Names()[static_cast<size_t>(row)]);
+  }
 
  private:
   CMakeThumbnail& m_maker;
@@ -250,9 +252,6 @@ struct RowOutcome {
   bool written = false;
   std::vector<WorkerBox> boxes;  // answered at once, shown at the row's turn
   std::exception_ptr stop;
-  // The row's result as it was before a worker made the row ahead of its
-  // turn: put back when the run ends before the row's turn.
-  std::shared_ptr<CFileBackup> before;
 };
 
 class CThumbnailRun {
@@ -282,8 +281,19 @@ class CThumbnailRun {
       if (m_steps.NeedsWork(Entry(row))) m_working.push_back(row);
     }
     const int jobs = std::min(m_options.jobs, static_cast<int>(m_working.size()));
-    if (jobs > 1) return RunParallel(jobs);
-    return RunSequential();
+    try {
+      return jobs > 1 ? RunParallel(jobs) : RunSequential();
+    } catch (...) {
+      // The catalog's manifest says which files the run left, also when it
+      // was stopped: the rows done have their records, a moved picture is
+      // the user's.
+      try {
+        m_maker.WriteManifest();
+      } catch (const CString& text) {
+        AfxMessageBox(text, MB_OK);
+      }
+      throw;
+    }
   }
 
  private:
@@ -326,7 +336,7 @@ class CThumbnailRun {
   int RunParallel(int jobs) {
     const int count = Count();
     // The rows with nothing to make are done as they are.
-    m_outcomes.assign(static_cast<size_t>(count), RowOutcome{true, true, {}, nullptr, nullptr});
+    m_outcomes.assign(static_cast<size_t>(count), RowOutcome{true, true, {}, nullptr});
     for (int row : m_working) m_outcomes[static_cast<size_t>(row)] = RowOutcome{};
     m_asked.assign(static_cast<size_t>(count), {});
     m_order = m_options.workersWaitForAnswers ? m_working : LargestFirst();
@@ -334,26 +344,44 @@ class CThumbnailRun {
     m_stopRow = count;
     m_budget = std::make_unique<CMemoryBudget>(m_options.memoryBudget, jobs);
     CWorkers workers(*this, jobs);
-    for (int row = 0; row < count; ++row) {
-      m_observer.RowStarted(row, count, Entry(row).fileName);
-      // A row the workers made ahead is not finished once the user asked
-      // to stop: the run ends where the stop came, as with one worker.
-      if (StopNow()) ThrowStopped();
-      RowOutcome outcome = WaitFor(row);
-      for (const WorkerBox& box : outcome.boxes) m_observer.ShowWorkerBox(box);
-      if (outcome.stop) {
-        if (outcome.before) outcome.before->Restore();
-        std::rethrow_exception(outcome.stop);
+    int waited = 0;  // the rows whose outcome was taken
+    try {
+      for (int row = 0; row < count; ++row) {
+        m_observer.RowStarted(row, count, Entry(row).fileName);
+        // Once the user asked to stop, no row is finished any more: the
+        // results the workers wrote ahead are kept as they are.
+        if (StopNow()) ThrowStopped();
+        RowOutcome outcome = WaitFor(row);
+        waited = row + 1;
+        for (const WorkerBox& box : outcome.boxes) m_observer.ShowWorkerBox(box);
+        if (outcome.stop) std::rethrow_exception(outcome.stop);
+        if (outcome.written) {
+          Finish(row, std::any_of(outcome.boxes.begin(), outcome.boxes.end(), IsFailure));
+        } else {
+          ++m_failed;
+        }
+        // The next row of its chain may start: this one's files are settled.
+        MakeReady(m_chainNext[static_cast<size_t>(row)]);
       }
-      if (outcome.written) {
-        Finish(row, std::any_of(outcome.boxes.begin(), outcome.boxes.end(), IsFailure));
-      } else {
-        ++m_failed;
-      }
-      // The next row of its chain may start: this one's files are settled.
-      MakeReady(m_chainNext[static_cast<size_t>(row)]);
+    } catch (...) {
+      workers.Join();
+      KeepWrittenAhead(waited);
+      throw;
     }
     return m_failed;
+  }
+
+  // After a stop, with the workers gone: every row from first on whose
+  // result a worker wrote whole is kept (a row in progress has left
+  // nothing), its boxes shown; it is neither copied nor its source deleted.
+  void KeepWrittenAhead(int first) {
+    for (int row = first; row < Count(); ++row) {
+      const RowOutcome& outcome = m_outcomes[static_cast<size_t>(row)];
+      if (m_rank[static_cast<size_t>(row)] < 0 || !outcome.done || !outcome.written) continue;
+      for (const WorkerBox& box : outcome.boxes) m_observer.ShowWorkerBox(box);
+      m_steps.Keep(row, Entry(row), Result(row));
+      m_observer.RowFinished(row);
+    }
   }
 
   // The chains of rows that share files: a chain's first row may be taken
@@ -418,16 +446,16 @@ class CThumbnailRun {
     }
   }
 
-  // The threads of a parallel run; leaving the scope (also by a throw)
-  // lets the rows being made end, their waiting boxes answered unasked,
-  // joins them, and takes back what the rows after the run's end wrote:
-  // the files are those of a run with one worker.
+  // The threads of a parallel run; Join, or leaving the scope (also by a
+  // throw), lets the rows being made end, their waiting boxes answered
+  // unasked, and joins them.
   class CWorkers {
    public:
     CWorkers(CThumbnailRun& run, int jobs) : m_run(run) {
       for (int i = 0; i < jobs; ++i) m_threads.emplace_back([this, i] { m_run.Work(i); });
     }
-    ~CWorkers() {
+    ~CWorkers() { Join(); }
+    void Join() {
       {
         std::lock_guard<std::mutex> lock(m_run.m_takeMutex);
         m_run.m_leaving = true;
@@ -436,9 +464,7 @@ class CThumbnailRun {
       m_run.m_budget->Close();
       m_run.AnswerEveryAskedBox();
       for (std::thread& thread : m_threads) thread.join();
-      for (RowOutcome& outcome : m_run.m_outcomes) {
-        if (outcome.before) outcome.before->Restore();
-      }
+      m_threads.clear();
     }
     CWorkers(const CWorkers&) = delete;
     CWorkers& operator=(const CWorkers&) = delete;
@@ -497,10 +523,7 @@ class CThumbnailRun {
           if (m_leaving) break;
           outcome.stop = std::make_exception_ptr(m_stoppedText);
         } else {
-          if (row < m_stopRow) {
-            outcome.before = std::make_shared<CFileBackup>(Result(row));
-            MakeRow(image, row, outcome);
-          }
+          if (row < m_stopRow) MakeRow(image, row, outcome);
           // What the worker keeps until its next row is the picture memory
           // its thread holds for reuse.
           image.Empty();

@@ -1,10 +1,12 @@
 // The thumbnails of a list made by the thumbnail maker, several rows at
 // once when asked. Each worker reads, reduces and writes with its own
 // image; the rows are then finished (thumbnail entry, copy, deletion) and
-// their boxes shown in list order, so the files and the messages are those
-// of a run with one worker. The run knows nothing of how it is shown: its
-// caller's observer shows the progress and the workers' boxes and says
-// when the user wants it to stop.
+// their boxes shown in list order, so the files and the messages of a run
+// that is not stopped are those of a run with one worker. A stopped run
+// keeps every result written whole before the stop, also those the workers
+// wrote ahead of their turn (a row in progress leaves nothing). The run
+// knows nothing of how it is shown: its caller's observer shows the
+// progress and the workers' boxes and says when the user wants it to stop.
 //
 //   class CMyObserver : public CThumbnailRunObserver { ... };
 //   ThumbnailRunOptions options;
@@ -47,7 +49,9 @@ class CThumbnailRunObserver {
   // answer, which a waiting worker gets. Boxes of the run's own thread are
   // shown as usual.
   virtual int ShowWorkerBox(const WorkerBox& box) = 0;
-  // Row's result is written (or kept) and the row finished, in list order.
+  // Row's result is written (or kept) and the row finished, in list order;
+  // after a stop, also for each row whose result was written ahead of its
+  // turn and is kept.
   virtual void RowFinished(int /*row*/) {}
   // True once the user asked the run to stop. Asked before every row,
   // between the steps of a row made on the run's thread, and about every
@@ -75,6 +79,10 @@ class CRunRowSteps {
   // False when Make has nothing to do for the row (an update run keeps
   // its result): the row takes no worker.
   virtual bool NeedsWork(const CImageFile& /*entry*/) const { return true; }
+  // On the run's thread, after a stop: Make wrote path for the row ahead
+  // of its turn, and the row is not finished. The result stays on disk;
+  // this notes it as written.
+  virtual void Keep(int /*row*/, CImageFile& /*entry*/, const CString& /*path*/) {}
 };
 
 struct ThumbnailRunOptions {
@@ -102,7 +110,8 @@ struct ThumbnailRunOptions {
 
 // Makes the thumbnails of every row of list; returns the number of rows
 // that failed (not read, not written, or a failure shown while finishing).
-// Throws the message text when the user stops the run (the options' text).
+// Throws the message text when the user stops the run (the options' text),
+// once the results written are kept and a catalog's manifest is written.
 // Rows that read or write one file (a source listed twice, one row's
 // thumbnail the source of another) are made one after the other in list
 // order, each once the one before is finished; the other rows at once. The

@@ -5,7 +5,9 @@
 
 #include "pixora/coders/PxPictCoderBmp.h"
 #include "pixora/coders/PxPictCoderGif.h"
+#include "pixora/coders/PxPictCoderHeif.h"
 #include "pixora/coders/PxPictCoderJpeg.h"
+#include "pixora/coders/PxPictCoderJxl.h"
 #include "pixora/coders/PxPictCoderPcx.h"
 #include "pixora/coders/PxPictCoderPng.h"
 #include "pixora/coders/PxPictCoderPnm.h"
@@ -19,6 +21,12 @@ namespace {
 template <class Coder>
 CPxPictCoder* New() {
   return new Coder;
+}
+
+// HEIF and AVIF share libheif's coder, made for the format it reads.
+template <EPictFormat format>
+CPxPictCoder* NewHeif() {
+  return new CPxPictCoderHeif(format);
 }
 
 constexpr unsigned kAll = PictLayoutRgb24 | PictLayoutRgb16 | PictLayoutIndex8 | PictLayoutGray8 | PictLayoutIndex4 |
@@ -75,6 +83,18 @@ const PxFormatRow kRows[] = {
      .mimeType = "image/webp", .filterLabel = "WebP (*.webp)",
      .browsersShow = true, .carriesMetadata = true,
      .writtenLayouts = 0, .newCoder = New<CPxPictCoderWebp>},
+    {.format = PictFormatHeif, .name = "HEIF", .extensions = {"heic", "heif", "hif"},
+     .mimeType = "image/heif", .filterLabel = "HEIF (*.heic,*.heif,*.hif)",
+     .carriesMetadata = true,
+     .writtenLayouts = 0, .newCoder = NewHeif<PictFormatHeif>},
+    {.format = PictFormatAvif, .name = "AVIF", .extensions = {"avif"},
+     .mimeType = "image/avif", .filterLabel = "AVIF (*.avif)",
+     .browsersShow = true, .carriesMetadata = true,
+     .writtenLayouts = 0, .newCoder = NewHeif<PictFormatAvif>},
+    {.format = PictFormatJxl, .name = "JPEG XL", .extensions = {"jxl"},
+     .mimeType = "image/jxl", .filterLabel = "JPEG XL (*.jxl)",
+     .carriesMetadata = true,
+     .writtenLayouts = 0, .newCoder = New<CPxPictCoderJxl>},
 };
 }  // namespace
 

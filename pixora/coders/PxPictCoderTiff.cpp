@@ -87,7 +87,7 @@ class TiffFile {
       return;
     }
     std::string name;
-    m_tif = TIFFFdOpen(fd, Cp932ToUtf8(path.Str(), name) ? name.c_str() : "", mode);
+    m_tif = TIFFFdOpen(fd, ToNativeName(path, name) ? name.c_str() : "", mode);
     if (!m_tif) ::close(fd);
   }
   TiffFile(const TiffFile&) = delete;

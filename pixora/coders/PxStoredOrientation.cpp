@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pixora/coders/PxByteReader.h"
+#include "pixora/coders/PxPictCoderJxl.h"
 #include "platform/files/File.h"
 
 namespace {
@@ -208,6 +209,13 @@ int ReadStoredOrientation(const CString& path) {
   } else if (std::equal(magic, magic + 4, "RIFF") && length >= 12 && file.Read(magic + 4, 8) == 8 &&
              std::equal(magic + 8, magic + 12, "WEBP")) {
     orientation = OrientationOfWebp(file, length);
+  } else if ((magic[0] == 0xFF && magic[1] == 0x0A) ||
+             (std::equal(magic, magic + 4, "\0\0\0\x0C") && length >= 8 && file.Read(magic + 4, 4) == 4 &&
+              std::equal(magic + 4, magic + 8, "JXL "))) {
+    // A JPEG XL codestream, bare or in its container: the field of its
+    // header, which libjxl reads.
+    file.SeekToBegin();
+    orientation = ReadJxlOrientation(file);
   } else if ((magic[0] == 'I' && magic[1] == 'I') || (magic[0] == 'M' && magic[1] == 'M')) {
     orientation = OrientationOfTiffStructure([&](std::uint64_t offset, void* into, std::size_t count) {
       if (offset > length || count > length - offset) return false;

@@ -1,6 +1,9 @@
 // The orientation a JPEG or WebP file (its EXIF block) or a TIFF file
 // stores for its picture: the value of the Orientation tag (274) of the first image
-// directory, 1 to 8 (see pixora/format/PxOrientation.h).
+// directory, 1 to 8 (see pixora/format/PxOrientation.h); for a JPEG XL
+// file the Orientation field of its header, which means the same. HEIF and
+// AVIF files have none here: their rotation and mirror boxes are applied by
+// every read, and their EXIF tag only repeats them.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +14,7 @@
 #include "platform/base/CString.h"
 
 // The stored orientation of the file at path; 1 when it is not a JPEG,
-// WebP or TIFF file, stores none, or stores a value outside 1..8. A damaged
+// WebP, JPEG XL or TIFF file, stores none, or stores a value outside 1..8. A damaged
 // block is read as far as it holds together and never reaches outside the
 // file. Throws the file layer's exception when the file cannot be opened.
 PIXORA_API int ReadStoredOrientation(const CString& path);

@@ -15,4 +15,7 @@ enum EPictFormat : int {
   PictFormatRaw = 10,
   PictFormatPcx = 11,
   PictFormatWebp = 12,
+  PictFormatHeif = 13,
+  PictFormatAvif = 14,
+  PictFormatJxl = 15,
 };

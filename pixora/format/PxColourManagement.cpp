@@ -316,21 +316,66 @@ void ConvertPictToSrgb(CPxPict& pict, const PxColourProfile& profile) {
   }
 }
 
+namespace {
+// The bytes of a profile built here, with its description.
+PxColourProfile SavedProfile(const ProfilePtr& built, const char* description) {
+  if (!built) return PxColourProfile();
+  cmsMLU* text = cmsMLUalloc(nullptr, 1);
+  cmsMLUsetASCII(text, "en", "US", description);
+  cmsWriteTag(built.get(), cmsSigProfileDescriptionTag, text);
+  cmsMLUfree(text);
+  cmsUInt32Number size = 0;
+  if (!cmsSaveProfileToMem(built.get(), nullptr, &size) || size == 0) return PxColourProfile();
+  std::vector<unsigned char> bytes(size);
+  if (!cmsSaveProfileToMem(built.get(), bytes.data(), &size)) return PxColourProfile();
+  return MakeColourProfile(bytes.data(), size);
+}
+
+// The transfer function of ITU-T H.273 BT.709 (also BT.601 and BT.2020's
+// 10- and 12-bit forms), decoded: the inverse of its camera curve.
+cmsToneCurve* Bt709Curve() {
+  const cmsFloat64Number parameters[5] = {1 / 0.45, 1 / 1.099, 0.099 / 1.099, 1 / 4.5, 0.081};
+  return cmsBuildParametricToneCurve(nullptr, 4, parameters);
+}
+}  // namespace
+
 PxColourProfile AdobeRgb1998Profile() {
-  static const PxColourProfile profile = [] {
-    const ProfilePtr built(CreateRgbProfile(kAdobeRgbPrimaries, cmsBuildGamma(nullptr, kAdobeRgbGamma)));
-    if (!built) return PxColourProfile();
-    cmsMLU* description = cmsMLUalloc(nullptr, 1);
-    cmsMLUsetASCII(description, "en", "US", "Adobe RGB (1998)");
-    cmsWriteTag(built.get(), cmsSigProfileDescriptionTag, description);
-    cmsMLUfree(description);
-    cmsUInt32Number size = 0;
-    if (!cmsSaveProfileToMem(built.get(), nullptr, &size) || size == 0) return PxColourProfile();
-    std::vector<unsigned char> bytes(size);
-    if (!cmsSaveProfileToMem(built.get(), bytes.data(), &size)) return PxColourProfile();
-    return MakeColourProfile(bytes.data(), size);
-  }();
+  static const PxColourProfile profile = SavedProfile(
+      ProfilePtr(CreateRgbProfile(kAdobeRgbPrimaries, cmsBuildGamma(nullptr, kAdobeRgbGamma))), "Adobe RGB (1998)");
   return profile;
+}
+
+PxColourProfile ProfileFromColourCodes(int primaries, int transfer) {
+  // ITU-T H.273 code points: 1 BT.709, 2 unspecified, 9 BT.2020, 12 SMPTE
+  // EG 432-1 (Display P3); transfer 13 sRGB, 1, 6, 14 and 15 BT.709's.
+  // Other primaries (DCI's white point) and the HDR transfers (PQ, HLG)
+  // are not described here: such pictures keep their stored values.
+  const bool srgbCurve = transfer == 13 || transfer == 2;
+  const bool bt709Curve = transfer == 1 || transfer == 6 || transfer == 14 || transfer == 15;
+  if (!srgbCurve && !bt709Curve) return PxColourProfile();
+  static const cmsCIExyYTRIPLE kBt2020Primaries = {{0.708, 0.292, 1}, {0.170, 0.797, 1}, {0.131, 0.046, 1}};
+  const cmsCIExyYTRIPLE* space = nullptr;
+  const char* name = nullptr;
+  switch (primaries) {
+    case 1:
+    case 2:
+      if (srgbCurve) return PxColourProfile();  // sRGB itself
+      space = &kSrgbPrimaries;
+      name = "ITU-R BT.709";
+      break;
+    case 9:
+      space = &kBt2020Primaries;
+      name = "ITU-R BT.2020";
+      break;
+    case 12:
+      space = &kDisplayP3Primaries;
+      name = "Display P3";
+      break;
+    default:
+      return PxColourProfile();
+  }
+  return SavedProfile(ProfilePtr(CreateRgbProfile(*space, srgbCurve ? SrgbCurve() : Bt709Curve())),
+                      srgbCurve && primaries == 12 ? "Display P3" : name);
 }
 
 CPxCmykToSrgb::CPxCmykToSrgb(const PxColourProfile& profile, bool inverted) {

@@ -51,6 +51,12 @@ PIXORA_API void ConvertPictToSrgb(CPxPict& pict, const PxColourProfile& profile)
 // embedding its profile).
 PIXORA_API PxColourProfile AdobeRgb1998Profile();
 
+// The profile of the colour codes (ITU-T H.273 primaries and transfer) a
+// file gives in place of an embedded profile, as AVIF and HEIF files do:
+// none for sRGB and for spaces not described here (which keep their
+// stored values).
+PIXORA_API PxColourProfile ProfileFromColourCodes(int primaries, int transfer);
+
 // CMYK rows to blue, green, red through a CMYK profile.
 class PIXORA_API CPxCmykToSrgb {
  public:

@@ -85,7 +85,7 @@ class PIXORA_API CPxImage {
   CPxPictCoder* GetCoder(CString path);
 
   // With auto-orient on, a picture read is turned to the orientation its
-  // file stores (JPEG and WebP EXIF, TIFF), all eight values, every
+  // file stores (JPEG and WebP EXIF, TIFF, JPEG XL), all eight values, every
   // layout; off, it is what the coder reads.
   int ReadFile(const CString& path);
   int ReadFile();

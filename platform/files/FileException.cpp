@@ -1,5 +1,8 @@
 #include "platform/files/FileException.h"
 
+#include <locale.h>
+#include <string.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -65,7 +68,10 @@ CString CFileException::GetMessageText() const {
   if (IsNotRegularFile()) {
     text += kNotRegularFileText;
   } else if (m_lOsError > 0) {
-    text += std::strerror(static_cast<int>(m_lOsError));
+    // The C library's own text in the C locale: ASCII, whatever locale of
+    // messages the program runs under (its translation is not Shift-JIS).
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    text += c ? strerror_l(static_cast<int>(m_lOsError), c) : std::strerror(static_cast<int>(m_lOsError));
   } else {
     text.AppendFormat("file error %d", m_cause);
   }

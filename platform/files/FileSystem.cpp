@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "platform/files/File.h"
 #include "platform/files/FileException.h"
@@ -16,7 +18,7 @@
 namespace {
 bool StatOf(const CString& path, struct stat& st) {
   std::string native;
-  if (!Cp932ToUtf8(path.Str(), native)) return false;
+  if (!ToNativeName(path, native)) return false;
   return ::stat(native.c_str(), &st) == 0;
 }
 }  // namespace
@@ -34,7 +36,7 @@ bool IsRegularFile(const CString& path) {
 bool IsSymbolicLink(const CString& path) {
   std::string native;
   struct stat st;
-  return Cp932ToUtf8(path.Str(), native) && ::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  return ToNativeName(path, native) && ::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool IsDirectory(const CString& path) {
@@ -76,15 +78,34 @@ void CopyFileTo(const CString& source, const CString& target, bool failIfExists)
   replace.Commit();
 }
 
+bool HaveSameBytes(const CString& a, const CString& b) {
+  try {
+    CFile first(a, CFile::modeRead | CFile::typeBinary);
+    CFile second(b, CFile::modeRead | CFile::typeBinary);
+    if (first.GetLength() != second.GetLength()) return false;
+    std::vector<char> left(256 * 1024);
+    std::vector<char> right(left.size());
+    for (;;) {
+      const UINT got = first.Read(left.data(), static_cast<UINT>(left.size()));
+      // A file that grew or shrank since its length was taken differs.
+      if (second.Read(right.data(), static_cast<UINT>(right.size())) != got) return false;
+      if (got == 0) return true;
+      if (std::memcmp(left.data(), right.data(), got) != 0) return false;
+    }
+  } catch (const CFileException&) {
+    return false;
+  }
+}
+
 int DeleteFileAt(const CString& path) {
   std::string native;
-  if (!Cp932ToUtf8(path.Str(), native)) return EILSEQ;
+  if (!ToNativeName(path, native)) return EILSEQ;
   return ::unlink(native.c_str()) == 0 ? 0 : errno;
 }
 
 int CreateFolder(const CString& path) {
   std::string native;
-  if (!Cp932ToUtf8(path.Str(), native)) return EILSEQ;
+  if (!ToNativeName(path, native)) return EILSEQ;
   return ::mkdir(native.c_str(), 0777) == 0 ? 0 : errno;
 }
 
@@ -95,16 +116,12 @@ CString CurrentFolder() {
     if (errno != ERANGE || buffer.size() > (1u << 20)) return CString();
     buffer.resize(buffer.size() * 2);
   }
-  try {
-    return FromNativeName(buffer.data());
-  } catch (const CFileException&) {
-    return CString();
-  }
+  return FromNativeName(buffer.data());
 }
 
 bool SetModifiedTime(const CString& path, std::time_t mtime) {
   std::string native;
-  if (!Cp932ToUtf8(path.Str(), native)) return false;
+  if (!ToNativeName(path, native)) return false;
   struct timespec times[2];
   times[0].tv_sec = 0;
   times[0].tv_nsec = UTIME_OMIT;
@@ -113,8 +130,7 @@ bool SetModifiedTime(const CString& path, std::time_t mtime) {
   return ::utimensat(AT_FDCWD, native.c_str(), times, 0) == 0;
 }
 
-void ListFolder(const CString& folder, const std::function<void(const CFolderEntry&)>& onEntry,
-                const std::function<void(const std::string& nativeName)>& onBadName) {
+void ListFolder(const CString& folder, const std::function<void(const CFolderEntry&)>& onEntry) {
   const std::string native = ToNativeName(folder);
   DIR* dir = ::opendir(native.c_str());
   if (!dir) CFileException::ThrowOsError(errno, folder);
@@ -123,13 +139,8 @@ void ListFolder(const CString& folder, const std::function<void(const CFolderEnt
   while (struct dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    std::string cp932;
-    if (!Utf8ToCp932(name, cp932)) {
-      if (onBadName) onBadName(base + name);
-      continue;
-    }
     CFolderEntry item;
-    item.name = CString(std::move(cp932));
+    item.name = FromNativeName(name);
     struct stat st;
     // Links are followed, so a link to a folder is a folder; the caller
     // guards against loops by identity. Asked relative to the open folder,
@@ -142,11 +153,7 @@ void ListFolder(const CString& folder, const std::function<void(const CFolderEnt
 
 std::vector<CFolderEntry> ListFolder(const CString& folder) {
   std::vector<CFolderEntry> entries;
-  ListFolder(
-      folder, [&](const CFolderEntry& e) { entries.push_back(e); },
-      [&](const std::string& nativeName) {
-        CFileException::Throw(CFileException::badPath, NativeNameForDisplay(nativeName), EILSEQ);
-      });
+  ListFolder(folder, [&](const CFolderEntry& e) { entries.push_back(e); });
   return entries;
 }
 
@@ -158,6 +165,8 @@ bool GetFileStamp(const CString& path, CFileStamp& stamp) {
   stamp.mtimeNanoseconds = st.st_mtim.tv_nsec;
   stamp.device = static_cast<ULONGLONG>(st.st_dev);
   stamp.inode = static_cast<ULONGLONG>(st.st_ino);
+  stamp.ctimeSeconds = static_cast<long long>(st.st_ctim.tv_sec);
+  stamp.ctimeNanoseconds = st.st_ctim.tv_nsec;
   return true;
 }
 

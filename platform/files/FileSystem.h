@@ -34,12 +34,13 @@ PX_DLL_EXPORT bool IsSameFile(const CString& a, const CString& b);
 // so that a failed copy leaves an earlier target as it was. Copying a file
 // onto itself does nothing. Throws CFileException.
 PX_DLL_EXPORT void CopyFileTo(const CString& source, const CString& target, bool failIfExists = false);
+// True when both files can be read whole and hold the same bytes.
+PX_DLL_EXPORT bool HaveSameBytes(const CString& a, const CString& b);
 // Deletes a file; returns 0 or the errno value of the failure.
 PX_DLL_EXPORT int DeleteFileAt(const CString& path);
 // Creates one folder; returns 0 or the errno value (EEXIST when it exists).
 PX_DLL_EXPORT int CreateFolder(const CString& path);
-// The process's working folder, or empty when it cannot be read or its
-// name cannot be held in Shift-JIS.
+// The process's working folder, or empty when it cannot be read.
 PX_DLL_EXPORT CString CurrentFolder();
 // Sets the modification time of a file; false on failure.
 PX_DLL_EXPORT bool SetModifiedTime(const CString& path, std::time_t mtime);
@@ -49,25 +50,26 @@ struct CFolderEntry {
   bool isDirectory = false;
 };
 // The entries of a folder in the order the file system gives them, without
-// "." and "..". Throws CFileException when the folder cannot be read or an
-// entry's name cannot be held in Shift-JIS (the callback form reports such a
-// name through onBadName instead and goes on).
+// "." and "..", every name in its Shift-JIS form (NativeName.h). Throws
+// CFileException when the folder cannot be read.
 PX_DLL_EXPORT std::vector<CFolderEntry> ListFolder(const CString& folder);
-PX_DLL_EXPORT void ListFolder(const CString& folder, const std::function<void(const CFolderEntry&)>& onEntry,
-                              const std::function<void(const std::string& nativeName)>& onBadName);
+PX_DLL_EXPORT void ListFolder(const CString& folder, const std::function<void(const CFolderEntry&)>& onEntry);
 // Device and inode of a folder, to notice a folder met twice in a scan.
 PX_DLL_EXPORT bool GetFileIdentity(const CString& path, ULONGLONG& device, ULONGLONG& inode);
 
 // One state of a file: its size, its modification time to the nanosecond,
-// its device and inode. A file written, replaced or moved in between has
-// another stamp (short of a write that keeps the size and sets the time
-// back).
+// its device and inode, and the time its inode last changed (ctime). A file
+// written, replaced or moved in between has another stamp: a write that
+// keeps the size and sets the modification time back still moves the
+// ctime, which no user tool sets.
 struct CFileStamp {
   ULONGLONG size = 0;
   long long mtimeSeconds = 0;
   long mtimeNanoseconds = 0;
   ULONGLONG device = 0;
   ULONGLONG inode = 0;
+  long long ctimeSeconds = 0;
+  long ctimeNanoseconds = 0;
   bool operator==(const CFileStamp&) const = default;
 };
 // False when the name does not exist or cannot be read.

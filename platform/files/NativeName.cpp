@@ -15,14 +15,39 @@ bool IsAscii(const std::string& text) {
   return true;
 }
 
-bool Convert(const char* to, const char* from, const std::string& input, std::string& output) {
+// One converter of each direction per thread, opened when first needed:
+// a name is converted a character at a time where it holds one Shift-JIS
+// cannot.
+class CConverter {
+ public:
+  CConverter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+  ~CConverter() {
+    if (IsOpen()) iconv_close(m_cd);
+  }
+  CConverter(const CConverter&) = delete;
+  CConverter& operator=(const CConverter&) = delete;
+  bool IsOpen() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+  // Back to the initial state, whatever the last conversion left.
+  iconv_t Reset() {
+    iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+    return m_cd;
+  }
+
+ private:
+  iconv_t m_cd;
+};
+
+bool Convert(bool toUtf8, const std::string& input, std::string& output) {
   output.clear();
   if (IsAscii(input)) {  // the common case needs no converter
     output = input;
     return true;
   }
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  thread_local CConverter toUtf8Converter("UTF-8", "CP932");
+  thread_local CConverter toCp932Converter("CP932", "UTF-8");
+  CConverter& converter = toUtf8 ? toUtf8Converter : toCp932Converter;
+  if (!converter.IsOpen()) return false;
+  iconv_t cd = converter.Reset();
   std::string result(input.size() * 2 + 16, '\0');
   char* in = const_cast<char*>(input.data());
   size_t inLeft = input.size();
@@ -40,7 +65,6 @@ bool Convert(const char* to, const char* from, const std::string& input, std::st
     out = result.data() + used;
     outLeft = result.size() - used;
   }
-  iconv_close(cd);
   if (!ok) return false;
   result.resize(static_cast<size_t>(out - result.data()));
   output = std::move(result);
@@ -48,48 +72,34 @@ bool Convert(const char* to, const char* from, const std::string& input, std::st
 }
 }  // namespace
 
-bool Cp932ToUtf8(const std::string& cp932, std::string& utf8) { return Convert("UTF-8", "CP932", cp932, utf8); }
+bool Cp932ToUtf8(const std::string& cp932, std::string& utf8) { return Convert(true, cp932, utf8); }
 
-bool Utf8ToCp932(const std::string& utf8, std::string& cp932) { return Convert("CP932", "UTF-8", utf8, cp932); }
-
-std::string ToNativeName(const CString& name) {
-  std::string native;
-  if (!Cp932ToUtf8(name.Str(), native)) CFileException::Throw(CFileException::badPath, name, EILSEQ);
-  return native;
-}
-
-CString FromNativeName(const std::string& native) {
-  std::string cp932;
-  // The exception carries the name as the file system spells it, so that
-  // the message shows which file was meant.
-  if (!Utf8ToCp932(native, cp932)) {
-    CFileException::Throw(CFileException::badPath, NativeNameForDisplay(native), EILSEQ);
-  }
-  return CString(std::move(cp932));
-}
+bool Utf8ToCp932(const std::string& utf8, std::string& cp932) { return Convert(false, utf8, cp932); }
 
 namespace {
 constexpr char kMark = '\xFF';
 constexpr char kMarkEnd = ';';
+constexpr char kStrayByte = '%';
 constexpr unsigned long kReplacement = 0xFFFD;
+const char kHex[] = "0123456789ABCDEF";
 
-// The length of the UTF-8 sequence at native[i], or 0 when the bytes there
-// do not form one.
-size_t Utf8SequenceLength(const std::string& native, size_t i) {
+// The length of the UTF-8 character at native[i], or 0 when the bytes
+// there start none: a broken sequence, an overlong form, a surrogate or a
+// code point above U+10FFFF is stray bytes.
+size_t Utf8CharacterLength(const std::string& native, size_t i, unsigned long& code) {
   const auto lead = static_cast<unsigned char>(native[i]);
   const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
   if (length == 0 || i + length > native.size()) return 0;
+  code = lead & (0x7Fu >> length);
+  if (length == 1) return 1;
   for (size_t k = 1; k < length; ++k) {
-    if ((static_cast<unsigned char>(native[i + k]) & 0xC0) != 0x80) return 0;
+    const auto next = static_cast<unsigned char>(native[i + k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (next & 0x3Fu);
   }
+  static const unsigned long kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
   return length;
-}
-
-unsigned long CodePointOf(const std::string& native, size_t i, size_t length) {
-  unsigned long code = static_cast<unsigned char>(native[i]) & (0x7Fu >> length);
-  if (length == 1) return code;
-  for (size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(native[i + k]) & 0x3Fu);
-  return code;
 }
 
 void AppendUtf8(unsigned long code, std::string& out) {
@@ -111,7 +121,6 @@ void AppendUtf8(unsigned long code, std::string& out) {
 }
 
 void AppendMark(unsigned long code, std::string& out) {
-  static const char kHex[] = "0123456789ABCDEF";
   out += kMark;
   std::string digits;
   do {
@@ -121,53 +130,119 @@ void AppendMark(unsigned long code, std::string& out) {
   out += digits;
   out += kMarkEnd;
 }
+
+void AppendStrayByte(unsigned char byte, std::string& out) {
+  out += kMark;
+  out += kStrayByte;
+  out += kHex[byte >> 4];
+  out += kHex[byte & 0xF];
+  out += kMarkEnd;
+}
+
+int HexDigit(char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; }
+
+// Reads a mark at s[at]: its length, or 0 when none starts there.
+size_t MarkAt(const std::string& s, size_t at, NativeMark& mark) {
+  if (at >= s.size() || s[at] != kMark) return 0;
+  const size_t end = s.find(kMarkEnd, at + 1);
+  if (end == std::string::npos || end == at + 1 || end - at - 1 > 6) return 0;
+  const bool stray = s[at + 1] == kStrayByte;
+  if (stray && end != at + 4) return 0;
+  unsigned long code = 0;
+  for (size_t k = at + (stray ? 2 : 1); k < end; ++k) {
+    const int digit = HexDigit(s[k]);
+    if (digit < 0) return 0;
+    code = code * 16 + static_cast<unsigned long>(digit);
+  }
+  mark.native.clear();
+  if (stray) {
+    // ASCII bytes always start a character of their own.
+    if (code < 0x80) return 0;
+    mark.character = kReplacement;
+    mark.native += static_cast<char>(code);
+  } else {
+    if (code < 0x80 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    mark.character = code;
+    AppendUtf8(code, mark.native);
+  }
+  mark.length = static_cast<int>(end - at + 1);
+  return end - at + 1;
+}
+
+// Converts text piece by piece: the Shift-JIS between marks through
+// convert, each mark through onMark.
+template <typename Convert, typename OnMark>
+bool EachPiece(const std::string& s, std::string& out, Convert convert, OnMark onMark) {
+  out.clear();
+  std::string piece;
+  size_t start = 0;
+  while (start < s.size()) {
+    const size_t mark = s.find(kMark, start);
+    if (!convert(s.substr(start, mark == std::string::npos ? std::string::npos : mark - start), piece)) return false;
+    out += piece;
+    if (mark == std::string::npos) break;
+    NativeMark read;
+    const size_t length = MarkAt(s, mark, read);
+    if (length == 0) return false;
+    onMark(read, out);
+    start = mark + length;
+  }
+  return true;
+}
 }  // namespace
 
-CString NativeNameForDisplay(const std::string& native) {
-  std::string text;
+bool ToNativeName(const CString& name, std::string& native) {
+  const std::string& s = name.Str();
+  if (s.find(kMark) == std::string::npos) return Cp932ToUtf8(s, native);
+  if (!EachPiece(s, native, Cp932ToUtf8, [](const NativeMark& mark, std::string& out) { out += mark.native; })) {
+    return false;
+  }
+  // Only the spelling FromNativeName gives: "\xFF" "41;" for 'A', or two
+  // stray marks that make one character, would be a second name for a
+  // file.
+  return FromNativeName(native) == name;
+}
+
+std::string ToNativeName(const CString& name) {
+  std::string native;
+  if (!ToNativeName(name, native)) CFileException::Throw(CFileException::badPath, name, EILSEQ);
+  return native;
+}
+
+CString FromNativeName(const std::string& native) {
   std::string cp932;
+  std::string back;
+  if (Utf8ToCp932(native, cp932) && Cp932ToUtf8(cp932, back) && back == native) return CString(std::move(cp932));
+  std::string text;
   for (size_t i = 0; i < native.size();) {
-    const size_t length = Utf8SequenceLength(native, i);
+    unsigned long code = 0;
+    const size_t length = Utf8CharacterLength(native, i, code);
     if (length == 0) {
-      AppendMark(kReplacement, text);
+      AppendStrayByte(static_cast<unsigned char>(native[i]), text);
       ++i;
       continue;
     }
-    if (Utf8ToCp932(native.substr(i, length), cp932)) {
+    const std::string character = native.substr(i, length);
+    // Only a character that comes back as itself is written in Shift-JIS.
+    if (Utf8ToCp932(character, cp932) && Cp932ToUtf8(cp932, back) && back == character) {
       text += cp932;
     } else {
-      AppendMark(CodePointOf(native, i, length), text);
+      AppendMark(code, text);
     }
     i += length;
   }
   return CString(std::move(text));
 }
 
+bool ReadNativeMark(const CString& text, int i, NativeMark& mark) {
+  return i >= 0 && MarkAt(text.Str(), static_cast<size_t>(i), mark) != 0;
+}
+
 bool DisplayTextToUtf8(const CString& text, std::string& utf8) {
   const std::string& s = text.Str();
   if (s.find(kMark) == std::string::npos) return Cp932ToUtf8(s, utf8);
-  utf8.clear();
-  std::string piece;
-  size_t start = 0;
-  while (start < s.size()) {
-    const size_t mark = s.find(kMark, start);
-    if (!Cp932ToUtf8(s.substr(start, mark == std::string::npos ? std::string::npos : mark - start), piece)) return false;
-    utf8 += piece;
-    if (mark == std::string::npos) break;
-    const size_t end = s.find(kMarkEnd, mark + 1);
-    if (end == std::string::npos || end == mark + 1 || end - mark - 1 > 6) return false;
-    unsigned long code = 0;
-    for (size_t k = mark + 1; k < end; ++k) {
-      const char c = s[k];
-      const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-      if (digit < 0) return false;
-      code = code * 16 + static_cast<unsigned long>(digit);
-    }
-    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = kReplacement;
-    AppendUtf8(code, utf8);
-    start = end + 1;
-  }
-  return true;
+  return EachPiece(s, utf8, Cp932ToUtf8,
+                   [](const NativeMark& mark, std::string& out) { AppendUtf8(mark.character, out); });
 }
 
 std::string DisplayTextToUtf8Or(const CString& text, const char* replacement) {

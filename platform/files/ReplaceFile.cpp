@@ -1,6 +1,8 @@
 #include "platform/files/ReplaceFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "platform/files/FileException.h"
@@ -39,6 +42,17 @@ std::string UniquePart() {
   for (int i = 0; i < kUniqueLength; ++i, bits /= kLetterCount) part += kLetters[bits % kLetterCount];
   return part;
 }
+
+bool IsTempName(const char* name) {
+  const size_t prefix = sizeof kTempPrefix - 1;
+  if (std::strncmp(name, kTempPrefix, prefix) != 0 || std::strlen(name) != prefix + kUniqueLength) return false;
+  for (const char* c = name + prefix; *c; ++c) {
+    if (!((*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9'))) return false;
+  }
+  return true;
+}
+
+bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 }  // namespace
 
 CReplaceFile::CReplaceFile(const CString& target) : m_target(target) {
@@ -54,7 +68,17 @@ CReplaceFile::CReplaceFile(const CString& target) : m_target(target) {
       if (errno == EEXIST) continue;
       CFileException::ThrowOsError(errno, target);
     }
-    ::close(fd);
+    // Between the creation and the lock another run may have taken the
+    // file for an abandoned one: it then holds the lock or has deleted the
+    // file, and this writer tries another name. A file system without
+    // locks gives none: the file is written unlocked, and no run removes it.
+    struct stat st;
+    const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (taken || ::fstat(fd, &st) != 0 || st.st_nlink == 0) {
+      ::close(fd);
+      continue;
+    }
+    m_lock = fd;
     m_temp = FromNativeName(temp);
     m_pending = true;
     return;
@@ -81,56 +105,45 @@ void CReplaceFile::Commit() {
     CFileException::ThrowOsError(error, m_target);
   }
   m_pending = false;
+  Unlock();
 }
 
 void CReplaceFile::Discard() {
-  if (!m_pending) return;
-  m_pending = false;
-  std::string temp;
-  if (Cp932ToUtf8(m_temp.Str(), temp)) ::unlink(temp.c_str());
+  if (m_pending) {
+    m_pending = false;
+    std::string temp;
+    if (ToNativeName(m_temp, temp)) ::unlink(temp.c_str());
+  }
+  Unlock();
 }
 
-CFileBackup::CFileBackup(const CString& path) : m_path(ToNativeName(path)) {
-  if (m_path.empty()) return;
-  struct stat st;
-  if (::lstat(m_path.c_str(), &st) != 0) {
-    m_wasMissing = errno == ENOENT;
-    return;
-  }
-  if (S_ISDIR(st.st_mode)) return;
-  const size_t slash = m_path.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : m_path.substr(0, slash + 1);
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    const std::string kept = folder + kTempPrefix + UniquePart();
-    if (::link(m_path.c_str(), kept.c_str()) == 0) {
-      m_kept = kept;
-      return;
+void CReplaceFile::Unlock() {
+  if (m_lock < 0) return;
+  ::close(m_lock);
+  m_lock = -1;
+}
+
+void RemoveAbandonedTempFiles(const CString& folder) {
+  std::string native;
+  if (!ToNativeName(folder, native)) return;
+  if (native.empty()) native = ".";
+  DIR* dir = ::opendir(native.c_str());
+  if (!dir) return;
+  const int dirFd = ::dirfd(dir);
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!IsTempName(entry->d_name)) continue;
+    // A regular file only, never through a link.
+    const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened;
+    struct stat named;
+    // The lock proves no writer holds the file; the name must still be
+    // that file (not renamed to its target meanwhile) when it goes.
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameInode(opened, named)) {
+      ::unlinkat(dirFd, entry->d_name, 0);
     }
-    if (errno != EEXIST) return;
+    ::close(fd);
   }
-}
-
-CFileBackup::~CFileBackup() { Discard(); }
-
-void CFileBackup::Restore() {
-  if (!m_kept.empty()) {
-    // Still the same file under both names (nothing was written over it):
-    // a rename would leave both names as they are.
-    struct stat kept;
-    struct stat now;
-    const bool same = ::stat(m_kept.c_str(), &kept) == 0 && ::lstat(m_path.c_str(), &now) == 0 &&
-                      kept.st_dev == now.st_dev && kept.st_ino == now.st_ino;
-    if (!same && std::rename(m_kept.c_str(), m_path.c_str()) == 0) m_kept.clear();
-  } else if (m_wasMissing) {
-    struct stat st;
-    if (::lstat(m_path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(m_path.c_str());
-  }
-  m_wasMissing = false;
-  Discard();
-}
-
-void CFileBackup::Discard() {
-  if (!m_kept.empty()) ::unlink(m_kept.c_str());
-  m_kept.clear();
-  m_wasMissing = false;
+  ::closedir(dir);
 }

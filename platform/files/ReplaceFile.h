@@ -3,7 +3,10 @@
 // Without Commit() (a failure, an exception), the destructor deletes the
 // temporary file and any earlier target stays as it was. The temporary file
 // is ".gxtmp-" and eight letters or digits in the target's folder, so a
-// writer that is killed leaves at most that one file behind.
+// writer that is killed leaves at most that one file behind. The writer
+// holds an exclusive flock on it until it is renamed or deleted, which
+// tells a live writer's file from one whose writer is gone: a later run
+// removes those (RemoveAbandonedTempFiles).
 #pragma once
 
 #include <string>
@@ -30,33 +33,15 @@ class PX_DLL_EXPORT CReplaceFile {
   void Discard();
 
  private:
+  void Unlock();
+
   CString m_target;
   CString m_temp;
   bool m_pending = false;
+  int m_lock = -1;  // the open temporary file, locked
 };
 
-// Keeps a file as it is now under a temporary name beside it (a second
-// link to it, named as the temporary files above), so that a write over
-// its name can be undone; that no file was there is noted as well. For a
-// run whose workers write ahead of their turn and may have to take a row
-// back when the run stops before it.
-class PX_DLL_EXPORT CFileBackup {
- public:
-  explicit CFileBackup(const CString& path);
-  CFileBackup(const CFileBackup&) = delete;
-  CFileBackup& operator=(const CFileBackup&) = delete;
-  // Discards.
-  ~CFileBackup();
-
-  // Puts the name back as it was: the kept file, or no file where there was
-  // none. A folder, or a file that could not be kept (a file system without
-  // links), is left as it is now.
-  void Restore();
-  // Forgets the kept file.
-  void Discard();
-
- private:
-  std::string m_path;  // native
-  std::string m_kept;  // native, empty when nothing is kept
-  bool m_wasMissing = false;
-};
+// Deletes the temporary files of writers that are gone from folder: every
+// ".gxtmp-" file whose lock can be taken at once (no live writer holds
+// it). Anything else, and a folder that cannot be read, is left alone.
+PX_DLL_EXPORT void RemoveAbandonedTempFiles(const CString& folder);

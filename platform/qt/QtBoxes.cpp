@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "platform/qt/QtHost.h"
-#include "platform/qt/QtThreadWindows.h"
+#include "platform/qt/QtSupport.h"
 #include "platform/ui/MessageBox.h"
 
 int CQtHost::MessageBox(const CString& text, const CString& caption, UINT flags) {
-  if (CQtThreadWindows::OffGuiThread()) return ConsoleMessageBox(text, caption, flags);
+  if (QtSupport::OffGuiThread()) return ConsoleMessageBox(text, caption, flags);
   QMessageBox box;
   box.setWindowTitle(ToQt(caption));
   box.setText(ToQt(text));

@@ -24,13 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/FileException.h"
 #include "platform/files/NativeName.h"
 #include "platform/qt/QtHostImpl.h"
-#include "platform/qt/QtThreadWindows.h"
 #include "platform/qt/QtSupport.h"
 #include "platform/ui/CommonDialogs.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/UiHost.h"
 
 namespace {
@@ -65,17 +62,12 @@ QStringList NameFilters(const std::vector<FileFilter>& filters) {
   return out;
 }
 
-// The chosen native names in Shift-JIS; a name it cannot hold is reported
-// and left out.
+// The chosen native names in Shift-JIS (NativeName.h).
 std::vector<CString> ToLayerPaths(const QStringList& names) {
   std::vector<CString> out;
   for (const QString& name : names) {
     const QByteArray utf8 = name.toUtf8();
-    try {
-      out.push_back(FromNativeName(std::string(utf8.constData(), static_cast<size_t>(utf8.size()))));
-    } catch (const CFileException& e) {
-      AfxMessageBox(e.GetMessageText(), MB_OK | MB_ICONEXCLAMATION);
-    }
+    out.push_back(FromNativeName(std::string(utf8.constData(), static_cast<size_t>(utf8.size()))));
   }
   return out;
 }
@@ -149,7 +141,7 @@ class CLayerFileDialog : public QFileDialog {
 }  // namespace
 
 bool CQtHost::ChooseFiles(CFileDialog& dialog, const FileChooserRequest& request, FileChooserResult& result) {
-  if (CQtThreadWindows::OffGuiThread()) return false;
+  if (QtSupport::OffGuiThread()) return false;
   CLayerFileDialog chooser(dialog, m_impl->Widget(dialog.GetSafeHwnd()));
   chooser.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   if (request.open) {
@@ -302,7 +294,7 @@ class CFolderChooser : public QDialog {
 }  // namespace
 
 bool CQtHost::ChooseFolder(const FolderChooserRequest& request, CString& folder) {
-  if (CQtThreadWindows::OffGuiThread()) return false;
+  if (QtSupport::OffGuiThread()) return false;
   CFolderChooser chooser(request);
   if (chooser.exec() != QDialog::Accepted) return false;
   const std::vector<CString> chosen = ToLayerPaths({chooser.Chosen()});
@@ -312,7 +304,7 @@ bool CQtHost::ChooseFolder(const FolderChooserRequest& request, CString& folder)
 }
 
 bool CQtHost::ChooseColour(COLORREF& colour) {
-  if (CQtThreadWindows::OffGuiThread()) return false;
+  if (QtSupport::OffGuiThread()) return false;
   const QColor chosen = QColorDialog::getColor(QtSupport::ToQColor(colour));
   if (!chosen.isValid()) return false;
   colour = RGB(static_cast<BYTE>(chosen.red()), static_cast<BYTE>(chosen.green()), static_cast<BYTE>(chosen.blue()));

@@ -20,6 +20,7 @@
 #include "platform/qt/QtSupport.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/UiQueue.h"
 
 // ---- text ----------------------------------------------------------------------
 
@@ -141,7 +142,11 @@ void CQtHost::NodeChanged(WndNode& node, UiChange change) {
 }
 
 void CQtHost::RunModalLoop(CWnd& window) {
-  if (CQtThreadWindows::OffGuiThread()) return CQtThreadWindows::RunModalLoopOffGui(window);
+  if (QtSupport::OffGuiThread()) {
+    // A dialog of a user-interface thread runs that thread's own loop.
+    if (CUiThreadHooks* threads = AfxUiThreadHooks()) threads->RunModalLoop(window);
+    return;
+  }
   QWidget* widget = m_impl->Widget(window.GetSafeHwnd());
   if (!widget) return;
   widget->setWindowModality(Qt::ApplicationModal);
@@ -154,7 +159,10 @@ void CQtHost::RunModalLoop(CWnd& window) {
 }
 
 void CQtHost::EndModalLoop(CWnd& window) {
-  if (CQtThreadWindows::OffGuiThread()) return CQtThreadWindows::EndModalLoopOffGui(window);
+  if (QtSupport::OffGuiThread()) {
+    if (CUiThreadHooks* threads = AfxUiThreadHooks()) threads->EndModalLoop(window);
+    return;
+  }
   for (auto& loop : m_impl->loops) {
     if (loop.window == &window) {
       loop.ended = true;
@@ -164,7 +172,7 @@ void CQtHost::EndModalLoop(CWnd& window) {
 }
 
 void CQtHost::CollectEvents() {
-  if (CQtThreadWindows::OffGuiThread()) return;
+  if (QtSupport::OffGuiThread()) return;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   Flush();
 }
@@ -177,7 +185,7 @@ int CQtHost::RunApplication(CWinApp& /*app*/) {
 }
 
 void CQtHost::QuitApplication(int exitCode) {
-  if (CQtThreadWindows::OffGuiThread()) {
+  if (QtSupport::OffGuiThread()) {
     QMetaObject::invokeMethod(qApp, [this, exitCode] { QuitApplication(exitCode); }, Qt::QueuedConnection);
     return;
   }
@@ -189,7 +197,7 @@ void CQtHost::RequestIdle() {
 }
 
 void CQtHost::SetBusyCursor(bool busy) {
-  if (CQtThreadWindows::OffGuiThread()) return;
+  if (QtSupport::OffGuiThread()) return;
   if (busy) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ++m_impl->busy;
@@ -271,7 +279,7 @@ CRect CQtHost::ScreenRect() {
 }
 
 int CQtHost::TabStripHeight(const CFont& font) {
-  if (CQtThreadWindows::OffGuiThread()) return CUiHost::TabStripHeight(font);
+  if (QtSupport::OffGuiThread()) return CUiHost::TabStripHeight(font);
   QTabBar bar;
   bar.setFont(MapFont(font));
   bar.addTab(QStringLiteral("X"));

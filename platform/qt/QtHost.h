@@ -56,7 +56,7 @@ class PX_DLL_EXPORT CQtHost : public CUiHost {
   int RunApplication(CWinApp& app) override;
   void QuitApplication(int exitCode) override;
   void RequestIdle() override;
-  void ServeThreadWindows(CUiThreadQueue& queue, bool force) override;
+  void ServeThreadWindows(CUiQueue& queue, bool force) override;
   bool ChooseFiles(CFileDialog& dialog, const FileChooserRequest& request, FileChooserResult& result) override;
   bool ChooseFolder(const FolderChooserRequest& request, CString& folder) override;
   bool ChooseColour(COLORREF& colour) override;

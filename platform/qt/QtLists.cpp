@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 
 #include "platform/qt/QtHostImpl.h"
+#include "platform/qt/QtSupport.h"
 #include "platform/qt/QtThreadWindows.h"
 #include "platform/ui/ListCtrl.h"
 
@@ -57,7 +58,7 @@ void CQtHost::Impl::RebuildList(WndNode* node) {
 }
 
 void CQtHost::Flush() {
-  if (CQtThreadWindows::OffGuiThread()) return;
+  if (QtSupport::OffGuiThread()) return;
   if (m_threads && m_threads->Serving()) {
     m_threads->AfterServe([this] { Flush(); });
     return;

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QThread>
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
@@ -29,6 +30,8 @@ QImage ImageOf(const CDC& dc) {
 }
 
 const char kNodeProperty[] = "gxNode";
+
+bool OffGuiThread() { return !qApp || QThread::currentThread() != qApp->thread(); }
 
 bool CanRaise() { return QGuiApplication::platformName() != QStringLiteral("offscreen"); }
 

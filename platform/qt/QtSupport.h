@@ -23,6 +23,9 @@ QString CrLfToLf(QString text);
 QString LfToCrLf(QString text);
 QColor ToQColor(COLORREF c);
 QImage ImageOf(const CDC& dc);
+// True on a thread other than Qt's GUI thread, which alone may touch
+// widgets: a worker's or a user-interface thread's call (QtThreadWindows.h).
+bool OffGuiThread();
 // The offscreen platform keeps no stacking order (and says so on every try).
 bool CanRaise();
 // The property that holds a widget's node.

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
-#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -11,10 +10,8 @@
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtHostImpl.h"
 #include "platform/qt/QtSupport.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/ThreadQueue.h"
 #include "platform/ui/UiCore.h"
-#include "platform/ui/WinThread.h"
+#include "platform/ui/UiQueue.h"
 
 namespace {
 constexpr auto kServeInterval = std::chrono::milliseconds(50);
@@ -99,9 +96,6 @@ bool IsWindowSystemNews(QEvent::Type type) {
 bool IsPaint(QEvent::Type type) {
   return type == QEvent::Paint || type == QEvent::UpdateRequest || type == QEvent::UpdateLater;
 }
-
-// Modal loops of other threads that have been told to end.
-thread_local std::set<const CWnd*> t_endedLoops;
 }  // namespace
 
 CQtThreadWindows::CQtThreadWindows(CQtHost& host, QObject* idle) : m_host(host), m_idle(idle) {
@@ -110,21 +104,20 @@ CQtThreadWindows::CQtThreadWindows(CQtHost& host, QObject* idle) : m_host(host),
   // A bar of the GUI thread moved by another thread: repainted from the
   // event loop, which does not look at the layer's queue by itself.
   QPointer<QObject> self(this);
-  CUiThreadQueue::Current().SetWaker([self] {
+  CUiQueue::Current().SetWaker([self] {
     QMetaObject::invokeMethod(
         qApp, [self] {
-          if (self) CUiThreadQueue::Current().SyncBars(true);
+          CUiQueueSide* side = CUiQueue::Current().Side();
+          if (self && side) side->SyncBars(true);
         },
         Qt::QueuedConnection);
   });
 }
 
 CQtThreadWindows::~CQtThreadWindows() {
-  CUiThreadQueue::Current().SetWaker(nullptr);
+  CUiQueue::Current().SetWaker(nullptr);
   qApp->removeEventFilter(this);
 }
-
-bool CQtThreadWindows::OffGuiThread() { return !qApp || QThread::currentThread() != qApp->thread(); }
 
 void CQtThreadWindows::AfterServe(std::function<void()> fn) {
   if (!Serving()) {
@@ -137,8 +130,8 @@ void CQtThreadWindows::AfterServe(std::function<void()> fn) {
 // ---- changes ------------------------------------------------------------------------------
 
 bool CQtThreadWindows::Divert(WndNode& node, UiChange change) {
-  const std::shared_ptr<CUiThreadQueue> owner = node.thread;
-  if (!OffGuiThread()) {
+  const std::shared_ptr<CUiQueue> owner = node.thread;
+  if (!QtSupport::OffGuiThread()) {
     if (!owner || owner->IsCurrent() || Holds(owner.get())) {
       if (change == UiChange::Destroying) {
         if (QWidget* widget = m_host.WidgetOf(&node)) m_windows.erase(widget);
@@ -189,7 +182,7 @@ bool CQtThreadWindows::Divert(WndNode& node, UiChange change) {
   return true;
 }
 
-void CQtThreadWindows::Process(CUiThreadQueue* queue) {
+void CQtThreadWindows::Process(CUiQueue* queue) {
   if (Holds(queue)) return;
   // The owner holds the lock only while it handles a message: wait for it
   // then, it never waits for this thread meanwhile.
@@ -198,9 +191,9 @@ void CQtThreadWindows::Process(CUiThreadQueue* queue) {
   Unlock(queue);
 }
 
-void CQtThreadWindows::ApplyPending(CUiThreadQueue* queue) {
+void CQtThreadWindows::ApplyPending(CUiQueue* queue) {
   std::vector<Entry> entries;
-  std::shared_ptr<CUiThreadQueue> keep;
+  std::shared_ptr<CUiQueue> keep;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_pending.find(queue);
@@ -226,26 +219,33 @@ void CQtThreadWindows::ApplyPending(CUiThreadQueue* queue) {
   }
 }
 
-void CQtThreadWindows::Lock(CUiThreadQueue* queue) {
-  queue->WindowLock().lock();
-  m_held.insert(queue);
+void CQtThreadWindows::Lock(CUiQueue* queue) {
+  CUiQueueSide* side = queue->Side();
+  std::mutex* lock = side ? &side->WindowLock() : nullptr;
+  if (lock) lock->lock();
+  m_held[queue] = lock;
 }
 
-bool CQtThreadWindows::TryLock(CUiThreadQueue* queue) {
-  if (!queue->WindowLock().try_lock()) return false;
-  m_held.insert(queue);
+bool CQtThreadWindows::TryLock(CUiQueue* queue) {
+  CUiQueueSide* side = queue->Side();
+  std::mutex* lock = side ? &side->WindowLock() : nullptr;
+  if (lock && !lock->try_lock()) return false;
+  m_held[queue] = lock;
   return true;
 }
 
-void CQtThreadWindows::Unlock(CUiThreadQueue* queue) {
-  m_held.erase(queue);
-  queue->WindowLock().unlock();
+void CQtThreadWindows::Unlock(CUiQueue* queue) {
+  auto it = m_held.find(queue);
+  if (it == m_held.end()) return;
+  std::mutex* lock = it->second;
+  m_held.erase(it);
+  if (lock) lock->unlock();
 }
 
 // ---- serving one thread's windows -------------------------------------------------------
 
-void CQtThreadWindows::Serve(CUiThreadQueue& queue, bool force) {
-  if (OffGuiThread() || m_serving || Holds(&queue)) return;
+void CQtThreadWindows::Serve(CUiQueue& queue, bool force) {
+  if (QtSupport::OffGuiThread() || m_serving || Holds(&queue)) return;
   const auto now = std::chrono::steady_clock::now();
   auto last = m_lastServe.find(&queue);
   if (!force && last != m_lastServe.end() && now - last->second < kServeInterval) return;
@@ -321,7 +321,7 @@ void CQtThreadWindows::GiveDeferred() {
 
 // ---- events -------------------------------------------------------------------------------
 
-CUiThreadQueue* CQtThreadWindows::OwnerOf(QObject* receiver) const {
+CUiQueue* CQtThreadWindows::OwnerOf(QObject* receiver) const {
   if (m_windows.empty() || !receiver) return nullptr;
   if (receiver->isWidgetType()) {
     auto it = m_windows.find(static_cast<QWidget*>(receiver)->window());
@@ -367,7 +367,7 @@ bool CQtThreadWindows::Gate(QObject* watched, QEvent* event) {
 
 bool CQtThreadWindows::eventFilter(QObject* watched, QEvent* event) {
   if (m_serving && Gate(watched, event)) return true;
-  CUiThreadQueue* owner = OwnerOf(watched);
+  CUiQueue* owner = OwnerOf(watched);
   if (!owner || Holds(owner)) return false;
   // A widget of another thread's window: delivered while that thread
   // holds still. Input comes through the window and is taken there.
@@ -395,27 +395,6 @@ void CQtHost::DropWidgets(const std::vector<WndNode*>& nodes) {
   }
 }
 
-void CQtHost::ServeThreadWindows(CUiThreadQueue& queue, bool force) {
+void CQtHost::ServeThreadWindows(CUiQueue& queue, bool force) {
   if (m_threads) m_threads->Serve(queue, force);
-}
-
-// ---- modal loops of other threads ----------------------------------------------------------
-
-void CQtThreadWindows::RunModalLoopOffGui(CWnd& window) {
-  t_endedLoops.erase(&window);
-  MSG msg;
-  while (window.GetSafeHwnd() && t_endedLoops.count(&window) == 0) {
-    if (!GetMessage(&msg)) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    CWinThread* thread = AfxGetThread();
-    if (!thread || !thread->PreTranslateMessage(&msg)) DispatchMessage(msg);
-  }
-  t_endedLoops.erase(&window);
-}
-
-void CQtThreadWindows::EndModalLoopOffGui(CWnd& window) {
-  t_endedLoops.insert(&window);
-  PostMessage(nullptr, WM_NULL, 0, 0);  // wakes the loop
 }

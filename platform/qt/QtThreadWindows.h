@@ -21,7 +21,13 @@
 // - Boxes, choosers and the busy cursor asked for on another thread are not
 //   shown there (the box answers its default button and is written to
 //   standard error); a modal dialog of another thread runs that thread's
-//   own message loop.
+//   own message loop (the thread library's, CUiThreadHooks).
+//
+// Only the window layer's seam (platform/ui/UiQueue.h) is used here, never
+// the thread library: the desktop host must not need that library. In a
+// program that starts no user-interface thread every window is the GUI
+// thread's, and what comes here from another thread is a change of one of
+// them, applied on the GUI thread.
 #pragma once
 
 #include <QEvent>
@@ -42,7 +48,7 @@
 
 class CQtHost;
 class CWnd;
-class CUiThreadQueue;
+class CUiQueue;
 class QPointingDevice;
 
 class CQtThreadWindows : public QObject {
@@ -51,8 +57,6 @@ class CQtThreadWindows : public QObject {
   CQtThreadWindows(CQtHost& host, QObject* idle);
   ~CQtThreadWindows() override;
 
-  // True on a thread other than Qt's GUI thread.
-  static bool OffGuiThread();
   // True while the GUI thread handles one thread's windows only; the
   // host's own idle work waits for AfterServe then.
   bool Serving() const { return m_serving != nullptr; }
@@ -65,12 +69,7 @@ class CQtThreadWindows : public QObject {
   // thread applied first).
   bool Divert(WndNode& node, UiChange change);
   // See the top of the file; force serves now and waits for the lock.
-  void Serve(CUiThreadQueue& queue, bool force);
-
-  // A modal loop for a dialog of another thread: that thread's messages
-  // until EndModalLoop.
-  static void RunModalLoopOffGui(CWnd& window);
-  static void EndModalLoopOffGui(CWnd& window);
+  void Serve(CUiQueue& queue, bool force);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,7 +81,7 @@ class CQtThreadWindows : public QObject {
     std::vector<WndNode*> subtree;  // Destroying: the nodes that go
   };
   struct Pending {
-    std::shared_ptr<CUiThreadQueue> queue;
+    std::shared_ptr<CUiQueue> queue;
     std::vector<Entry> entries;
     bool wakePosted = false;
   };
@@ -101,16 +100,18 @@ class CQtThreadWindows : public QObject {
     std::unique_ptr<MouseValues> mouse;
   };
 
-  void Process(CUiThreadQueue* queue);
+  void Process(CUiQueue* queue);
   // With the queue's window lock held.
-  void ApplyPending(CUiThreadQueue* queue);
-  bool Holds(const CUiThreadQueue* queue) const { return m_held.count(queue) != 0; }
-  void Lock(CUiThreadQueue* queue);
-  bool TryLock(CUiThreadQueue* queue);
-  void Unlock(CUiThreadQueue* queue);
+  void ApplyPending(CUiQueue* queue);
+  bool Holds(const CUiQueue* queue) const { return m_held.count(queue) != 0; }
+  // The queue's window lock is taken only when it has one: without
+  // user-interface threads no other thread holds the GUI thread's.
+  void Lock(CUiQueue* queue);
+  bool TryLock(CUiQueue* queue);
+  void Unlock(CUiQueue* queue);
   // The thread of the window that receiver belongs to, when it is a
   // window of another thread; null otherwise.
-  CUiThreadQueue* OwnerOf(QObject* receiver) const;
+  CUiQueue* OwnerOf(QObject* receiver) const;
   bool IsWindowObject(QObject* receiver) const;
   bool Gate(QObject* watched, QEvent* event);
   static Deferred Keep(QObject* receiver, const QEvent* event);
@@ -120,13 +121,15 @@ class CQtThreadWindows : public QObject {
   CQtHost& m_host;
   QObject* m_idle;
   std::mutex m_mutex;  // m_pending (filled by other threads)
-  std::map<CUiThreadQueue*, Pending> m_pending;
+  std::map<CUiQueue*, Pending> m_pending;
 
   // The GUI thread's own state.
-  std::map<QWidget*, std::shared_ptr<CUiThreadQueue>> m_windows;
-  std::set<const CUiThreadQueue*> m_held;
-  std::map<const CUiThreadQueue*, std::chrono::steady_clock::time_point> m_lastServe;
-  CUiThreadQueue* m_serving = nullptr;
+  std::map<QWidget*, std::shared_ptr<CUiQueue>> m_windows;
+  // The queues whose window locks this thread holds, with the lock taken
+  // (none for a queue without side).
+  std::map<const CUiQueue*, std::mutex*> m_held;
+  std::map<const CUiQueue*, std::chrono::steady_clock::time_point> m_lastServe;
+  CUiQueue* m_serving = nullptr;
   std::vector<Deferred> m_deferred;
   bool m_replayPosted = false;
   std::vector<QPointer<QWidget>> m_unpainted;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ui/ThreadQueue.h"
+#include "platform/ui/UiQueue.h"
 #include "platform/ui/UiCore.h"
 #include "platform/ui/UiHost.h"
 
@@ -14,15 +14,12 @@ int Clamp(int value, int low, int high) {
 
 // A bar of another thread's window: its values are stored at once and its
 // thread is asked to repaint it; nothing here waits for that thread.
-bool OfOtherThread(const WndNode* node) { return node->thread && !node->thread->IsCurrent(); }
-
 void BarChanged(WndNode* node, bool changed) {
-  if (!OfOtherThread(node)) {
+  if (!node->thread || node->thread->IsCurrent()) {
     if (changed) UiCore::Changed(node, UiChange::Range);
     return;
   }
-  if (changed) node->thread->RequestBarSync(node);
-  UiHost().ServeThreadWindows(*node->thread, false);
+  node->thread->Side()->BarMoved(node, changed);
 }
 }  // namespace
 

@@ -110,8 +110,10 @@ constexpr COLORREF CLR_DEFAULT = 0xFF000000;
 // background colours (either may be CLR_DEFAULT, the host's own). Its
 // range, step and position may also be set from a thread other than the
 // window's: the values are stored at once and the window's thread is asked
-// to repaint the bar; such a call never waits for that thread. Everything
-// else is for the window's own thread.
+// to repaint the bar; such a call never waits for that thread. (In a
+// program that starts no user-interface thread there is one queue, and the
+// change goes to the host at once: the Qt host hands it to its GUI thread.)
+// Everything else is for the window's own thread.
 class PX_DLL_EXPORT CProgressCtrl : public CWnd {
  public:
   BOOL Create(DWORD style, const CRect& rect, CWnd* parent, UINT id);

@@ -1,9 +1,8 @@
 #include "platform/ui/MessageLoop.h"
 
-#include "platform/ui/ThreadQueue.h"
+#include "platform/ui/UiQueue.h"
 #include "platform/ui/UiCore.h"
 #include "platform/ui/UiHost.h"
-#include "platform/ui/WinThread.h"
 
 namespace {
 bool IsKeyMessage(UINT message) { return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR; }
@@ -22,11 +21,11 @@ bool PreTranslate(const MSG& msg) {
 
 void DispatchMessage(const MSG& msg) {
   if (!msg.hwnd) {
-    // A thread message: a posted task, or one for the thread's handlers.
-    AfxCallGuarded([&msg] {
-      if (CUiThreadQueue::Current().RunTask(msg)) return;
-      if (CWinThread* thread = AfxGetThread()) thread->DispatchThreadMessage(msg);
-    });
+    // A thread message: a posted task, or one for the thread's handlers
+    // (there are none without user-interface threads).
+    if (CUiQueueSide* side = CUiQueue::Current().Side()) {
+      AfxCallGuarded([side, &msg] { side->DispatchThreadMessage(msg); });
+    }
     return;
   }
   if (!UiCore::IsLive(msg.hwnd)) return;

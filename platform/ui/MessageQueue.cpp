@@ -1,16 +1,16 @@
 #include "platform/ui/MessageQueue.h"
 
-#include "platform/ui/ThreadQueue.h"
 #include "platform/ui/UiCore.h"
+#include "platform/ui/UiQueue.h"
 
 namespace {
-CUiThreadQueue& Queue() { return CUiThreadQueue::Current(); }
+CUiQueue& Queue() { return CUiQueue::Current(); }
 }  // namespace
 
 BOOL PostMessage(WndNode* window, UINT message, WPARAM wParam, LPARAM lParam, CPoint point) {
   const MSG msg{window, message, wParam, lParam, point};
   if (!window) return Queue().Post(msg) ? TRUE : FALSE;
-  const std::shared_ptr<CUiThreadQueue> owner = UiCore::OwnerQueue(window);
+  const std::shared_ptr<CUiQueue> owner = UiCore::OwnerQueue(window);
   return owner && owner->Post(msg) ? TRUE : FALSE;
 }
 
@@ -29,3 +29,17 @@ void PurgeMessages(WndNode* window) {
 
 size_t QueuedMessageCount() { return Queue().Size(); }
 void ClearMessageQueue() { Queue().Clear(); }
+
+UINT_PTR SetTimer(WndNode* window, UINT_PTR id, UINT elapse, void* callback) {
+  if (callback) return 0;
+  if (!window) return Queue().SetTimer(nullptr, 0, elapse);
+  if (id == 0) return 0;
+  const std::shared_ptr<CUiQueue> queue = UiCore::OwnerQueue(window);
+  return queue ? queue->SetTimer(window, id, elapse) : 0;
+}
+
+BOOL KillTimer(WndNode* window, UINT_PTR id) {
+  if (!window) return Queue().KillTimer(nullptr, id) ? TRUE : FALSE;
+  const std::shared_ptr<CUiQueue> queue = UiCore::OwnerQueue(window);
+  return queue && queue->KillTimer(window, id) ? TRUE : FALSE;
+}

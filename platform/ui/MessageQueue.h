@@ -1,8 +1,9 @@
 // The calling thread's queue of window messages: hosts post key and mouse
 // input to it (UserInput.h), windows post to themselves, and the loop in
-// MessageLoop.h takes the messages out and dispatches them. Each thread
-// has its own queue (ThreadQueue.h); a message posted to a window goes to
-// the queue of the window's thread.
+// MessageLoop.h takes the messages out and dispatches them. A program
+// without user-interface threads has one queue; with them each thread has
+// its own (UiQueue.h), and a message posted to a window goes to the queue
+// of the window's thread.
 #pragma once
 
 #include <cstddef>
@@ -39,3 +40,10 @@ class PX_DLL_EXPORT CPumpScope {
 PX_DLL_EXPORT void PurgeMessages(WndNode* window);
 PX_DLL_EXPORT size_t QueuedMessageCount();
 PX_DLL_EXPORT void ClearMessageQueue();
+
+// Timers. With a window: WM_TIMER to that window every elapse ms (id
+// as given; the window's thread runs it). Without: a thread timer of the
+// calling thread, whose WM_TIMER (wParam: the id) is a thread message; its
+// id is returned. 0 on failure. A callback is not supported (must be null).
+PX_DLL_EXPORT UINT_PTR SetTimer(WndNode* window, UINT_PTR id, UINT elapse, void* callback = nullptr);
+PX_DLL_EXPORT BOOL KillTimer(WndNode* window, UINT_PTR id);

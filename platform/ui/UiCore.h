@@ -37,7 +37,7 @@ PX_DLL_EXPORT void SetActiveWindow(WndNode* node);
 // True while node is a live node of the layer.
 PX_DLL_EXPORT bool IsLive(const WndNode* node);
 // The queue of a live node's thread, or null.
-PX_DLL_EXPORT std::shared_ptr<CUiThreadQueue> OwnerQueue(const WndNode* node);
+PX_DLL_EXPORT std::shared_ptr<CUiQueue> OwnerQueue(const WndNode* node);
 // True on the thread that owns node (or for a node without thread).
 PX_DLL_EXPORT bool OnOwnerThread(const WndNode* node);
 // Enabled itself and all its ancestors, and visible with them.

@@ -67,7 +67,7 @@ void CUiHost::CollectEvents() {}
 int CUiHost::RunApplication(CWinApp& /*app*/) { return 0; }
 void CUiHost::QuitApplication(int /*exitCode*/) {}
 void CUiHost::RequestIdle() {}
-void CUiHost::ServeThreadWindows(CUiThreadQueue& /*queue*/, bool /*force*/) {}
+void CUiHost::ServeThreadWindows(CUiQueue& /*queue*/, bool /*force*/) {}
 
 bool CUiHost::ChooseFiles(CFileDialog& /*dialog*/, const FileChooserRequest& /*request*/, FileChooserResult& /*result*/) {
   return false;

@@ -13,7 +13,7 @@
 
 class CWnd;
 class CFileDialog;
-class CUiThreadQueue;
+class CUiQueue;
 class CWinApp;
 struct FileChooserRequest;
 struct FileChooserResult;
@@ -45,7 +45,7 @@ class PX_DLL_EXPORT CUiHost {
   // toolkit draws every window on one thread, when that is the calling
   // thread, handles the own events of those windows now, at most every
   // 50 ms unless force. The default does nothing.
-  virtual void ServeThreadWindows(CUiThreadQueue& queue, bool force);
+  virtual void ServeThreadWindows(CUiQueue& queue, bool force);
 
   // ---- choosers --------------------------------------------------------
   // False when cancelled. The dialog object is there for its events.

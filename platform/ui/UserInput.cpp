@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/files/FileException.h"
 #include "platform/files/NativeName.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/ListCtrl.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
-#include "platform/ui/ThreadQueue.h"
+#include "platform/ui/UiQueue.h"
 #include "platform/ui/UiCore.h"
 
 namespace {
@@ -17,9 +15,9 @@ namespace {
 // window of another thread and input is on its way there.
 template <class F>
 bool Routed(WndNode* node, F input) {
-  const std::shared_ptr<CUiThreadQueue> owner = UiCore::OwnerQueue(node);
+  const std::shared_ptr<CUiQueue> owner = UiCore::OwnerQueue(node);
   if (!owner || owner->IsCurrent()) return false;
-  owner->PostTask([node, input] {
+  owner->Side()->PostTask([node, input] {
     if (UiCore::IsLive(node)) input();
   });
   return true;
@@ -404,13 +402,7 @@ bool ListScrolled(WndNode* list, int topIndex) {
 
 bool DropFiles(WndNode* window, const std::vector<std::string>& nativePaths) {
   std::vector<CString> paths;
-  for (const std::string& native : nativePaths) {
-    try {
-      paths.push_back(FromNativeName(native));
-    } catch (const CFileException& e) {
-      AfxMessageBox(e.GetMessageText(), MB_OK | MB_ICONEXCLAMATION);
-    }
-  }
+  for (const std::string& native : nativePaths) paths.push_back(FromNativeName(native));
   if (paths.empty()) return false;
   return DropFiles(window, paths);
 }

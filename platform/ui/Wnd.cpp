@@ -10,10 +10,9 @@
 #include "platform/ui/Dc.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageQueue.h"
-#include "platform/ui/ThreadQueue.h"
+#include "platform/ui/UiQueue.h"
 #include "platform/ui/UiCore.h"
 #include "platform/ui/UiHost.h"
-#include "platform/ui/WinThread.h"
 
 // ---- nodes ----------------------------------------------------------------
 
@@ -139,7 +138,7 @@ WndNode* NewNode(WndKind kind, UINT id, DWORD style, DWORD exStyle, const CStrin
   }
   if (kind == WndKind::Progress) node->step = 10;
   WndNode* raw = node.get();
-  raw->thread = parent ? parent->thread : CUiThreadQueue::CurrentShared();
+  raw->thread = parent ? parent->thread : CUiQueue::CurrentShared();
   if (wnd) {
     raw->wnd = wnd;
   } else {
@@ -222,7 +221,7 @@ void DestroyNode(WndNode* node) {
 }
 
 std::vector<WndNode*> TopLevels() {
-  const CUiThreadQueue* mine = &CUiThreadQueue::Current();
+  const CUiQueue* mine = &CUiQueue::Current();
   std::vector<WndNode*> out;
   std::lock_guard<std::mutex> lock(NodesMutex());
   for (WndNode* node : TopLevelList()) {
@@ -231,11 +230,11 @@ std::vector<WndNode*> TopLevels() {
   return out;
 }
 
-WndNode* ActiveWindow() { return CUiThreadQueue::Current().active; }
+WndNode* ActiveWindow() { return CUiQueue::Current().active; }
 
 void SetActiveWindow(WndNode* node) {
   WndNode* top = node ? node->TopLevel() : nullptr;
-  CUiThreadQueue& queue = top && top->thread ? *top->thread : CUiThreadQueue::Current();
+  CUiQueue& queue = top && top->thread ? *top->thread : CUiQueue::Current();
   queue.active = top;
 }
 
@@ -245,7 +244,7 @@ bool IsLive(const WndNode* node) {
   return LiveNodes().count(node) != 0 && !node->destroying;
 }
 
-std::shared_ptr<CUiThreadQueue> OwnerQueue(const WndNode* node) {
+std::shared_ptr<CUiQueue> OwnerQueue(const WndNode* node) {
   if (!node) return nullptr;
   std::lock_guard<std::mutex> lock(NodesMutex());
   if (LiveNodes().count(node) == 0 || node->destroying) return nullptr;
@@ -792,13 +791,13 @@ void CWnd::OnPaint(CDC* /*dc*/) {}
 void CWnd::OnDrawItem(UINT /*id*/, CDC* /*dc*/, const CRect& /*rect*/) {}
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  const std::shared_ptr<CUiThreadQueue> owner = UiCore::OwnerQueue(m_node);
+  const std::shared_ptr<CUiQueue> owner = UiCore::OwnerQueue(m_node);
   if (!owner || owner->IsCurrent()) return WindowProc(message, wParam, lParam);
   // A window of another thread: handled there while this thread waits.
   auto result = std::make_shared<std::promise<LRESULT>>();
   std::future<LRESULT> answer = result->get_future();
   WndNode* node = m_node;
-  if (!owner->PostTask([node, result, message, wParam, lParam] {
+  if (!owner->Side()->PostTask([node, result, message, wParam, lParam] {
         LRESULT value = 0;
         if (UiCore::IsLive(node)) value = node->wnd->WindowProc(message, wParam, lParam);
         result->set_value(value);
@@ -915,13 +914,15 @@ bool AfxCallGuarded(const std::function<void()>& fn) {
 // A user-interface thread has a main window of its own; the other threads
 // share the application's.
 CWnd* AfxGetMainWnd() {
-  if (CWinThread* thread = AfxGetThread()) return thread->m_pMainWnd;
+  CUiThreadHooks* threads = AfxUiThreadHooks();
+  if (CWnd** own = threads ? threads->ThreadMainWnd() : nullptr) return *own;
   return g_mainWnd;
 }
 
 void AfxSetMainWnd(CWnd* wnd) {
-  if (CWinThread* thread = AfxGetThread()) {
-    thread->m_pMainWnd = wnd;
+  CUiThreadHooks* threads = AfxUiThreadHooks();
+  if (CWnd** own = threads ? threads->ThreadMainWnd() : nullptr) {
+    *own = wnd;
     return;
   }
   g_mainWnd = wnd;

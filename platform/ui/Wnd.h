@@ -2,7 +2,7 @@
 // window node (WndNode.h); controls are child nodes found by id. Handlers
 // are registered in the class's constructor with the Map* functions of
 // CCmdTarget (see Dialog.h for a complete example). A window belongs to the
-// thread that made it (WinThread.h) and is used on that thread; only a
+// thread that made it (UiQueue.h) and is used on that thread; only a
 // progress bar's range and position may also be set from another thread.
 #pragma once
 

@@ -13,7 +13,7 @@
 #include "platform/ui/UiDefs.h"
 
 class CWnd;
-class CUiThreadQueue;
+class CUiQueue;
 
 // What a window is. Controls of a dialog template name one of these.
 enum class WndKind {
@@ -175,7 +175,7 @@ struct PX_DLL_EXPORT WndNode {
 
   // The queue of the thread that owns the window (a child: its parent's);
   // its messages are handled there.
-  std::shared_ptr<CUiThreadQueue> thread;
+  std::shared_ptr<CUiQueue> thread;
 
   WndNode* parent = nullptr;  // null for a top-level window
   WndNode* owner = nullptr;   // top-level windows: the window that owns it

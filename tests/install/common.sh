@@ -45,7 +45,8 @@ scratch() {
 }
 
 # Runs a command with the environment of a user's shell: nothing that
-# points into the build tree.
+# points into the build tree, and the English texts of the C locale.
 clean_env() {
-  env -u LD_LIBRARY_PATH -u QT_PLUGIN_PATH HOME="$GX_WORK/home" XDG_CONFIG_HOME="$GX_WORK/home/.config" "$@"
+  env -u LD_LIBRARY_PATH -u QT_PLUGIN_PATH -u LANGUAGE LC_ALL=C.UTF-8 HOME="$GX_WORK/home" \
+    XDG_CONFIG_HOME="$GX_WORK/home/.config" "$@"
 }

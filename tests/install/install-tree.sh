@@ -28,6 +28,7 @@ files=(
   "$GX_DATADIR/metainfo/$GX_DESKTOP_ID.metainfo.xml"
   "$GX_DATADIR/icons/hicolor/scalable/apps/$GX_DESKTOP_ID.svg"
   "$GX_DATADIR/bash-completion/completions/glimmerdex-cli"
+  "$GX_DATADIR/locale/ja/LC_MESSAGES/glimmerdex.mo"
   "$GX_MANDIR/man1/glimmerdex-cli.1.gz"
   "$GX_MANDIR/man1/glimmerdex-cli-catalog.1.gz"
   "$GX_DOCDIR/help/index.html"
@@ -68,7 +69,7 @@ check_library() { # FOLDER NAME LINKED
     [ ! -e "$lib" ] || fail "lib$2.so, a private library, has a link for linking"
   fi
 }
-for name in pixora utilora gxplatform gxheadless; do check_library "$GX_LIBDIR" $name linked; done
+for name in pixora utilora gxplatform gxthreads gxheadless; do check_library "$GX_LIBDIR" $name linked; done
 if [ "$GX_QT" = 1 ]; then
   check_library "$private" gxqt private
   [ ! -e "$ROOT/$GX_LIBDIR/libgxqt.so.$major_minor" ] || fail "libgxqt is in the linker's folder"

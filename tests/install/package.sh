@@ -41,12 +41,13 @@ lacks_files() { # PACKAGE PATTERN: no file of the package matches
 # folder.
 has_files glimmerdex ./usr/bin/glimmerdex-cli "./usr/share/applications/$GX_DESKTOP_ID.desktop" \
   "./usr/$GX_DOCDIR/help/index.html" ./usr/share/man/man1/glimmerdex-cli.1.gz \
-  ./usr/share/bash-completion/completions/glimmerdex-cli "./usr/share/metainfo/$GX_DESKTOP_ID.metainfo.xml"
+  ./usr/share/bash-completion/completions/glimmerdex-cli "./usr/share/metainfo/$GX_DESKTOP_ID.metainfo.xml" \
+  ./usr/share/locale/ja/LC_MESSAGES/glimmerdex.mo
 [ "$GX_QT" = 1 ] && has_files glimmerdex ./usr/bin/glimmerdex "./usr/$GX_LIBDIR/glimmerdex/libgxqt.so.$major_minor"
 lacks_files glimmerdex "^\./usr/$GX_LIBDIR/lib[^/]*$"
 lacks_files glimmerdex '^\./usr/include/'
 # The libraries under their sonames, in the multiarch folder, and nothing else.
-for name in pixora utilora gxplatform gxheadless; do
+for name in pixora utilora gxplatform gxthreads gxheadless; do
   has_files "$library_package" "./usr/$GX_LIBDIR/lib$name.so.$major_minor" "./usr/$GX_LIBDIR/lib$name.so.$GX_VERSION"
   has_files libpixora-dev "./usr/$GX_LIBDIR/lib$name.so"
 done
@@ -81,7 +82,7 @@ done
 # The library package: shlibs for each library, ldconfig by its trigger
 # and never by a call.
 dpkg-deb -e "${deb[$library_package]}" "$work/control"
-for name in pixora utilora gxplatform gxheadless; do
+for name in pixora utilora gxplatform gxthreads gxheadless; do
   grep -qx "lib$name $major_minor $library_package (>= $GX_VERSION)" "$work/control/shlibs" ||
     fail "shlibs has no line for lib$name"
 done

@@ -6,7 +6,7 @@ source "$(dirname "$0")/common.sh"
 work=$(scratch programs)
 
 # The libraries come from the installed tree.
-for lib in libpixora libutilora libgxplatform libgxheadless; do
+for lib in libpixora libutilora libgxplatform libgxthreads libgxheadless; do
   found=$(clean_env ldd "$CLI" | sed -n "s/^\s*$lib\.so[^ ]* => \(\S*\).*/\1/p")
   expect_equal "$lib used by the installed glimmerdex-cli" "$(realpath -m "$found")" \
     "$(realpath -m "$ROOT/$GX_LIBDIR/$(basename "$found")")"
@@ -18,6 +18,14 @@ expect_equal "glimmerdex-cli --version, libraries" "$(sed -n 2p <<<"$version")" 
   "Pixora $GX_VERSION, Utilora $GX_VERSION"
 grep -q '^libjpeg-turbo [0-9.]*, libpng [0-9.]*, zlib [0-9.]*, libtiff [0-9.]*$' <<<"$version" ||
   fail "glimmerdex-cli --version names no format libraries: $version"
+
+# The installed catalog of texts is found from the installed program: the
+# language asked for by LANGUAGE (honoured in any locale but C itself).
+help=$(clean_env "$CLI" catalog --help)
+grep -q '^Usage: glimmerdex-cli catalog \[OPTIONS\]' <<<"$help" || fail "glimmerdex-cli catalog --help in English: $help"
+help=$(clean_env LANGUAGE=ja "$CLI" catalog --help)
+grep -q '^使い方: glimmerdex-cli catalog \[オプション\]' <<<"$help" ||
+  fail "glimmerdex-cli catalog --help in Japanese: $help"
 
 # A catalog of a few pictures.
 clean_env "$CLI" samples "$work/pictures" >"$work/samples.txt" || fail "samples"

@@ -28,7 +28,7 @@ const std::vector<Library> kLibraries = {
     {"glimmerdex", {{""}, {"desktop", "cli"}, {"commands"}, {"engine"}, {"common"}}},
     {"pixora", {{"dialogs"}, {"image"}, {"effects"}, {"coders"}, {"zoom", "format"}, {"core"}}},
     {"utilora", {{""}}},
-    {"platform", {{"headless", "qt"}, {"ui"}, {"files"}, {"base"}}},
+    {"platform", {{"headless", "qt", "threads"}, {"ui"}, {"files"}, {"base"}}},
 };
 
 // Folders that open no dialog of any library: the engine runs unattended

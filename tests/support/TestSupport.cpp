@@ -168,8 +168,11 @@ std::string ComparableBytes(const std::string& name, const std::string& bytes) {
     size_t end = bytes.find('\n', at);
     end = end == std::string::npos ? bytes.size() : end + 1;
     const std::string line = bytes.substr(at, end - at);
-    const size_t record = line.find("\tmade=");
-    kept += record == std::string::npos ? line : line.substr(0, record) + (line.back() == '\n' ? "\r\n" : "");
+    // Kind and path: the fields after them (records, sources, times) differ
+    // with the files' inodes and times.
+    const size_t kindEnd = line.find('\t');
+    const size_t fields = kindEnd == std::string::npos ? std::string::npos : line.find('\t', kindEnd + 1);
+    kept += fields == std::string::npos ? line : line.substr(0, fields) + (line.back() == '\n' ? "\r\n" : "");
     at = end;
   }
   return kept;

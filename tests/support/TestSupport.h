@@ -49,8 +49,9 @@ std::vector<unsigned char> ReadBytes(const std::string& nativePath);
 void WriteBytes(const std::string& nativePath, const std::vector<unsigned char>& bytes);
 
 // The bytes of a file as two runs that write the same catalog compare
-// them: a catalog manifest (by its name) without the records on its
-// lines, which hold the times and identities of the files of one run.
+// them: a catalog manifest (by its name) with its lines cut to their kind
+// and path (the fields after them hold the times, identities and full
+// paths of the files of one run).
 std::string ComparableBytes(const std::string& name, const std::string& bytes);
 
 // A link of a page as it names its file: the character references undone,

@@ -9,7 +9,7 @@
 #include <thread>
 #include <type_traits>
 
-#include "platform/ui/WinThread.h"
+#include "platform/threads/WinThread.h"
 
 // Runs fn on thread (as a posted task) and waits for its result; a thread
 // that does not run it within ten seconds ends the test program.

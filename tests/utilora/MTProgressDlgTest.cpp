@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/headless/HeadlessHost.h"
-#include "platform/ui/ThreadQueue.h"
+#include "platform/threads/ThreadQueue.h"
 #include "platform/ui/UiCore.h"
 #include "platform/ui/UserInput.h"
 #include "tests/support/TestSupport.h"

@@ -308,8 +308,8 @@ TEST_F(CliBatchTest, HelpListsTheExitStatuses) {
     SCOPED_TRACE(command);
     const CliResult r = RunCli({command, "--help"}, m_scratch.Path());
     EXPECT_EQ(r.status, 0);
-    for (const char* line : {"Exit status:", "  0  every row written", "  1  the run ended and at least one row",
-                             "  2  usage error"}) {
+    for (const char* line : {"Exit status:", "  0    every row written", "  1    the run ended and at least one row",
+                             "  2    nothing was run: usage error", "  130  stopped by Ctrl+C (129 SIGHUP, 143 SIGTERM"}) {
       EXPECT_NE(r.out.find(line), std::string::npos) << line;
     }
   }

@@ -4,10 +4,13 @@
 // --jobs 1, messages included.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -303,7 +306,7 @@ TEST_F(CliCatalogTest, DeletionOnlyWithDeleteSources) {
   const std::string style = m_scratch.Path() + "/delete.gxs";
   writer.SaveTo(style.c_str());
   const std::string notice =
-      Utf8(u8"スタイルファイルは元ファイルの削除を指定していますが、--delete-sources がないので削除しません。");
+      "The style file asks to delete the pictures; without --delete-sources they are kept.";
 
   const std::string src = Folder("src");
   const std::string pic = MakePicture(src, "a.bmp", 40, 40);
@@ -417,6 +420,38 @@ TEST_F(CliCatalogTest, PictureThatCannotBeReducedFailsOnlyItsRow) {
   }
   EXPECT_TRUE(files[0] == files[1]);
 }
+// The warnings and failures of rows made by several workers come in
+// between one another: each starts with its picture's path, at one worker
+// as at four (a text that names its file already is left as it is).
+TEST_F(CliCatalogTest, EveryRowsWarningStartsWithItsPicture) {
+  const std::string src = Folder("src");
+  std::vector<std::string> args = {"catalog", "--yes", "-o", m_scratch.Path() + "/out", "--jobs", "1"};
+  std::vector<std::string> cut;
+  for (int i = 0; i < 6; ++i) {
+    const std::string whole = MakePicture(src, "p" + std::to_string(i) + ".jpg", 64 + i, 48);
+    args.push_back(whole);
+    if (i % 2) continue;
+    const std::string bytes = ReadFileText(whole);
+    cut.push_back(src + "/cut" + std::to_string(i) + ".jpg");
+    WriteBytes(cut.back(), std::vector<unsigned char>(bytes.begin(), bytes.begin() + bytes.size() / 2));
+    args.push_back(cut.back());
+  }
+  for (const char* jobs : {"1", "4"}) {
+    SCOPED_TRACE(jobs);
+    args[5] = jobs;
+    const CliResult r = RunCli(args, m_scratch.Path());
+    EXPECT_EQ(r.status, 0) << r.err;  // a warning is no failure
+    std::vector<std::string> warned;
+    for (const std::string& line : Lines(r.err)) {
+      if (line.find("JPEG Library Error") == std::string::npos) continue;
+      const size_t colon = line.find(": ");
+      warned.push_back(line.substr(0, colon));
+    }
+    std::sort(warned.begin(), warned.end());
+    EXPECT_EQ(warned, cut) << r.err;
+  }
+}
+
 // --memory takes a whole number of bytes, or of K, M or G; the pictures
 // made under any budget are those of one worker, the header bomb among
 // them (it claims 3000 x 3000 and needs more than the smaller budgets).

@@ -74,7 +74,8 @@ TEST_F(CliHardFolderTest, RunOverEveryCaseAtOnceEndsWithItsPages) {
     const std::string name = fs::path(s.path).filename().string();
     if (s.movedTo.empty()) {
       EXPECT_EQ(ReadFileText(s.path), before[s.path]);
-      EXPECT_EQ(Occurrences(r.err, name), 1u) << r.err;
+      // Named by its failure, and by every further line of its row.
+      EXPECT_GE(Occurrences(r.err, name), 1u) << r.err;
     } else {
       EXPECT_FALSE(fs::exists(s.path));
       EXPECT_EQ(ReadFileText(out + "/" + s.movedTo), before[s.path]);
@@ -82,7 +83,10 @@ TEST_F(CliHardFolderTest, RunOverEveryCaseAtOnceEndsWithItsPages) {
     }
   }
   EXPECT_EQ(Occurrences(r.err, "g.png"), 0u) << r.err;
-  EXPECT_EQ(Occurrences(r.err, "bomb.jpg"), 0u) << r.err;
+  // The bomb's data ends early: its reading warns, naming it, and its
+  // thumbnail is made all the same.
+  EXPECT_EQ(Occurrences(r.err, "bomb.jpg: JPEG Library Error"), 1u) << r.err;
+  EXPECT_EQ(Occurrences(r.err, "bomb.jpg"), 1u) << r.err;
   EXPECT_EQ(Occurrences(r.err, "pipe.jpg"), 1u) << r.err;
   EXPECT_EQ(fs::status(src + "/pipe.jpg").type(), fs::file_type::fifo);
   EXPECT_EQ(ReadFileText(src + "/notes.txt"), notes);

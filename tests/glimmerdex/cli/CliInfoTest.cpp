@@ -35,8 +35,8 @@ TEST_F(CliInfoTest, EachFileGetsItsHeaderAndWhyItWouldBeRefused) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(Lines(r.out),
             (std::vector<std::string>{
-                twoComponents + Utf8(u8": JPEG 8 × 8, 16 bpp (読み込めません: JPEG:2成分のJPEGファイルには対応していません。)"),
-                deep + Utf8(u8": PGM 4 × 3, 8 bpp (読み込めません: PGM:最大値(70000)が65535を越えています。 "
+                twoComponents + Utf8(u8": JPEG 8 × 8, 16 bpp (cannot be read: JPEG:2成分のJPEGファイルには対応していません。)"),
+                deep + Utf8(u8": PGM 4 × 3, 8 bpp (cannot be read: PGM:最大値(70000)が65535を越えています。 "
                             u8"これには対応できていません。)"),
                 bmp + Utf8(u8": BMP 20 × 10, 24 bpp")}));
 }

@@ -262,7 +262,7 @@ TEST_F(CliPhotoTreeTest, EveryLinkReachesItsPictureAndASecondRunChangesNothing) 
     const std::string tree = m_scratch.Path() + "/tree" + std::to_string(number++);
     MakeTree(tree);
     const std::string save = v.inside ? tree + "/catalog" : tree;
-    std::vector<std::string> args = {"catalog", "--yes", "--quiet", "-o", save};
+    std::vector<std::string> args = {"catalog", "--yes", "-o", save};
     if (v.copies) args.push_back("--copy-sources");
     if (v.upright) args.push_back("--auto-orient");
     args.push_back(tree);
@@ -271,7 +271,7 @@ TEST_F(CliPhotoTreeTest, EveryLinkReachesItsPictureAndASecondRunChangesNothing) 
     EXPECT_EQ(first.status, 0);
     EXPECT_EQ(first.out, save + "/index1.html\n");
     const std::string question = v.inside ? Utf8(u8"Glimmerdex: 保存するディレクトリに指定されていたディレクトリは存在しません。\n") +
-                                                save + Utf8(u8" を作成しますか？\n→ はい\n")
+                                                save + Utf8(u8" を作成しますか？\n") + "-> Yes\n"
                                           : std::string();
     EXPECT_EQ(first.err, question);
     const auto afterFirst = TreeContents(tree);

@@ -28,10 +28,10 @@ TEST_F(CliSaveFolderTest, QuestionsShowTheirAnswersAndTheWholePathIsMade) {
   };
   const Case cases[] = {
       {"refused", {"catalog", "--no", "-o", deep, picture}, 2,
-       question + Utf8(u8"→ いいえ\nGlimmerdex: 処理を中止します。\n")},
+       question + "-> No\n" + Utf8(u8"Glimmerdex: 処理を中止します。\n")},
       {"refused off a terminal", {"reduce", "-o", deep, picture}, 2,
-       question + Utf8(u8"→ いいえ\nGlimmerdex: 処理を中止します。\n")},
-      {"made", {"catalog", "--yes", "-q", "-o", deep, picture}, 0, question + Utf8(u8"→ はい\n")},
+       question + "-> No\n" + Utf8(u8"Glimmerdex: 処理を中止します。\n")},
+      {"made", {"catalog", "--yes", "-o", deep, picture}, 0, question + "-> Yes\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

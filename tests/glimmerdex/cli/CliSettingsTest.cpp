@@ -33,8 +33,7 @@ TEST_F(CliSettingsTest, HelpNamesValuesAndRangesAndNoTypes) {
   EXPECT_NE(catalog.out.find("--design simple|table|modern "), std::string::npos);
   EXPECT_NE(catalog.out.find("--keep-aspect,--no-keep-aspect "), std::string::npos);
   // The save folder's default is said in words, whoever runs the program.
-  EXPECT_NE(catalog.out.find(Utf8(u8"the XDG documents folder, such as ~/ドキュメント/Glimmerdex/")),
-            std::string::npos)
+  EXPECT_NE(catalog.out.find("the XDG documents folder, such as ~/Documents/Glimmerdex/"), std::string::npos)
       << catalog.out;
   const char* home = std::getenv("HOME");
   if (home && *home) EXPECT_EQ(catalog.out.find(std::string(home) + "/"), std::string::npos) << catalog.out;

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "pixora/image/PxImage.h"
@@ -38,8 +39,28 @@ std::string ReadFileText(const std::string& path) {
   return text.str();
 }
 
-CliResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch,
-                     int seconds) {
+namespace {
+// The test's environment with the changes ("NAME=VALUE" sets, "NAME"
+// unsets; of two changes of one name the later wins).
+std::vector<std::string> ChangedEnvironment(const std::vector<std::string>& changes) {
+  auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  std::map<std::string, std::string> last;  // name -> change
+  for (const std::string& change : changes) last[nameOf(change)] = change;
+  std::vector<std::string> result;
+  for (char** entry = environ; *entry; ++entry) {
+    if (last.count(nameOf(*entry)) == 0) result.push_back(*entry);
+  }
+  for (const auto& [name, change] : last) {
+    if (change.find('=') != std::string::npos) result.push_back(change);
+  }
+  return result;
+}
+
+// Runs program with the changes to the environment; once ready() is true
+// (asked every millisecond), sends it signal.
+CliResult RunWatched(const std::string& program, const std::vector<std::string>& args, const std::string& scratch,
+                     int seconds, int signal, const std::function<bool()>& ready,
+                     const std::vector<std::string>& environment) {
   const std::string out = scratch + "/cli.out";
   const std::string err = scratch + "/cli.err";
   posix_spawn_file_actions_t actions;
@@ -52,11 +73,16 @@ CliResult RunProgram(const std::string& program, const std::vector<std::string>&
   std::vector<char*> argv;
   for (std::string& arg : all) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  std::vector<std::string> variables = ChangedEnvironment(environment);
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
   CliResult result;
   pid_t pid = 0;
-  if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
     int status = 0;
     const std::time_t deadline = std::time(nullptr) + seconds;
+    bool signalled = false;
     while (::waitpid(pid, &status, WNOHANG) == 0) {
       if (std::time(nullptr) > deadline) {
         ::kill(pid, SIGKILL);
@@ -64,7 +90,11 @@ CliResult RunProgram(const std::string& program, const std::vector<std::string>&
         result.timedOut = true;
         break;
       }
-      ::usleep(10000);
+      if (ready && !signalled && ready()) {
+        ::kill(pid, signal);
+        signalled = true;
+      }
+      ::usleep(ready ? 1000 : 10000);
     }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -74,8 +104,32 @@ CliResult RunProgram(const std::string& program, const std::vector<std::string>&
   return result;
 }
 
+// The command line with its English texts, unless environment says
+// otherwise.
+std::vector<std::string> CliEnvironment(const std::vector<std::string>& environment) {
+  std::vector<std::string> changes = {"LC_ALL=C.UTF-8", "LANGUAGE"};
+  changes.insert(changes.end(), environment.begin(), environment.end());
+  return changes;
+}
+}  // namespace
+
+CliResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch,
+                     int seconds, const std::vector<std::string>& environment) {
+  return RunWatched(program, args, scratch, seconds, 0, nullptr, environment);
+}
+
+CliResult RunCliSignalled(const std::vector<std::string>& args, const std::string& scratch, int signal,
+                          const std::function<bool()>& ready, int seconds) {
+  return RunWatched(CliPath(), args, scratch, seconds, signal, ready, CliEnvironment({}));
+}
+
 CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch, int seconds) {
-  return RunProgram(CliPath(), args, scratch, seconds);
+  return RunCliWith({}, args, scratch, seconds);
+}
+
+CliResult RunCliWith(const std::vector<std::string>& environment, const std::vector<std::string>& args,
+                     const std::string& scratch, int seconds) {
+  return RunProgram(CliPath(), args, scratch, seconds, CliEnvironment(environment));
 }
 
 std::string FindOnPath(const std::string& name) {
@@ -170,3 +224,58 @@ std::vector<std::string> CliTest::MakeSources(const std::string& folder, int cou
   return paths;
 }
 
+Reached BrowseCatalog(const std::string& chromium, const std::string& firstPage, const std::string& scratch) {
+  const std::string probe = scratch + "/probe.html";
+  std::ofstream(probe) << "<!DOCTYPE html><html><body><pre id=\"result\">pending</pre><script>\n"
+                       << "const first = " << "\"file://" << firstPage << "\";\n"
+                       << R"(
+function get(url, type) {
+  return new Promise(function (resolve) {
+    const request = new XMLHttpRequest();
+    request.responseType = type;
+    request.onload = function () { resolve(request.response); };
+    request.onerror = function () { resolve(null); };
+    request.open("GET", url);
+    request.send();
+  });
+}
+async function main() {
+  const out = [];
+  const seen = new Set();
+  const queue = [first];
+  while (queue.length) {
+    const url = queue.shift().split("#")[0];
+    if (seen.has(url)) continue;
+    seen.add(url);
+    if (/\.html$/.test(url)) {
+      const page = await get(url, "document");
+      if (!page || !page.body) { out.push("FILE -1 " + url); continue; }
+      out.push("TEXT " + page.body.textContent.replace(/\s+/g, " "));
+      page.querySelectorAll("img[alt]").forEach(function (i) { out.push("TEXT " + i.alt); });
+      page.querySelectorAll("a[href], img[src]").forEach(function (e) { queue.push(e.href || e.src); });
+    } else {
+      const data = await get(url, "arraybuffer");
+      out.push("FILE " + (data ? data.byteLength : -1) + " " + url);
+    }
+  }
+  document.getElementById("result").textContent = "[[" + out.join("\n") + "]]";
+}
+main();
+</script></body></html>
+)";
+  const CliResult run = RunChromium(chromium, {"--virtual-time-budget=60000", "--dump-dom"}, probe, scratch);
+  EXPECT_EQ(run.status, 0) << run.err;
+  Reached reached;
+  const size_t start = run.out.find("[[");
+  const size_t end = run.out.find("]]");
+  EXPECT_NE(start, std::string::npos) << run.out;
+  if (start == std::string::npos || end == std::string::npos) return reached;
+  for (const std::string& line : Lines(run.out.substr(start + 2, end - start - 2))) {
+    if (line.rfind("TEXT ", 0) == 0) reached.text += line.substr(5) + "\n";
+    std::smatch match;
+    if (std::regex_match(line, match, std::regex("FILE (-?\\d+) file://(.*)"))) {
+      reached.files[PercentDecode(match[2].str())] = std::stoll(match[1].str());
+    }
+  }
+  return reached;
+}

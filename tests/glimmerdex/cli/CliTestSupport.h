@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,12 +29,22 @@ std::string ReadFileText(const std::string& path);
 // questions are answered No unless --yes); scratch holds its output. A run
 // that takes longer than seconds is killed and reported as timed out.
 CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch, int seconds = 300);
+// Runs the program as RunCli does with changes to the environment:
+// "NAME=VALUE" sets a variable, "NAME" unsets it. RunCli itself runs it
+// with the messages of the C locale (English), whatever the test's own
+// locale is.
+CliResult RunCliWith(const std::vector<std::string>& environment, const std::vector<std::string>& args,
+                     const std::string& scratch, int seconds = 300);
+// Runs the program as RunCli does, and sends it signal once ready() is
+// true (asked every millisecond while it runs).
+CliResult RunCliSignalled(const std::vector<std::string>& args, const std::string& scratch, int signal,
+                          const std::function<bool()>& ready, int seconds = 300);
 // The lines of a program's output, without their line ends.
 std::vector<std::string> Lines(const std::string& text);
 // Runs another program the same way (found on PATH when program has no
 // slash); status -1 when it could not be started or was killed.
 CliResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch,
-                     int seconds = 300);
+                     int seconds = 300, const std::vector<std::string>& environment = {});
 // The full path of an executable found on PATH, or "".
 std::string FindOnPath(const std::string& name);
 // Every file of a folder with its bytes, as runs compare them
@@ -48,6 +59,19 @@ std::string Chromium();
 // allowed to read each other; args come before the page's file:// URL.
 CliResult RunChromium(const std::string& chromium, const std::vector<std::string>& args, const std::string& page,
                       const std::string& scratch, int seconds = 120);
+
+// What a browser reached from the catalog's pages: each file fetched, by
+// its path, with the bytes it got; the text and the alternative texts of
+// the pages themselves.
+struct Reached {
+  std::map<std::string, long long> files;  // native path -> bytes fetched (-1: not reached)
+  std::string text;
+};
+
+// Opens every page of a catalog from the disk in chromium, follows every
+// link and picture of every page it meets (viewer pages, the pager), and
+// fetches each file as the browser asks for it.
+Reached BrowseCatalog(const std::string& chromium, const std::string& firstPage, const std::string& scratch);
 
 class CliTest : public ::testing::Test {
  protected:

@@ -120,7 +120,9 @@ TEST_F(CliUpdateTest, UnchangedFolderKeepsEveryFileAndGivesAFullRunsBytes) {
 }
 
 // Each change before the second run, and what that run makes again:
-// thumbnails and copies of the four rows.
+// thumbnails and copies of the four rows. A file the change made the
+// user's (changed in a way its record shows, or no longer claimed by a
+// manifest line) stays as it is, and its row's file takes the next name.
 TEST_F(CliUpdateTest, EachChangeRemakesWhatItTouches) {
   struct Case {
     const char* what;
@@ -128,6 +130,7 @@ TEST_F(CliUpdateTest, EachChangeRemakesWhatItTouches) {
     std::vector<std::string> options;  // of the second run
     std::vector<bool> thumbnails;
     std::vector<bool> copies;
+    std::vector<std::string> numbered = {};  // files the second run wrote under the next name
   };
   const std::vector<bool> none(4, false);
   const std::vector<bool> all(4, true);
@@ -157,22 +160,28 @@ TEST_F(CliUpdateTest, EachChangeRemakesWhatItTouches) {
          SetTime(t.m_src + "/new", st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
          fs::rename(t.m_src + "/new", t.Source(1));
        },
-       {"--update"}, second, second},
+       // The copy is of another file now: the only one of the picture it
+       // was made from, the user's.
+       {"--update"}, second, none, {"p1-2.png"}},
       {"a thumbnail written over",
        [](CliUpdateTest& t) { WriteText(t.Thumbnail(1), "not a thumbnail"); },
-       {"--update"}, second, none},
+       {"--update"}, second, none, {"p1-2@.jpeg"}},
       {"a thumbnail removed", [](CliUpdateTest& t) { fs::remove(t.Thumbnail(1)); }, {"--update"}, second, none},
       {"a copy's time set back",
        [](CliUpdateTest& t) { SetTime(t.Copy(1), 1000000000, 0); },
-       {"--update"}, none, second},
+       {"--update"}, none, second, {"p1-2.png"}},
       // Times are compared with what was recorded, never with each other.
       {"a source's time set far ahead of its thumbnail's, before the first run", nullptr, {"--update"}, none, none},
+      // Captions and order change the pages alone.
+      {"the captions and the order", nullptr, {"--update", "--design", "modern", "--caption", "title", "--sort", "date"},
+       none, none},
       {"other settings", nullptr, {"--update", "--quality", "50"}, all, all},
       {"colours by profile turned off", nullptr, {"--update", "--no-colour-profile"}, all, all},
       {"no --update", nullptr, {}, all, all},
-      {"the manifest removed", [manifest](CliUpdateTest& t) { fs::remove(manifest(t)); }, {"--update"}, all, all},
-      {"the manifest cut inside a line",
-       [manifest](CliUpdateTest& t) { fs::resize_file(manifest(t), fs::file_size(manifest(t)) / 2); },
+      {"the manifest removed", [manifest](CliUpdateTest& t) { fs::remove(manifest(t)); }, {"--update"}, none, none,
+       {"p0-2@.jpeg", "p1-2@.jpeg", "p2-2@.jpeg", "p3-2@.jpeg", "p0-2.bmp", "p1-2.png", "p2-2.jpg", "p3-2.ppm"}},
+      {"the manifest cut inside its count",
+       [manifest](CliUpdateTest& t) { fs::resize_file(manifest(t), fs::file_size(manifest(t)) - 3); },
        {"--update"}, all, all},
       {"a line of the manifest gone",
        [manifest](CliUpdateTest& t) {
@@ -181,8 +190,10 @@ TEST_F(CliUpdateTest, EachChangeRemakesWhatItTouches) {
          WriteText(manifest(t), text.substr(0, page) + text.substr(text.find('\n', page) + 1));
        },
        {"--update"}, all, all},
-      {"a record's number spoilt",
-       [manifest](CliUpdateTest& t) { WriteText(manifest(t), ReplaceAll(ReadFileText(manifest(t)), ",1", ",x")); },
+      {"a record's source spoilt",
+       [manifest](CliUpdateTest& t) {
+         WriteText(manifest(t), ReplaceAll(ReadFileText(manifest(t)), "\tsource=", "\tsource=x"));
+       },
        {"--update"}, all, all},
       {"a manifest of another version",
        [manifest](CliUpdateTest& t) {
@@ -200,12 +211,22 @@ TEST_F(CliUpdateTest, EachChangeRemakesWhatItTouches) {
     const std::map<std::string, std::string> full = Output();
     const std::map<std::string, Stamp> before = Stamps();
     if (c.change) c.change(*this);
+    const std::map<std::string, Stamp> changed = Stamps();
     Catalog(c.options);
+    // The files that became the user's are as the change left them.
+    for (std::string name : c.numbered) {
+      name.erase(name.find("-2"), 2);
+      EXPECT_TRUE(StampOf(m_out + "/" + name) == changed.at(m_out + "/" + name)) << name;
+    }
     EXPECT_EQ(Remade(before, false), c.thumbnails);
     EXPECT_EQ(Remade(before, true), c.copies);
+    for (const std::string& name : c.numbered) EXPECT_TRUE(fs::exists(m_out + "/" + name)) << name;
     // What was made again is what a full run makes.
-    const bool sameSettings = std::find(c.options.begin(), c.options.end(), "--quality") == c.options.end();
-    if (sameSettings) EXPECT_TRUE(Output() == full);
+    const bool sameSettings = std::find(c.options.begin(), c.options.end(), "--quality") == c.options.end() &&
+                              std::find(c.options.begin(), c.options.end(), "--design") == c.options.end();
+    if (sameSettings && c.numbered.empty()) {
+      EXPECT_TRUE(Output() == full);
+    }
   }
 }
 }  // namespace

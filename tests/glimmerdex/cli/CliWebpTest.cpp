@@ -30,7 +30,7 @@ TEST_F(CliWebpTest, InfoAndCatalogTakeWebpPictures) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(Lines(r.out), (std::vector<std::string>{
                               folder + Utf8(u8"/shot.webp: WebP 250 × 150, 24 bpp"),
-                              folder + Utf8(u8"/moving.webp: WebP 20 × 10, 24 bpp (読み込めません: "
+                              folder + Utf8(u8"/moving.webp: WebP 20 × 10, 24 bpp (cannot be read: "
                                             u8"WebP:アニメーションには対応していません。)"),
                           }));
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "glimmerdex/engine/SettingsSchema.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ui/MessageBox.h"
+#include "tests/support/MetadataFixture.h"
 #include "tests/support/RunFixture.h"
 
 namespace {
@@ -199,6 +201,24 @@ TEST_F(CatalogCommandTest, FailuresThatEndTheRunAreShown) {
     if (!c.saveDirectory.empty()) {
       EXPECT_FALSE(FileExists(CString(c.saveDirectory.c_str()) + "/index1.html"));
     }
+    if (c.cancelAtPump) {
+      // The manifest was written again after the cancel: whole, and every
+      // file it lists is there (none of a row not made).
+      const std::vector<unsigned char> bytes = ReadBytes(c.saveDirectory + "/glimmerdex-catalog.txt");
+      const std::string manifest(bytes.begin(), bytes.end());
+      EXPECT_NE(manifest.find("\r\nEnd="), std::string::npos) << manifest;
+      EXPECT_EQ(manifest.find("started="), std::string::npos) << manifest;
+      for (size_t at = 0, end = 0; (end = manifest.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        const std::string line = manifest.substr(at, end - at);
+        const size_t kind = line.find('\t');
+        if (kind == std::string::npos) continue;  // the header, the version, the count
+        std::string path = line.substr(kind + 1, line.find('\t', kind + 1) - kind - 1);
+        for (size_t escape = path.find("%25"); escape != std::string::npos; escape = path.find("%25", escape + 1)) {
+          path.replace(escape, 3, "%");
+        }
+        EXPECT_TRUE(std::filesystem::exists(c.saveDirectory + "/" + path)) << manifest;
+      }
+    }
   }
 }
 
@@ -330,6 +350,37 @@ TEST_F(CatalogCommandTest, PicturesOfOneNameFromTwoFoldersKeepTheirOwnCells) {
   EXPECT_NE(page.find("<A HREF=\"same-2.jpg\"><IMG SRC=\"same-2@.jpeg\" WIDTH=8 HEIGHT=16"), std::string::npos);
   EXPECT_EQ(ReadBytes(ToUtf8ForTest(save + "same.jpg")), ReadBytes(ToUtf8ForTest(first)));
   EXPECT_EQ(ReadBytes(ToUtf8ForTest(save + "same-2.jpg")), ReadBytes(ToUtf8ForTest(second)));
+}
+
+// The record's date order orders the catalog (the rows are named in it);
+// the list keeps its own order.
+TEST_F(CatalogCommandTest, DateOrderOfTheRecordOrdersTheCatalogNotTheList) {
+  const std::string src = Folder("src");
+  ASSERT_TRUE(m_list.AddFile(MakePicture(src, "undated.bmp", 8, 8)));
+  for (const auto& [name, date] : {std::pair{"late.jpg", "2024:06:01 00:00:00"}, {"early.jpg", "2019:01:01 00:00:00"}}) {
+    PhotoTags tags;
+    tags.exif = {{"Exif.Photo.DateTimeOriginal", date}};
+    WriteBytes(src + "/" + name, JpegWithMetadata(tags));
+    ASSERT_TRUE(m_list.AddFile((src + "/" + name).c_str()));
+  }
+  const std::string out = m_scratch.Path() + "/catalog";
+  m_host.QueueAnswer(IDYES);  // create the save folder
+  Run([&](CWindowDriver& sheet) {
+    sheet.SelectTab(Sheet::TabFile);
+    sheet.Page().Type(File::kIdSaveDirectory, out.c_str());
+    sheet.Ok();
+  });
+  auto positions = [&] {
+    const std::string page = ReadText(CString(out.c_str()) + "/index1.html");
+    return std::vector<size_t>{page.find("SRC=\"early"), page.find("SRC=\"late"), page.find("SRC=\"undated")};
+  };
+  std::vector<size_t> at = positions();
+  EXPECT_TRUE(at[2] < at[1] && at[1] < at[0]);  // the list's order
+  m_command.Settings()->sortOrder = 1;
+  Run([&](CWindowDriver& sheet) { sheet.Ok(); });
+  at = positions();
+  EXPECT_TRUE(at[0] < at[1] && at[1] < at[2]) << at[0] << " " << at[1] << " " << at[2];
+  EXPECT_EQ(m_list.GetEntry(0)->fileName, CString("undated.bmp"));
 }
 
 TEST_F(CatalogCommandTest, ProgramWideCommandKeepsOneRecord) {

@@ -207,6 +207,25 @@ TEST_F(CatalogWizardTest, SimpleDesignDisablesTheWholeTableGroup) {
   EXPECT_TRUE(m_host.Boxes().empty());
 }
 
+TEST_F(CatalogWizardTest, TitleCaptionsAreChosenWithTheModernDesignOnly) {
+  RunSheet(
+      [&](CWindowDriver& sheet) {
+        CWindowDriver page = sheet.Page();
+        EXPECT_EQ(page.Items(Design::kIdCaptionSource), (std::vector<CString>{"ファイル名", "タイトル"}));
+        EXPECT_EQ(page.Selection(Design::kIdCaptionSource), 0);
+        for (const int design : {0, 1, 2}) {
+          page.Select(Design::kIdDesignType, design);
+          EXPECT_EQ(page.IsEnabled(Design::kIdCaptionSource), design == 2) << design;
+          EXPECT_EQ(page.IsEnabled(Design::kIdCaptionSourceLabel), design == 2) << design;
+        }
+        page.Select(Design::kIdCaptionSource, 1);
+        sheet.Ok();
+      },
+      CMakeCatalogSheet::TabDesign);
+  EXPECT_EQ(m_settings.captionSource, 1);
+  EXPECT_EQ(m_settings.designType, 2);
+}
+
 // The radios count 1077, 1079, 1078: "数字" is the third choice.
 TEST_F(CatalogWizardTest, PagerKindEnablesItsFields) {
   const UINT linkedEdits[] = {Body::kIdFirstLinked, Body::kIdNextLinked, Body::kIdPrevLinked};

@@ -264,16 +264,14 @@ TEST_F(ProgressRunTest, ProgressFollowsTheListAndCancelStopsTheWorkers) {
   int finished = 0;
   while (finished < entries.GetEntryCount() && entries.GetEntry(finished)->thumbnail) ++finished;
   EXPECT_GE(finished, 4);
-  EXPECT_LE(finished, 5);
-  for (int row = finished; row < entries.GetEntryCount(); ++row) EXPECT_EQ(entries.GetEntry(row)->thumbnail, nullptr);
-  // Only the finished rows' files are there: what workers made ahead is
-  // taken back.
+  // The files there are the rows' that have their thumbnail: the finished
+  // ones and those the workers wrote ahead, kept; nothing half written.
   std::vector<std::string> written;
   for (const auto& item : std::filesystem::directory_iterator(out)) written.push_back(item.path().filename().string());
   std::sort(written.begin(), written.end());
   std::vector<std::string> expected;
-  for (int row = 0; row < finished; ++row) {
-    expected.push_back(ToUtf8ForTest(entries.GetEntry(row)->thumbnail->fileName));
+  for (int row = 0; row < entries.GetEntryCount(); ++row) {
+    if (const CImageFile* made = entries.GetEntry(row)->thumbnail) expected.push_back(ToUtf8ForTest(made->fileName));
   }
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(written, expected);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/common/GxResource.h"
@@ -16,6 +17,8 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/UserInput.h"
 #include "tests/glimmerdex/desktop/AppFixture.h"
+#include "tests/support/JpegFixture.h"
+#include "tests/support/MetadataFixture.h"
 
 namespace {
 using namespace GxId;
@@ -143,7 +146,9 @@ TEST_F(ListViewTest, EveryAcceptedFormatGetsItsRowTexts) {
   EXPECT_EQ(labels.back(), "All Files (*.*)");
   const std::vector<CString> added(labels.begin() + static_cast<long>(own.size()), labels.end() - 1);
   EXPECT_NE(std::find(added.begin(), added.end(), "GIF (*.gif)"), added.end());
-  EXPECT_NE(std::find(added.begin(), added.end(), "WebP (*.webp)"), added.end());
+  for (const char* label : {"WebP (*.webp)", "HEIF (*.heic,*.heif,*.hif)", "AVIF (*.avif)", "JPEG XL (*.jxl)"}) {
+    EXPECT_NE(std::find(added.begin(), added.end(), label), added.end()) << label;
+  }
   const std::vector<CString>& supported = request.filters[0].patterns;
   EXPECT_EQ(supported[0], "*.bmp");
   for (const PxFormatRow& row : PxFormatRows()) {
@@ -268,9 +273,16 @@ TEST_F(ListViewTest, FolderScanPassesOverTheFilesOfACatalogInIt) {
   for (const char* name : {"/a.bmp", "/a@.jpeg", "/b.png", "/sub/b.png", "/sub/c.jpg", "/sub/c@.jpeg"}) {
     WritePicture(m_host, root + name, 2, 2);
   }
+  // Lines of a run cut short: each claims its file (newer than the start);
+  // the copy while its source is there.
+  const CString claim = "\tstarted=1000000000.000000000";
+  ULONGLONG device = 0;
+  ULONGLONG inode = 0;
+  ASSERT_TRUE(GetFileIdentity(root + "/sub/b.png", device, inode));
+  const CString from = ("\tfrom=" + std::to_string(device) + "," + std::to_string(inode) + ",").c_str();
   WriteText(root + "/glimmerdex-catalog.txt",
-            "Glimmerdex Catalog Files\r\nVersion=1\r\nthumbnail\ta@.jpeg\r\ncopy\tb.png\r\n"
-            "thumbnail\tsub/c@.jpeg\r\npage\tindex1.html\r\n");
+            "Glimmerdex Catalog Files\r\nVersion=1\r\nthumbnail\ta@.jpeg" + claim + "\r\ncopy\tb.png" + from + root +
+                "/sub/b.png" + claim + "\r\nthumbnail\tsub/c@.jpeg" + claim + "\r\npage\tindex1.html" + claim + "\r\n");
   m_host.ClearBoxes();
   m_host.QueueFolder(root);
   ASSERT_TRUE(m_host.SendCommand(*m_frame, kAddFolder));
@@ -303,34 +315,48 @@ TEST_F(ListViewTest, UnreadableSubFolderIsNamedInABox) {
       << text;
 }
 
-// The box shows each refused name as the file system spells it; a file
+// Every name a folder holds is listed and reaches its file, those
+// Shift-JIS cannot hold and a byte that is no UTF-8 among them; a file
 // whose name merely reads like a marked character is an ordinary file.
-TEST_F(ListViewTest, NamesShiftJisCannotHoldAreNamedInOneBox) {
+TEST_F(ListViewTest, EveryNameOfAFolderIsListedAsTheFileSystemSpellsIt) {
   const CString root = m_dir.File("pics");
   MakeFolder(root);
   WritePicture(m_host, root + "/猫.bmp", 2, 2);
   WritePicture(m_host, root + "/<U+D55C>.bmp", 2, 2);
-  // Native names are UTF-8: an emoji, 猫 with a combining accent, Hangul,
-  // and a byte that is not UTF-8 at all.
+  // Native names are UTF-8: an emoji, Hangul, a byte that is not UTF-8 at
+  // all, and a folder named 猫 with a combining accent.
   const std::string native = ToNativeName(root);
-  std::filesystem::copy_file(ToNativeName(root + "/猫.bmp"), native + "/\xF0\x9F\x98\x80.bmp");
-  std::filesystem::copy_file(ToNativeName(root + "/猫.bmp"), native + "/\xED\x95\x9C.bmp");
-  std::filesystem::copy_file(ToNativeName(root + "/猫.bmp"), native + "/bad\xFF.bmp");
+  const std::string cat = ToNativeName(root + "/猫.bmp");
+  std::filesystem::copy_file(cat, native + "/\xF0\x9F\x98\x80.bmp");
+  std::filesystem::copy_file(cat, native + "/\xED\x95\x9C.bmp");
+  std::filesystem::copy_file(cat, native + "/bad\xFF.bmp");
   std::filesystem::create_directory(native + "/\xE7\x8C\xAB\xCC\x81");
+  std::filesystem::copy_file(cat, native + "/\xE7\x8C\xAB\xCC\x81/caf\xC3\xA9.bmp");
   m_host.ClearBoxes();
 
   m_view->AddPath(root);
 
-  EXPECT_EQ(Names(), (std::vector<CString>{"<U+D55C>.bmp", "猫.bmp"}));
-  ASSERT_EQ(m_host.Boxes().size(), 1u);
-  std::string shown;
-  ASSERT_TRUE(DisplayTextToUtf8(m_host.Boxes()[0].text, shown));
-  for (const std::string name : {"/\xF0\x9F\x98\x80.bmp", "/\xED\x95\x9C.bmp", "/bad\xEF\xBF\xBD.bmp", "/\xE7\x8C\xAB\xCC\x81"}) {
-    EXPECT_NE(shown.find(native + name), std::string::npos) << name << " in " << shown;
+  std::set<std::string> listed;
+  for (const CString& path : EntryPaths(*m_view)) {
+    listed.insert(ToNativeName(path));
+    EXPECT_TRUE(IsRegularFile(path)) << ToUtf8ForTest(path);
   }
-  EXPECT_EQ(shown.find("<U+D55C>"), std::string::npos) << shown;
-  // The marked text is for showing only: it is no path.
-  EXPECT_THROW(ToNativeName(m_host.Boxes()[0].text), CFileException);
+  const std::set<std::string> expected = {
+      native + "/\xE7\x8C\xAB.bmp",      native + "/<U+D55C>.bmp", native + "/\xF0\x9F\x98\x80.bmp",
+      native + "/\xED\x95\x9C.bmp",      native + "/bad\xFF.bmp",
+      native + "/\xE7\x8C\xAB\xCC\x81/caf\xC3\xA9.bmp"};
+  EXPECT_EQ(listed, expected);
+  // The list shows the real characters.
+  std::set<std::string> shown;
+  for (int row = 0; row < List().GetItemCount(); ++row) {
+    std::string text;
+    ASSERT_TRUE(DisplayTextToUtf8(List().GetItemText(row, 0), text));
+    shown.insert(text);
+  }
+  EXPECT_EQ(shown.count("\xED\x95\x9C.bmp"), 1u);
+  EXPECT_EQ(shown.count("\xF0\x9F\x98\x80.bmp"), 1u);
+  EXPECT_EQ(shown.count("caf\xC3\xA9.bmp"), 1u);
+  EXPECT_TRUE(m_host.Boxes().empty());
 }
 
 TEST_F(ListViewTest, PathsLongerThanTheOldLimitAreKeptWhole) {
@@ -656,5 +682,32 @@ TEST_F(ListViewTest, ListThatCannotBeReadOrWrittenIsSaidAndChangesNothing) {
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_GE(boxes[1].Find("ファイルを開けませんでした。"), 0) << ToUtf8ForTest(boxes[1]);
   EXPECT_EQ(m_view->GetEntryCount(), 5);
+}
+TEST_F(ListViewTest, ViewMenuSortsTheListByDateTakenWithUndatedPicturesLast) {
+  EXPECT_FALSE(Enabled(kSortByDateTaken));
+  const struct {
+    const char* name;
+    const char* date;
+  } photos[] = {{"undated.jpg", nullptr}, {"2024.jpg", "2024:06:01 08:00:00"}, {"b-2019.jpg", "2019:01:01 00:00:00"},
+                {"a-2019.jpg", "2019:01:01 00:00:00"}};
+  for (const auto& p : photos) {
+    PhotoTags tags;
+    if (p.date) tags.exif = {{"Exif.Photo.DateTimeOriginal", p.date}};
+    WriteBytes(m_dir.Path() + "/" + p.name, JpegWithMetadata(tags));
+    ASSERT_TRUE(m_view->AddFile(m_dir.File(p.name), -1));
+  }
+  AddPicture("bitmap.bmp");  // no metadata at all
+  ClickHeading(0);
+  m_view->SetListUnchanged();
+  Select({0});
+
+  ASSERT_TRUE(Enabled(kSortByDateTaken));
+  ASSERT_TRUE(m_host.SendCommand(*m_frame, kSortByDateTaken));
+  EXPECT_EQ(Names(), (std::vector<CString>{"a-2019.jpg", "b-2019.jpg", "2024.jpg", "bitmap.bmp", "undated.jpg"}));
+  // The catalog reads the rows in that order; the headings' sorts start over.
+  EXPECT_EQ(m_view->GetEntry(2)->fileName, CString("2024.jpg"));
+  EXPECT_EQ(SortStates(), (std::vector<int>(4, CGxFileListView::NotSorted)));
+  EXPECT_TRUE(m_view->IsListChanged());
+  EXPECT_EQ(Selected(), std::vector<int>{2});  // the selection moves with its row ("2024.jpg", first by name)
 }
 }  // namespace

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+
 #include <string>
 
 #include "glimmerdex/engine/CatalogManifest.h"
@@ -15,8 +19,8 @@ namespace {
 CatalogFileRecord Sample() {
   CatalogFileRecord record;
   record.made = "zoom:16,0,0,0,1,5,0 ext:.jpeg quality:90 orient:0";
-  record.source = CFileStamp{18446744073709551615ull, -86401, 7, 65024, 18446744073709551615ull};
-  record.target = CFileStamp{2345, 1700000000, 999999999, 0, 0};
+  record.source = CFileStamp{18446744073709551615ull, -86401, 7, 65024, 18446744073709551615ull, 1700000050, 1};
+  record.target = CFileStamp{2345, 1700000000, 999999999, 0, 0, 0, 0};
   return record;
 }
 
@@ -24,7 +28,7 @@ TEST(CatalogFileRecord, FieldsReadBackAsWritten) {
   const std::string fields = RecordFields(Sample());
   EXPECT_EQ(fields,
             "\tmade=zoom:16,0,0,0,1,5,0 ext:.jpeg quality:90 orient:0"
-            "\tsource=18446744073709551615,-86401.000000007,65024,18446744073709551615"
+            "\tsource=18446744073709551615,-86401.000000007,65024,18446744073709551615,1700000050.000000001"
             "\ttarget=2345,1700000000.999999999");
   CatalogFileRecord read;
   bool found = false;
@@ -39,6 +43,58 @@ TEST(CatalogFileRecord, FieldsReadBackAsWritten) {
   EXPECT_FALSE(found);
   EXPECT_FALSE(ReadRecordFields("\tsize=9x9", read, found));
   EXPECT_FALSE(found);
+  // A target alone (a page's) is no record, and no damage either.
+  EXPECT_FALSE(ReadRecordFields("\ttarget=2345,1700000000.999999999", read, found));
+  EXPECT_FALSE(found);
+}
+
+// A record of an earlier version has no ctime in its source: it is read,
+// and never matches a source as it is now, so its file is made again.
+TEST(CatalogFileRecord, SourceWithoutItsCtimeIsReadButNeverHolds) {
+  ScratchDir dir;
+  WriteBytes(dir.Path() + "/a.jpg", {1, 2, 3});
+  WriteBytes(dir.Path() + "/a@.jpeg", {4});
+  CFileStamp source;
+  CFileStamp target;
+  ASSERT_TRUE(GetFileStamp(dir.File("a.jpg"), source));
+  ASSERT_TRUE(GetFileStamp(dir.File("a@.jpeg"), target));
+  CatalogFileRecord record{"made", source, target};
+  std::string fields = RecordFields(record);
+  CatalogFileRecord read;
+  bool found = false;
+  ASSERT_TRUE(ReadRecordFields(fields, read, found));
+  EXPECT_TRUE(RecordStillHolds(read, "made", source, dir.File("a@.jpeg")));
+
+  const size_t ctime = fields.rfind(',', fields.find("\ttarget="));
+  fields.erase(ctime, fields.find("\ttarget=") - ctime);
+  ASSERT_TRUE(ReadRecordFields(fields, read, found));
+  EXPECT_EQ(read.source.inode, source.inode);
+  EXPECT_FALSE(RecordStillHolds(read, "made", source, dir.File("a@.jpeg")));
+}
+
+// An edit that keeps the size and sets the time back moves the ctime: the
+// record no longer holds.
+TEST(CatalogFileRecord, AnEditWithItsTimeSetBackShows) {
+  ScratchDir dir;
+  const std::string picture = dir.Path() + "/a.jpg";
+  WriteBytes(picture, {1, 2, 3});
+  WriteBytes(dir.Path() + "/a@.jpeg", {4});
+  CFileStamp before;
+  CFileStamp target;
+  ASSERT_TRUE(GetFileStamp(dir.File("a.jpg"), before));
+  ASSERT_TRUE(GetFileStamp(dir.File("a@.jpeg"), target));
+  const CatalogFileRecord record{"made", before, target};
+  // Past the ctime's tick before the edit.
+  timespec pause{0, 20000000};
+  ::nanosleep(&pause, nullptr);
+  WriteBytes(picture, {7, 8, 9});
+  const timespec times[2] = {{0, UTIME_OMIT}, {before.mtimeSeconds, before.mtimeNanoseconds}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, picture.c_str(), times, 0), 0);
+  CFileStamp after;
+  ASSERT_TRUE(GetFileStamp(dir.File("a.jpg"), after));
+  EXPECT_EQ(after.size, before.size);
+  EXPECT_EQ(after.mtimeNanoseconds, before.mtimeNanoseconds);
+  EXPECT_FALSE(RecordStillHolds(record, "made", after, dir.File("a@.jpeg")));
 }
 
 TEST(CatalogFileRecord, DamagedFieldsAreRefused) {

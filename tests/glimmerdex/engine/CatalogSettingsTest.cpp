@@ -6,6 +6,7 @@
 #include <string>
 
 #include "glimmerdex/engine/BatchSettings.h"
+#include "platform/files/NativeName.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -66,10 +67,10 @@ TEST_F(CatalogSettingsTest, WithoutUserDirsTheHomeFoldersDocumentsIsUsed) {
   EXPECT_EQ(CatalogSettings().saveDirectory, Home() + "/Documents/Glimmerdex/");
 }
 
-TEST_F(CatalogSettingsTest, FolderShiftJisCannotNameLeavesTheSaveFolderEmpty) {
+TEST_F(CatalogSettingsTest, FolderShiftJisCannotHoldIsTheSaveFolderAsNamed) {
   std::filesystem::create_directories(home.Path() + "/config");
   WriteUserDirs("XDG_DOCUMENTS_DIR=\"$HOME/\xC3\xA9t\xC3\xA9\"\n");  // été: é has no Shift-JIS form
-  EXPECT_TRUE(CatalogSettings().saveDirectory.IsEmpty());
+  EXPECT_EQ(ToNativeName(CatalogSettings().saveDirectory), home.Path() + "/\xC3\xA9t\xC3\xA9/Glimmerdex/");
 }
 // The size mode of either record becomes the request's bySize once: 0 is
 // by size, any other value by the ratio; the method is area averaging.

@@ -18,9 +18,12 @@
 #include "pixora/coders/PxFormatTable.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/files/NativeName.h"
 #include "tests/support/PictTestSupport.h"
 #include "tests/support/RunFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/HeifFixture.h"
+#include "tests/support/JxlFixture.h"
 #include "tests/support/WebpFixture.h"
 
 namespace {
@@ -375,6 +378,44 @@ TEST_F(MakeHtmlTest, ShiftJisNamesPassUnchanged) {
             std::string::npos);
 }
 
+// A name Shift-JIS cannot hold: the Shift-JIS pages write its characters
+// as references in text and its UTF-8 percent-encoded in links, the
+// modern pages the characters themselves; a stray byte of a name is
+// linked as that byte and shown as U+FFFD. The viewer page's name on disk
+// has the real characters.
+TEST_F(MakeHtmlTest, NamesShiftJisCannotHoldAreWrittenAsEachDesignWritesThem) {
+  const std::string korean = "\xED\x95\x9C" "caf\xC3\xA9\xF0\x9F\x8C\xB8";  // 한café🌸
+  Add(FromNativeName(korean + ".jpg").Str(), 4, 3, FromNativeName(korean + "@.jpeg").Str(), 2, 1);
+  Add(FromNativeName("x\xE9.jpg").Str(), 4, 3, FromNativeName("x\xE9@.jpeg").Str(), 2, 1);
+  const std::string link = "%ED%95%9Ccaf%C3%A9%F0%9F%8C%B8";
+  settings.captionFileName = 1;
+  for (const int design : {0, 1}) {
+    SCOPED_TRACE(design);
+    settings.designType = design;
+    Run();
+    const std::string page = Page("index1.html");
+    EXPECT_NE(page.find("<A HREF=\"" + link + ".jpg\"><IMG SRC=\"" + link + "@.jpeg\""), std::string::npos) << page;
+    EXPECT_NE(page.find("ALT=\"&#xD55C;caf&#xE9;&#x1F338;@.jpeg\""), std::string::npos) << page;
+    EXPECT_NE(page.find("<A HREF=\"x%E9.jpg\"><IMG SRC=\"x%E9@.jpeg\""), std::string::npos) << page;
+    EXPECT_NE(page.find("ALT=\"x&#xFFFD;@.jpeg\""), std::string::npos) << page;
+    if (design == 1) {  // the table's captions
+      EXPECT_NE(page.find("<BR>&#xD55C;caf&#xE9;&#x1F338;.jpg</A>"), std::string::npos) << page;
+      EXPECT_NE(page.find("<BR>x&#xFFFD;.jpg</A>"), std::string::npos) << page;
+    }
+    EXPECT_EQ(page.find('\xFF'), std::string::npos) << "a mark left in the page";
+  }
+  settings.designType = 2;
+  Run();
+  const std::string page = Page("index1.html");
+  EXPECT_NE(page.find("<img src=\"" + link + "@.jpeg\""), std::string::npos) << page;
+  EXPECT_NE(page.find("alt=\"" + korean + ".jpg\""), std::string::npos) << page;
+  EXPECT_NE(page.find("<a href=\"view/x%E9@.jpeg.html\">"), std::string::npos) << page;
+  EXPECT_NE(page.find("<figcaption>x\xEF\xBF\xBD.jpg</figcaption>"), std::string::npos) << page;
+  const std::string viewer = Page("view/" + korean + "@.jpeg.html");
+  EXPECT_NE(viewer.find("<figcaption>" + korean + ".jpg</figcaption>"), std::string::npos) << viewer;
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() + "/view/x\xE9@.jpeg.html"));
+}
+
 // A picture that is not copied is linked where it lies, by its path from
 // the save folder; one in the save folder by its bare name.
 TEST(RelativeUrlPath, GoesUpToTheSharedFolderThenDownWithEachNameEncoded) {
@@ -393,6 +434,7 @@ TEST(RelativeUrlPath, GoesUpToTheSharedFolderThenDownWithEachNameEncoded) {
       {"/home/u/./catalog//x/../", "/home/u//Pictures/./a.jpg", "../Pictures/a.jpg"},
       {"/p/", "/p/100% #1/a?b.jpg", "100%25 %231/a%3Fb.jpg"},
       {"/p/表/", "/p/ソ/表.jpg", "../ソ/表.jpg"},
+      {"/p/\xFF" "E9;/", "/p/\xFF" "D55C;/\xFF%E9;\xFF" "1F338;.jpg", "../%ED%95%9C/%E9%F0%9F%8C%B8.jpg"},
       // A folder named like the file is not the file's folder.
       {"/p/a.jpg/", "/p/a.jpg", "../a.jpg"},
   };
@@ -476,6 +518,31 @@ TEST_F(MakeHtmlTest, WebpBackgroundIsCopied) {
   EXPECT_NE(Page("index1.html").find("BACKGROUND=\"bg.webp\""), std::string::npos);
 }
 
+// HEIC and JPEG XL pictures pass the background and pager checks and are
+// copied like the other formats.
+TEST_F(MakeHtmlTest, HeifAndJpegXlBackgroundsAreCopied) {
+  ScratchDir images;
+  const Bytes heic = EncodeHeif(HeifSpec());
+  const Bytes jxl = EncodeJxl(JxlSpec());
+  WriteBytes(images.Path() + "/bg.heic", heic);
+  WriteBytes(images.Path() + "/next.jxl", jxl);
+  AddNumbered(2);
+  settings.columnsPerPage = 1;
+  settings.rowsPerPage = 1;
+  settings.backgroundImage = images.File("bg.heic");
+  settings.pagerKind = 1;
+  for (CString* image : {&settings.firstLinked, &settings.firstUnlinked, &settings.nextUnlinked, &settings.prevLinked,
+                         &settings.prevUnlinked}) {
+    image->Empty();
+  }
+  settings.nextLinked = images.File("next.jxl");
+  Run();
+  EXPECT_TRUE(host.Boxes().empty());
+  EXPECT_EQ(ReadBytes(dir.Path() + "/bg.heic"), heic);
+  EXPECT_EQ(ReadBytes(dir.Path() + "/next.jxl"), jxl);
+  EXPECT_NE(Page("index1.html").find("BACKGROUND=\"bg.heic\""), std::string::npos);
+}
+
 // The question is asked only when a file of that name is really there.
 TEST_F(MakeHtmlTest, AnotherImageOfTheSameNameIsReplacedOnlyAfterYes) {
   ScratchDir images;
@@ -528,7 +595,7 @@ TEST_F(MakeHtmlTest, BackgroundAndPagerPicturesAreCopiedOnlyWhenTheyArePictures)
     separator = ", ";
   }
   kReadable += " です。";
-  EXPECT_EQ(kReadable.Find("読める形式は BMP, PNG, JPEG, GIF, PNM, PBM, PGM, PPM, TIFF, PCX, WebP"), 0);
+  EXPECT_EQ(kReadable, CString("読める形式は BMP, PNG, JPEG, GIF, PNM, PBM, PGM, PPM, TIFF, PCX, WebP, HEIF, AVIF, JPEG XL です。"));
   struct Case {
     std::string path;
     CString cause;  // empty: the coder's own text, not checked here
@@ -844,6 +911,12 @@ TEST_F(MakeHtmlTest, ModernDesignEscapesNamesAndKeepsOtherHeadTexts) {
   Add("scan (1).pcx", 300, 200, "scan (1)@.jpeg", 60, 40);
   Add("photo.webp", 300, 200, "photo@.jpeg", 60, 40);
   list.GetEntry(list.GetEntryCount() - 1)->format = PictFormatWebp;
+  Add("phone.avif", 300, 200, "phone@.jpeg", 60, 40);
+  list.GetEntry(list.GetEntryCount() - 1)->format = PictFormatAvif;
+  Add("phone.heic", 300, 200, "phone-2@.jpeg", 60, 40);
+  list.GetEntry(list.GetEntryCount() - 1)->format = PictFormatHeif;
+  Add("scan.jxl", 300, 200, "scan@.jpeg", 60, 40);
+  list.GetEntry(list.GetEntryCount() - 1)->format = PictFormatJxl;
   settings.designType = 2;
   settings.textColor = "#102030";
   settings.backgroundImage = CString((dir.Path() + "/bg 'x'.png").c_str());
@@ -873,8 +946,15 @@ TEST_F(MakeHtmlTest, ModernDesignEscapesNamesAndKeepsOtherHeadTexts) {
                         "style=\"width: min(100%, 300px)\" width=\"300\" height=\"200\""),
             std::string::npos);
   EXPECT_EQ(LinkWithId(viewer, "prev"), "a&amp;b &quot;c&quot; %231 %25@.jpeg.html");
-  // Browsers show WebP pictures themselves.
+  // Browsers show WebP and AVIF pictures themselves; HEIC and JPEG XL
+  // are stood in for.
   EXPECT_NE(Page("view/photo@.jpeg.html").find("<a href=\"../photo.webp\"><img src=\"../photo.webp\" width=\"300\""),
+            std::string::npos);
+  EXPECT_NE(Page("view/phone@.jpeg.html").find("<a href=\"../phone.avif\"><img src=\"../phone.avif\" width=\"300\""),
+            std::string::npos);
+  EXPECT_NE(Page("view/phone-2@.jpeg.html").find("<a href=\"../phone.heic\"><img src=\"../phone-2@.jpeg\" class=\"stand-in\""),
+            std::string::npos);
+  EXPECT_NE(Page("view/scan@.jpeg.html").find("<a href=\"../scan.jxl\"><img src=\"../scan@.jpeg\" class=\"stand-in\""),
             std::string::npos);
   EXPECT_NE(viewer.find("url(\"../bg%20%27x%27.png\")"), std::string::npos);
 }

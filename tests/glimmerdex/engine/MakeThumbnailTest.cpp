@@ -17,6 +17,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/files/NativeName.h"
+#include "tests/support/HeifFixture.h"
 #include "tests/support/JpegFixture.h"
 #include "tests/support/PictTestSupport.h"
 #include "tests/support/OrientationFixture.h"
@@ -305,6 +306,17 @@ TEST_F(MakeThumbnailTest, MemoryNeedComesFromTheHeader) {
     m_maker.zoom = c.zoom;
     EXPECT_EQ(m_maker.MemoryNeed(CImageFile(c.path)), c.need);
   }
+
+  // libheif holds the decoded picture whole, three planes in three copies
+  // and the interleaved one, and the file's data, beside the reduction.
+  HeifSpec heic;
+  heic.width = 40;
+  heic.height = 30;
+  const HeifBytes heicFile = EncodeHeif(heic);
+  WriteBytes(src + "/phone.heic", heicFile);
+  m_maker.zoom = ByRatio(1, 5);
+  EXPECT_EQ(m_maker.MemoryNeed(CImageFile(FromNativeName(src + "/phone.heic"))),
+            40 * 30 * 12 + heicFile.size() + 24 * 6 + 4 * 160 + kFixed);
 
   // A turn that swaps width and height is made on the whole picture, read
   // whole and held twice; the other turns are made as the rows are

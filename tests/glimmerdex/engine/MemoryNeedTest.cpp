@@ -27,7 +27,9 @@
 #include "pixora/core/PxPict.h"
 #include "pixora/image/PxImage.h"
 #include "platform/files/NativeName.h"
+#include "tests/support/HeifFixture.h"
 #include "tests/support/JpegFixture.h"
+#include "tests/support/JxlFixture.h"
 #include "tests/support/PictTestSupport.h"
 #include "tests/support/WebpFixture.h"
 
@@ -328,6 +330,54 @@ TEST_F(MemoryNeedTest, WebpRoads) {
   ExpectNeedsHold("lossless", File("lossless.webp"));
   WriteBytes(File("lossy.webp"), EncodeWebpLossy(pixels, kWidth, kHeight, 80));
   ExpectNeedsHold("lossy", File("lossy.webp"));
+}
+
+// libheif and libjxl decode the whole picture before the rows come, in
+// several copies, and keep state of their own.
+TEST_F(MemoryNeedTest, HeifAndJpegXlRoads) {
+  struct Heif {
+    const char* what;
+    HeifSpec spec;
+  };
+  HeifSpec heic;
+  heic.width = kWidth;
+  heic.height = kHeight;
+  HeifSpec deep = heic;
+  deep.bits = 10;
+  deep.alpha = true;
+  deep.orientation = 6;
+  HeifSpec avif;
+  avif.width = kWidth / 2;
+  avif.height = kHeight / 2;
+  avif.av1 = true;
+  avif.alpha = true;
+  // Small pictures, where the decoders' own state outweighs the pixels.
+  HeifSpec small = avif;
+  small.width = 256;
+  small.height = 192;
+  for (const Heif& h : {Heif{"HEIC", heic}, Heif{"HEIC, 10 bits, alpha, turned", deep}, Heif{"AVIF, alpha", avif},
+                        Heif{"AVIF, small", small}}) {
+    const std::string path = File(h.spec.av1 ? "road.avif" : "road.heic");
+    WriteBytes(path, EncodeHeif(h.spec));
+    ExpectNeedsHold(h.what, path);
+  }
+  JxlSpec jxl;
+  jxl.width = kWidth;
+  jxl.height = kHeight;
+  WriteBytes(File("lossless.jxl"), EncodeJxl(jxl));
+  ExpectNeedsHold("JPEG XL, lossless", File("lossless.jxl"));
+  jxl.lossless = false;
+  jxl.alpha = true;
+  WriteBytes(File("lossy.jxl"), EncodeJxl(jxl));
+  ExpectNeedsHold("JPEG XL, lossy with alpha", File("lossy.jxl"));
+  jxl.gray = true;
+  jxl.bits = 16;
+  WriteBytes(File("gray.jxl"), EncodeJxl(jxl));
+  ExpectNeedsHold("JPEG XL, gray, 16 bits", File("gray.jxl"));
+  jxl.width = 200;
+  jxl.height = 150;
+  WriteBytes(File("small.jxl"), EncodeJxl(jxl));
+  ExpectNeedsHold("JPEG XL, gray, 16 bits, small", File("small.jxl"));
 }
 
 TEST_F(MemoryNeedTest, InterlacedAndRunLengthRoads) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -128,6 +129,29 @@ TEST_F(RunNamesTest, TitlesWithDotsAndAnEmptyList) {
 }  // namespace
 
 namespace {
+// Files of the user's in the save folder (a picture the catalog no longer
+// claims) keep their names: a thumbnail or copy that wants one gets the
+// next free number. A listed source there is still its own copy.
+TEST_F(RunNamesTest, AFileOfTheUsersKeepsItsName) {
+  List({"out/own.jpg", "card/DSC1.jpg", "card/th.jpg"});
+  for (const char* name : {"out/DSC1.jpg", "out/DSC1@.jpeg", "out/th-2@.jpeg"}) {
+    WriteTestPicture(m_scratch.Path() + "/out", std::filesystem::path(name).filename().c_str(), 4, 4);
+  }
+  WriteTestPicture(m_scratch.Path() + "/out", "th@.jpeg", 4, 4);  // the catalog's own
+  RunNamingRules rules = CatalogRules("out");
+  std::vector<std::string> asked;
+  rules.isUsersFile = [&](const CString& path, const CString&) {
+    asked.push_back(Relative(path));
+    return std::filesystem::exists(path.Str()) && Relative(path) != "out/th@.jpeg";
+  };
+  Expect(rules, {"out/own@.jpeg", "out/DSC1-2@.jpeg", "out/th@.jpeg"},
+         {"out/own.jpg", "out/DSC1-2.jpg", "out/th.jpg"});
+  // Never asked of a listed source's name.
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "out/own.jpg"), 0);
+}
+}  // namespace
+
+namespace {
 std::string Repeated(const char* piece, int count) {
   std::string text;
   for (int i = 0; i < count; ++i) text += piece;
@@ -140,7 +164,9 @@ std::string Repeated(const char* piece, int count) {
 TEST(FittedFileName, NamesPast255BytesAreCutAtACharacterAndGivenADigest) {
   const std::string kanji = Repeated("画", 84);  // 168 bytes here, 252 as UTF-8
   // Characters Shift-JIS cannot hold, carried in their marks.
-  const std::string marked = NativeNameForDisplay(Repeated(reinterpret_cast<const char*>(u8"한"), 90)).Str();
+  const std::string marked = FromNativeName(Repeated(reinterpret_cast<const char*>(u8"한"), 90)).Str();
+  // Bytes that start no UTF-8 character: one byte each on disk.
+  const std::string stray = FromNativeName(std::string(300, '\xE9')).Str();
   const struct {
     const char* what;
     std::string name;
@@ -153,6 +179,7 @@ TEST(FittedFileName, NamesPast255BytesAreCutAtACharacterAndGivenADigest) {
       {"kanji viewer page", kanji + "@.jpeg.html", true, ".html"},
       {"kanji copy numbered", kanji + "-2.png", true, ".png"},
       {"marked characters", marked + ".png", true, ".png"},
+      {"stray bytes", stray + ".png", true, ".png"},
       {"long extension", "a." + std::string(300, 'x'), true, ""},
   };
   for (const auto& c : cases) {
@@ -161,13 +188,15 @@ TEST(FittedFileName, NamesPast255BytesAreCutAtACharacterAndGivenADigest) {
     EXPECT_EQ(FittedFileName(CString(c.name.c_str())), fitted);  // stable
     std::string utf8;
     ASSERT_TRUE(DisplayTextToUtf8(fitted, utf8)) << "a character was split";
-    EXPECT_LE(utf8.size(), 255u);
+    std::string native;
+    ASSERT_TRUE(ToNativeName(fitted, native)) << "a mark was split";
+    EXPECT_LE(native.size(), 255u);
     if (!c.cut) {
       EXPECT_EQ(fitted.Str(), c.name);
       continue;
     }
     // Within a character of the limit: as much of the name as fits.
-    EXPECT_GT(utf8.size(), 255u - 4u);
+    EXPECT_GT(native.size(), 255u - 4u);
     EXPECT_TRUE(std::regex_search(utf8, std::regex(std::string("~[0-9a-f]{8}") + c.extension + "$"))) << utf8;
     EXPECT_EQ(fitted.Str().compare(0, 20, c.name, 0, 20), 0) << "the start of the name is kept";
   }

@@ -22,13 +22,14 @@ TEST(SavedFileListTest, LinesAreUtf8WithPercentAndControlBytesEscaped) {
   EXPECT_EQ(SavedFileList::Parse(SavedFileList::Text(paths)).paths, paths);
 }
 
-TEST(SavedFileListTest, ReaderTakesCrLfSkipsEmptyLinesAndSetsApartNamesItCannotHold) {
+TEST(SavedFileListTest, ReaderTakesCrLfSkipsEmptyLinesAndKeepsEveryName) {
   // A hand-edited list: CR LF line ends, blank lines, a lone '%', lower-case
-  // hex, and a Korean name Shift-JIS cannot hold.
-  const SavedFileList::Contents contents =
-      SavedFileList::Parse("/a.jpg\r\n\r\n\n/50% off.bmp\n/x%2fy.png\n/\xED\x95\x9C.jpg\n/last.pcx");
-  EXPECT_EQ(contents.paths, (std::vector<CString>{"/a.jpg", "/50% off.bmp", "/x/y.png", "/last.pcx"}));
-  EXPECT_EQ(contents.unusableNames, std::vector<std::string>{"/\xED\x95\x9C.jpg"});
+  // hex, a Korean name Shift-JIS cannot hold and a byte that is no UTF-8.
+  const SavedFileList::Contents contents = SavedFileList::Parse(
+      "/a.jpg\r\n\r\n\n/50% off.bmp\n/x%2fy.png\n/\xED\x95\x9C.jpg\n/caf\xE9.png\n/last.pcx");
+  EXPECT_EQ(contents.paths, (std::vector<CString>{"/a.jpg", "/50% off.bmp", "/x/y.png", FromNativeName("/\xED\x95\x9C.jpg"),
+                                                  FromNativeName("/caf\xE9.png"), "/last.pcx"}));
+  EXPECT_EQ(SavedFileList::Text(contents.paths), "/a.jpg\n/50%25 off.bmp\n/x/y.png\n/\xED\x95\x9C.jpg\n/caf\xE9.png\n/last.pcx\n");
 }
 
 TEST(SavedFileListTest, SavedListLoadsBackAndAnEarlierFileIsReplacedWhole) {

@@ -6,6 +6,7 @@
 #include "glimmerdex/engine/CatalogSettings.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/files/NativeName.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -218,6 +219,31 @@ TEST_F(StyleFileTest, LaterChoicesAreWrittenOnlyWhenTheyDifferFromTheEarlierBeha
   EXPECT_TRUE(host.Boxes().empty());
 }
 
+// The title captions and the date order came later too: each key is
+// written only away from its default, after the keys of its section.
+TEST_F(StyleFileTest, CaptionAndOrderKeysAreWrittenOnlyWhenChosen) {
+  settings.saveDirectory = "/home/u/Documents/Glimmerdex/";
+  settings.captionSource = 1;
+  settings.sortOrder = 1;
+  std::string expected = CString(kDefaultStyle).Str();
+  auto insertAfterLineOf = [&](const char* key, const char* line) {
+    const size_t at = expected.find(CString(key).Str());
+    ASSERT_NE(at, std::string::npos) << key;
+    expected.insert(expected.find("\r\n", at) + 2, CString(line).Str());
+  };
+  insertAfterLineOf("デザインタイプ=", "キャプション=1\r\n");
+  insertAfterLineOf("HTMLファイルタイトル=", "並び順=1\r\n");
+  EXPECT_EQ(style.FormatText().Str(), expected);
+
+  CatalogSettings loaded;
+  CGxStyleFile reader;
+  reader.SetSettings(&loaded);
+  reader.ReadText(expected.data(), expected.size());
+  EXPECT_EQ(loaded.captionSource, 1);
+  EXPECT_EQ(loaded.sortOrder, 1);
+  EXPECT_TRUE(host.Boxes().empty());
+}
+
 TEST_F(StyleFileTest, SaveReplacesAnEarlierFileAndRefusesAMissingFolder) {
   ScratchDir dir;
   WriteBytes(dir.Path() + "/old.gxs", {'o', 'l', 'd'});
@@ -256,6 +282,36 @@ TEST_F(StyleFileTest, LinesLongerThanTheFormatHoldsAreRefusedBeforeWriting) {
   } catch (const CString& message) {
     EXPECT_EQ(message, CString("[HEAD] の行が2047バイトを超えるため、スタイルファイルに保存できません。"));
   }
+}
+
+// The file stays Shift-JIS: a path with a character Shift-JIS cannot hold
+// (carried marked since the folder was chosen) is refused, naming it, and
+// nothing is written.
+TEST_F(StyleFileTest, PathsShiftJisCannotHoldAreRefusedNamingThem) {
+  ScratchDir dir;
+  WriteBytes(dir.Path() + "/keep.gxs", {'k'});
+  for (const char* native : {"/home/u/caf\xC3\xA9/", "/home/u/x\xE9/"}) {
+    settings.saveDirectory = FromNativeName(native);
+    try {
+      style.SaveTo(dir.File("keep.gxs"));
+      ADD_FAILURE() << "no refusal";
+    } catch (const CString& message) {
+      EXPECT_EQ(message, "保存ディレクトリ=" + settings.saveDirectory +
+                             " は Shift-JIS で表せない文字を含むため、スタイルファイルに保存できません。");
+    }
+  }
+  EXPECT_EQ(ReadBytes(dir.Path() + "/keep.gxs"), (std::vector<unsigned char>{'k'}));
+  // Nor is such a text read from a file: it would be one the writer
+  // refuses.
+  settings.saveDirectory = "/kept/";
+  const CString marked = "保存ディレクトリ=" + FromNativeName("/home/u/caf\xC3\xA9/");
+  Read(CString(std::string(kHeader) + "[File]\r\n" + marked.Str() + "\r\n[HEAD]\r\nok\r\n\xFF" "E9;\r\n[/HEAD]\r\n").Str());
+  EXPECT_EQ(BoxTexts(), (std::vector<CString>{
+                            marked + " という行には Shift-JIS にないバイト 0xFF があり処理できないので、無視します。",
+                            "\xFF" "E9; という行には Shift-JIS にないバイト 0xFF があり処理できないので、無視します。"}));
+  EXPECT_EQ(settings.saveDirectory, CString("/kept/"));
+  EXPECT_EQ(settings.headText, CString("ok\r\n"));
+  EXPECT_NO_THROW(style.FormatText());
 }
 
 TEST_F(StyleFileTest, LoadOfAMissingFileIsRefused) {

@@ -13,9 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "glimmerdex/engine/CatalogFileRecord.h"
+#include "glimmerdex/engine/CatalogManifest.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileList.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
+#include "pixora/image/PxImage.h"
 #include "platform/files/NativeName.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/support/JpegFixture.h"
@@ -163,11 +166,12 @@ TEST_F(ThumbnailRunTest, RowsSharingAFileRunInTurnAndTheOthersAtOnce) {
   EXPECT_GT(workerBoxes[1], 0);
 }
 
-// The rows before the stop are finished; the others get no thumbnail
-// entry, and what workers wrote for them ahead is taken back: a thumbnail
-// that was there before has its old bytes, and none is left where there
-// was none.
-TEST_F(ThumbnailRunTest, StopEndsTheRunAtTheRowItCameAt) {
+// The rows before the stop are finished. Of the others, each whose
+// thumbnail a worker wrote whole ahead of its turn keeps it (and its
+// thumbnail entry); the rest are as they were: a thumbnail that was there
+// before has its old bytes, and none is left where there was none. One
+// worker writes nothing after the stop.
+TEST_F(ThumbnailRunTest, StopKeepsEveryThumbnailWrittenWhole) {
   const std::vector<unsigned char> old = {'o', 'l', 'd'};
   for (int jobs : {1, 4}) {
     SCOPED_TRACE(jobs);
@@ -191,22 +195,121 @@ TEST_F(ThumbnailRunTest, StopEndsTheRunAtTheRowItCameAt) {
     } catch (const CString& text) {
       EXPECT_EQ(text, kStopped);
     }
+    int kept = 0;
     for (int row = 0; row < list.GetEntryCount(); ++row) {
       SCOPED_TRACE(row);
-      EXPECT_EQ(list.GetEntry(row)->thumbnail != nullptr, row < 3);
-      const std::string& path = thumbnails[static_cast<size_t>(row)];
+      const bool made = list.GetEntry(row)->thumbnail != nullptr;
       if (row < 3) {
+        EXPECT_TRUE(made);
+      }
+      if (row >= 3 && made) ++kept;
+      const std::string& path = thumbnails[static_cast<size_t>(row)];
+      if (made) {
         EXPECT_NE(ReadBytes(path), old);
+        CPxImage image;
+        EXPECT_TRUE(image.ReadFile(CString(path.c_str())));
       } else if (row % 2 == 1) {
         EXPECT_EQ(ReadBytes(path), old);
       } else {
         EXPECT_FALSE(std::filesystem::exists(path));
       }
     }
+    if (jobs == 1) {
+      EXPECT_EQ(kept, 0);
+    }
     for (const auto& item : std::filesystem::directory_iterator(Folder(("out" + tag).c_str()))) {
       EXPECT_NE(item.path().filename().string().rfind(".gxtmp-", 0), 0u) << item.path();
     }
   }
+}
+
+// Row 1 is written by its worker while row 0 is still being made; then the
+// user stops the run. Row 1's result is kept and noted (Keep), though its
+// turn never came; row 0, in progress, leaves nothing.
+TEST_F(ThumbnailRunTest, AResultWrittenAheadOfItsTurnIsKeptAfterAStop) {
+  class CAheadSteps : public CRunRowSteps {
+   public:
+    unsigned long long MemoryNeed(const CImageFile&) const override { return 1; }
+    bool Make(CPxImage&, int row, const CImageFile&, const CString& path,
+              const std::function<void()>& betweenSteps) const override {
+      if (row == 1) {
+        WriteBytes(ToUtf8ForTest(path), {'1'});
+        written = true;
+        return true;
+      }
+      // Row 0 goes on until the stop reaches it (or gives up).
+      for (int wait = 0; wait < 1000; ++wait) {
+        if (written) betweenSteps();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      return false;
+    }
+    void Finish(int row, CImageFile&, const CString&) override { finished.push_back(row); }
+    void Keep(int row, CImageFile&, const CString&) override { kept.push_back(row); }
+
+    mutable std::atomic<bool> written{false};
+    std::vector<int> finished;
+    std::vector<int> kept;
+  };
+  class CStopOnceWritten : public CRecordingObserver {
+   public:
+    explicit CStopOnceWritten(const CAheadSteps& steps) : m_steps(steps) {}
+    bool StopRequested() override { return m_steps.written; }
+    void RowFinished(int row) override { finishedRows.push_back(row); }
+    std::vector<int> finishedRows;
+
+   private:
+    const CAheadSteps& m_steps;
+  };
+  const std::string src = Folder("ahead");
+  const std::string out = Folder("ahead-out");
+  CImageFileList list;
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) ASSERT_TRUE(list.AddFile(MakePicture(src, name, 8, 8)));
+  CMakeThumbnail maker;
+  SetUpMaker(maker, out);
+  CAheadSteps steps;
+  CStopOnceWritten observer(steps);
+  ThumbnailRunOptions options;
+  options.jobs = 2;
+  try {
+    RunRows(maker, steps, list, observer, options);
+    ADD_FAILURE() << "not stopped";
+  } catch (const CString& text) {
+    EXPECT_EQ(text, kStopped);
+  }
+  EXPECT_TRUE(steps.finished.empty());
+  EXPECT_EQ(steps.kept, std::vector<int>{1});
+  EXPECT_EQ(observer.finishedRows, std::vector<int>{1});
+  EXPECT_EQ(ReadBytes(ToUtf8ForTest(maker.Names()[1].result)), std::vector<unsigned char>{'1'});
+  EXPECT_FALSE(std::filesystem::exists(ToUtf8ForTest(maker.Names()[0].result)));
+}
+
+// A catalog's move stopped at row 3 writes its manifest again: the
+// finished rows' thumbnails with their records, no line for a moved
+// picture (the user's now) nor for a row not made.
+TEST_F(ThumbnailRunTest, AStoppedCatalogRunLeavesATrueManifest) {
+  const std::string src = Folder("move");
+  const std::string out = Folder("move-out");
+  CImageFileList list;
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(list.AddFile(MakePicture(src, ("m" + std::to_string(i) + ".bmp").c_str(), 20, 20)));
+  }
+  CCatalogManifest manifest(CString(out.c_str()));
+  CMakeThumbnail maker;
+  SetUpMaker(maker, out);
+  maker.copySource = 1;
+  maker.deleteSource = 1;
+  maker.resultMayReplaceSource = false;
+  maker.manifest = &manifest;
+  CRecordingObserver observer;
+  observer.stopAtRow = 3;
+  EXPECT_THROW(MakeThumbnails(maker, list, observer, ThumbnailRunOptions{}), CString);
+  std::vector<CString> listed = CCatalogManifest::ListedPaths(CString(out.c_str()));
+  EXPECT_EQ(listed, (std::vector<CString>{"m0@.png", "m1@.png", "m2@.png"}));
+  for (int row = 0; row < 3; ++row) EXPECT_TRUE(std::filesystem::exists(out + "/m" + std::to_string(row) + ".bmp"));
+  CCatalogManifest again(CString(out.c_str()));
+  CatalogFileRecord record;
+  EXPECT_TRUE(again.EarlierRecord(CCatalogManifest::kThumbnail, CString((out + "/m2@.png").c_str()), record));
 }
 
 // Steps that ask a question for every row and write the answer: the rows

@@ -20,6 +20,7 @@
 #include "platform/files/NativeName.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtProbe.h"
+#include "platform/ui/UiQueue.h"
 #include "tests/glimmerdex/qt/DesktopAppFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -98,5 +99,35 @@ TEST_F(DesktopRunQt, WorkersQuestionsAreAskedOnTheGuiThreadInListOrder) {
     EXPECT_EQ(answerer.progressTexts[static_cast<size_t>(i)], std::to_string(i + 1) + " / 10  p" + std::to_string(i) + ".png");
     EXPECT_TRUE(std::filesystem::is_regular_file(out + "/p" + std::to_string(i) + ".jpeg")) << i;
   }
+}
+// The desktop program starts no user-interface thread: a run with workers,
+// its progress window and its boxes go through the main thread's one
+// queue, and the thread library's hooks are never installed.
+TEST_F(DesktopRunQt, ARunWithWorkersStaysOnTheMainThreadsOneQueue) {
+  const std::string src = m_scratch.Path() + "/src";
+  const std::string out = m_scratch.Path() + "/out";
+  std::filesystem::create_directories(src);
+  std::filesystem::create_directories(out);
+  CImageFileList list;
+  for (int i = 0; i < 3; ++i) {
+    const CString path = FromNativeName(src + "/p" + std::to_string(i) + ".png");
+    WritePalettePicture(path, 120, 80);
+    ASSERT_TRUE(list.AddFile(path));
+  }
+  CBatchConvertCommand convert;
+  convert.SetJobs(2);
+  convert.Settings().folder = FromNativeName(out);
+  convert.Settings().format = 2;
+  BoxAnswerer answerer;
+  answerer.Schedule();
+  convert.Convert(&list);
+  answerer.done = true;
+  QtProbe::ProcessEvents();
+
+  EXPECT_EQ(answerer.accepted, 3);
+  EXPECT_EQ(AfxUiThreadHooks(), nullptr);
+  EXPECT_EQ(CUiQueue::Main()->Side(), nullptr);
+  EXPECT_EQ(&CUiQueue::Current(), CUiQueue::Main().get());
+  EXPECT_EQ(m_frame->GetSafeHwnd()->thread, CUiQueue::Main());
 }
 }  // namespace

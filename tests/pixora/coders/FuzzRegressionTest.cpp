@@ -9,6 +9,7 @@
 
 #include "pixora/coders/PxPictCoderBmp.h"
 #include "pixora/coders/PxPictCoderGif.h"
+#include "pixora/coders/PxPictCoderHeif.h"
 #include "pixora/coders/PxPictCoderPcx.h"
 #include "pixora/coders/PxPictCoderPnm.h"
 #include "pixora/coders/PxPictCoderTiff.h"
@@ -32,6 +33,7 @@ TEST(FuzzRegressions, KeptFilesReadOrAreRefused) {
       {"fuzz_pcx", [] { return new CPxPictCoderPcx; }},
       {"fuzz_tiff", [] { return new CPxPictCoderTiff; }},
       {"fuzz_webp", [] { return new CPxPictCoderWebp; }},
+      {"fuzz_heif", [] { return new CPxPictCoderHeif; }},
   };
   for (const auto& [name, makeCoder] : fuzzers) {
     const fs::path dir = RegressionsDir() / name;

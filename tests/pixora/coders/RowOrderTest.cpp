@@ -14,6 +14,8 @@
 #include "platform/headless/HeadlessHost.h"
 #include "tests/support/PictTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/HeifFixture.h"
+#include "tests/support/JxlFixture.h"
 #include "tests/support/WebpFixture.h"
 
 namespace {
@@ -193,6 +195,30 @@ TEST(RowOrder, WebpFilesGiveTheirRowsInOrder) {
       {"lossy.webp", EncodeWebpLossy(WebpPattern(203, 151, 3), 203, 151, 70.0f)},
   };
   for (const auto& f : files) ExpectRowOrder(WriteFixture(dir, f.name, f.file), true);
+}
+
+// HEIC, AVIF and JPEG XL files: their libraries decode the whole picture
+// first, and the rows are handed on from it top to bottom.
+TEST(RowOrder, HeifAndJpegXlFilesGiveTheirRowsInOrder) {
+  ScratchDir dir;
+  CHeadlessHost host;
+  HeifSpec heic;
+  heic.width = 96;
+  heic.height = 64;
+  heic.orientation = 8;
+  HeifSpec avif = heic;
+  avif.av1 = true;
+  JxlSpec jxl;
+  jxl.width = 97;
+  jxl.height = 61;
+  JxlSpec gray = jxl;
+  gray.gray = true;
+  std::vector<HeifBytes> tiles;
+  ExpectRowOrder(WriteFixture(dir, "turned.heic", EncodeHeif(heic)), true);
+  ExpectRowOrder(WriteFixture(dir, "turned.avif", EncodeHeif(avif)), true);
+  ExpectRowOrder(WriteFixture(dir, "grid.heic", MakeHeifGrid(64, 48, 100, 80, &tiles)), true);
+  ExpectRowOrder(WriteFixture(dir, "colour.jxl", EncodeJxl(jxl)), true);
+  ExpectRowOrder(WriteFixture(dir, "gray.jxl", EncodeJxl(gray)), true);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "tests/support/PictTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WebpFixture.h"
+#include "tests/support/HeifFixture.h"
+#include "tests/support/JxlFixture.h"
 
 namespace {
 
@@ -154,6 +156,50 @@ TEST(ReadZoomedOut, WebpFilesGiveTodaysThumbnails) {
     const Bytes cut(file.begin(), file.begin() + static_cast<long>(file.size() * 3 / 5));
     const Outcome cutOutcome = ExpectSameRoads(host, WriteFixture(dir, (name + "-cut.webp").c_str(), cut));
     EXPECT_NE(cutOutcome.result, 1) << name;
+  }
+}
+
+// HEIC, AVIF and JPEG XL files (gray among them), whole, turned (by the
+// file's own boxes, or with auto-orient by the stored orientation) and cut
+// short.
+TEST(ReadZoomedOut, HeifAndJpegXlFilesGiveTodaysThumbnails) {
+  ScratchDir dir;
+  CHeadlessHost host;
+  struct Form {
+    const char* name;
+    Bytes file;
+  };
+  std::vector<Form> forms;
+  for (const int orientation : {1, 3, 6}) {
+    HeifSpec heic;
+    heic.width = 161;
+    heic.height = 97;
+    heic.bits = orientation == 3 ? 10 : 8;
+    heic.orientation = orientation;
+    forms.push_back({orientation == 1 ? "plain.heic" : orientation == 3 ? "turned3.heic" : "turned6.heic", EncodeHeif(heic)});
+    JxlSpec jxl;
+    jxl.width = 203;
+    jxl.height = 121;
+    jxl.orientation = orientation;
+    jxl.lossless = orientation != 3;
+    jxl.gray = orientation == 6;
+    forms.push_back({orientation == 1 ? "plain.jxl" : orientation == 3 ? "turned3.jxl" : "turned6.jxl", EncodeJxl(jxl)});
+  }
+  HeifSpec avif;
+  avif.width = 120;
+  avif.height = 80;
+  avif.alpha = true;
+  avif.av1 = true;
+  forms.push_back({"alpha.avif", EncodeHeif(avif)});
+  for (const Form& form : forms) {
+    for (const bool autoOrient : {false, true}) {
+      const Outcome whole = ExpectSameRoads(host, WriteFixture(dir, form.name, form.file), autoOrient);
+      EXPECT_EQ(whole.result, 1) << form.name;
+      EXPECT_TRUE(whole.boxes.empty()) << form.name;
+    }
+    const Bytes cut(form.file.begin(), form.file.begin() + static_cast<long>(form.file.size() * 3 / 5));
+    const Outcome cutOutcome = ExpectSameRoads(host, WriteFixture(dir, (std::string("cut-") + form.name).c_str(), cut));
+    EXPECT_NE(cutOutcome.result, 1) << form.name;
   }
 }
 

@@ -2,9 +2,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "platform/files/File.h"
 #include "platform/files/FileSystem.h"
@@ -28,54 +32,99 @@ TEST(FileExceptionTest, CausesComeFromErrno) {
   for (const auto& c : cases) EXPECT_EQ(CFileException::OsErrorToException(c.osError), c.cause) << c.osError;
 }
 
-TEST(NativeNameTest, ConvertsShiftJisAndRefusesWhatItCannotHold) {
-  const CString hyou("表示.bmp");  // trail byte 0x5C inside
-  EXPECT_EQ(ToNativeName(hyou), "\xE8\xA1\xA8\xE7\xA4\xBA.bmp");
-  EXPECT_EQ(FromNativeName("\xE8\xA1\xA8\xE7\xA4\xBA.bmp"), hyou);
-  // U+00E9 (e with acute) has no Shift-JIS form.
-  try {
-    FromNativeName("caf\xC3\xA9.png");
-    FAIL() << "no exception";
-  } catch (const CFileException& e) {
-    EXPECT_EQ(e.m_cause, CFileException::badPath);
-    std::string shown;
-    ASSERT_TRUE(DisplayTextToUtf8(e.m_strFileName, shown));
-    EXPECT_EQ(shown, "caf\xC3\xA9.png");
-  }
-  // A lone lead byte is not Shift-JIS either.
-  EXPECT_THROW(ToNativeName(CString("a\x81")), CFileException);
-}
-
-// Names for messages carry what Shift-JIS cannot hold in a mark only the
-// display conversion reads; text that merely looks like a mark is text.
-TEST(NativeNameTest, NamesForDisplayShowEveryCharacterAsNamed) {
+// Every native name has one Shift-JIS text that gives it back: what
+// Shift-JIS holds as itself, every other character and every stray byte
+// in its mark. The characters Shift-JIS would give back as others (wave
+// dash, yen sign) are marked too, so no name stands for another file.
+TEST(NativeNameTest, EveryNativeNameComesBackUnchanged) {
   const struct {
     const char* native;
-    const char* shown;  // UTF-8, as the host shows it
+    const char* text;   // the Shift-JIS form
+    const char* shown;  // UTF-8, as the hosts show it
   } cases[] = {
-      {"cat.png", "cat.png"},
-      {"\xE7\x8C\xAB.png", "\xE7\x8C\xAB.png"},                       // 猫: Shift-JIS holds it
-      {"\xED\x95\x9C.jpg", "\xED\x95\x9C.jpg"},                       // 한
-      {"\xF0\x9F\x98\x80/\xE7\x8C\xAB\xCC\x81", "\xF0\x9F\x98\x80/\xE7\x8C\xAB\xCC\x81"},  // four bytes, combining
-      {"<U+D55C>.jpg", "<U+D55C>.jpg"},
-      {"bad\xFF\xC3.png", "bad\xEF\xBF\xBD\xEF\xBF\xBD.png"},       // stray bytes
+      {"cat.png", "cat.png", "cat.png"},
+      {"\xE8\xA1\xA8\xE7\xA4\xBA.bmp", "表示.bmp", "\xE8\xA1\xA8\xE7\xA4\xBA.bmp"},  // trail byte 0x5C inside
+      {"caf\xC3\xA9.png", "caf\xFF" "E9;.png", "caf\xC3\xA9.png"},
+      {"\xED\x95\x9C.jpg", "\xFF" "D55C;.jpg", "\xED\x95\x9C.jpg"},
+      {"\xF0\x9F\x98\x80/\xE7\x8C\xAB\xCC\x81", "\xFF" "1F600;/猫\xFF" "301;", "\xF0\x9F\x98\x80/\xE7\x8C\xAB\xCC\x81"},
+      {"\xE3\x80\x9C.jpg", "\xFF" "301C;.jpg", "\xE3\x80\x9C.jpg"},  // U+301C, which CP932 gives back as U+FF5E
+      {"\xEF\xBD\x9E.jpg", "\x81\x60.jpg", "\xEF\xBD\x9E.jpg"},     // U+FF5E
+      {"\xC2\xA5.jpg", "\xFF" "A5;.jpg", "\xC2\xA5.jpg"},            // yen sign, not the backslash
+      {"\\.jpg", "\\.jpg", "\\.jpg"},
+      {"bad\xFF\xC3.png", "bad\xFF%FF;\xFF%C3;.png", "bad\xEF\xBF\xBD\xEF\xBF\xBD.png"},  // stray bytes
+      {"\xC0\xAF\xED\xA0\x80", "\xFF%C0;\xFF%AF;\xFF%ED;\xFF%A0;\xFF%80;", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong, surrogate
+      {"<U+D55C>.jpg", "<U+D55C>.jpg", "<U+D55C>.jpg"},
+      {"\xFF" "D55C;", "\xFF%FF;D55C;", "\xEF\xBF\xBD" "D55C;"},  // a file named like a mark
   };
   for (const auto& c : cases) {
-    const CString text = NativeNameForDisplay(c.native);
+    SCOPED_TRACE(c.text);
+    const CString text = FromNativeName(c.native);
+    EXPECT_EQ(text, CString(c.text));
+    EXPECT_EQ(ToNativeName(text), c.native);
     std::string shown;
-    ASSERT_TRUE(DisplayTextToUtf8(text, shown)) << c.native;
+    ASSERT_TRUE(DisplayTextToUtf8(text, shown));
     EXPECT_EQ(shown, c.shown);
-    // Names Shift-JIS holds stay plain Shift-JIS (and stay paths).
-    if (std::string(c.native) == c.shown && Utf8ToCp932(c.native, shown)) {
-      EXPECT_EQ(text, FromNativeName(c.native));
+  }
+}
+
+// A text whose marks FromNativeName would not write is no path: another
+// spelling of a name would be a second name for its file.
+TEST(NativeNameTest, OnlyTheMarksItWritesArePaths) {
+  const char* const refused[] = {
+      "a\x81",                     // a lone lead byte
+      "a\xFF", "a\xFF;", "a\xFFXYZ;", "a\xFF" "1234567;", "\xFF" "d55c;",  // broken marks
+      "\xFF" "41;", "\xFF" "8868;",  // 'A' and 表, which Shift-JIS holds
+      "\xFF" "0D55C;", "\xFF" "D800;", "\xFF" "110000;", "\xFF" "0;",
+      "\xFF%41;", "\xFF%e9;", "\xFF%C3;\xFF%A9;",  // ASCII, lower case, two bytes that make e-acute
+  };
+  for (const char* text : refused) {
+    SCOPED_TRACE(text);
+    std::string native;
+    EXPECT_FALSE(ToNativeName(CString(text), native));
+    try {
+      ToNativeName(CString(text));
+      ADD_FAILURE() << "no exception";
+    } catch (const CFileException& e) {
+      EXPECT_EQ(e.m_cause, CFileException::badPath);
+      EXPECT_EQ(e.m_strFileName, CString(text));
     }
   }
-  EXPECT_EQ(NativeNameForDisplay("<U+D55C>.jpg"), "<U+D55C>.jpg");
-  // Broken marks are not text to show.
+  // Broken marks are not text to show either.
   for (const char* broken : {"a\xFF", "a\xFF;", "a\xFFXYZ;", "a\xFF" "1234567;"}) {
     std::string shown;
     EXPECT_FALSE(DisplayTextToUtf8(CString(broken), shown)) << broken;
   }
+}
+
+// The marked form is a path: every operation of the layer reaches the file
+// the name names, and no other, among names that differ only where
+// Shift-JIS would fold them together.
+TEST(NativeNameTest, MarkedNamesAreOpenedListedCopiedRenamedAndDeleted) {
+  ScratchDir dir;
+  const std::vector<std::string> natives = {"caf\xC3\xA9.jpg", "\xED\x95\x9C.jpg", "\xE3\x80\x9C.jpg", "\xEF\xBD\x9E.jpg",
+                                            "\xC2\xA5.jpg",    "\\.jpg",           "caf\xE9.jpg"};
+  for (size_t i = 0; i < natives.size(); ++i) WriteBytes(dir.Path() + "/" + natives[i], {static_cast<unsigned char>('0' + i)});
+  const CString folder(dir.Path().c_str());
+  std::vector<CFolderEntry> entries = ListFolder(folder);
+  ASSERT_EQ(entries.size(), natives.size());
+  for (const CFolderEntry& entry : entries) {
+    const std::string native = ToNativeName(entry.name);
+    const size_t index = static_cast<size_t>(std::find(natives.begin(), natives.end(), native) - natives.begin());
+    ASSERT_LT(index, natives.size()) << native;
+    const CString path = folder + "/" + entry.name;
+    EXPECT_TRUE(IsRegularFile(path));
+    CFile in(path, CFile::modeRead | CFile::typeBinary);
+    char byte = 0;
+    ASSERT_EQ(in.Read(&byte, 1), 1u);
+    EXPECT_EQ(byte, static_cast<char>('0' + index)) << native;
+    in.Close();
+    CopyFileTo(path, path + ".copy");
+    CFile::Rename(path + ".copy", path + ".moved");
+    EXPECT_EQ(ReadBytes(dir.Path() + "/" + native + ".moved"), std::vector<unsigned char>{static_cast<unsigned char>('0' + index)});
+    EXPECT_EQ(DeleteFileAt(path + ".moved"), 0);
+    EXPECT_EQ(DeleteFileAt(path), 0);
+  }
+  EXPECT_TRUE(ListFolder(folder).empty());
 }
 
 TEST(FileTest, ReadsWritesAndReportsMissingFiles) {
@@ -206,60 +255,33 @@ TEST(FileSystemTest, StampTellsEveryChangeOfTheFile) {
   EXPECT_FALSE(GetFileStamp(dir.File("none.jpg"), again));
 }
 
-// A name written over after its backup comes back as it was; one that had
-// no file has none again; a file nobody wrote over stays, and nothing of
-// the backup is left in the folder either way, nor after Discard.
-TEST(FileBackupTest, RestoreGivesTheNameBackAsItWas) {
-  struct Case {
-    const char* what;
-    bool before;   // a file of the name was there
-    bool written;  // the name was written over (through a replacement) meanwhile
-    bool restore;  // else Discard
-    std::vector<unsigned char> after;  // empty: no file
-  };
-  const std::vector<unsigned char> old = {1, 2, 3};
-  const std::vector<unsigned char> fresh = {9, 9};
-  const Case cases[] = {
-      {"written over, restored", true, true, true, old},
-      {"written over, discarded", true, true, false, fresh},
-      {"new, restored", false, true, true, {}},
-      {"new, discarded", false, true, false, fresh},
-      {"untouched, restored", true, false, true, old},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ScratchDir dir;
-    const std::string native = dir.Path() + "/a.png";
-    if (c.before) WriteBytes(native, old);
-    {
-      CFileBackup backup(dir.File("a.png"));
-      if (c.written) {
-        CReplaceFile replace(dir.File("a.png"));
-        WriteBytes(ToNativeName(replace.TempPath()), fresh);
-        replace.Commit();
-      }
-      if (c.restore) {
-        backup.Restore();
-      } else {
-        backup.Discard();
-      }
-    }
-    if (c.after.empty()) {
-      EXPECT_FALSE(std::filesystem::exists(native));
-    } else {
-      EXPECT_EQ(ReadBytes(native), c.after);
-    }
-    size_t files = 0;
-    for (const auto& item : std::filesystem::directory_iterator(dir.Path())) files += item.exists() ? 1 : 0;
-    EXPECT_EQ(files, c.after.empty() ? 0u : 1u);
-  }
-
-  // A folder of the name is never touched.
+// A later run removes what a killed writer left (a temporary file no one
+// holds the lock of) and nothing else: not a live writer's file, not a
+// link or a folder of such a name, not another name.
+TEST(ReplaceFileTest, OnlyAbandonedTemporaryFilesAreRemoved) {
   ScratchDir dir;
-  std::filesystem::create_directory(dir.Path() + "/d.png");
-  CFileBackup backup(dir.File("d.png"));
-  backup.Restore();
-  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "/d.png"));
+  const std::vector<unsigned char> bytes = {1, 2, 3};
+  WriteBytes(dir.Path() + "/.gxtmp-abcd1234", bytes);  // abandoned
+  WriteBytes(dir.Path() + "/.gxtmp-short", bytes);
+  WriteBytes(dir.Path() + "/.gxtmp-ABCD1234", bytes);
+  WriteBytes(dir.Path() + "/photo.jpg", bytes);
+  std::filesystem::create_directory(dir.Path() + "/.gxtmp-folder00");
+  std::filesystem::create_symlink("photo.jpg", dir.Path() + "/.gxtmp-link0000");
+  CReplaceFile live(dir.File("a.png"));
+  WriteBytes(ToNativeName(live.TempPath()), {9});
+
+  RemoveAbandonedTempFiles(CString(dir.Path().c_str()));
+
+  std::set<std::string> left;
+  for (const auto& item : std::filesystem::directory_iterator(dir.Path())) left.insert(item.path().filename().string());
+  const std::string liveName = std::filesystem::path(ToNativeName(live.TempPath())).filename().string();
+  EXPECT_EQ(left, (std::set<std::string>{".gxtmp-short", ".gxtmp-ABCD1234", "photo.jpg", ".gxtmp-folder00",
+                                         ".gxtmp-link0000", liveName}));
+  live.Commit();
+  EXPECT_EQ(ReadBytes(dir.Path() + "/a.png"), std::vector<unsigned char>{9});
+  // Once committed the lock is gone with the name: nothing more to remove.
+  RemoveAbandonedTempFiles(CString(dir.Path().c_str()));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() + "/a.png"));
 }
 
 TEST(MessageBoxTest, HeadlessHostRecordsAndAnswers) {

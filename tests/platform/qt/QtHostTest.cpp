@@ -527,7 +527,7 @@ TEST_F(QtTest, BoxesShowNamesShiftJisCannotHoldAsNamed) {
     texts = QtProbe::OpenBoxTexts();
     QtProbe::AcceptOpenBoxes();
   });
-  AfxMessageBox(NativeNameForDisplay("\xED\x95\x9C.jpg") + " を追加できません。");
+  AfxMessageBox(FromNativeName("\xED\x95\x9C.jpg") + " を追加できません。");
   EXPECT_EQ(texts, std::vector<std::string>{"\xED\x95\x9C.jpg " + U8(u8"を追加できません。")});
 }
 

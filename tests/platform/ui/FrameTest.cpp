@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/base/StringTable.h"
+#include "platform/files/NativeName.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/App.h"
 #include "platform/ui/UserInput.h"
@@ -258,10 +259,11 @@ TEST_F(FrameTest, DroppedFilesReachTheViewThatAcceptsThem) {
   EXPECT_TRUE(UserInput::DropFiles(m_view->GetSafeHwnd(), std::vector<std::string>{Utf8(u8"/tmp/猫.png"), "/tmp/b.bmp"}));
   ASSERT_EQ(List().GetItemCount(), 2);
   EXPECT_EQ(List().GetItemText(0, 0), "/tmp/猫.png");
-  // A name Shift-JIS cannot hold is reported and left out.
+  // A name Shift-JIS cannot hold arrives as named.
   EXPECT_TRUE(UserInput::DropFiles(m_view->GetSafeHwnd(), std::vector<std::string>{"/tmp/\xF0\x9F\x98\x80.png", "/tmp/c.gif"}));
-  EXPECT_EQ(List().GetItemCount(), 3);
-  EXPECT_EQ(m_host.Boxes().size(), 1u);
+  ASSERT_EQ(List().GetItemCount(), 4);
+  EXPECT_EQ(ToNativeName(List().GetItemText(2, 0)), "/tmp/\xF0\x9F\x98\x80.png");
+  EXPECT_TRUE(m_host.Boxes().empty());
 }
 
 TEST_F(FrameTest, ExitClosesTheMainWindow) {

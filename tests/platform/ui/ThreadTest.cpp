@@ -13,10 +13,10 @@
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageLoop.h"
-#include "platform/ui/ThreadQueue.h"
+#include "platform/threads/ThreadQueue.h"
 #include "platform/ui/UiCore.h"
 #include "platform/ui/UserInput.h"
-#include "platform/ui/WinThread.h"
+#include "platform/threads/WinThread.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UiThreadSupport.h"
 
@@ -353,6 +353,34 @@ TEST_F(ThreadTest, ABarMovedFromAnotherThreadIsStoredAtOnceAndRepaintedByItsThre
   EXPECT_EQ(OnThread(*thread, [&bar] { return bar.GetPos(); }), 2);
   OnThread(*thread, [&bar] { bar.Detach(); });
   Finish(thread);
+}
+
+// The main thread's queue was the one queue until a thread started; started
+// from another thread, the windows the main thread made stay its own: a
+// message sent to one from the user-interface thread is handled on the
+// main thread once it pumps.
+TEST_F(ThreadTest, TheMainThreadKeepsItsWindowsWhenAnotherThreadStartsOne) {
+  CThreadDlg mainDlg;
+  ASSERT_TRUE(mainDlg.CreateModeless());
+  WndNode* node = mainDlg.GetSafeHwnd();
+  CTestThread* thread = nullptr;
+  std::thread starter([this, &thread] { thread = Start(); });
+  starter.join();
+  ASSERT_NE(thread, nullptr);
+  EXPECT_TRUE(UiCore::OnOwnerThread(node));
+  EXPECT_FALSE(OnThread(*thread, [node] { return UiCore::OnOwnerThread(node); }));
+
+  std::atomic<LRESULT> answer{0};
+  ASSERT_TRUE(thread->PostTask([&mainDlg, &answer] { answer = mainDlg.SendMessage(WM_TEST_RECORD, 4); }));
+  EXPECT_TRUE(Eventually([&answer] {
+    AfxPumpWaitingMessages();
+    return answer.load() != 0;
+  }));
+  EXPECT_EQ(answer.load(), 8);
+  ASSERT_EQ(m_seen.windowOn.size(), 1u);
+  EXPECT_EQ(m_seen.windowOn[0], std::this_thread::get_id());
+  Finish(thread);
+  mainDlg.DestroyWindow();
 }
 
 TEST_F(ThreadTest, EndingFromInsideSkipsExitInstanceAndLeavesTheObjectWhenAsked) {

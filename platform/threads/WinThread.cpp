@@ -1,8 +1,8 @@
-#include "platform/ui/WinThread.h"
+#include "platform/threads/WinThread.h"
 
 #include <system_error>
 
-#include "platform/ui/ThreadQueue.h"
+#include "platform/threads/ThreadQueue.h"
 #include "platform/ui/UiCore.h"
 #include "platform/ui/UiHost.h"
 
@@ -51,13 +51,15 @@ void CWinThread::EndAndWait() {
 BOOL CWinThread::CreateThread(DWORD createFlags, UINT /*stackSize*/) {
   if (m_queue) return FALSE;
   m_queue = CUiThreadQueue::Make();
-  m_nThreadID = m_queue->ThreadId();
+  m_side = CUiThreadQueue::Of(*m_queue);
+  m_nThreadID = m_side->ThreadId();
   m_shared = std::make_shared<Shared>();
   m_shared->resumed = (createFlags & CREATE_SUSPENDED) == 0;
   try {
     m_thread = std::thread(&CWinThread::Main, this, m_shared, m_queue);
   } catch (const std::system_error&) {
-    m_queue->MarkEnded();
+    m_side->MarkEnded();
+    m_side = nullptr;
     m_queue.reset();
     m_shared.reset();
     m_nThreadID = 0;
@@ -79,8 +81,9 @@ DWORD CWinThread::ResumeThread() {
   return 1;
 }
 
-void CWinThread::Main(CWinThread* self, std::shared_ptr<Shared> shared, std::shared_ptr<CUiThreadQueue> queue) {
-  CUiThreadQueue::Install(queue);
+void CWinThread::Main(CWinThread* self, std::shared_ptr<Shared> shared, std::shared_ptr<CUiQueue> keep) {
+  CUiThreadQueue* queue = CUiThreadQueue::Of(*keep);
+  CUiThreadQueue::Install(keep);
   {
     std::unique_lock<std::mutex> lock(shared->mutex);
     shared->changed.wait(lock, [&] { return shared->launched && shared->resumed; });
@@ -132,7 +135,7 @@ BOOL CWinThread::PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CWinThread::PostTask(std::function<void()> task) {
-  return m_queue && m_queue->PostTask(std::move(task)) ? TRUE : FALSE;
+  return m_side && m_side->PostTask(std::move(task)) ? TRUE : FALSE;
 }
 
 BOOL CWinThread::InitInstance() { return FALSE; }
@@ -157,7 +160,7 @@ BOOL CWinThread::PreTranslateMessage(MSG* /*msg*/) { return FALSE; }
 BOOL CWinThread::OnIdle(long /*count*/) { return FALSE; }
 
 BOOL CWinThread::PumpMessage() {
-  if (m_endRequested || !m_queue->Wait(&m_msgCur)) return FALSE;
+  if (m_endRequested || !m_side->Wait(&m_msgCur)) return FALSE;
   if (!PreTranslateMessage(&m_msgCur)) ::DispatchMessage(m_msgCur);
   return m_endRequested ? FALSE : TRUE;
 }
@@ -228,7 +231,11 @@ CWinThread* AfxBeginThread(const CRuntimeClass* runtimeClass, int /*priority*/, 
   return thread;
 }
 
-CWinThread* AfxGetThread() { return CUiThreadQueue::Current().winThread; }
+CWinThread* AfxGetThread() {
+  // No thread of this library has started: the calling thread is none.
+  if (!AfxUiThreadHooks()) return nullptr;
+  return CUiThreadQueue::Current().winThread;
+}
 
 void AfxEndThread(UINT exitCode, BOOL deleteThread) {
   CWinThread* thread = AfxGetThread();
@@ -241,26 +248,12 @@ void AfxEndThread(UINT exitCode, BOOL deleteThread) {
 }
 
 BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
-  const std::shared_ptr<CUiThreadQueue> queue = CUiThreadQueue::Find(threadId);
+  const std::shared_ptr<CUiQueue> queue = CUiThreadQueue::Find(threadId);
   return queue && queue->Post(MSG{nullptr, message, wParam, lParam, {}}) ? TRUE : FALSE;
 }
 
 BOOL GetMessage(MSG* msg) { return CUiThreadQueue::Current().Wait(msg) ? TRUE : FALSE; }
 
-UINT_PTR SetTimer(WndNode* window, UINT_PTR id, UINT elapse, void* callback) {
-  if (callback) return 0;
-  if (!window) return CUiThreadQueue::Current().SetTimer(nullptr, 0, elapse);
-  if (id == 0) return 0;
-  const std::shared_ptr<CUiThreadQueue> queue = UiCore::OwnerQueue(window);
-  return queue ? queue->SetTimer(window, id, elapse) : 0;
-}
-
-BOOL KillTimer(WndNode* window, UINT_PTR id) {
-  if (!window) return CUiThreadQueue::Current().KillTimer(nullptr, id) ? TRUE : FALSE;
-  const std::shared_ptr<CUiThreadQueue> queue = UiCore::OwnerQueue(window);
-  return queue && queue->KillTimer(window, id) ? TRUE : FALSE;
-}
-
 void AfxServeThreadWindows(const CWinThread& thread, bool force) {
-  if (CUiThreadQueue* queue = thread.GetQueue()) UiHost().ServeThreadWindows(*queue, force);
+  if (CUiQueue* queue = thread.GetQueue()) UiHost().ServeThreadWindows(*queue, force);
 }

@@ -26,6 +26,10 @@
 //
 // A thread that ends with windows left destroys them; an auto-deleting
 // thread deletes its object on the thread before that.
+//
+// This is the thread library (platform/threads, its own shared library): a
+// program that never starts a thread here runs its windows on the main
+// thread's one queue, and none of this is set up (ThreadQueue.h).
 #pragma once
 
 #include <atomic>
@@ -38,6 +42,7 @@
 
 #include "platform/ui/MessageLoop.h"
 
+class CUiQueue;
 class CUiThreadQueue;
 
 constexpr DWORD CREATE_SUSPENDED = 0x00000004;
@@ -89,7 +94,7 @@ class PX_DLL_EXPORT CWinThread : public CCmdTarget {
   bool HasEnded() const;
   int GetExitCode() const { return m_exitCode.load(); }
   // The thread's queue (null before CreateThread).
-  CUiThreadQueue* GetQueue() const { return m_queue.get(); }
+  CUiQueue* GetQueue() const { return m_queue.get(); }
 
   CWnd* m_pMainWnd = nullptr;
   BOOL m_bAutoDelete = TRUE;
@@ -111,14 +116,15 @@ class PX_DLL_EXPORT CWinThread : public CCmdTarget {
  private:
   friend void AfxEndThread(UINT exitCode, BOOL deleteThread);
   struct Shared;
-  static void Main(CWinThread* self, std::shared_ptr<Shared> shared, std::shared_ptr<CUiThreadQueue> queue);
+  static void Main(CWinThread* self, std::shared_ptr<Shared> shared, std::shared_ptr<CUiQueue> queue);
 
   struct ThreadMessage {
     UINT message;
     std::function<void(WPARAM, LPARAM)> fn;
   };
   std::vector<ThreadMessage> m_threadMessages;
-  std::shared_ptr<CUiThreadQueue> m_queue;
+  std::shared_ptr<CUiQueue> m_queue;
+  CUiThreadQueue* m_side = nullptr;  // m_queue's
   std::shared_ptr<Shared> m_shared;
   std::thread m_thread;
   std::atomic<int> m_exitCode{0};
@@ -142,13 +148,6 @@ PX_DLL_EXPORT void AfxEndThread(UINT exitCode, BOOL deleteThread = TRUE);
 PX_DLL_EXPORT BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 // Waits for the calling thread's next message; FALSE when it is WM_QUIT.
 PX_DLL_EXPORT BOOL GetMessage(MSG* msg);
-
-// Timers. With a window: WM_TIMER to that window every elapse ms (id
-// as given; the window's thread runs it). Without: a thread timer of the
-// calling thread, whose WM_TIMER (wParam: the id) is a thread message; its
-// id is returned. 0 on failure. A callback is not supported (must be null).
-PX_DLL_EXPORT UINT_PTR SetTimer(WndNode* window, UINT_PTR id, UINT elapse, void* callback = nullptr);
-PX_DLL_EXPORT BOOL KillTimer(WndNode* window, UINT_PTR id);
 
 // The calling thread works without pumping and has just touched a window
 // of thread (moved its bar, read its flag). Where one thread of the
