@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "bench/BenchCorpus.h"
+#include "bench/DecodeFloor.h"
 #include "glimmerdex/engine/CatalogSettings.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileList.h"
@@ -49,29 +50,6 @@ double Now() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// What djpeg does for a photo, without writing the rows anywhere.
-bool DecodeOnly(const std::string& path, std::vector<unsigned char>& row) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  jpeg_decompress_struct info{};
-  jpeg_error_mgr error{};
-  info.err = jpeg_std_error(&error);
-  jpeg_create_decompress(&info);
-  jpeg_stdio_src(&info, file);
-  jpeg_read_header(&info, TRUE);
-  jpeg_start_decompress(&info);
-  row.resize(static_cast<size_t>(info.output_width) * static_cast<size_t>(info.output_components));
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW pointer = row.data();
-    jpeg_read_scanlines(&info, &pointer, 1);
-  }
-  benchmark::DoNotOptimize(row.data());
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  std::fclose(file);
-  return true;
 }
 
 std::vector<std::string> LargePhoto(const char* name) {

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ clang pkg-config
-  zlib1g-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libwebp-dev liblcms2-dev
+  zlib1g-dev libpng-dev nettle-dev libjpeg62-turbo-dev libtiff-dev libwebp-dev liblcms2-dev
   libheif-dev libjxl-dev
   # Colour-managed renderings the colour tests compare with (jpgicc).
   liblcms2-utils
@@ -26,6 +26,8 @@ PACKAGES=(
   # What the installed program needs at run time beyond its libraries.
   qt6-translations-l10n xdg-utils
   tidy chromium
+  # Runs the sharded catalog test's shards at once.
+  parallel
 )
 
 missing=()

@@ -42,6 +42,7 @@ struct BatchArguments {
   bool quiet = false;
   int jobs = 1;
   std::string memory;
+  std::string progress = "line";
 };
 
 struct ReduceArguments : BatchArguments {
@@ -63,6 +64,7 @@ void AddBatchOptions(CLI::App* command, BatchArguments& a) {
       ->check(CLI::Range(1, 1024).description(""))
       ->option_text("N");
   AddMemoryOption(command, a.memory);
+  AddProgressOption(command, a.progress);
 }
 
 // The options on top of the settings; false after saying why.
@@ -134,8 +136,9 @@ int RunReduce(const ReduceArguments& a, CHeadlessHost& host) {
   CImageFileList list;
   bool allAdded = true;
   if (!BuildList(a, list, allAdded)) return kExitStopped;
-  const CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.memory, a.quiet, a.yes);
+  CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.memory, a.quiet, a.yes, a.progress);
   CMakeThumbnail maker;
+  options.results = [&](int row) { return RunFilesOf(list, maker, row); };
   // The folder's question answered No, or a folder that cannot be made:
   // nothing is made.
   try {
@@ -146,8 +149,9 @@ int RunReduce(const ReduceArguments& a, CHeadlessHost& host) {
   }
   int exitStatus = kExitDone;
   const int failed = RunShowingItsEnd([&] { return MakeCatalogThumbnails(maker, list, host, options); }, exitStatus);
-  // A run names what it wrote, a stopped one what it kept, unless quiet.
-  if (!a.quiet && (exitStatus == kExitDone || RunInterrupted())) PrintRunFiles(list, maker);
+  // A run names what it wrote, a stopped one what it kept, unless quiet;
+  // the JSON lines named every file.
+  if (!a.quiet && !options.jsonProgress && (exitStatus == kExitDone || RunInterrupted())) PrintRunFiles(list, maker);
   if (exitStatus != kExitDone) return exitStatus;
   return failed == 0 && allAdded ? kExitDone : kExitSomeFailed;
 }
@@ -164,7 +168,7 @@ int RunConvert(const ConvertArguments& a, CHeadlessHost& host) {
   CImageFileList list;
   bool allAdded = true;
   if (!BuildList(a, list, allAdded)) return kExitStopped;
-  CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.memory, a.quiet, a.yes);
+  CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.memory, a.quiet, a.yes, a.progress);
   // A row fails when it writes nothing or shows a failure (a crop or
   // palette refusal, a source that could not be deleted); a question
   // answered Yes is no failure.
@@ -179,15 +183,29 @@ int RunConvert(const ConvertArguments& a, CHeadlessHost& host) {
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     return kExitStopped;
   }
-  CConvertSteps steps(output, s, MB_ICONEXCLAMATION, CString());
+  // A palette refused for a picture's colours is counted, not shown for
+  // each picture: the picture is written at 24 bits and the row is done.
+  CConvertSteps steps(output, s, MB_ICONEXCLAMATION, CString(), false);
+  options.results = [&](int row) {
+    return steps.Written(row) ? std::vector<CString>{output.Names()[static_cast<size_t>(row)].result}
+                              : std::vector<CString>{};
+  };
   int exitStatus = kExitDone;
   const int failed =
       RunShowingItsEnd([&] { return RunCommandLineRows(output, steps, list, host, options); }, exitStatus);
-  // A run names what it wrote, a stopped one what it kept, unless quiet.
-  if (!a.quiet && (exitStatus == kExitDone || RunInterrupted())) {
+  // A run names what it wrote, a stopped one what it kept, unless quiet;
+  // the JSON lines named every file.
+  if (!a.quiet && !options.jsonProgress && (exitStatus == kExitDone || RunInterrupted())) {
     for (int row = 0; row < list.GetEntryCount(); ++row) {
       if (steps.Written(row)) PrintLine(stdout, output.Names()[static_cast<size_t>(row)].result);
     }
+  }
+  if (const int at24 = steps.KeptAt24(); at24 > 0 && !a.quiet) {
+    std::fflush(stdout);
+    const std::string line =
+        at24 == 1 ? std::string(Tr("1 picture has more colours than the palette holds and was written at 24 bits"))
+                  : TrFormat("%d pictures have more colours than the palette holds and were written at 24 bits", at24);
+    std::fprintf(stderr, "%s\n", line.c_str());
   }
   if (exitStatus != kExitDone) return exitStatus;
   return failed == 0 && allAdded ? kExitDone : kExitSomeFailed;

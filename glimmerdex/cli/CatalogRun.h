@@ -3,7 +3,11 @@
 // order with the rest, and Ctrl+C, SIGTERM and SIGHUP as the user's stop.
 #pragma once
 
+#include <CLI/CLI.hpp>
+
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "glimmerdex/engine/ThumbnailRun.h"
 
@@ -16,12 +20,26 @@ struct CatalogRunOptions {
   ThumbnailRunOptions run;
   // A one-line display of the count and the current file on standard error.
   bool showProgress = false;
+  // One JSON object a line on standard output for each row as it ends
+  // (JsonRowLine), instead of the progress line; results gives the files
+  // the row wrote.
+  bool jsonProgress = false;
+  std::function<std::vector<CString>(int row)> results;
 };
+
+// --progress=line|json: the progress line (the default) or one JSON
+// object a line on standard output for each row.
+void AddProgressOption(CLI::App* command, std::string& progress);
+// The JSON line of a row (from 0; shown from 1) of the list at path that
+// ended with status ("done", "kept" after a stop, "failed") and wrote
+// results; texts in UTF-8.
+std::string JsonRowLine(int row, const CString& path, const char* status, const std::vector<CString>& results);
 
 // The options of a run on the command line: the memory given with
 // --memory (empty: the default); the progress line unless quiet or off a
 // terminal; a worker's question answered Yes only with --yes.
-CatalogRunOptions CommandLineRunOptions(int jobs, const std::string& memory, bool quiet, bool yes);
+CatalogRunOptions CommandLineRunOptions(int jobs, const std::string& memory, bool quiet, bool yes,
+                                        const std::string& progress = "line");
 
 // Makes the thumbnails; returns the number of rows that failed (not read,
 // not written, source not deleted). Throws the message text when the run
@@ -44,3 +62,5 @@ int StoppedRunStatus();
 // Prints the path of every file the run wrote for the rows of list: each
 // thumbnail or result, and each copy, in list order.
 void PrintRunFiles(const CImageFileSource& list, const CMakeThumbnail& maker);
+// The files the run wrote for row: its thumbnail or result, and its copy.
+std::vector<CString> RunFilesOf(const CImageFileSource& list, const CMakeThumbnail& maker, int row);

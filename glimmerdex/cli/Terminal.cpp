@@ -6,7 +6,11 @@
 #include <wchar.h>
 
 #include <atomic>
+#include <cstdio>
 
+#include "glimmerdex/common/Translation.h"
+#include "glimmerdex/engine/RunProgressText.h"
+#include "platform/base/Tick.h"
 #include "platform/files/NativeName.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
@@ -93,7 +97,46 @@ void CProgressLine::Show(int row, int count, const CString& name) {
   if (!m_shown) return;
   CString line;
   line.Format("%d / %d  %s", row, count, name.GetString());
+  Draw(ToTerminal(line));
+}
+
+std::string RunRateText(int finished, int count, unsigned long long elapsed) {
+  if (finished <= 0 || elapsed == 0) return std::string();
+  const double perSecond = finished * 1000.0 / static_cast<double>(elapsed);
+  const std::string rate = TrFormat("%.1f pictures/s", perSecond);
+  if (elapsed < 2000 || finished >= count) return rate;
+  const auto left = static_cast<unsigned long long>((count - finished) / perSecond + 0.5);
+  char time[64];
+  if (left >= 3600) {
+    std::snprintf(time, sizeof time, "%llu:%02llu:%02llu", left / 3600, left / 60 % 60, left % 60);
+  } else {
+    std::snprintf(time, sizeof time, "%llu:%02llu", left / 60, left % 60);
+  }
+  return rate + ", " + TrFormat("%s left", time);
+}
+
+void CProgressLine::ShowRun(int finished, int count, const std::vector<CString>& making) {
+  if (!m_shown) return;
+  const unsigned long long now = m_now ? m_now() : GetTickCount();
+  if (!m_started) {
+    m_started = true;
+    m_start = now;
+  }
+  // The tick counter wraps; its differences do not.
+  const unsigned long long elapsed = m_now ? now - m_start : static_cast<DWORD>(now - m_start);
+  const std::string rate = RunRateText(finished, count, elapsed);
+  const std::string suffix = rate.empty() ? std::string() : "  (" + rate + ")";
+  const int width = m_columns ? m_columns() : 0;
+  const int room = width > 1 ? width - 1 - DisplayColumns(suffix) : 0;
+  const CString line = RunProgressText(finished, count, making, [&](const CString& text) {
+    return width <= 1 || DisplayColumns(ToTerminal(text)) <= room;
+  });
   std::string text = ToTerminal(line);
+  if (width > 1 && room > 0) text = CutToColumns(text, room);
+  Draw(text + suffix);
+}
+
+void CProgressLine::Draw(std::string text) {
   const int width = m_columns ? m_columns() : 0;
   // One column stays free: a line that fills the last one leaves the
   // cursor waiting to wrap.

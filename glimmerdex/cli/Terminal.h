@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/base/CString.h"
 
@@ -41,15 +42,33 @@ class CProgressLine {
   CProgressLine(const CProgressLine&) = delete;
   CProgressLine& operator=(const CProgressLine&) = delete;
   void Show(int row, int count, const CString& name);
+  // A run's line: the rows finished plus one and the names being made
+  // (RunProgressText), cut to the width, then the pictures finished per
+  // second and, from two seconds into the run, the time left at that rate.
+  // The run's clock starts with the first call; now gives milliseconds
+  // (the tick counter unless a test says otherwise).
+  void ShowRun(int finished, int count, const std::vector<CString>& making);
+  void SetClock(std::function<unsigned long long()> now) { m_now = std::move(now); }
   void Clear();
 
  private:
+  // Draws text, cut to the terminal's width.
+  void Draw(std::string text);
+
   bool m_shown;
   std::FILE* m_stream;
   std::function<int()> m_columns;
   bool m_visible = false;
   int m_drawnColumns = 0;  // of the line on the screen
+  std::function<unsigned long long()> m_now;
+  bool m_started = false;
+  unsigned long long m_start = 0;  // of the run, in milliseconds
 };
+
+// "3.2 pictures/s, 0:11 left": finished rows of count after elapsed
+// milliseconds; the time left only from two seconds on and once a row is
+// finished; empty before the first.
+std::string RunRateText(int finished, int count, unsigned long long elapsed);
 
 // Prints every box the host shows to standard error, on a line of its own
 // above the progress line when one is given; the questions only while they

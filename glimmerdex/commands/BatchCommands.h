@@ -7,6 +7,7 @@
 //   void CGxFileListView::OnBatchReduce() { RunBatchReduceCommand(this, this); }
 #pragma once
 
+#include <mutex>
 #include <set>
 
 #include "glimmerdex/engine/BatchSettings.h"
@@ -84,10 +85,14 @@ bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings
 // The rows of a batch conversion on the run's workers (RunRows): read, cut,
 // palette and write on any of them, the source deleted in list order. A
 // row that fails shows its box with boxFlags and boxAddition after the
-// text; Cancel there stops the run (the desktop asks whether to go on).
+// text; Cancel there stops the run (the desktop asks whether to go on). A
+// palette refused for a picture's colours leaves it written at 24 bits,
+// the refusal shown only with showColourRefusals (the command line counts
+// them instead).
 class CConvertSteps : public CRunRowSteps {
  public:
-  CConvertSteps(CMakeThumbnail& output, const ConvertSettings& settings, UINT boxFlags, const CString& boxAddition);
+  CConvertSteps(CMakeThumbnail& output, const ConvertSettings& settings, UINT boxFlags, const CString& boxAddition,
+                bool showColourRefusals = true);
   unsigned long long MemoryNeed(const CImageFile& entry) const override;
   bool Make(CPxImage& image, int row, const CImageFile& entry, const CString& path,
             const std::function<void()>& betweenSteps) const override;
@@ -97,11 +102,17 @@ class CConvertSteps : public CRunRowSteps {
   // True once the row's result was written and finished, or kept after a
   // stop.
   bool Written(int row) const { return m_written.count(row) != 0; }
+  // On the run's thread: the rows written whose palette was refused for
+  // their colours, so that they were written at 24 bits.
+  int KeptAt24() const;
 
  private:
   CMakeThumbnail& m_output;
   const ConvertSettings& m_settings;
   UINT m_boxFlags;
   CString m_boxAddition;
+  bool m_showColourRefusals;
   std::set<int> m_written;
+  mutable std::mutex m_keptAt24Mutex;
+  mutable std::set<int> m_keptAt24;  // by the workers
 };

@@ -1,4 +1,7 @@
 #include "glimmerdex/commands/BatchCommands.h"
+
+#include <mutex>
+
 #include "glimmerdex/commands/ConvertDlg.h"
 #include "glimmerdex/commands/RunReport.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
@@ -8,6 +11,7 @@
 #include "glimmerdex/engine/ThumbnailRun.h"
 #include "pixora/image/PxImage.h"
 #include "pixora/format/PxPictEffectFormat.h"
+#include "pixora/image/PxFailureBox.h"
 #include "platform/ui/App.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Wnd.h"
@@ -40,17 +44,50 @@ void Crop(CPxImage& image, const ConvertSettings& s) {
   delete part;
 }
 
+bool IsRgb24(const CPxImage& image) { return image.GetPictType() == PictTypeRgb && image.GetBitCount() == 24; }
+
+// The palette conversions the settings ask for, 8 bits first, each shown
+// as the image's effects show their failures. A picture of 24 bits with
+// more colours than the palette holds is refused and stays at 24 bits:
+// true then, and the refusal is shown only with showColourRefusals.
+bool ConvertToPalettes(CPxImage& image, const ConvertSettings& s, bool showColourRefusals) {
+  bool keptAt24 = false;
+  const CString prefix = image.GetFileName() + "\n";
+  auto convert = [&](bool toIndex8) {
+    PxRunShowingFailures(prefix, prefix, prefix, [&] {
+      try {
+        CPxPictEffectFormat format;
+        if (toIndex8) {
+          format.ToIndex8(image.GetPict());
+        } else {
+          format.ToIndex4(image.GetPict());
+        }
+      } catch (const CString&) {
+        // From 24 bits the only refusal is that of the colours.
+        if (!IsRgb24(image)) throw;
+        keptAt24 = true;
+        if (showColourRefusals) throw;
+      }
+    });
+  };
+  if (s.tryIndex8 != 0) convert(true);
+  if (s.tryIndex4 != 0) convert(false);
+  return keptAt24 && IsRgb24(image);
+}
+
 // Read, cut, palette, write: what a worker does. False when no result was
-// written; the read or write failure is shown in box.
+// written; the read or write failure is shown in box. keptAt24 tells
+// whether a palette asked for was refused for the picture's colours.
 bool ConvertAndWrite(CPxImage& image, const CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry,
-                     const CString& path, RowFailureBox& box) {
+                     const CString& path, RowFailureBox& box, const std::function<void()>& betweenSteps,
+                     bool showColourRefusals, bool& keptAt24) {
+  keptAt24 = false;
   if (!output.ReadSource(image, entry, box)) return false;
   if (s.format == 2) image.SetQuality(s.quality);
+  betweenSteps();
   if (s.crop != 0) Crop(image, s);
-  if (s.format == 0 || s.format == 1) {
-    if (s.tryIndex8 != 0) image.Effect(CPxImage::EffectToIndex8);
-    if (s.tryIndex4 != 0) image.Effect(CPxImage::EffectToIndex4);
-  }
+  if (s.format == 0 || s.format == 1) keptAt24 = ConvertToPalettes(image, s, showColourRefusals);
+  betweenSteps();
   return output.WriteResult(image, entry, path, box);
 }
 
@@ -66,15 +103,26 @@ void FinishConversion(CMakeThumbnail& output, const ConvertSettings& s, const CI
 }  // namespace
 
 CConvertSteps::CConvertSteps(CMakeThumbnail& output, const ConvertSettings& settings, UINT boxFlags,
-                             const CString& boxAddition)
-    : m_output(output), m_settings(settings), m_boxFlags(boxFlags), m_boxAddition(boxAddition) {}
+                             const CString& boxAddition, bool showColourRefusals)
+    : m_output(output),
+      m_settings(settings),
+      m_boxFlags(boxFlags),
+      m_boxAddition(boxAddition),
+      m_showColourRefusals(showColourRefusals) {}
 
 unsigned long long CConvertSteps::MemoryNeed(const CImageFile& entry) const { return m_output.ConversionNeed(entry); }
 
-bool CConvertSteps::Make(CPxImage& image, int, const CImageFile& entry, const CString& path,
-                         const std::function<void()>&) const {
+bool CConvertSteps::Make(CPxImage& image, int row, const CImageFile& entry, const CString& path,
+                         const std::function<void()>& betweenSteps) const {
   RowFailureBox rowBox{m_boxFlags, m_boxAddition};
-  if (ConvertAndWrite(image, m_output, m_settings, entry, path, rowBox)) return true;
+  bool keptAt24 = false;
+  const bool written =
+      ConvertAndWrite(image, m_output, m_settings, entry, path, rowBox, betweenSteps, m_showColourRefusals, keptAt24);
+  if (written && keptAt24) {
+    std::lock_guard<std::mutex> lock(m_keptAt24Mutex);
+    m_keptAt24.insert(row);
+  }
+  if (written) return true;
   if (rowBox.answer == IDCANCEL) throw CString(kCancelled);
   return false;
 }
@@ -89,10 +137,20 @@ void CConvertSteps::Keep(int row, CImageFile&, const CString& path) {
   m_written.insert(row);
 }
 
+int CConvertSteps::KeptAt24() const {
+  std::lock_guard<std::mutex> lock(m_keptAt24Mutex);
+  int count = 0;
+  for (const int row : m_keptAt24) count += Written(row) ? 1 : 0;
+  return count;
+}
+
 bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry,
                   const CString& path, RowFailureBox* rowBox) {
   RowFailureBox plainBox{kIcon, CString()};
-  if (!ConvertAndWrite(image, output, s, entry, path, rowBox ? *rowBox : plainBox)) return false;
+  bool keptAt24 = false;
+  if (!ConvertAndWrite(image, output, s, entry, path, rowBox ? *rowBox : plainBox, [] {}, true, keptAt24)) {
+    return false;
+  }
   FinishConversion(output, s, entry, path);
   return true;
 }
@@ -118,6 +176,7 @@ void CBatchConvertCommand::Run(CWnd* parent, CImageFileSource* list) {
 void CBatchConvertCommand::Convert(CImageFileSource* list) {
   CWaitCursor busy;
   int written = 0;
+  int keptAt24 = 0;  // written at 24 bits for their colours
   try {
     // The results are named, timed and deleted as the thumbnail maker
     // does it.
@@ -128,12 +187,17 @@ void CBatchConvertCommand::Convert(CImageFileSource* list) {
     CConvertSteps steps(output, m_settings, MB_OKCANCEL | kIcon, kStopOrGoOn);
     {
       CProgressRunObserver progress(kProgressTitle, list->GetEntryCount(), &written);
+      struct KeptCount {
+        const CConvertSteps& steps;
+        int& count;
+        ~KeptCount() { count = steps.KeptAt24(); }
+      } kept{steps, keptAt24};
       RunRows(output, steps, *list, progress, DesktopRunOptions(m_jobs, kCancelled));
     }
-    ReportBatchDone(written, m_settings);
+    ReportBatchDone(written, m_settings, steps.KeptAt24());
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK | kIcon);
-    if (text == kCancelled) ReportBatchDone(written, m_settings);
+    if (text == kCancelled) ReportBatchDone(written, m_settings, keptAt24);
   } catch (...) {
     AfxReportCurrentException();
   }

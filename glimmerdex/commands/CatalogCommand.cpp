@@ -51,6 +51,10 @@ void CCatalogCommand::Run(CWnd* parent, CImageFileSource* list) {
     CMakeHtml html;
     PrepareCatalogRun(*m_settings, maker, html);
     html.styleFile = sheet.StyleFile().SavedPath();
+    // The desktop has no other update: each run clears what it no longer
+    // writes.
+    html.removeStale = true;
+    html.jobs = DesktopRunOptions(m_jobs).jobs;
     // The order is settled before the rows are named; the list itself keeps
     // its order (the list's own command sorts it by date).
     std::vector<int> rows;

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "glimmerdex/engine/ImageFileSource.h"
+#include "glimmerdex/engine/RunProgressText.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Wnd.h"
 
@@ -18,9 +19,13 @@ CProgressRunObserver::CProgressRunObserver(const char* title, int count, int* fi
   m_progress.SetLayout(1, 300);
 }
 
-void CProgressRunObserver::RowStarted(int row, int count, const CString& fileName) {
-  m_progress.SetText("%d / %d  %s", row + 1, count, fileName.GetString());
-  m_progress.SetPos(row + 1);
+void CProgressRunObserver::RowStarted(int, int, const CString&) {}
+
+void CProgressRunObserver::ShowProgress(int finished, int count, const std::vector<CString>& making) {
+  const CString text =
+      RunProgressText(finished, count, making, [this](const CString& line) { return m_progress.TextFits(line); });
+  m_progress.SetText("%s", text.GetString());
+  m_progress.SetPos(std::min(finished + 1, count));
 }
 
 int CProgressRunObserver::ShowWorkerBox(const WorkerBox& box) { return MessageBox(box.text, box.caption, box.flags); }

@@ -1,5 +1,6 @@
 // The desktop program's runs on the thumbnail run's workers, shown in the
-// progress window: the row in list order on its text line and bar, Cancel
+// progress window: the rows finished and those being made on its text line
+// and bar, Cancel
 // and Escape as the user's stop, and the boxes a worker raises shown over
 // it in list order while the worker waits for the user's answer. Only the
 // thread that runs the run touches a window.
@@ -17,8 +18,10 @@ class CProgressRunObserver : public CThumbnailRunObserver {
   // (when given) counts the rows finished.
   CProgressRunObserver(const char* title, int count, int* finished = nullptr);
 
-  // "row / count  name", the bar at the row.
   void RowStarted(int row, int count, const CString& fileName) override;
+  // "row / count  names" (RunProgressText) cut to the text line, the bar at
+  // the row.
+  void ShowProgress(int finished, int count, const std::vector<CString>& making) override;
   int ShowWorkerBox(const WorkerBox& box) override;
   void RowFinished(int row) override;
   // Pumps the window's messages; true once it was cancelled.

@@ -7,6 +7,7 @@ const char kCatalogDone[] = "カタログを作成しました: ";
 const char kOpenInBrowser[] = "カタログをブラウザで開きますか？";
 const char kWrittenTo[] = "%d 個のファイルを書き出しました: %s";
 const char kWrittenBesideSources[] = "%d 個のファイルを元のファイルと同じフォルダに書き出しました。";
+const char kWrittenAt24[] = "%d 個のファイルは色数が多いため 24 ビットで保存しました";
 }  // namespace
 
 void ShowRunInStatusBar(const CString& text) {
@@ -18,14 +19,19 @@ void ReportCatalogDone(const CString& firstPage) {
   if (AfxMessageBox(kOpenInBrowser, MB_YESNO | MB_ICONQUESTION) == IDYES) AfxShellOpen(firstPage);
 }
 
-void ReportBatchDone(int written, const BatchOutputSettings& s) {
+void ReportBatchDone(int written, const BatchOutputSettings& s, int writtenAt24) {
   CString text;
   if (s.sameFolder != 0) {
     text.Format(kWrittenBesideSources, written);
-    ShowRunInStatusBar(text);
   } else {
-    ReportWritten(written, s.folder);
+    text.Format(kWrittenTo, written, s.folder.GetString());
   }
+  if (writtenAt24 > 0) {
+    CString at24;
+    at24.Format(kWrittenAt24, writtenAt24);
+    text += "  " + at24;
+  }
+  ShowRunInStatusBar(text);
 }
 
 void ReportWritten(int written, const CString& folder) {

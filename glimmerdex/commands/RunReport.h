@@ -14,8 +14,10 @@ void ShowRunInStatusBar(const CString& text);
 // the desktop associates with it.
 void ReportCatalogDone(const CString& firstPage);
 
-// How many files a batch run wrote and where, in the status bar.
-void ReportBatchDone(int written, const BatchOutputSettings& settings);
+// How many files a batch run wrote and where, in the status bar, and how
+// many of them were written at 24 bits because a palette could not hold
+// their colours, when any were.
+void ReportBatchDone(int written, const BatchOutputSettings& settings, int writtenAt24 = 0);
 // How many files a run wrote into folder, in the status bar (a run that
 // was stopped).
 void ReportWritten(int written, const CString& folder);

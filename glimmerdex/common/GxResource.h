@@ -26,6 +26,9 @@ constexpr UINT kSaveList = 32805;
 constexpr UINT kOpenList = 32806;
 // The list in the order its photos were taken.
 constexpr UINT kSortByDateTaken = 32807;
+// The list's two forms: the report with its columns, and the pictures.
+constexpr UINT kReportView = 32810;
+constexpr UINT kThumbnailView = 32811;
 
 // The application's command that shows the graphics library's about box.
 constexpr UINT kAboutPixora = 32796;

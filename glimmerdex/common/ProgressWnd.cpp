@@ -141,13 +141,21 @@ void CProgressWnd::SetLayout(int lines, int width) {
 }
 
 void CProgressWnd::SetText(const char* format, ...) {
-  if (!GetSafeHwnd()) return;
+  // After a cancel the line says that the run is ending.
+  if (!GetSafeHwnd() || m_cancelled) return;
   CString text;
   va_list args;
   va_start(args, format);
   text.FormatV(format, args);
   va_end(args);
   m_text.SetWindowText(CutAtCharacter(text, kMaxText));
+}
+
+bool CProgressWnd::TextFits(const CString& text) const {
+  if (!m_text.GetSafeHwnd()) return true;
+  CRect line;
+  m_text.GetWindowRect(&line);
+  return UiHost().MeasureText(m_font, text).cx <= line.Width();
 }
 
 int CProgressWnd::StepIt() {
@@ -187,27 +195,37 @@ void CProgressWnd::PumpMessages(BOOL cancelOnEscape) {
     }
     if (!AfxPumpMessage()) break;
   }
+  // A cancel is shown before the caller goes on to end its run.
+  if (m_cancelled && GetSafeHwnd()) AfxCollectEvents();
 }
 
 void CProgressWnd::OnCancelClicked() { Cancel(); }
 
+// The window stays until the run that drives it has ended (its workers
+// finish or give up the rows they are making), saying so, with the button
+// greyed: a second click has nothing left to do.
 void CProgressWnd::Cancel() {
   if (m_cancelled) return;
   m_cancelled = true;
-  if (GetSafeHwnd() && IsWindowVisible()) ShowWindow(SW_HIDE);
-  if (m_modal && GetSafeHwnd()) SendMessage(WM_CLOSE);
-  CWnd* main = AfxGetMainWnd();
-  if (main && main != this && main->GetSafeHwnd()) main->SetForegroundWindow();
+  if (!GetSafeHwnd()) return;
+  m_text.SetWindowText(kStoppingText);
+  m_cancelButton.EnableWindow(FALSE);
+  RedrawWindow();
 }
 
 BOOL CProgressWnd::DestroyWindow() {
   if (m_rememberPosition && GetSafeHwnd()) SavePosition();
+  const bool hadWindow = GetSafeHwnd() != nullptr;
   if (m_modal) {
     m_modal = false;
     CWnd* main = AfxGetMainWnd();
     if (main && main != this && main->GetSafeHwnd()) main->EnableWindow(TRUE);
   }
-  return CWnd::DestroyWindow();
+  const BOOL destroyed = CWnd::DestroyWindow();
+  // A cancelled run gives the main window back in front.
+  CWnd* main = AfxGetMainWnd();
+  if (hadWindow && m_cancelled && main && main != this && main->GetSafeHwnd()) main->SetForegroundWindow();
+  return destroyed;
 }
 
 BOOL CProgressWnd::OnEraseBkgnd(CDC* dc) {

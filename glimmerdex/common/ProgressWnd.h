@@ -1,8 +1,9 @@
 // The progress window of every long run: a small floating window with a
 // text line, a progress bar and a Cancel button. The run steps the bar once
 // per item, pumps the waiting messages between items so that Cancel and
-// Escape are noticed, and tests IsCancelled. In modal use it disables the
-// main window until it closes. Its position is kept in the profile
+// Escape are noticed, and tests IsCancelled. A cancel greys the button and
+// shows that the run is ending until the run closes the window. In modal
+// use it disables the main window until it closes. Its position is kept in the profile
 // (section "Settings", entries "X" and "Y").
 //
 //   CProgressWnd progress(AfxGetMainWnd(), "Progress", FALSE);
@@ -25,6 +26,8 @@ class CProgressWnd : public CWnd {
   static constexpr UINT kIdCancel = 10;
   static constexpr UINT kIdText = 11;
   static constexpr UINT kIdBar = 12;
+  // The text line from a cancel until the window closes.
+  static constexpr const char* kStoppingText = "終了処理中です。お待ちください。";
 
   // Creates the window at once, owned by parent (null: the main window).
   CProgressWnd(CWnd* parent, const char* title, BOOL smooth = FALSE);
@@ -38,12 +41,15 @@ class CProgressWnd : public CWnd {
   void SetLayout(int lines, int width);
   // The text line, formatted printf-style and cut to 511 bytes.
   void SetText(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Whether text fits the text line's width in the window's font.
+  bool TextFits(const CString& text) const;
   int StepIt();
   // Moves the bar; the caption shows the percentage. Returns the bar's
   // previous position.
   int SetPos(int pos);
   // Dispatches the waiting messages; Escape (when cancelOnEscape) and the
-  // Cancel button cancel.
+  // Cancel button cancel. After a cancel the window is redrawn before it
+  // returns, so that the stopping text shows while the caller ends.
   void PumpMessages(BOOL cancelOnEscape = TRUE);
   BOOL IsCancelled() const { return m_cancelled ? TRUE : FALSE; }
   BOOL DestroyWindow() override;

@@ -84,3 +84,11 @@ void CGxApp::OnAboutPixora() {
   CPxAboutPixoraDlg dialog(nullptr);
   dialog.DoModal();
 }
+
+BOOL CGxApp::OnIdle(long count) {
+  auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+  if (frame && frame->GetSafeHwnd()) {
+    if (auto* list = dynamic_cast<CGxFileListView*>(frame->GetActiveView())) list->TakeFinishedIcons();
+  }
+  return CWinApp::OnIdle(count);
+}

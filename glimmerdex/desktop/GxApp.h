@@ -13,6 +13,8 @@ class CGxApp : public CWinApp {
   ~CGxApp() override;
 
   BOOL InitInstance() override;
+  // Shows the list's pictures made in the background since the last time.
+  BOOL OnIdle(long count) override;
 
   // Files and folders (native names) that start-up puts on the list, in
   // order, as if they were dropped on it: the program's command line.

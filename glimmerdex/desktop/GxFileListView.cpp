@@ -9,6 +9,7 @@
 #include "glimmerdex/engine/FolderScan.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/SavedFileList.h"
+#include "glimmerdex/engine/ThumbnailIcons.h"
 #include "glimmerdex/common/GxResource.h"
 #include "pixora/coders/PxFormatTable.h"
 #include "platform/base/Path.h"
@@ -123,6 +124,7 @@ CGxFileListView::CGxFileListView() {
   MapNotifyReflect(LVN_COLUMNCLICK, &CGxFileListView::OnColumnClick);
   MapNotifyReflect(NM_DBLCLK, &CGxFileListView::OnDoubleClick);
   MapNotifyReflect(NM_RETURN, &CGxFileListView::OnReturn);
+  MapViewCommands();
 }
 
 CGxFileListView::~CGxFileListView() {
@@ -179,6 +181,7 @@ void CGxFileListView::OnSize(UINT type, int cx, int cy) {
 }
 
 void CGxFileListView::OnDestroy() {
+  StopIcons();
   DeleteAllRows();
   CListView::OnDestroy();
 }
@@ -199,6 +202,7 @@ bool CGxFileListView::AddFile(CString path, int position) {
     return false;
   }
   for (int column = 1; column < kColumnCount; ++column) list.SetItemText(row, column, ColumnText(*entry, column));
+  if (IsThumbnailView()) RequestIcon(row);
   m_changed = true;
   return true;
 }
@@ -268,6 +272,7 @@ void CGxFileListView::OnDropFiles(const std::vector<CString>& paths) {
 
 void CGxFileListView::DeleteRow(int row) {
   CListCtrl& list = GetListCtrl();
+  ForgetIcon(GetEntry(row));
   delete reinterpret_cast<CImageFile*>(list.GetItemData(row));
   list.DeleteItem(row);
   m_changed = true;
@@ -276,6 +281,7 @@ void CGxFileListView::DeleteRow(int row) {
 void CGxFileListView::DeleteAllRows() {
   CListCtrl& list = GetListCtrl();
   for (int row = 0; row < list.GetItemCount(); ++row) {
+    ForgetIcon(GetEntry(row));
     delete reinterpret_cast<CImageFile*>(list.GetItemData(row));
     list.SetItemData(row, 0);
   }
@@ -332,6 +338,9 @@ void CGxFileListView::SwapRows(int a, int b) {
     list.SetItemText(a, column, list.GetItemText(b, column));
     list.SetItemText(b, column, textA);
   }
+  const std::shared_ptr<const ListIcon> iconA = list.GetItemIcon(a);
+  list.SetItemIcon(a, list.GetItemIcon(b));
+  list.SetItemIcon(b, iconA);
   m_changed = true;
 }
 
@@ -425,10 +434,11 @@ void CGxFileListView::OnShowFile() {
 }
 
 // The row is found by the height of the click alone, as if it were at the
-// row's left edge.
+// row's left edge; in the thumbnail view by the picture clicked.
 void CGxFileListView::OnDoubleClick(NMHDR* header, LRESULT* /*result*/) {
   const auto* activate = reinterpret_cast<NMITEMACTIVATE*>(header);
-  const int row = GetListCtrl().HitTest(CPoint(1, activate->ptAction.y));
+  const CPoint at = IsThumbnailView() ? activate->ptAction : CPoint(1, activate->ptAction.y);
+  const int row = GetListCtrl().HitTest(at);
   if (row >= 0) AfxShellOpen(GetEntry(row)->path);
 }
 

@@ -6,13 +6,17 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "glimmerdex/engine/ImageFileSource.h"
 #include "platform/ui/Frame.h"
 
 class CImageFile;
+class CThumbnailIconMaker;
 
 class CGxFileListView : public CListView, public CImageFileSource {
  public:
@@ -56,6 +60,16 @@ class CGxFileListView : public CListView, public CImageFileSource {
   // the View menu's command does; each file is read for its date.
   void SortByDateTaken();
 
+  // The rows as pictures (the thumbnail view) or as the report with its
+  // columns; rows, order and selection are the same in both.
+  bool IsThumbnailView() const;
+  void ShowThumbnails(bool on);
+  // Icons asked for and not yet shown (made in the background).
+  bool HasPendingIcons() const { return !m_iconTickets.empty(); }
+  // Gives the icons finished since the last call to their rows, wherever
+  // the rows are now (the application's idle time calls it).
+  void TakeFinishedIcons();
+
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void OnInitialUpdate() override;
   void OnDropFiles(const std::vector<CString>& paths) override;
@@ -96,6 +110,23 @@ class CGxFileListView : public CListView, public CImageFileSource {
   void ResetSortStates();
   void ScanFolder(const CString& folder);
 
+  // The thumbnail view (GxFileListIcons.cpp).
+  void MapViewCommands();
+  void OnReportView();
+  void OnThumbnailView();
+  void OnUpdateReportView(CCmdUI* ui);
+  void OnUpdateThumbnailView(CCmdUI* ui);
+  // Asks the workers for the icon of row's entry unless it has one.
+  void RequestIcon(int row);
+  // The entry's icon is no longer wanted (its row goes).
+  void ForgetIcon(const CImageFile* entry);
+  void StopIcons();
+
   std::array<int, kColumnCount> m_sortState{NotSorted, NotSorted, NotSorted, NotSorted};
   bool m_changed = false;
+
+  std::unique_ptr<CThumbnailIconMaker> m_iconMaker;
+  // The ticket of each entry whose icon is being made.
+  std::unordered_map<const CImageFile*, std::uint64_t> m_iconTickets;
+  std::uint64_t m_nextIconTicket = 1;
 };

@@ -43,7 +43,11 @@ const MenuTemplate kMenu = {
          {{"ﾂｰﾙ ﾊﾞｰ(&T)", ID_VIEW_TOOLBAR},
           {"ｽﾃｰﾀｽ ﾊﾞｰ(&S)", ID_VIEW_STATUS_BAR},
           {nullptr, 0},
-          {"撮影日時順に並べ替え(&D)", kSortByDateTaken}}},
+          {"撮影日時順に並べ替え(&D)", kSortByDateTaken},
+          {nullptr, 0},
+          // The list's two forms, one of them checked.
+          {"一覧(&L)", kReportView},
+          {"縮小画像(&I)", kThumbnailView}}},
         {"ﾍﾙﾌﾟ(&H)",
          0,
          {{"Glimmerdex のヘルプ(&H)", ID_HELP},
@@ -91,6 +95,8 @@ const StringTableEntry kPrompts[] = {
     {ID_APP_EXIT, "ｱﾌﾟﾘｹｰｼｮﾝを終了する\n終了"},
     {ID_VIEW_TOOLBAR, "ﾂｰﾙ ﾊﾞｰの 表示/非表示\nﾂｰﾙ ﾊﾞｰの表示切り替え"},
     {ID_VIEW_STATUS_BAR, "ｽﾃｰﾀｽ ﾊﾞｰの 表示/非表示\nｽﾃｰﾀｽ ﾊﾞｰの表示切り替え"},
+    {kReportView, "リストを一覧で表示する\n一覧"},
+    {kThumbnailView, "リストを縮小画像で表示する\n縮小画像"},
     // The help menu's commands, so that every toolbar button has its tip.
     {ID_APP_ABOUT, "ﾌﾟﾛｸﾞﾗﾑの情報とﾊﾞｰｼﾞｮﾝを表示\nﾊﾞｰｼﾞｮﾝ情報"},
     {ID_HELP, "ﾍﾙﾌﾟを表示\nﾍﾙﾌﾟ"},

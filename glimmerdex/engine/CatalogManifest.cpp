@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 
@@ -12,7 +14,6 @@
 #include "platform/files/File.h"
 #include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
-#include "platform/files/ReplaceFile.h"
 
 namespace {
 const char kHeader[] = "Glimmerdex Catalog Files";
@@ -20,6 +21,7 @@ const char kVersion[] = "Version=1";
 const char kEnd[] = "End=";
 const char kFrom[] = "from=";
 const char kStarted[] = "started=";
+const char kCatalog[] = "catalog=";
 const char kEol[] = "\r\n";
 const char kCannotCreate[] = "ファイルを作成できませんでした。";
 // A manifest larger than this is no catalog's; it is not read.
@@ -198,9 +200,14 @@ const char CCatalogManifest::kViewer[] = "viewer";
 const char CCatalogManifest::kPicture[] = "picture";
 const char CCatalogManifest::kStyleFile[] = "style";
 
-CCatalogManifest::CCatalogManifest(const CString& saveFolder)
-    : m_folder(WithSeparator(saveFolder)) {
-  m_earlier = ReadLines(saveFolder, &m_earlierWhole);
+CCatalogManifest::CCatalogManifest(const CString& saveFolder) : CCatalogManifest(saveFolder, CString(kFileName)) {}
+
+CCatalogManifest::CCatalogManifest(const CString& saveFolder, const CString& fileName)
+    : m_folder(WithSeparator(saveFolder)), m_fileName(fileName) {
+  m_earlier = ReadLines(saveFolder, &m_earlierWhole, fileName);
+  // No manifest at all is a whole one of no lines, once another's lines
+  // are added.
+  m_noEarlier = !PathExists(m_folder + fileName);
   for (size_t at = 0; at < m_earlier.size(); ++at) m_earlierAt.emplace(m_earlier[at].path.Str(), at);
   timespec start{};
   ::clock_gettime(CLOCK_REALTIME, &start);
@@ -218,7 +225,7 @@ CString CCatalogManifest::Relative(const CString& path) const {
 
 void CCatalogManifest::Add(const char* kind, const CString& path, const CString& source) {
   const CString relative = Relative(path);
-  if (!IsPlainPath(relative.Str()) || relative == kFileName) return;
+  if (!IsPlainPath(relative.Str()) || relative == kFileName || relative == m_fileName) return;
   if (!m_lineAt.emplace(relative.Str(), m_lines.size()).second) return;
   Line line{relative, std::string(kind) + "\t" + EncodedPath(relative), std::string(), false, false};
   if (!source.IsEmpty()) {
@@ -274,7 +281,44 @@ std::string CCatalogManifest::KeptText(const Line& line) const {
   std::string from;
   const std::string fromField =
       FieldValue(FieldsOf(line.text), kFrom, from) ? std::string("\t") + kFrom + from : std::string();
-  return HeadOf(line.text) + fromField + TargetField(now);
+  std::string pageName;
+  const std::string pageField =
+      FieldValue(FieldsOf(line.text), kCatalog, pageName) ? std::string("\t") + kCatalog + pageName : std::string();
+  return HeadOf(line.text) + fromField + TargetField(now) + pageField;
+}
+
+void CCatalogManifest::SetPageName(const CString& pageName) {
+  m_pageField = std::string("\t") + kCatalog + EncodedPath(pageName);
+}
+
+std::vector<CString> CCatalogManifest::StaleFiles() const {
+  std::vector<CString> stale;
+  if (m_pageField.empty() || !m_earlierWhole) return stale;
+  std::set<std::string> skipped;  // written by this run, forgotten, or listed already
+  for (const CString& path : m_removed) skipped.insert(path.Str());
+  const std::string pageName = m_pageField.substr(sizeof(kCatalog));
+  for (const Line& line : m_earlier) {
+    const std::string kind = KindOf(line.text);
+    if (kind != kThumbnail && kind != kCopy && kind != kViewer && kind != kPage) continue;
+    std::string name;
+    if (!FieldValue(FieldsOf(line.text), kCatalog, name) || name != pageName) continue;
+    if (m_lineAt.count(line.path.Str()) != 0 || !skipped.insert(line.path.Str()).second) continue;
+    // Only a file as its line's target or record says, never one claimed
+    // by a run's start time alone.
+    const CString file = m_folder + line.path;
+    if (ClaimOf(line.text, file) == Claim::kByTarget) stale.push_back(file);
+  }
+  return stale;
+}
+
+std::vector<CString> CCatalogManifest::RemoveStale() {
+  std::vector<CString> deleted;
+  for (const CString& file : StaleFiles()) {
+    if (DeleteFileAt(file) != 0) continue;
+    m_removed.push_back(Relative(file));
+    deleted.push_back(file);
+  }
+  return deleted;
 }
 
 std::string CCatalogManifest::Text(bool beforeFiles) const {
@@ -292,7 +336,7 @@ std::string CCatalogManifest::Text(bool beforeFiles) const {
   for (const Line& line : m_lines) {
     if (written.count(line.path.Str()) != 0) continue;
     if (line.recorded) {
-      put(line.path, line.text);
+      put(line.path, line.text + m_pageField);
       continue;
     }
     const Line* earlier = EarlierLineOf(line.path);
@@ -305,12 +349,12 @@ std::string CCatalogManifest::Text(bool beforeFiles) const {
       bool found = false;
       const std::string earlierTarget =
           ReadTargetField(FieldsOf(kept), target, found) ? TargetField(target) : std::string();
-      put(line.path, line.text + earlierTarget + started);
+      put(line.path, line.text + earlierTarget + started + m_pageField);
     } else if (GetFileStamp(m_folder + line.path, now) &&
                (!line.beforeFiles || IsLater(now, m_startSeconds, m_startNanoseconds))) {
-      put(line.path, line.text + TargetField(now));  // written by this run
-    } else {
-      put(line.path, kept);
+      put(line.path, line.text + TargetField(now) + m_pageField);  // written by this run
+    } else if (!kept.empty()) {
+      put(line.path, WithoutField(kept, kCatalog) + m_pageField);
     }
   }
   for (const Line& line : m_earlier) {
@@ -327,13 +371,9 @@ void CCatalogManifest::WriteBeforeFiles() {
 void CCatalogManifest::Write() const { WriteText(Text()); }
 
 void CCatalogManifest::WriteText(const std::string& text) const {
-  const CString path = m_folder + kFileName;
+  const CString path = m_folder + m_fileName;
   try {
-    CReplaceFile replace(path);
-    CFile out(replace.TempPath(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
-    out.Write(text.data(), static_cast<UINT>(text.size()));
-    out.Close();
-    replace.Commit();
+    ReplaceFileContents(path, text.data(), text.size());
   } catch (const CFileException&) {
     throw path + kCannotCreate;
   }
@@ -348,9 +388,66 @@ std::vector<CString> CCatalogManifest::ListedPaths(const CString& folder) {
   return paths;
 }
 
-std::vector<CCatalogManifest::Line> CCatalogManifest::ReadLines(const CString& folder, bool* whole) {
+CString CCatalogManifest::ShardFileName(int shard, int shards) {
+  return CString("glimmerdex-catalog.shard-") + std::to_string(shard).c_str() + "-of-" + std::to_string(shards).c_str() +
+         ".txt";
+}
+
+std::vector<CCatalogManifest::ShardFile> CCatalogManifest::ShardFiles(const CString& folder) {
+  std::vector<ShardFile> files;
+  std::vector<CFolderEntry> entries;
+  try {
+    entries = ListFolder(folder);
+  } catch (const CFileException&) {
+    return files;
+  }
+  for (const CFolderEntry& entry : entries) {
+    int shard = -1;
+    int shards = 0;
+    char end = 0;
+    if (entry.isDirectory ||
+        std::sscanf(entry.name.Str().c_str(), "glimmerdex-catalog.shard-%d-of-%d.tx%c", &shard, &shards, &end) != 3 ||
+        end != 't' || entry.name != ShardFileName(shard, shards)) {
+      continue;
+    }
+    files.push_back(ShardFile{entry.name, shard, shards});
+  }
+  std::sort(files.begin(), files.end(), [](const ShardFile& a, const ShardFile& b) { return a.shard < b.shard; });
+  return files;
+}
+
+std::vector<std::string> CCatalogManifest::RecordedPaths(const CString& folder, const CString& fileName,
+                                                         const char* kind) {
+  bool whole = false;
+  std::vector<std::string> paths;
+  const std::vector<Line> lines = ReadLines(folder, &whole, fileName);
+  if (!whole) return paths;
+  for (const Line& line : lines) {
+    CatalogFileRecord record;
+    bool found = false;
+    if (KindOf(line.text) == kind && ReadRecordFields(FieldsOf(line.text), record, found)) {
+      paths.push_back(line.path.Str());
+    }
+  }
+  return paths;
+}
+
+bool CCatalogManifest::AddEarlierLines(const CString& fileName) {
+  bool whole = false;
+  std::vector<Line> lines = ReadLines(m_folder, &whole, fileName);
+  if (!whole) return false;
+  if (m_noEarlier) m_earlierWhole = true;
+  for (Line& line : lines) {
+    m_earlierAt.emplace(line.path.Str(), m_earlier.size());
+    m_earlier.push_back(std::move(line));
+  }
+  return true;
+}
+
+std::vector<CCatalogManifest::Line> CCatalogManifest::ReadLines(const CString& folder, bool* whole,
+                                                                const CString& fileName) {
   std::vector<Line> lines;
-  const std::string text = ReadWhole(WithSeparator(folder) + kFileName);
+  const std::string text = ReadWhole(WithSeparator(folder) + fileName);
   size_t at = 0;
   bool header = false;
   bool version = false;

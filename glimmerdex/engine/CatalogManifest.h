@@ -40,6 +40,14 @@
 // copy for a run only when the run copies that very source to it; the
 // folder scan takes it for the user's.
 //
+// Each line a run writes names the run's page name ("catalog=", escaped as
+// the paths are), so that catalogs of other page names sharing the folder
+// are told apart. A run may remove the thumbnails, copies, viewer pages and
+// pages its page name's earlier lines list and it no longer writes (stale
+// files), but only those claimed by their target or record: a line claimed
+// by a start time alone, a line of another page name or of none, and any
+// line of a damaged manifest remove nothing.
+//
 // A run that writes into a folder keeps the lines of the folder's earlier
 // manifest that still claim their files and that it did not write again
 // itself (an earlier run's thumbnails under other settings stay the
@@ -71,6 +79,27 @@ class CCatalogManifest {
   // lines of the manifest already there are kept for Write. The run's
   // start time is taken here, before the run writes any file.
   explicit CCatalogManifest(const CString& saveFolder);
+  // The same for a manifest of another name there: a shard's.
+  CCatalogManifest(const CString& saveFolder, const CString& fileName);
+
+  // A shard run (a part of the rows of one catalog, run at the same time as
+  // the others) keeps its rows' lines in a manifest of its own, until the
+  // pages' run takes them over: "glimmerdex-catalog.shard-K-of-N.txt".
+  static CString ShardFileName(int shard, int shards);
+  // The shard manifests in folder, by name; K and N of each.
+  struct ShardFile {
+    CString name;
+    int shard = 0;
+    int shards = 0;
+  };
+  static std::vector<ShardFile> ShardFiles(const CString& folder);
+  // The paths (from the save folder) of the lines of kind with records in
+  // the manifest fileName of folder; none when it is damaged.
+  static std::vector<std::string> RecordedPaths(const CString& folder, const CString& fileName, const char* kind);
+  // Takes the lines of the manifest fileName in the save folder as earlier
+  // lines too (after those already read): their files are the catalog's.
+  // False, with nothing taken, when it is damaged.
+  bool AddEarlierLines(const CString& fileName);
 
   // Notes a file the run writes or wrote: path is the file's full path (or
   // its path from the save folder); source is a copy's source. A file
@@ -102,6 +131,14 @@ class CCatalogManifest {
   // that still claim their files. A file noted before the files that the
   // run did not write is left out. Throws the message text.
   void Write() const;
+  // The page name of the run, named on each line it writes.
+  void SetPageName(const CString& pageName);
+  // The stale files (full paths), by the rule in the header: what
+  // RemoveStale would remove now.
+  std::vector<CString> StaleFiles() const;
+  // Deletes the stale files and forgets their lines; returns the full
+  // paths of those deleted.
+  std::vector<CString> RemoveStale();
   // The text Write (or WriteBeforeFiles) writes.
   std::string Text(bool beforeFiles = false) const;
 
@@ -129,11 +166,14 @@ class CCatalogManifest {
   void WriteText(const std::string& text) const;
   // The lines of the manifest in folder; whole (when given) tells whether
   // every line could be read, records too, and the count was right.
-  static std::vector<Line> ReadLines(const CString& folder, bool* whole = nullptr);
+  static std::vector<Line> ReadLines(const CString& folder, bool* whole = nullptr,
+                                     const CString& fileName = CString(kFileName));
   // path from the save folder, or empty when it lies outside.
   CString Relative(const CString& path) const;
 
   CString m_folder;  // with its separator
+  CString m_fileName;
+  std::string m_pageField;  // "\tcatalog=..." once the page name is set
   long long m_startSeconds = 0;
   long m_startNanoseconds = 0;
   std::vector<Line> m_lines;
@@ -142,5 +182,6 @@ class CCatalogManifest {
   std::map<std::string, size_t> m_lineAt;
   std::map<std::string, size_t> m_earlierAt;
   bool m_earlierWhole = false;
+  bool m_noEarlier = false;  // no manifest of the name was there
   std::vector<CString> m_removed;  // kept out of the earlier lines too
 };

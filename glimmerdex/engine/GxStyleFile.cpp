@@ -12,7 +12,6 @@
 #include "platform/base/Mbcs.h"
 #include "platform/files/File.h"
 #include "platform/files/FileException.h"
-#include "platform/files/ReplaceFile.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
@@ -438,13 +437,9 @@ CString CGxStyleFile::FormatText() const {
 void CGxStyleFile::SaveTo(const CString& path) {
   const CString text = FormatText();
   try {
-    CReplaceFile replace(path);
-    CFile out(replace.TempPath(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+    ReplaceFileContents(path, text.GetString(), static_cast<size_t>(text.GetLength()));
     // The edit control's CR LF line breaks are kept as LF from now on.
     m_settings->headText.Remove('\r');
-    out.Write(text.GetString(), static_cast<UINT>(text.GetLength()));
-    out.Close();
-    replace.Commit();
   } catch (const CFileException&) {
     throw path + kCannotCreate;
   }

@@ -1,10 +1,14 @@
 #include "glimmerdex/engine/MakeHtml.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "glimmerdex/engine/CatalogManifest.h"
 #include "glimmerdex/engine/CatalogSettings.h"
@@ -12,6 +16,7 @@
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
 #include "glimmerdex/engine/MakeModernHtml.h"
+#include "glimmerdex/engine/MakeThumbnail.h"
 #include "glimmerdex/engine/RunNames.h"
 #include "glimmerdex/engine/SaveFolder.h"
 #include "pixora/coders/PxFormatTable.h"
@@ -185,6 +190,34 @@ CString AbsolutePath(const CString& path) {
 }
 }  // namespace
 
+void WriteEach(int count, int jobs, const std::function<void(int)>& write) {
+  if (jobs < 1) jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  jobs = std::min(jobs, count);
+  std::vector<std::exception_ptr> failures(static_cast<size_t>(std::max(count, 0)));
+  std::atomic<int> next{0};
+  std::atomic<bool> failed{false};
+  auto work = [&] {
+    for (int i = next++; i < count && !failed; i = next++) {
+      try {
+        write(i);
+      } catch (...) {
+        failures[static_cast<size_t>(i)] = std::current_exception();
+        failed = true;
+      }
+    }
+  };
+  if (jobs <= 1) {
+    work();
+  } else {
+    std::vector<std::thread> threads;
+    for (int j = 0; j < jobs; ++j) threads.emplace_back(work);
+    for (std::thread& thread : threads) thread.join();
+  }
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+}
+
 CMakeHtml::CMakeHtml() = default;
 CMakeHtml::~CMakeHtml() = default;
 
@@ -200,7 +233,7 @@ void CMakeHtml::Prepare(CatalogSettings* record) {
   if (record->htmlFileTitle.Find(kPathSeparator) >= 0) throw CString(kSeparatorInPageName);
   if (record->addedText.Find(kPathSeparator) >= 0) throw CString(kSeparatorInAddedText);
 
-  record->saveDirectory = CheckSaveFolder(record->saveDirectory);
+  record->saveDirectory = dryRun ? WithSeparator(record->saveDirectory) : CheckSaveFolder(record->saveDirectory);
   if (record->designType == kDesignModern) CheckFolderInSaveFolder(record->saveDirectory, CModernPages::kViewerFolder);
   m_manifest = std::make_unique<CCatalogManifest>(record->saveDirectory);
 
@@ -213,12 +246,14 @@ void CMakeHtml::Prepare(CatalogSettings* record) {
   } else if (const int htm = lower.Find(".htm"); htm >= 0) {
     title.Delete(htm, 4);
   }
+  m_manifest->SetPageName(title);
   settings = record;
 }
 
 void CMakeHtml::Make(CImageFileSource* source, const std::vector<RunRowNames>* names) {
   assert(settings && "Make needs Prepare first");
   m_pages = 0;
+  m_removedFiles.clear();
   if (settings->columnsPerPage == 0 || settings->rowsPerPage == 0) throw CString(kNoPageLayout);
   view = source;
   m_copiedPictures.clear();
@@ -256,11 +291,14 @@ void CMakeHtml::Make(CImageFileSource* source, const std::vector<RunRowNames>* n
     RemoveAbandonedTempFiles(settings->saveDirectory + CModernPages::kViewerFolder);
     CModernPages(*this).Write(perPage, pages);
   } else {
-    for (int page = 1; page <= pages; ++page) {
+    // A design the pages do not know shows its box on this thread.
+    const bool known = settings->designType == kDesignSimple || settings->designType == kDesignTable;
+    WriteEach(pages, known ? jobs : 1, [&](int index) {
+      const int page = index + 1;
       const long long first = static_cast<long long>(perPage * static_cast<std::uint64_t>(page - 1));
       const long long last = page == pages ? count - 1 : first + static_cast<long long>(perPage) - 1;
       WritePage(page, pages, static_cast<int>(first), static_cast<int>(last));
-    }
+    });
   }
   WriteManifest(pages);
 }
@@ -300,7 +338,44 @@ void CMakeHtml::WriteManifest(int pages) {
     const CString styleFolder = split.GetDir().IsEmpty() ? CString(".") : split.GetDir();
     if (IsSameFile(styleFolder, folder)) manifest.Add(CCatalogManifest::kStyleFile, folder + split.GetFileName());
   }
+  if (removeStale) m_removedFiles = manifest.RemoveStale();
   manifest.Write();
+}
+
+CMakeHtml::RunPlan CMakeHtml::Plan(CImageFileSource* source, const CMakeThumbnail& maker) {
+  assert(settings && m_manifest && "Plan needs Prepare first");
+  RunPlan plan;
+  CCatalogManifest& manifest = *m_manifest;
+  const CString& folder = settings->saveDirectory;
+  const std::vector<RunRowNames>& names = maker.Names();
+  const bool modern = settings->designType == kDesignModern;
+  const int count = source->GetEntryCount();
+  if (count == 0) return plan;
+  const std::uint64_t perPage = std::uint64_t{settings->columnsPerPage} * settings->rowsPerPage;
+  const int pages = static_cast<int>((static_cast<std::uint64_t>(count) + perPage - 1) / perPage);
+  auto note = [&](const char* kind, const CString& path, bool written) {
+    manifest.Add(kind, path);
+    if (written) plan.written.push_back(path);
+  };
+  std::vector<CString> viewers;
+  for (int row = 0; row < count; ++row) {
+    const CImageFile& entry = *source->GetEntry(row);
+    const RunRowNames& rowNames = names[static_cast<size_t>(row)];
+    note(CCatalogManifest::kThumbnail, rowNames.result, !maker.KeepsThumbnail(entry));
+    if (!rowNames.copy.IsEmpty() && !IsSameFile(entry.path, rowNames.copy)) {
+      note(CCatalogManifest::kCopy, rowNames.copy, !maker.KeepsCopy(entry));
+    }
+    if (modern) {
+      viewers.push_back(folder + CModernPages::kViewerFolder + kPathSeparator +
+                        FittedFileName(CPxFileNameSplit(rowNames.result).GetFileName() + ".html"));
+    }
+  }
+  if (modern) note(CCatalogManifest::kStylesheet, folder + CModernPages(*this).StylesheetName(), true);
+  for (int page = 1; page <= pages; ++page) note(CCatalogManifest::kPage, PagePath(page, pages), true);
+  for (const CString& viewer : viewers) note(CCatalogManifest::kViewer, viewer, true);
+  plan.written.push_back(folder + CCatalogManifest::kFileName);
+  if (removeStale) plan.removed = manifest.StaleFiles();
+  return plan;
 }
 
 CString CMakeHtml::PageMark(int page, int pages) {
@@ -374,7 +449,7 @@ void CMakeHtml::WritePage(int page, int pages, int first, int last) {
   const CString path = PagePath(page, pages);
   try {
     CReplaceFile replace(path);
-    CFile out(replace.TempPath(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+    CFile out(replace, CFile::modeWrite | CFile::typeBinary);
     Write(out, "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">\r\n");
     Write(out, "<HTML>\r\n");
     Write(out, Head(page, pages));

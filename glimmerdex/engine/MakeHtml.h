@@ -28,7 +28,17 @@
 #include "platform/base/CString.h"
 
 struct CatalogSettings;
+#include <functional>
+
 class CCatalogManifest;
+class CMakeThumbnail;
+
+// Runs write(0) ... write(count - 1) on up to jobs threads (below 1: one
+// per core), taken in index order. Once one fails no further index is
+// started; the first failure in index order is thrown again once the
+// others under way are done (what they wrote stays). One job thus writes
+// up to the failing index, as a plain loop does.
+void WriteEach(int count, int jobs, const std::function<void(int)>& write);
 struct RunRowNames;
 class CImageFile;
 class CImageFileSource;
@@ -93,6 +103,27 @@ class CMakeHtml {
   // A style file the run saved; listed in the manifest when it lies in
   // the save directory.
   CString styleFile;
+  // Make removes the stale files of the catalog of this page name
+  // (CatalogManifest.h) before it writes the manifest: an update run, and
+  // every desktop run.
+  bool removeStale = false;
+  // Pages (and viewer pages) written at once; below 1, one per core. Each
+  // page's bytes are settled by the names alone, so they are the same at
+  // every count.
+  int jobs = 1;
+  // Prepare neither asks for nor makes a missing save folder: the run only
+  // says what it would do (Plan).
+  bool dryRun = false;
+  // What Make would write after the thumbnail run named the rows (names)
+  // and what it would remove as stale (with removeStale), as full paths;
+  // writes nothing. For a dry run, after Prepare.
+  struct RunPlan {
+    std::vector<CString> written;
+    std::vector<CString> removed;
+  };
+  RunPlan Plan(CImageFileSource* source, const CMakeThumbnail& maker);
+  // The files the last Make removed as stale (full paths).
+  const std::vector<CString>& RemovedFiles() const { return m_removedFiles; }
 
  private:
   CString PagePath(int page, int pages) const;
@@ -121,6 +152,7 @@ class CMakeHtml {
   std::set<std::string> m_writtenNames;
   int m_pages = 0;  // how many pages the last Make wrote
   std::unique_ptr<CCatalogManifest> m_manifest;
+  std::vector<CString> m_removedFiles;
   // The pictures CopyToDirectory copied (not those already there).
   std::set<std::string> m_copiedPictures;
 };

@@ -15,7 +15,6 @@
 #include "platform/base/Path.h"
 #include "platform/files/File.h"
 #include "platform/files/FileException.h"
-#include "platform/files/ReplaceFile.h"
 
 const char CModernPages::kViewerFolder[] = "view";
 
@@ -123,12 +122,8 @@ CString WithoutCharsetDeclarations(const CString& text) {
 
 void WriteUtf8File(const CString& path, const CString& text) {
   try {
-    CReplaceFile replace(path);
-    CFile out(replace.TempPath(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
     const std::string bytes = Utf8Text(text);
-    out.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    out.Close();
-    replace.Commit();
+    ReplaceFileContents(path, bytes.data(), bytes.size());
   } catch (const CFileException&) {
     throw path + kCannotCreate;
   }
@@ -190,17 +185,22 @@ void CModernPages::Write(std::uint64_t perPage, int pages) {
   }
 
   WriteUtf8File(settings.saveDirectory + StylesheetName(), kStylesheet);
-  for (int page = 1; page <= pages; ++page) {
-    const long long first = static_cast<long long>(perPage * static_cast<std::uint64_t>(page - 1));
-    const long long last = page == pages ? count - 1 : first + static_cast<long long>(perPage) - 1;
-    WriteUtf8File(settings.saveDirectory + m_html.PageName(page, pages), CatalogPage(page, pages, first, last));
-  }
-  for (size_t i = 0; i < shown.size(); ++i) {
+  // The pages, then the viewers, each file on its own.
+  const int files = pages + static_cast<int>(shown.size());
+  WriteEach(files, m_html.jobs, [&](int index) {
+    if (index < pages) {
+      const int page = index + 1;
+      const long long first = static_cast<long long>(perPage * static_cast<std::uint64_t>(page - 1));
+      const long long last = page == pages ? count - 1 : first + static_cast<long long>(perPage) - 1;
+      WriteUtf8File(settings.saveDirectory + m_html.PageName(page, pages), CatalogPage(page, pages, first, last));
+      return;
+    }
+    const size_t i = static_cast<size_t>(index - pages);
     const long long previous = i > 0 ? shown[i - 1] : -1;
     const long long next = i + 1 < shown.size() ? shown[i + 1] : -1;
     const CImageFile& entry = *m_html.view->GetEntry(static_cast<int>(shown[i]));
     WriteUtf8File(ViewerPath(entry), ViewerPage(shown[i], previous, next, perPage, pages));
-  }
+  });
 }
 
 CString CModernPages::Colours(const CString& pageFolder) const {

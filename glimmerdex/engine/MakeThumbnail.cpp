@@ -197,10 +197,11 @@ void CMakeThumbnail::BeginRun(const CImageFileSource* list) {
   m_written.clear();
   m_names.clear();
   if (!list) return;
-  m_names = NameRunFiles(*list, NamingRules());
-  RemoveAbandonedFiles();
+  m_names = settledNames.size() == static_cast<size_t>(list->GetEntryCount()) ? settledNames
+                                                                               : NameRunFiles(*list, NamingRules());
+  if (!dryRun) RemoveAbandonedFiles();
   PrepareRecords(*list);
-  NoteInManifest(*list);
+  if (!dryRun) NoteInManifest(*list);
 }
 
 void CMakeThumbnail::RemoveAbandonedFiles() const {
@@ -243,6 +244,11 @@ void CMakeThumbnail::PrepareRecords(const CImageFileSource& list) {
 bool CMakeThumbnail::KeepsThumbnail(const CImageFile& entry) const {
   const RowRecords* records = RecordsOf(entry);
   return records && records->keepThumbnail;
+}
+
+bool CMakeThumbnail::KeepsCopy(const CImageFile& entry) const {
+  const RowRecords* records = RecordsOf(entry);
+  return records && records->keepCopy;
 }
 
 const CMakeThumbnail::RowRecords* CMakeThumbnail::RecordsOf(const CImageFile& entry) const {

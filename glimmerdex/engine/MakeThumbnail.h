@@ -177,6 +177,15 @@ class CMakeThumbnail {
   bool update = false;
   // True when this update run keeps the entry's thumbnail as it is.
   bool KeepsThumbnail(const CImageFile& entry) const;
+  // The same for its copy.
+  bool KeepsCopy(const CImageFile& entry) const;
+  // BeginRun only names the rows and reads the earlier records: it writes
+  // and removes nothing (a run that only says what it would do).
+  bool dryRun = false;
+  // Names settled for the rows beforehand (one per row of the list
+  // BeginRun is given): a shard's rows keep the names the whole list gave
+  // them.
+  std::vector<RunRowNames> settledNames;
   // The settings that change a thumbnail through consumers other than the
   // maker's own settings (RecordedThumbnailSettings of the settings
   // schema); empty while they are at their defaults.

@@ -83,6 +83,12 @@ class CNameClaims {
     return owned || !m_rules.isUsersFile || !m_rules.isUsersFile(folder + name, source);
   }
 
+  // True when a row's result or copy has the name: it is free for no row.
+  bool IsWritten(const CString& folder, const CString& name) {
+    const auto it = m_owners.find(FolderKey(folder) + "/" + name.Str());
+    return it != m_owners.end() && it->second.role != Role::kSource;
+  }
+
   // The first row to claim a name keeps it.
   void ClaimSource(const CString& folder, const CString& name, int row) {
     for (const std::string& key : KeysOf(folder, name)) m_owners.emplace(key, Owner{row, Role::kSource});
@@ -202,13 +208,41 @@ std::vector<RunRowNames> NameRunFiles(const CImageFileSource& rows, const RunNam
     w.settled = true;
     w.name = name;
   }
+  // Rows of one title (or, for copies, one file name) in one folder try
+  // the same numbered names, each row the first free one from 2 up. A
+  // number that names a row's result or copy is free for no row: it is not
+  // tried again; the others an earlier row found taken (a file of the
+  // user's) are, as they may be free for another row. So many pictures of
+  // one name are numbered in time linear in them.
+  struct NumberedGroup {
+    int next = 2;            // every number below it was tried
+    std::vector<int> holes;  // of those, the ones no row writes, ascending
+  };
+  std::map<std::string, NumberedGroup> groups;
   for (Wanted& w : wanted) {
-    for (int number = 2; !w.settled; ++number) {
-      const CString name = NameFor(*rows.GetEntry(w.row), rules, w.role, number);
-      if (!claims.IsFree(w.folder, name, w.row, w.role, rows.GetEntry(w.row)->path)) continue;
+    if (w.settled) continue;
+    const CImageFile& entry = *rows.GetEntry(w.row);
+    const std::string key = w.folder.Str() + (w.role == Role::kCopy ? "\ncopy\n" + entry.fileName.Str()
+                                                                     : "\nresult\n" + entry.fileTitle.Str());
+    NumberedGroup& group = groups[key];
+    auto take = [&](int number) {
+      const CString name = NameFor(entry, rules, w.role, number);
+      if (!claims.IsFree(w.folder, name, w.row, w.role, entry.path)) return false;
       claims.Claim(w.folder, name, w.row, w.role);
       w.settled = true;
       w.name = name;
+      return true;
+    };
+    for (auto hole = group.holes.begin(); hole != group.holes.end(); ++hole) {
+      if (take(*hole)) {
+        group.holes.erase(hole);
+        break;
+      }
+    }
+    for (int number = group.next; !w.settled; ++number) {
+      group.next = number + 1;
+      if (take(number)) break;
+      if (!claims.IsWritten(w.folder, NameFor(entry, rules, w.role, number))) group.holes.push_back(number);
     }
   }
 

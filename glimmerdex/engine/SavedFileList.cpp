@@ -4,7 +4,6 @@
 #include "platform/files/File.h"
 #include "platform/files/FileException.h"
 #include "platform/files/NativeName.h"
-#include "platform/files/ReplaceFile.h"
 
 namespace {
 const char kCannotCreate[] = "ファイルを作成できませんでした。";
@@ -50,11 +49,7 @@ void Save(const CString& path, const std::vector<CString>& paths) {
     throw e.GetMessageText();
   }
   try {
-    CReplaceFile replace(path);
-    CFile out(replace.TempPath(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
-    out.Write(text.data(), static_cast<UINT>(text.size()));
-    out.Close();
-    replace.Commit();
+    ReplaceFileContents(path, text.data(), text.size());
   } catch (const CFileException&) {
     throw path + kCannotCreate;
   }

@@ -20,6 +20,7 @@
 #include "glimmerdex/engine/ImageFileSource.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
 #include "glimmerdex/engine/MemoryBudget.h"
+#include "pixora/core/PxRowSink.h"
 #include "pixora/image/PxImage.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ui/UiHost.h"
@@ -316,16 +317,25 @@ class CThumbnailRun {
 
   int RunSequential() {
     CPxImage image;
+    image.SetStopFlag(&m_stop);
     const int count = Count();
     auto checkStop = [this] {
       if (StopNow()) ThrowStopped();
     };
     for (int row = 0; row < count; ++row) {
       m_observer.RowStarted(row, count, Entry(row).fileName);
+      m_observer.ShowProgress(row, count, {Entry(row).fileName});
       checkStop();
       const size_t shown = m_boxes.FailuresShown();
-      if (!m_steps.Make(image, row, Entry(row), Result(row), checkStop)) {
+      bool written = false;
+      try {
+        written = m_steps.Make(image, row, Entry(row), Result(row), checkStop);
+      } catch (const CPxStopped&) {
+        ThrowStopped();
+      }
+      if (!written) {
         ++m_failed;
+        m_observer.RowFailed(row);
         continue;
       }
       Finish(row, m_boxes.FailuresShown() != shown);
@@ -342,12 +352,14 @@ class CThumbnailRun {
     m_order = m_options.workersWaitForAnswers ? m_working : LargestFirst();
     PlanChains();
     m_stopRow = count;
+    m_rowsOver = count - static_cast<int>(m_working.size());
     m_budget = std::make_unique<CMemoryBudget>(m_options.memoryBudget, jobs);
     CWorkers workers(*this, jobs);
     int waited = 0;  // the rows whose outcome was taken
     try {
       for (int row = 0; row < count; ++row) {
         m_observer.RowStarted(row, count, Entry(row).fileName);
+        ShowProgress();
         // Once the user asked to stop, no row is finished any more: the
         // results the workers wrote ahead are kept as they are.
         if (StopNow()) ThrowStopped();
@@ -359,6 +371,7 @@ class CThumbnailRun {
           Finish(row, std::any_of(outcome.boxes.begin(), outcome.boxes.end(), IsFailure));
         } else {
           ++m_failed;
+          m_observer.RowFailed(row);
         }
         // The next row of its chain may start: this one's files are settled.
         MakeReady(m_chainNext[static_cast<size_t>(row)]);
@@ -380,7 +393,7 @@ class CThumbnailRun {
       if (m_rank[static_cast<size_t>(row)] < 0 || !outcome.done || !outcome.written) continue;
       for (const WorkerBox& box : outcome.boxes) m_observer.ShowWorkerBox(box);
       m_steps.Keep(row, Entry(row), Result(row));
-      m_observer.RowFinished(row);
+      m_observer.RowKept(row);
     }
   }
 
@@ -493,6 +506,8 @@ class CThumbnailRun {
   // usual.
   void Work(int worker) {
     CPxImage image;
+    // A stop ends the read of the row being made at its next batch of rows.
+    image.SetStopFlag(&m_stop);
     // The need is read from the header by the coder, which may show what
     // the read will show again; those boxes are dropped.
     CDroppedBoxes dropped(m_options.workerAnswer);
@@ -523,7 +538,10 @@ class CThumbnailRun {
           if (m_leaving) break;
           outcome.stop = std::make_exception_ptr(m_stoppedText);
         } else {
-          if (row < m_stopRow) MakeRow(image, row, outcome);
+          if (row < m_stopRow) {
+            SetMaking(row, true);
+            MakeRow(image, row, outcome);
+          }
           // What the worker keeps until its next row is the picture memory
           // its thread holds for reuse.
           image.Empty();
@@ -534,11 +552,39 @@ class CThumbnailRun {
       {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_outcomes[static_cast<size_t>(row)] = std::move(outcome);
+        m_making.erase(row);
+        ++m_rowsOver;
+        ++m_progressChanges;
       }
       m_rowDone.notify_all();
     }
     giveUp();
     m_budget->Release(worker, 0);
+  }
+
+  // On a worker: row is being made from now on.
+  void SetMaking(int row, bool making) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (making) m_making.insert(row);
+      ++m_progressChanges;
+    }
+    m_rowDone.notify_all();
+  }
+
+  // On the run's thread: the rows over and those being made, when they
+  // changed since they were last shown.
+  void ShowProgress() {
+    std::vector<CString> names;
+    int over = 0;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (m_progressChanges == m_progressShown) return;
+      m_progressShown = m_progressChanges;
+      over = m_rowsOver;
+      for (const int row : m_making) names.push_back(Entry(row).fileName);
+    }
+    m_observer.ShowProgress(over, Count(), names);
   }
 
   void MakeRow(CPxImage& image, int row, RowOutcome& outcome) {
@@ -550,6 +596,10 @@ class CThumbnailRun {
     try {
       checkStop();
       outcome.written = m_steps.Make(image, row, Entry(row), Result(row), checkStop);
+    } catch (const CPxStopped&) {
+      // The read gave the row up for the user's stop: nothing of it is left.
+      outcome.stop = std::make_exception_ptr(m_stoppedText);
+      LowerStopRow(row);
     } catch (...) {
       outcome.stop = std::current_exception();
       LowerStopRow(row);
@@ -609,6 +659,14 @@ class CThumbnailRun {
     RowOutcome& outcome = m_outcomes[static_cast<size_t>(row)];
     std::deque<AskedBox*>& asked = m_asked[static_cast<size_t>(row)];
     for (;;) {
+      // The rows being made are shown first, so that a box shows over the
+      // line that names its row.
+      if (m_progressChanges != m_progressShown) {
+        lock.unlock();
+        ShowProgress();
+        lock.lock();
+        continue;
+      }
       if (!asked.empty()) {
         AskedBox* box = asked.front();
         asked.pop_front();
@@ -621,7 +679,8 @@ class CThumbnailRun {
         continue;
       }
       if (outcome.done) return std::move(outcome);
-      if (!m_rowDone.wait_for(lock, kPollInterval, [&] { return outcome.done || !asked.empty(); })) {
+      if (!m_rowDone.wait_for(lock, kPollInterval,
+                              [&] { return outcome.done || !asked.empty() || m_progressChanges != m_progressShown; })) {
         lock.unlock();
         StopNow();
         lock.lock();
@@ -649,6 +708,10 @@ class CThumbnailRun {
   int m_failed = 0;
 
   std::vector<RowOutcome> m_outcomes;
+  std::set<int> m_making;           // the rows the workers are making
+  int m_rowsOver = 0;               // made or failed, or with nothing to make
+  unsigned m_progressChanges = 1;   // of the two above (the first is shown)
+  unsigned m_progressShown = 0;     // the changes the observer was shown
   std::vector<std::deque<AskedBox*>> m_asked;  // per row, the boxes waiting for their turn
   std::mutex m_mutex;
   std::condition_variable m_rowDone;   // a row is done or has a box to show

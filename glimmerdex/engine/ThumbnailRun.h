@@ -15,6 +15,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "glimmerdex/engine/MemoryBudget.h"
 #include "platform/base/CString.h"
@@ -49,10 +50,17 @@ class CThumbnailRunObserver {
   // answer, which a waiting worker gets. Boxes of the run's own thread are
   // shown as usual.
   virtual int ShowWorkerBox(const WorkerBox& box) = 0;
-  // Row's result is written (or kept) and the row finished, in list order;
-  // after a stop, also for each row whose result was written ahead of its
-  // turn and is kept.
+  // What the run has made so far, whenever it changes: the rows finished
+  // (made or failed, in any order) and the names of the rows being made,
+  // in list order. With one worker, before each row: the rows before it
+  // and its own name.
+  virtual void ShowProgress(int /*finished*/, int /*count*/, const std::vector<CString>& /*making*/) {}
+  // Row's result is written (or kept) and the row finished, in list order.
   virtual void RowFinished(int /*row*/) {}
+  // After a stop: row's result was written ahead of its turn and is kept.
+  virtual void RowKept(int row) { RowFinished(row); }
+  // Row wrote nothing (its failure has been shown), in list order.
+  virtual void RowFailed(int /*row*/) {}
   // True once the user asked the run to stop. Asked before every row,
   // between the steps of a row made on the run's thread, and about every
   // 50 ms while the run waits for a worker (where a window can be kept

@@ -50,6 +50,12 @@ void OpenFile(CFile& file, const CString& path, UINT flags) {
   if (!file.Open(path, flags, &error)) ThrowOpenFailure(error, nullptr);
 }
 
+// The temporary file of replace, through the descriptor it was made with.
+void OpenFile(CFile& file, const CReplaceFile& replace, UINT flags) {
+  CFileException error;
+  if (!file.OpenTemporary(replace, flags, &error)) ThrowOpenFailure(error, nullptr);
+}
+
 // The temporary file for writing path, or the given text when the folder
 // cannot take one.
 std::unique_ptr<CReplaceFile> ReplaceFileOrThrow(const CString& path, const char* failureText) {
@@ -210,7 +216,7 @@ void CPxPictCoderCFile::Write(const CString& path, CPxPict* pict) {
   CReplaceFile replace(path);
   {
     CFile file;
-    OpenFile(file, replace.TempPath(), kWriteFlags);
+    OpenFile(file, replace, kWriteFlags);
     OpenFileSlot<CFile> slot(m_file, &file);
     Encode();
     file.Close();
@@ -245,7 +251,7 @@ void CPxPictCoderCStdioFile::Write(const CString& path, CPxPict* pict) {
   CReplaceFile replace(path);
   {
     CStdioFile file;
-    OpenFile(file, replace.TempPath(), kWriteFlags | CFile::typeBinary);
+    OpenFile(file, replace, kWriteFlags | CFile::typeBinary);
     OpenFileSlot<CStdioFile> slot(m_file, &file);
     Encode();
     file.Close();
@@ -284,7 +290,8 @@ void CPxPictCoderFILE::Write(const CString& path, CPxPict* pict) {
   CPxPictCoder::Write(path, pict);
   std::unique_ptr<CReplaceFile> replace = ReplaceFileOrThrow(path, kCannotCreateText);
   {
-    FilePtr file = OpenFileStream(replace->TempPath(), O_WRONLY | O_CREAT | O_TRUNC, kCannotCreateText);
+    FilePtr file(replace->OpenStream());
+    if (!file) throw CString(kCannotCreateText);
     OpenFileSlot<FILE> slot(m_file, file.get());
     Encode();
     // A write that failed only at the final flush must not count as done.
@@ -316,6 +323,12 @@ class StreamBinding {
     CFileException error;
     const int fd = OpenRegularFile(path, flags, error);
     if (fd < 0) ThrowOpenFailure(error, kCannotOpenText);
+    Attach(fd, mode, bufferSize);
+  }
+  // The same for an open descriptor (-1: the open failed), closed with the
+  // stream.
+  void Attach(int fd, std::ios::openmode mode, size_t bufferSize) {
+    if (fd < 0) throw CString(kCannotOpenText);
     m_buffer = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(fd, mode | std::ios::binary, bufferSize);
     if (!m_buffer->is_open()) {
       ::close(fd);
@@ -357,8 +370,7 @@ void CPxPictCoderStream::Write(const CString& path, CPxPict* pict) {
   std::unique_ptr<CReplaceFile> replace = ReplaceFileOrThrow(path, kCannotOpenText);
   {
     StreamBinding binding(m_stream, m_fileBuffer);
-    binding.Open(replace->TempPath(), O_WRONLY | O_CREAT | O_TRUNC, std::ios::out | std::ios::trunc,
-                 kReadBufferSize);
+    binding.Attach(replace->DuplicateDescriptor(), std::ios::out, kReadBufferSize);
     Encode();
     errno = 0;
     if (!binding.Close()) ThrowWriteError(path);

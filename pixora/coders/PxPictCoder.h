@@ -9,6 +9,7 @@
 // temporary file is deleted and an earlier file of that name is untouched.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <ext/stdio_filebuf.h>
 #include <functional>
@@ -59,6 +60,11 @@ class PIXORA_API CPxPictCoder {
   // converted by the format's own formula. Other profiles are handed to the
   // sink either way, for the caller to apply.
   void SetColourManaged(bool on) { m_colourManaged = on; }
+  // A flag that ends the writes of the formats a batch run writes (BMP,
+  // PNG, JPEG) when another thread sets it: the write throws CPxStopped
+  // between batches of rows and leaves no file. Null (the default): writes
+  // run to their end.
+  void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
   // The profile the next write embeds, for formats that hold one (PNG,
   // JPEG); the caller sees that it fits the picture as written.
   void SetWriteColourProfile(PxColourProfile profile) { m_writeProfile = std::move(profile); }
@@ -98,6 +104,11 @@ class PIXORA_API CPxPictCoder {
   void DecodeRows();
   // DecodeInfo.
   void DecodeHeader();
+  // For encoders, before row y: throws CPxStopped when the stop flag is
+  // set, looked at once in CPxRowSink::kStopBatchRows rows.
+  void CheckWriteStop(int y) const {
+    if (m_stop && y % CPxRowSink::kStopBatchRows == 0 && m_stop->load(std::memory_order_relaxed)) throw CPxStopped();
+  }
   // The tag that begins the format's refusals ("PCX:"), or null. A refusal
   // of a read that comes without a tag of its own (the picture buffer's,
   // which knows no format) is given this one, so that every refusal names
@@ -113,6 +124,7 @@ class PIXORA_API CPxPictCoder {
   bool m_storedLayout = false;
   bool m_colourManaged = false;
   PxColourProfile m_writeProfile;
+  const std::atomic<bool>* m_stop = nullptr;
   PxColourProfile m_infoProfile;  // set by DecodeInfo
   unsigned long long m_readWorkingBytes = 0;  // set by DecodeInfo
   bool m_readRowsInOrder = false;             // set by DecodeInfo

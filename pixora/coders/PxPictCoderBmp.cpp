@@ -495,5 +495,8 @@ void CPxPictCoderBmp::Encode() {
   m_file->Write(out.Bytes().data(), static_cast<UINT>(out.Size()));
 
   unsigned char** lines = m_pict->GetLineArray();
-  for (int y = height - 1; y >= 0; --y) m_file->Write(lines[y], lineSize);
+  for (int y = height - 1; y >= 0; --y) {
+    CheckWriteStop(y);
+    m_file->Write(lines[y], lineSize);
+  }
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <atomic>
 #include <csetjmp>
 #include <exception>
 #include <vector>
@@ -244,8 +245,10 @@ JpegStageResult ReadCmykRowsStage(j_decompress_ptr cinfo, JpegErrorState* error,
   return kStageDone;
 }
 
+// Stops before a batch of rows once stop is set (stopped is then true and
+// the compression unfinished).
 bool WriteStage(j_compress_ptr cinfo, JpegErrorState* error, FILE* file, const JpegWriteParams* params,
-                unsigned char** rows) {
+                unsigned char** rows, const std::atomic<bool>* stop, bool* stopped) {
   if (setjmp(error->jump)) return false;
   jpeg_create_compress(cinfo);
   jpeg_stdio_dest(cinfo, file);
@@ -260,6 +263,10 @@ bool WriteStage(j_compress_ptr cinfo, JpegErrorState* error, FILE* file, const J
     jpeg_write_icc_profile(cinfo, params->profile->data(), static_cast<unsigned int>(params->profile->size()));
   }
   while (cinfo->next_scanline < cinfo->image_height) {
+    if (stop && cinfo->next_scanline % 16 == 0 && stop->load(std::memory_order_relaxed)) {
+      *stopped = true;
+      return true;
+    }
     JSAMPROW row = rows[cinfo->next_scanline];
     jpeg_write_scanlines(cinfo, &row, 1);
   }
@@ -391,6 +398,10 @@ void CPxPictCoderJpeg::Encode() {
   if (m_writeProfile) params.profile = m_writeProfile.get();
 
   JpegCompressor jpeg;
-  if (!WriteStage(&jpeg.m_info, &jpeg.m_error, m_file, &params, m_pict->GetLineArray())) jpeg.ThrowFailure();
+  bool stopped = false;
+  if (!WriteStage(&jpeg.m_info, &jpeg.m_error, m_file, &params, m_pict->GetLineArray(), m_stop, &stopped)) {
+    jpeg.ThrowFailure();
+  }
   jpeg.Destroy();
+  if (stopped) throw CPxStopped();
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <atomic>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -307,7 +308,11 @@ bool ReadRowsStage(png_structp png, CPxRowSink* sink, bool widen2To4) {
   return true;
 }
 
-bool WriteStage(png_structp png, png_infop info, PngWriteParams* params, png_bytepp rows) {
+// The rows one at a time (as png_write_image writes a picture without
+// interlace), stopping before a batch of them once stop is set: stopped is
+// then true and the file unfinished.
+bool WriteStage(png_structp png, png_infop info, PngWriteParams* params, png_bytepp rows,
+                const std::atomic<bool>* stop, bool* stopped) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, params->width, params->height, params->bitDepth, params->colorType, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -320,7 +325,13 @@ bool WriteStage(png_structp png, png_infop info, PngWriteParams* params, png_byt
   if (params->paletteSize > 0) png_set_PLTE(png, info, params->palette, params->paletteSize);
   png_write_info(png, info);
   png_set_bgr(png);
-  png_write_image(png, rows);
+  for (png_uint_32 y = 0; y < params->height; ++y) {
+    if (stop && y % 16 == 0 && stop->load(std::memory_order_relaxed)) {
+      *stopped = true;
+      return true;
+    }
+    png_write_row(png, rows[y]);
+  }
   png_write_end(png, info);
   return true;
 }
@@ -520,8 +531,10 @@ void CPxPictCoderPng::Encode() {
 
   PngSession session(m_file);
   session.CreateWriter();
-  const bool written = WriteStage(session.Png(), session.Info(), &params, m_pict->GetLineArray());
+  bool stopped = false;
+  const bool written = WriteStage(session.Png(), session.Info(), &params, m_pict->GetLineArray(), m_stop, &stopped);
   software.ReleaseBuffer();
   if (!written) session.ThrowFailure();
   session.Destroy();
+  if (stopped) throw CPxStopped();
 }

@@ -10,13 +10,24 @@
 // that cannot give the rows of some file top to bottom, each finished
 // before the next begins, writes through InAnyOrder(): for such a sink that
 // holds the whole picture and hands it the rows at End.
+//
+// A read can be ended from another thread: a sink given a stop flag throws
+// CPxStopped at the next batch of rows once the flag is set, which ends
+// the reader's Decode as any refusal does (the read's caller then knows it
+// was asked to stop, and shows no failure). A sink without a flag reads to
+// the end.
 #pragma once
 
+#include <atomic>
 #include <utility>
 
 #include "pixora/core/PixoraApi.h"
 #include "pixora/core/PxColourProfile.h"
 #include "pixora/core/PxPict.h"
+
+// What a sink throws once its stop flag is set, and a coder whose write
+// was stopped (CPxPictCoder::SetStopFlag): no refusal of the file.
+class PIXORA_API CPxStopped {};
 
 class PIXORA_API CPxRowSink {
  public:
@@ -53,6 +64,14 @@ class PIXORA_API CPxRowSink {
   void SetColourProfile(PxColourProfile profile) { m_profile = std::move(profile); }
   const PxColourProfile& GetColourProfile() const { return m_profile; }
 
+  // The rows of a batch, for a sink that has no batches of its own: the
+  // stop flag is looked at once in so many rows.
+  static constexpr int kStopBatchRows = 16;
+  // The flag that ends the read when it is set (null: none, the default).
+  // It must outlive the read.
+  void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
+  const std::atomic<bool>* GetStopFlag() const { return m_stop; }
+
   // The layout Begin was given.
   CSize GetSize() const { return CSize(m_width, m_height); }
   DWORD GetLineSize() const { return m_lineSize; }
@@ -62,6 +81,15 @@ class PIXORA_API CPxRowSink {
   // Records the layout for the queries above; derived Begins call it once
   // the layout is accepted.
   void SetLayout(int width, int height, int bitCount);
+  // Throws CPxStopped when the stop flag is set.
+  void CheckStop() const {
+    if (m_stop && m_stop->load(std::memory_order_relaxed)) throw CPxStopped();
+  }
+  // The same for a sink that hands rows on one at a time: checked on every
+  // kStopBatchRows-th row asked for.
+  void CheckStopPerBatch() {
+    if (m_stop && ++m_rowsAsked % static_cast<unsigned>(kStopBatchRows) == 0) CheckStop();
+  }
 
  private:
   int m_width = 0;
@@ -69,6 +97,8 @@ class PIXORA_API CPxRowSink {
   int m_bitCount = 0;
   DWORD m_lineSize = 0;
   PxColourProfile m_profile;
+  const std::atomic<bool>* m_stop = nullptr;
+  unsigned m_rowsAsked = 0;
 };
 
 // The full picture as a sink: Begin creates it, the rows are its own.
@@ -78,7 +108,10 @@ class PIXORA_API CPxPictRowSink : public CPxRowSink {
 
   void Begin(int width, int height, int bitCount, EPictType type, const RGBQUAD* palette = nullptr,
              const DWORD* masks = nullptr, EPixelStart start = PixelsCleared) override;
-  BYTE* Row(int y) override { return m_lines[y]; }
+  BYTE* Row(int y) override {
+    CheckStopPerBatch();
+    return m_lines[y];
+  }
   void ClearRowsFrom(int first) override { m_pict.ClearRowsFrom(first); }
   void End() override {}
 

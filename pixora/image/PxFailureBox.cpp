@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 
+#include "pixora/core/PxRowSink.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Mbcs.h"
 #include "platform/files/FileException.h"
@@ -48,6 +49,9 @@ int PxRunShowingFailures(const CString& stringPrefix, const CString& fileExcepti
   try {
     action();
     return 1;
+  } catch (const CPxStopped&) {
+    // A read ended on request: the caller asked for it.
+    throw;
   } catch (const CString& text) {
     return ShowFailure(stringPrefix + text);
   } catch (const CFileException& e) {

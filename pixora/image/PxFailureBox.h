@@ -16,6 +16,8 @@
 //   another CException, or a  otherPrefix + its message (at most 255 bytes);
 //   std::exception            std::bad_alloc shows the memory exception's text
 //   anything else             the unknown-exception text alone
+// A read ended by its stop flag (CPxStopped) shows nothing and goes on
+// to the caller.
 PIXORA_API int PxRunShowingFailures(const CString& stringPrefix, const CString& fileExceptionPrefix,
                                     const CString& otherPrefix, const std::function<void()>& action);
 

@@ -148,7 +148,13 @@ int CPxImage::ReadFile(const CString& path) {
     coder->SetColourManaged(m_colourManaged);
     m_pict->Initialize();
     CPxPictRowSink sink(*m_pict);
-    coder->ReadRows(path, sink);
+    sink.SetStopFlag(m_stop);
+    try {
+      coder->ReadRows(path, sink);
+    } catch (const CPxStopped&) {
+      m_pict->Initialize();
+      throw;
+    }
     if (m_autoOrient) ApplyOrientation(m_pict, StoredOrientationOf(path));
     if (m_colourManaged) SetColourProfile(sink.GetColourProfile());
   });
@@ -165,6 +171,7 @@ CPxImage::ReadResult CPxImage::ReadFileZoomedOut(const CString& path, const PxZo
   if (m_pict) m_pict->Initialize();
   m_profile.reset();
   CPxZoomOutRows rows(request, orientation);
+  rows.SetStopFlag(m_stop);
   std::unique_ptr<CPxPict> pict;
   const int read = RunFileOperation(path, [&] {
     CPxPictCoder* coder = GetCoder(path);
@@ -206,6 +213,7 @@ int CPxImage::WriteFile(const CString& path) {
       m_profile.reset();
     }
     coder->SetWriteColourProfile(m_profile);
+    coder->SetStopFlag(m_stop);
     try {
       coder->Write(path, m_pict);
     } catch (const CFileException& e) {

@@ -4,6 +4,8 @@
 // call reports failure.
 #pragma once
 
+#include <atomic>
+
 #include "pixora/core/PixoraApi.h"
 #include "pixora/core/PxColourProfile.h"
 #include "pixora/core/PxPict.h"
@@ -101,6 +103,12 @@ class PIXORA_API CPxImage {
   // neither kept nor applied. Profiles that are sRGB's count as none.
   void SetColourManaged(bool on) { m_colourManaged = on; }
   bool GetColourManaged() const { return m_colourManaged; }
+  // A flag that ends the reads and writes of this image when another
+  // thread sets it: ReadFile and ReadFileZoomedOut then throw CPxStopped at
+  // the next batch of rows (PxRowSink.h), show nothing and leave no
+  // picture; WriteFile (BMP, PNG, JPEG) throws it and leaves no file. Null
+  // (the default): they run to their end. Not copied with the image.
+  void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
   const PxColourProfile& GetColourProfile() const { return m_profile; }
   void SetColourProfile(PxColourProfile profile);
   // Turns the picture's colours to sRGB by its profile, which it then no
@@ -162,6 +170,7 @@ class PIXORA_API CPxImage {
   int m_quality = 100;
   bool m_autoOrient = false;
   bool m_colourManaged = false;
+  const std::atomic<bool>* m_stop = nullptr;
   PxColourProfile m_profile;  // none unless it needs applying
   CPxPictCoder* m_coder = nullptr;
 };

@@ -75,7 +75,10 @@ void CPxZoomOutRows::Begin(int width, int height, int bitCount, EPictType type, 
 }
 
 BYTE* CPxZoomOutRows::Row(int y) {
-  if (m_wholeSink) return m_wholeSink->Row(y);
+  if (m_wholeSink) {
+    CheckStopPerBatch();
+    return m_wholeSink->Row(y);
+  }
   if (y == m_current) return Slot(m_batched - 1);
   // Rows already handed on cannot be written again: a reader that needs
   // that writes through InAnyOrder().
@@ -83,7 +86,11 @@ BYTE* CPxZoomOutRows::Row(int y) {
   // The rows are handed on in batches, so that the reduction runs in
   // bursts between the decoder's and each keeps its own code and tables in
   // the caches.
-  if (y != m_current + 1 || m_batched == m_batchRows) HandOnBefore(y);
+  // A stop is noticed as a batch ends.
+  if (y != m_current + 1 || m_batched == m_batchRows) {
+    CheckStop();
+    HandOnBefore(y);
+  }
   m_current = y;
   BYTE* row = Slot(m_batched++);
   if (m_clearRows) std::memset(row, 0, GetLineSize());
@@ -148,7 +155,10 @@ void CPxZoomOutRows::End() {
     if (!StartReduction(m_whole->GetSize(), *m_whole)) return;
     BYTE** lines = m_whole->GetLineArray();
     SetLayout(m_whole->GetSize().cx, m_whole->GetSize().cy, m_whole->GetBitCount());
-    for (int y = 0; y < m_whole->GetSize().cy && !m_reduction->Done(); ++y) HandOn(lines[y]);
+    for (int y = 0; y < m_whole->GetSize().cy && !m_reduction->Done(); ++y) {
+      if (y % kStopBatchRows == 0) CheckStop();
+      HandOn(lines[y]);
+    }
     m_toBgr.reset();
     m_wholeSink.reset();
     m_whole.reset();

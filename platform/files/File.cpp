@@ -9,6 +9,7 @@
 #include "platform/base/Path.h"
 #include "platform/files/NativeName.h"
 #include "platform/files/RegularFile.h"
+#include "platform/files/ReplaceFile.h"
 
 namespace {
 // The open(2) flags for a set of open flags. A file opened for writing
@@ -32,7 +33,26 @@ CFile::CFile(const CString& fileName, UINT openFlags) {
   if (!Open(fileName, openFlags, &error)) throw error;
 }
 
+CFile::CFile(const CReplaceFile& replace, UINT openFlags) {
+  CFileException error;
+  if (!OpenTemporary(replace, openFlags, &error)) throw error;
+}
+
 CFile::~CFile() { Abort(); }
+
+BOOL CFile::OpenTemporary(const CReplaceFile& replace, UINT openFlags, CFileException* error) {
+  Abort();
+  m_strFileName = replace.TempPath();
+  m_textMode = (openFlags & typeText) != 0;
+  FILE* stream = replace.OpenStream();
+  if (!stream) {
+    if (error) *error = CFileException(CFileException::OsErrorToException(errno), errno, m_strFileName);
+    return FALSE;
+  }
+  std::setvbuf(stream, nullptr, _IOFBF, kStreamBufferSize);
+  m_pStream = stream;
+  return TRUE;
+}
 
 BOOL CFile::Open(const CString& fileName, UINT openFlags, CFileException* error) {
   Abort();
@@ -155,4 +175,12 @@ void CStdioFile::WriteString(const char* text) {
     out += *p;
   }
   Write(out.data(), static_cast<UINT>(out.size()));
+}
+
+void ReplaceFileContents(const CString& target, const void* data, size_t size) {
+  CReplaceFile replace(target);
+  CFile out(replace, CFile::modeWrite | CFile::typeBinary);
+  out.Write(data, static_cast<UINT>(size));
+  out.Close();
+  replace.Commit();
 }

@@ -7,6 +7,8 @@
 
 #include "platform/files/FileException.h"
 
+class CReplaceFile;
+
 class PX_DLL_EXPORT CFile {
  public:
   enum OpenFlags : UINT {
@@ -29,12 +31,19 @@ class PX_DLL_EXPORT CFile {
   CFile() = default;
   // Opens at once; throws CFileException on failure.
   CFile(const CString& fileName, UINT openFlags);
+  // Opens the temporary file of replace for writing, through the
+  // descriptor it was created with (the file stays locked by replace);
+  // throws CFileException on failure. Close it before the Commit.
+  CFile(const CReplaceFile& replace, UINT openFlags);
   CFile(const CFile&) = delete;
   CFile& operator=(const CFile&) = delete;
   virtual ~CFile();
 
   // False on failure, with the reason in *error when given.
   virtual BOOL Open(const CString& fileName, UINT openFlags, CFileException* error = nullptr);
+  // The same for the temporary file of replace (typeText, typeBinary and
+  // the write modes of openFlags count).
+  BOOL OpenTemporary(const CReplaceFile& replace, UINT openFlags, CFileException* error = nullptr);
   // Reads up to count bytes; fewer only at the end of the file.
   virtual UINT Read(void* buffer, UINT count);
   // Writes all count bytes or throws (diskFull, hardIO, ...).
@@ -65,6 +74,11 @@ class PX_DLL_EXPORT CFile {
   CString m_strFileName;
   bool m_textMode = false;
 };
+
+// Writes size bytes of data as the whole of target, replacing an earlier
+// file only once they are all written (CReplaceFile); throws
+// CFileException and leaves the earlier file as it was.
+PX_DLL_EXPORT void ReplaceFileContents(const CString& target, const void* data, size_t size);
 
 // A CFile with line-oriented text access. In text mode lines end in CR LF on
 // disk, as the system's text files do; ReadString drops the CR.

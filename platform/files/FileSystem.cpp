@@ -66,7 +66,7 @@ void CopyFileTo(const CString& source, const CString& target, bool failIfExists)
   if (failIfExists && PathExists(target)) CFileException::Throw(CFileException::accessDenied, target, EEXIST);
   CFile in(source, CFile::modeRead | CFile::typeBinary);
   CReplaceFile replace(target);
-  CFile out(replace.TempPath(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+  CFile out(replace, CFile::modeWrite | CFile::typeBinary);
   std::vector<char> buffer(256 * 1024);
   for (;;) {
     const UINT got = in.Read(buffer.data(), static_cast<UINT>(buffer.size()));

@@ -88,6 +88,26 @@ CReplaceFile::CReplaceFile(const CString& target) : m_target(target) {
 
 CReplaceFile::~CReplaceFile() { Discard(); }
 
+int CReplaceFile::DuplicateDescriptor() const {
+  if (m_lock < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  return ::fcntl(m_lock, F_DUPFD_CLOEXEC, 0);
+}
+
+std::FILE* CReplaceFile::OpenStream() const {
+  const int fd = DuplicateDescriptor();
+  if (fd < 0) return nullptr;
+  std::FILE* stream = ::fdopen(fd, "wb");
+  if (!stream) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+  }
+  return stream;
+}
+
 void CReplaceFile::Commit() {
   if (!m_pending) CFileException::Throw(CFileException::invalidFile, m_target);
   const std::string temp = ToNativeName(m_temp);
@@ -98,7 +118,13 @@ void CReplaceFile::Commit() {
   // the temporary file was created with: a link's target is not the file
   // replaced.
   struct stat st;
-  if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::chmod(temp.c_str(), st.st_mode & 0777);
+  if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (m_lock >= 0) {
+      ::fchmod(m_lock, st.st_mode & 0777);
+    } else {
+      ::chmod(temp.c_str(), st.st_mode & 0777);
+    }
+  }
   if (std::rename(temp.c_str(), target.c_str()) != 0) {
     const int error = errno;
     Discard();

@@ -7,8 +7,21 @@
 // holds an exclusive flock on it until it is renamed or deleted, which
 // tells a live writer's file from one whose writer is gone: a later run
 // removes those (RemoveAbandonedTempFiles).
+//
+// The writer writes through the descriptor the temporary file was created
+// with (OpenStream, DuplicateDescriptor, or CFile's Open of a CReplaceFile),
+// never opening it again by name: on ext4 reopening with a truncation makes
+// the close start writing the file back at once. Nothing is synced: after
+// a power cut the files written last may be empty or missing.
+//
+//   CReplaceFile replace(path);
+//   CFile out(replace, CFile::modeWrite | CFile::typeBinary);
+//   out.Write(data, size);
+//   out.Close();
+//   replace.Commit();
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "platform/base/CString.h"
@@ -23,6 +36,13 @@ class PX_DLL_EXPORT CReplaceFile {
   ~CReplaceFile();
 
   const CString& TempPath() const { return m_temp; }
+  // A descriptor of the temporary file, open for writing, for the caller to
+  // close (before Commit); -1 with errno set on failure. The file stays
+  // locked by this object whatever becomes of it.
+  int DuplicateDescriptor() const;
+  // The same as a buffered stream ("wb"), for the caller to fclose before
+  // Commit; nullptr with errno set on failure.
+  std::FILE* OpenStream() const;
   const CString& TargetPath() const { return m_target; }
   // Moves the temporary file over the target, with the permissions a newly
   // created file would get, or a replaced regular file's own read, write and

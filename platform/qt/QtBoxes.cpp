@@ -1,5 +1,6 @@
 // Message boxes: the layer's buttons and icons on a QMessageBox, its
-// answer back as the layer's.
+// answer back as the layer's, owned by the window the user works in.
+#include <QApplication>
 #include <QMessageBox>
 #include <vector>
 
@@ -7,9 +8,27 @@
 #include "platform/qt/QtSupport.h"
 #include "platform/ui/MessageBox.h"
 
+namespace {
+// The window a box belongs to: the modal dialog being shown, else a shown
+// window kept above the others (the progress window of a run), else the
+// active window. The box is that window's transient child, above it.
+QWidget* BoxOwner() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  QWidget* onTop = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (!widget->isVisible() || qobject_cast<QMessageBox*>(widget)) continue;
+    if (widget->windowFlags() & Qt::WindowStaysOnTopHint) onTop = widget;
+  }
+  return onTop ? onTop : QApplication::activeWindow();
+}
+}  // namespace
+
 int CQtHost::MessageBox(const CString& text, const CString& caption, UINT flags) {
   if (QtSupport::OffGuiThread()) return ConsoleMessageBox(text, caption, flags);
-  QMessageBox box;
+  QWidget* owner = BoxOwner();
+  QMessageBox box(owner);
+  // Above a window kept on top only when kept on top itself.
+  if (owner && (owner->windowFlags() & Qt::WindowStaysOnTopHint)) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   box.setWindowTitle(ToQt(caption));
   box.setText(ToQt(text));
   box.setFont(MapFont(MessageFont()));

@@ -43,6 +43,7 @@
 
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtSupport.h"
+#include "platform/qt/QtWidgets.h"
 #include "platform/ui/UiHost.h"
 
 // Qt's own first step for a key from the keyboard: the focus may claim it
@@ -303,6 +304,32 @@ std::vector<std::string> OpenBoxButtons() {
   return texts;
 }
 
+namespace {
+QMessageBox* OpenBox() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(widget);
+    if (box && box->isVisible()) return box;
+  }
+  return nullptr;
+}
+}  // namespace
+
+std::string OpenBoxOwnerTitle() {
+  QMessageBox* box = OpenBox();
+  QWidget* owner = box ? box->parentWidget() : nullptr;
+  return owner ? Utf8(owner->window()->windowTitle()) : std::string();
+}
+
+bool OpenBoxAboveItsOwner() {
+  QMessageBox* box = OpenBox();
+  QWidget* owner = box ? box->parentWidget() : nullptr;
+  if (!owner) return false;
+  QWindow* window = box->windowHandle();
+  const bool transient = window && window->transientParent() == owner->window()->windowHandle();
+  const bool ownerOnTop = owner->window()->windowFlags() & Qt::WindowStaysOnTopHint;
+  return transient && (!ownerOnTop || (box->windowFlags() & Qt::WindowStaysOnTopHint));
+}
+
 bool ShowsHorizontalScrollBar(const WndNode* list) {
   QTreeWidget* tree = Tree(list);
   return tree && tree->horizontalScrollBar()->isVisible();
@@ -331,6 +358,37 @@ std::string Cell(const WndNode* list, int row, int column) {
 std::string Heading(const WndNode* list, int column) {
   QTreeWidget* tree = Tree(list);
   return tree ? Utf8(tree->headerItem()->text(column)) : std::string();
+}
+
+namespace {
+QListWidget* ShownIconGrid(const WndNode* list) {
+  auto* report = dynamic_cast<CReportWidget*>(WidgetOf(list));
+  return report && report->iconGrid && report->iconGrid->isVisible() ? report->iconGrid : nullptr;
+}
+}  // namespace
+
+std::vector<std::string> IconTexts(const WndNode* list) {
+  std::vector<std::string> texts;
+  if (QListWidget* grid = ShownIconGrid(list)) {
+    for (int i = 0; i < grid->count(); ++i) texts.push_back(Utf8(grid->item(i)->text()));
+  }
+  return texts;
+}
+
+std::vector<int> SelectedIcons(const WndNode* list) {
+  std::vector<int> rows;
+  if (QListWidget* grid = ShownIconGrid(list)) {
+    for (int i = 0; i < grid->count(); ++i) {
+      if (grid->item(i)->isSelected()) rows.push_back(i);
+    }
+  }
+  return rows;
+}
+
+void ClickIcon(const WndNode* list, int row) {
+  QListWidget* grid = ShownIconGrid(list);
+  if (!grid || row < 0 || row >= grid->count()) return;
+  grid->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
 }
 
 void SelectRow(const WndNode* list, int row) {

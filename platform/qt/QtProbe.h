@@ -59,6 +59,11 @@ PX_DLL_EXPORT int AcceptOpenBoxes();
 PX_DLL_EXPORT std::vector<std::string> OpenBoxButtons();
 // The texts of the message boxes that are showing.
 PX_DLL_EXPORT std::vector<std::string> OpenBoxTexts();
+// The title of the window that owns the message box showing (its
+// transient parent; empty for none), and whether the box is kept above
+// that window: a box owned by a window kept on top is kept on top too.
+PX_DLL_EXPORT std::string OpenBoxOwnerTitle();
+PX_DLL_EXPORT bool OpenBoxAboveItsOwner();
 // Saves a picture of the message box that is showing as PNG.
 PX_DLL_EXPORT bool SaveOpenBoxScreenshot(const std::string& path);
 
@@ -69,6 +74,11 @@ PX_DLL_EXPORT std::string Heading(const WndNode* list, int column);
 PX_DLL_EXPORT void SelectRow(const WndNode* list, int row);
 // Whether the report view shows its horizontal scroll bar.
 PX_DLL_EXPORT bool ShowsHorizontalScrollBar(const WndNode* list);
+// A list in icon form: the texts of the cells its grid shows (none while
+// the grid is hidden), the selected cells, and a cell the user clicks.
+PX_DLL_EXPORT std::vector<std::string> IconTexts(const WndNode* list);
+PX_DLL_EXPORT std::vector<int> SelectedIcons(const WndNode* list);
+PX_DLL_EXPORT void ClickIcon(const WndNode* list, int row);
 // Tab strips.
 PX_DLL_EXPORT int TabCount(const WndNode* tabs);
 PX_DLL_EXPORT int CurrentTab(const WndNode* tabs);

@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QPainter>
@@ -20,6 +21,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,7 +106,17 @@ class CReportWidget : public QTreeWidget {
  public:
   CReportWidget(CQtHost::Impl* impl, WndNode* node, QWidget* parent) : QTreeWidget(parent), m_impl(impl), m_node(node) {}
 
+  // The icon form: a grid that covers the report while the list shows its
+  // icons (QtLists.cpp makes it when first needed), and the icons made of
+  // the layer's pictures, kept while a row holds the picture.
+  QListWidget* iconGrid = nullptr;
+  std::map<const ListIcon*, std::pair<std::weak_ptr<const ListIcon>, QIcon>> icons;
+
  protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QTreeWidget::resizeEvent(event);
+    if (iconGrid) iconGrid->setGeometry(rect());
+  }
   void dragEnterEvent(QDragEnterEvent* event) override { Accept(event); }
   void dragMoveEvent(QDragMoveEvent* event) override { Accept(event); }
   void dropEvent(QDropEvent* event) override { DeliverDroppedFiles(*m_impl, m_node, event); }

@@ -1,6 +1,7 @@
 #include "platform/ui/ListCtrl.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/ui/UiCore.h"
 
@@ -210,9 +211,44 @@ BOOL CListCtrl::SortItems(PFNLVCOMPARE compare, LPARAM sortData) {
   return TRUE;
 }
 
+DWORD CListCtrl::SetView(DWORD view) {
+  ListData& data = Data();
+  const DWORD previous = data.iconView ? LV_VIEW_ICON : LV_VIEW_DETAILS;
+  const bool icons = view == LV_VIEW_ICON;
+  if (!m_node || icons == data.iconView) return previous;
+  data.iconView = icons;
+  // The first row shown stays in sight, at the start of its line.
+  const int perLine = GetIconsPerLine();
+  if (icons) data.topIndex -= data.topIndex % perLine;
+  UiCore::Changed(m_node, UiChange::List);
+  return previous;
+}
+
+DWORD CListCtrl::GetView() const { return Data().iconView ? LV_VIEW_ICON : LV_VIEW_DETAILS; }
+
+BOOL CListCtrl::SetItemIcon(int row, std::shared_ptr<const ListIcon> icon) {
+  auto& rows = Data().rows;
+  if (!m_node || row < 0 || row >= static_cast<int>(rows.size())) return FALSE;
+  rows[static_cast<size_t>(row)].icon = std::move(icon);
+  UiCore::Changed(m_node, UiChange::List);
+  return TRUE;
+}
+
+std::shared_ptr<const ListIcon> CListCtrl::GetItemIcon(int row) const {
+  const auto& rows = Data().rows;
+  if (row < 0 || row >= static_cast<int>(rows.size())) return nullptr;
+  return rows[static_cast<size_t>(row)].icon;
+}
+
+int CListCtrl::GetIconsPerLine() const {
+  if (!m_node) return 1;
+  return std::max(1, m_node->ClientSize().cx / std::max(1, Data().iconCell.cx));
+}
+
 int CListCtrl::GetCountPerPage() const {
   if (!m_node) return 0;
   const ListData& data = Data();
+  if (data.iconView) return GetIconsPerLine() * std::max(1, m_node->ClientSize().cy / std::max(1, data.iconCell.cy));
   const int height = m_node->ClientSize().cy - data.headerHeight;
   return std::max(0, height / std::max(1, data.rowHeight));
 }
@@ -220,6 +256,7 @@ int CListCtrl::GetCountPerPage() const {
 BOOL CListCtrl::EnsureVisible(int row, BOOL partialOK) {
   ListData& data = Data();
   if (!m_node || row < 0 || row >= static_cast<int>(data.rows.size())) return FALSE;
+  if (data.iconView) return EnsureIconVisible(row);
   const int height = m_node->ClientSize().cy - data.headerHeight;
   const int rowHeight = std::max(1, data.rowHeight);
   const int whole = std::max(1, height / rowHeight);
@@ -236,12 +273,41 @@ BOOL CListCtrl::EnsureVisible(int row, BOOL partialOK) {
   return TRUE;
 }
 
+// Scrolls by whole lines of cells; a line partly shown counts as not shown.
+BOOL CListCtrl::EnsureIconVisible(int row) {
+  ListData& data = Data();
+  const int perLine = GetIconsPerLine();
+  const int lines = std::max(1, m_node->ClientSize().cy / std::max(1, data.iconCell.cy));
+  const int line = row / perLine;
+  int top = data.topIndex / perLine;
+  if (line < top) top = line;
+  if (line >= top + lines) top = line - lines + 1;
+  top = std::max(0, top) * perLine;
+  if (top != data.topIndex) {
+    data.topIndex = top;
+    UiCore::Changed(m_node, UiChange::List);
+  }
+  return TRUE;
+}
+
 int CListCtrl::GetTopIndex() const { return Data().topIndex; }
 
 int CListCtrl::HitTest(CPoint point, UINT* flags) const {
   const ListData& data = Data();
   if (flags) *flags = LVHT_NOWHERE;
   if (!m_node) return -1;
+  if (data.iconView) {
+    const int perLine = GetIconsPerLine();
+    const int column = point.x / std::max(1, data.iconCell.cx);
+    if (point.x < 0 || point.y < 0 || column >= perLine) return -1;
+    const int row = data.topIndex + point.y / std::max(1, data.iconCell.cy) * perLine + column;
+    if (row >= static_cast<int>(data.rows.size())) {
+      if (flags) *flags = LVHT_NOWHERE | LVHT_BELOW;
+      return -1;
+    }
+    if (flags) *flags = LVHT_ONITEM;
+    return row;
+  }
   if (point.y < data.headerHeight) {
     if (flags) *flags = LVHT_ABOVE;
     return -1;
@@ -263,6 +329,15 @@ int CListCtrl::HitTest(CPoint point, UINT* flags) const {
 BOOL CListCtrl::GetItemRect(int row, CRect* rect) const {
   const ListData& data = Data();
   if (row < 0 || row >= static_cast<int>(data.rows.size())) return FALSE;
+  if (data.iconView) {
+    const int perLine = GetIconsPerLine();
+    const int first = data.topIndex - data.topIndex % perLine;
+    const int line = (row - first) >= 0 ? (row - first) / perLine : -((first - row + perLine - 1) / perLine);
+    const int left = (row % perLine) * data.iconCell.cx;
+    const int top = line * data.iconCell.cy;
+    *rect = CRect(left, top, left + data.iconCell.cx, top + data.iconCell.cy);
+    return TRUE;
+  }
   int width = 0;
   for (const auto& column : data.columns) width += column.width;
   const int top = data.headerHeight + (row - data.topIndex) * data.rowHeight;

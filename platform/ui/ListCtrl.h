@@ -1,5 +1,7 @@
 // The list control in report form: columns with headings, rows with a data
-// value and one text per column, selection and focus states. Notifications
+// value and one text per column, selection and focus states; or in icon
+// form: the same rows as a grid of pictures, each with its first column's
+// text below it (SetView). Notifications
 // go to the parent's OnNotify (and, reflected, to the control's own object,
 // which is how a list view handles its own list):
 //   LVN_ITEMCHANGED  NMLISTVIEW   a row's state changed (also when the
@@ -11,6 +13,8 @@
 #pragma once
 
 #include "platform/ui/Wnd.h"
+
+#include <memory>
 
 constexpr int LVCFMT_LEFT = 0;
 constexpr int LVCFMT_RIGHT = 1;
@@ -25,6 +29,10 @@ constexpr UINT LVIF_STATE = 0x0008;
 constexpr UINT LVNI_ALL = 0x0000;
 constexpr UINT LVNI_FOCUSED = 0x0001;
 constexpr UINT LVNI_SELECTED = 0x0002;
+
+// The forms SetView switches between.
+constexpr DWORD LV_VIEW_ICON = 0x0000;
+constexpr DWORD LV_VIEW_DETAILS = 0x0001;
 
 // HitTest results.
 constexpr UINT LVHT_NOWHERE = 0x0001;
@@ -97,12 +105,22 @@ class PX_DLL_EXPORT CListCtrl : public CWnd {
   // Scrolls so that row is shown (partly shown is enough with partialOK).
   BOOL EnsureVisible(int row, BOOL partialOK);
   int GetTopIndex() const;
-  // Rows that fit wholly in the client area.
+  // Rows that fit wholly in the client area (icon form: whole lines of cells).
   int GetCountPerPage() const;
   // The row under point (client coordinates), or -1; *flags says where.
   int HitTest(CPoint point, UINT* flags = nullptr) const;
   // The rectangle of a row in client coordinates.
   BOOL GetItemRect(int row, CRect* rect) const;
+
+  // The form the rows are shown in; rows, states and columns stay as they
+  // are. Returns the previous form.
+  DWORD SetView(DWORD view);
+  DWORD GetView() const;
+  // A row's picture in icon form (null: none, the text alone).
+  BOOL SetItemIcon(int row, std::shared_ptr<const ListIcon> icon);
+  std::shared_ptr<const ListIcon> GetItemIcon(int row) const;
+  // Icon form: the cells that fit side by side in the client area.
+  int GetIconsPerLine() const;
 
   DWORD SetExtendedStyle(DWORD style);
   DWORD GetExtendedStyle() const;
@@ -111,4 +129,5 @@ class PX_DLL_EXPORT CListCtrl : public CWnd {
 
  private:
   void NotifyStateChange(int row, UINT oldState, UINT newState);
+  BOOL EnsureIconVisible(int row);
 };

@@ -7,9 +7,15 @@ CString& AppTitle() {
   static CString title;
   return title;
 }
+
+thread_local int t_unshownDepth = 0;
 }  // namespace
 
+CUnshownBoxScope::CUnshownBoxScope() { ++t_unshownDepth; }
+CUnshownBoxScope::~CUnshownBoxScope() { --t_unshownDepth; }
+
 int MessageBox(const CString& text, const CString& caption, UINT flags) {
+  if (t_unshownDepth > 0) return DefaultBoxAnswer(flags);
   return UiHost().MessageBox(text, caption, flags);
 }
 

@@ -17,6 +17,17 @@ PX_DLL_EXPORT int AfxMessageBox(const CString& text, UINT flags = MB_OK, UINT he
 // Loads string resource id and shows it as AfxMessageBox does.
 PX_DLL_EXPORT int AfxMessageBox(UINT id, UINT flags = MB_OK, UINT helpId = 0);
 
+// While one lasts, the calling thread's boxes are not shown and get the
+// default button's answer (DefaultBoxAnswer): for work on a background
+// thread that reports its failures otherwise and must never wait on a box.
+class PX_DLL_EXPORT CUnshownBoxScope {
+ public:
+  CUnshownBoxScope();
+  ~CUnshownBoxScope();
+  CUnshownBoxScope(const CUnshownBoxScope&) = delete;
+  CUnshownBoxScope& operator=(const CUnshownBoxScope&) = delete;
+};
+
 // The title that AfxMessageBox shows; set by the application at start.
 PX_DLL_EXPORT void AfxSetAppTitle(const CString& title);
 PX_DLL_EXPORT CString AfxGetAppTitle();

@@ -53,7 +53,7 @@ Sections ReadSections(const std::string& nativePath) {
 bool WriteSections(const CString& path, const Sections& sections) {
   try {
     CReplaceFile replace(path);
-    std::FILE* file = std::fopen(ToNativeName(replace.TempPath()).c_str(), "wb");
+    std::FILE* file = replace.OpenStream();
     if (!file) return false;
     bool ok = true;
     for (const auto& [name, entries] : sections) {

@@ -66,10 +66,18 @@ struct ListColumn {
   int width = 0;
   int format = 0;  // LVCFMT_LEFT, LVCFMT_RIGHT, LVCFMT_CENTER
 };
+// The picture a row shows in icon view: RGBA pixels, top-down. Rows share
+// an icon by holding it.
+struct ListIcon {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgba;
+};
 struct ListRow {
   std::vector<CString> texts;  // one per column; missing ones read as ""
   DWORD_PTR data = 0;
   UINT state = 0;  // LVIS_SELECTED | LVIS_FOCUSED
+  std::shared_ptr<const ListIcon> icon;  // null: none yet
 };
 struct ListData {
   std::vector<ListColumn> columns;
@@ -78,6 +86,11 @@ struct ListData {
   int topIndex = 0;       // first row shown
   int rowHeight = 17;     // set by the host from its font
   int headerHeight = 20;  // set by the host from its font
+  // Icon view: the rows as a grid of cells, line after line, each with its
+  // icon above its first column's text; topIndex is then the first row of
+  // the top line.
+  bool iconView = false;
+  CSize iconCell{150, 160};  // set by the host from its font
 };
 
 // One toolbar button (id 0 is a separator) or one status-bar pane.

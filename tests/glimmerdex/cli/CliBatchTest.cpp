@@ -208,14 +208,26 @@ TEST_F(CliBatchTest, ExitStatusSaysWhetherEveryFileWasDone) {
   EXPECT_EQ(r.err.find("broken.png", r.err.find(broken) + broken.size()), std::string::npos) << r.err;
   EXPECT_EQ(Lines(r.out).size(), sources.size() - 1);
 
-  // A palette the pictures cannot take is a failure, though the file is
-  // written as it is.
-  args = {"convert", "-o", out, "--format", "png", "--index8", sources[0]};
-  r = RunCli(args, m_scratch.Path());
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(Lines(r.out).size(), 1u);
+  // A palette the pictures' colours do not fit leaves them written at 24
+  // bits: no failure, and one line for the run in place of a box for each.
+  for (const std::vector<std::string>& pictures :
+       {std::vector<std::string>{sources[0]}, std::vector<std::string>{sources[0], sources[1]}}) {
+    args = {"convert", "-o", out, "--format", "png", "--index8"};
+    args.insert(args.end(), pictures.begin(), pictures.end());
+    r = RunCli(args, m_scratch.Path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(r.out).size(), pictures.size());
+    const std::string line = pictures.size() == 1
+                                 ? "1 picture has more colours than the palette holds and was written at 24 bits"
+                                 : "2 pictures have more colours than the palette holds and were written at 24 bits";
+    EXPECT_EQ(Lines(r.err), std::vector<std::string>{line});
+    const CliResult info = RunCli({"info", out + "/p0.png"}, m_scratch.Path());
+    EXPECT_NE(info.out.find("24 bpp"), std::string::npos) << info.out;
+  }
   args = {"convert", "-o", out, "--format", "png", sources[0]};
-  EXPECT_EQ(RunCli(args, m_scratch.Path()).status, 0);
+  r = RunCli(args, m_scratch.Path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
 }
 
 // Two sources whose results share a name, with deletion: each gets its
@@ -337,5 +349,58 @@ TEST_F(CliBatchTest, ConvertOffersToMakeTheFolderAndGoesOnAfterAFailedRow) {
   EXPECT_TRUE(fs::is_regular_file(out + "/c.png"));
   EXPECT_NE(r.err.find(Utf8(u8"画像の書き込みに失敗しました。")), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find(Utf8(u8"キャンセル")), std::string::npos) << r.err;
+}
+// --progress=json: standard output holds one JSON object a line for each
+// row as it ends, in list order, and nothing else; names are UTF-8 with
+// quotes and backslashes escaped; a row whose picture cannot be read says
+// so and names no result; the boxes go to standard error.
+TEST_F(CliBatchTest, JsonProgressPrintsALineForEachRowAndNothingElse) {
+  const std::string src = Folder("src");
+  std::vector<std::string> sources = MakeSources(src, 3, false);
+  const std::string odd = src + "/" + Utf8(u8"q\"uo\\te 日本.bmp");
+  fs::copy_file(sources[0], odd);
+  sources.push_back(odd);
+  // A picture whose header is whole and whose pixels are cut off.
+  const std::string cut = src + "/cut.bmp";
+  fs::copy_file(sources[0], cut);
+  fs::resize_file(cut, fs::file_size(cut) / 2);
+  sources.push_back(cut);
+  const std::string out = Folder("out");
+  for (const char* jobs : {"1", "3"}) {
+    SCOPED_TRACE(jobs);
+    fs::remove_all(out);
+    std::vector<std::string> args = {"convert", "-y", "-j", jobs, "--progress=json", "-o", out, "--format", "png"};
+    args.insert(args.end(), sources.begin(), sources.end());
+    const CliResult r = RunCli(args, m_scratch.Path());
+    EXPECT_EQ(r.status, 1);
+    std::vector<std::string> expected;
+    for (size_t row = 0; row < sources.size(); ++row) {
+      const std::string name = fs::path(sources[row]).stem().string();
+      std::string file;
+      for (const char c : sources[row]) {
+        if (c == '"' || c == '\\') file += '\\';
+        file += c;
+      }
+      std::string result;
+      for (const char c : out + "/" + name + ".png") {
+        if (c == '"' || c == '\\') result += '\\';
+        result += c;
+      }
+      const bool failed = row + 1 == sources.size();
+      expected.push_back("{\"row\":" + std::to_string(row + 1) + ",\"file\":\"" + file + "\",\"status\":\"" +
+                         (failed ? "failed" : "done") + "\",\"results\":[" + (failed ? "" : "\"" + result + "\"") +
+                         "]}");
+    }
+    EXPECT_EQ(Lines(r.out), expected);
+    EXPECT_NE(r.err.find("cut.bmp"), std::string::npos) << r.err;
+  }
+
+  // The catalog's first page goes to standard error then.
+  const std::string catalog = m_scratch.Path() + "/catalog";
+  const CliResult r = RunCli({"catalog", "-y", "--progress=json", "-o", catalog, sources[0]}, m_scratch.Path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(Lines(r.out).size(), 1u);
+  EXPECT_EQ(Lines(r.out)[0].rfind("{\"row\":1,\"file\":", 0), 0u) << r.out;
+  EXPECT_NE(r.err.find(catalog + "/index1.html"), std::string::npos) << r.err;
 }
 }  // namespace

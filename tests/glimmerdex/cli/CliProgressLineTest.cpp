@@ -93,4 +93,23 @@ TEST(ProgressLine, ANarrowerTerminalClearsTheRowsTheOldLineWrapsOver) {
   line.Show(3, 3, "c.png");
   EXPECT_EQ(stream.Text().substr(before), "\r\x1b[K3 / 3  c.png");
 }
+// A run's line: the rate from the first finished row, the time left from
+// two seconds on, both kept whole while the names are cut to make room.
+TEST(ProgressLine, TheRunsLineShowsTheRateAndFromTwoSecondsTheTimeLeft) {
+  EXPECT_EQ(RunRateText(0, 48, 5000), "");
+  EXPECT_EQ(RunRateText(3, 48, 1500), "2.0 pictures/s");
+  EXPECT_EQ(RunRateText(4, 48, 2000), "2.0 pictures/s, 0:22 left");
+  EXPECT_EQ(RunRateText(1, 20000, 2000), "0.5 pictures/s, 11:06:38 left");
+  EXPECT_EQ(RunRateText(48, 48, 9000), "5.3 pictures/s");
+
+  MemoryStream stream;
+  unsigned long long now = 1000;
+  CProgressLine line(true, stream.File(), [] { return 60; });
+  line.SetClock([&] { return now; });
+  line.ShowRun(0, 48, {"big0.jpg", "big1.jpg"});
+  EXPECT_EQ(LastDrawn(stream.Text()), "1 / 48  big0.jpg, big1.jpg");
+  now += 4000;
+  line.ShowRun(16, 48, {"big16.jpg", "big17.jpg", "big18.jpg", "big19.jpg"});
+  EXPECT_EQ(LastDrawn(stream.Text()), U8(u8"17 / 48  big16.jpg, …  (4.0 pictures/s, 0:08 left)"));
+}
 }  // namespace

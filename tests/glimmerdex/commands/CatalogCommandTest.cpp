@@ -99,6 +99,42 @@ class CatalogCommandTest : public RunTest {
   CImageFileList m_list;
 };
 
+// The desktop's every run clears what the catalog it runs again no longer
+// writes: the dropped pictures' thumbnails and copies, the pages past the
+// new last one; the pictures themselves stay.
+TEST_F(CatalogCommandTest, RunOverAShorterListRemovesWhatItNoLongerWrites) {
+  const std::string src = Folder("src");
+  MakeSources(src, 27);
+  const std::string out = Folder("catalog");
+  const CString save = CString(out.c_str()) + "/";
+  Run([&](CWindowDriver& sheet) {
+    sheet.SelectTab(Sheet::TabFile);
+    sheet.Page().Type(File::kIdSaveDirectory, out.c_str());
+    sheet.Page().Click(File::kIdCopySource);
+    sheet.Ok();
+  });
+  ExpectEveryLinkReachesAFile(save, 2);
+  std::vector<CString> dropped;
+  std::vector<CString> sources;
+  for (int row = 3; row < m_list.GetEntryCount(); ++row) {
+    dropped.push_back(m_list.GetEntry(row)->thumbnail->path);
+    dropped.push_back(save + m_list.GetEntry(row)->fileName);
+    sources.push_back(m_list.GetEntry(row)->path);
+  }
+  std::vector<CString> kept;
+  for (int row = 0; row < 3; ++row) kept.push_back(m_list.GetEntry(row)->path);
+  m_list.RemoveAll();
+  for (const CString& path : kept) ASSERT_TRUE(m_list.AddFile(path));
+  m_host.ClearBoxes();
+  Run([&](CWindowDriver& sheet) { sheet.Ok(); });
+  for (const std::string& target : LinkTargets(ReadText(save + "index1.html"))) {
+    EXPECT_TRUE(FileExists(save + CString(target))) << target;
+  }
+  for (const CString& path : dropped) EXPECT_FALSE(FileExists(path)) << ToUtf8ForTest(path);
+  for (const CString& path : sources) EXPECT_TRUE(FileExists(path)) << ToUtf8ForTest(path);
+  EXPECT_FALSE(FileExists(save + "index2.html"));
+}
+
 // 28 pictures at 5 x 5 give two pages; the first run goes by ratio 1/4
 // with copies of the sources, the second starts from the first's choices
 // and goes by a box of 48 x 36.

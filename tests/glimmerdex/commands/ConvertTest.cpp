@@ -460,8 +460,8 @@ TEST_F(ConvertTest, CancelIsShownOnceAndKeepsWhatWasWritten) {
   const std::string src = Folder("src");
   const std::string out = Folder("out");
   for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) AddPicture(src, name, 12, 12);
-  m_command.SetJobs(1);  // one pump before each file
-  m_host.AtPump(2, [this] { m_host.PostKey(*CWnd::GetFocus(), VK_ESCAPE); });  // before the second file
+  m_command.SetJobs(1);  // a pump before each file, after its read and before its write
+  m_host.AtPump(4, [this] { m_host.PostKey(*CWnd::GetFocus(), VK_ESCAPE); });  // before the second file
   ConvertInto(out, 2);
   EXPECT_EQ(BoxTexts(), std::vector<CString>{kCancelled});
   EXPECT_EQ(m_host.Boxes()[0].flags & MB_ICONMASK, MB_ICONEXCLAMATION);

@@ -30,12 +30,19 @@ class ListCommandsTest : public ::testing::Test {
   }
   void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
 
-  void AddPicture(int width = 4, int height = 3) {
+  // A black picture, or one of width x height colours.
+  void AddPicture(int width = 4, int height = 3, bool colourful = false, const char* name = "row.bmp") {
     auto* pict = new CPxPict;
     pict->Create(width, height, 24, PictTypeRgb);
+    for (int y = 0; colourful && y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        pict->GetLineArray()[y][3 * x] = static_cast<BYTE>(x);
+        pict->GetLineArray()[y][3 * x + 1] = static_cast<BYTE>(y);
+      }
+    }
     CPxImage image;
     image.SetPict(pict);
-    const CString path = m_dir.File("row.bmp");
+    const CString path = m_dir.File(name);
     ASSERT_EQ(image.WriteFile(path), 1);
     ASSERT_TRUE(m_view->AddFile(path, -1));
   }
@@ -123,5 +130,34 @@ TEST_F(ListCommandsTest, EachRunTellsWhereItsFilesWent) {
   });
   ASSERT_TRUE(m_host.SendCommand(*m_frame, kBatchConvert));
   EXPECT_EQ(m_frame->GetStatusBar()->GetPaneText(0), "1 個のファイルを元のファイルと同じフォルダに書き出しました。");
+}
+// A palette that a picture's colours do not fit: its box as the effect
+// shows it, the picture written at 24 bits, and one line more in the
+// report; a picture that fits gets its palette.
+TEST_F(ListCommandsTest, PicturesWrittenAt24BitsForTheirColoursAreCounted) {
+  AddPicture(30, 20, true, "many.bmp");
+  AddPicture(4, 3, false, "few.bmp");
+  const CString out = m_dir.File("out");
+  ASSERT_EQ(CreateFolder(out), 0);
+  m_host.QueueDialog([&](CWindowDriver& d) {
+    // The settings are the program's: an earlier run's choices stay.
+    if (d.Check(CConvertDlg::kIdSameFolder) != 0) d.Click(CConvertDlg::kIdSameFolder);
+    d.Type(CConvertDlg::kIdFolder, out);
+    d.Page().Click(CConvertDlgPageFormatEx::kIdPng);
+    if (d.Page().Check(CConvertDlgPageFormatEx::kIdIndex8) == 0) d.Page().Click(CConvertDlgPageFormatEx::kIdIndex8);
+    d.Ok();
+  });
+  ASSERT_TRUE(m_host.SendCommand(*m_frame, kBatchConvert));
+  ASSERT_EQ(m_host.Boxes().size(), 1u);
+  EXPECT_EQ(m_host.Boxes()[0].caption, "Pixora Error");
+  EXPECT_EQ(m_host.Boxes()[0].text, m_dir.File("many.bmp") + "\nEffect:256色より多く色が使われています。");
+  EXPECT_EQ(m_frame->GetStatusBar()->GetPaneText(0),
+            "2 個のファイルを書き出しました: " + out + "  1 個のファイルは色数が多いため 24 ビットで保存しました");
+  CPxImage many;
+  CPxImage few;
+  ASSERT_TRUE(many.ReadFile(out + "/many.png"));
+  ASSERT_TRUE(few.ReadFile(out + "/few.png"));
+  EXPECT_EQ(many.GetBitCount(), 24);
+  EXPECT_EQ(few.GetBitCount(), 8);
 }
 }  // namespace

@@ -225,28 +225,33 @@ TEST_F(ProgressRunTest, EveryWorkerCountWritesTheFilesAndShowsTheBoxesOfOne) {
   }
 }
 
-// The text line and the bar follow the list; Cancel, pressed while the
-// fifth row shows, ends the run with its one box, the rows finished being
-// the first ones.
+// The text line and the bar count the rows finished; Cancel, pressed once
+// the count reaches five, ends the run with its one box and keeps every row
+// finished by then.
 TEST_F(ProgressRunTest, ProgressFollowsTheListAndCancelStopsTheWorkers) {
   const std::string src = Folder("src");
   const std::string out = Folder("out");
   CImageFileList entries;
+  // Pictures large enough that rows are left when the count reaches five.
   for (int i = 0; i < 16; ++i) {
-    ASSERT_TRUE(entries.AddFile(MakePicture(src, ("p" + std::to_string(i) + ".bmp").c_str(), 200, 150 + i)));
+    ASSERT_TRUE(entries.AddFile(MakePicture(src, ("p" + std::to_string(i) + ".bmp").c_str(), 1600, 1200 + i)));
   }
   CThreadCheckingList list(entries);
   std::vector<int> shown;
   bool cancelled = false;
+  int cancelledAt = 0;
   m_checked.atPump = [&] {
     CWnd* progress = CWnd::GetFocus();
     if (!progress || !progress->GetDlgItem(CProgressWnd::kIdText)) return;
     const CString text = progress->GetDlgItemText(CProgressWnd::kIdText);
+    if (text == CProgressWnd::kStoppingText) return;
     const int row = std::stoi(text.Str());
     if (shown.empty() || shown.back() != row) shown.push_back(row);
     EXPECT_EQ(text.Mid(text.Find('/')).Left(4), "/ 16");
-    if (row == 5 && !cancelled) {
+    // The count goes up by the rows the workers finished meanwhile.
+    if (row >= 5 && !cancelled) {
       cancelled = true;
+      cancelledAt = row;
       m_checked.PostKey(*progress, VK_ESCAPE);
     }
   };
@@ -257,13 +262,16 @@ TEST_F(ProgressRunTest, ProgressFollowsTheListAndCancelStopsTheWorkers) {
 
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.front(), 1);
-  EXPECT_EQ(shown.back(), 5);
+  EXPECT_EQ(shown.back(), cancelledAt);
   EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
   ASSERT_EQ(m_checked.Boxes().size(), 1u);
   EXPECT_EQ(m_checked.Boxes()[0].text, kCancelled);
-  int finished = 0;
-  while (finished < entries.GetEntryCount() && entries.GetEntry(finished)->thumbnail) ++finished;
-  EXPECT_GE(finished, 4);
+  // The text counted the rows finished when Cancel came (one less than it
+  // showed); the workers finish rows out of order, so those need not be
+  // the first rows, but every one of them is kept.
+  int made = 0;
+  for (int row = 0; row < entries.GetEntryCount(); ++row) made += entries.GetEntry(row)->thumbnail ? 1 : 0;
+  EXPECT_GE(made, cancelledAt - 1);
   // The files there are the rows' that have their thumbnail: the finished
   // ones and those the workers wrote ahead, kept; nothing half written.
   std::vector<std::string> written;

@@ -109,7 +109,9 @@ TEST_F(ProgressTest, ModalRunDisablesTheMainWindowUntilTheEnd) {
   EXPECT_TRUE(m_main.IsWindowEnabled());
 }
 
-// The three ways to cancel while a run pumps, each at the third item.
+// The three ways to cancel while a run pumps, each at the third item: the
+// window says at once that the run is ending, greys its button and keeps
+// the main window disabled until the run closes it.
 TEST_F(ProgressTest, CancelByButtonEscapeOrClickEndsTheRunAndRestoresTheMainWindow) {
   enum class Way { Button, Escape, ClickInButton };
   for (Way way : {Way::Button, Way::Escape, Way::ClickInButton}) {
@@ -137,7 +139,15 @@ TEST_F(ProgressTest, CancelByButtonEscapeOrClickEndsTheRunAndRestoresTheMainWind
     }
     EXPECT_EQ(done, 2);
     EXPECT_TRUE(progress.IsCancelled());
-    EXPECT_FALSE(progress.GetSafeHwnd());  // closed
+    ASSERT_TRUE(progress.GetSafeHwnd());
+    EXPECT_TRUE(progress.IsWindowVisible());
+    EXPECT_EQ(progress.GetDlgItemText(CProgressWnd::kIdText), "終了処理中です。お待ちください。");
+    EXPECT_FALSE(progress.GetDlgItem(CProgressWnd::kIdCancel)->IsWindowEnabled());
+    EXPECT_FALSE(m_main.IsWindowEnabled());
+    // The run's texts no longer replace it while the run ends.
+    progress.SetText("%d / %d  %s", 4, 5, "late.bmp");
+    EXPECT_EQ(progress.GetDlgItemText(CProgressWnd::kIdText), "終了処理中です。お待ちください。");
+    progress.DestroyWindow();  // the run has ended
     EXPECT_TRUE(m_main.IsWindowEnabled());
     EXPECT_EQ(CWnd::GetFocus(), &m_main);
   }

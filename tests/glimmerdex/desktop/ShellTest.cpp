@@ -71,7 +71,7 @@ TEST_F(ShellTest, MenuBarHoldsTheCommandsInOrder) {
       {"ﾌｧｲﾙ(&F)", {kShowFile, 0, kOpenList, kSaveList, 0, ID_APP_EXIT}},
       {"編集(&E)", {kAddFiles, kAddFolder, kRemoveSelected, kRemoveAll, 0, kMoveUp, kMoveDown}},
       {"機能(&K)", {kBatchConvert, kBatchReduce, kMakeCatalog}},
-      {"表示(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, kSortByDateTaken}},
+      {"表示(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, kSortByDateTaken, 0, kReportView, kThumbnailView}},
       {"ﾍﾙﾌﾟ(&H)", {ID_HELP, ID_APP_ABOUT, kAboutPixora}},
   };
   const std::vector<MenuEntry>& bar = m_frame->GetMenuEntries();

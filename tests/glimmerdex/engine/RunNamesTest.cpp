@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <regex>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,34 @@ TEST_F(RunNamesTest, AFileOfTheUsersKeepsItsName) {
          {"out/own.jpg", "out/DSC1-2.jpg", "out/th.jpg"});
   // Never asked of a listed source's name.
   EXPECT_EQ(std::count(asked.begin(), asked.end(), "out/own.jpg"), 0);
+}
+
+// Many pictures of one name from many cards: numbered in list order past
+// the numbers taken, a file of the user's among them kept.
+TEST_F(RunNamesTest, ManyPicturesOfOneNameTakeTheNextNumbersInOrder) {
+  std::vector<std::string> paths;
+  for (int card = 0; card < 60; ++card) paths.push_back("card" + std::to_string(card) + "/IMG.jpg");
+  List(paths);
+  std::filesystem::create_directories(m_scratch.Path() + "/out");
+  WriteTestPicture(m_scratch.Path() + "/out", "IMG-5@.jpeg", 4, 4);  // the user's
+  RunNamingRules rules = CatalogRules("out");
+  std::map<std::string, int> asked;
+  rules.isUsersFile = [&](const CString& path, const CString&) {
+    ++asked[Relative(path)];
+    return std::filesystem::exists(path.Str());
+  };
+  std::vector<std::string> results;
+  std::vector<std::string> copies;
+  for (int row = 0; row < 60; ++row) {
+    const int number = row == 0 ? 1 : row + (row >= 4 ? 2 : 1);  // -5@ is the user's
+    const std::string suffix = number == 1 ? "" : "-" + std::to_string(number);
+    results.push_back("out/IMG" + suffix + "@.jpeg");
+    copies.push_back("out/IMG" + (row == 0 ? std::string() : "-" + std::to_string(row + 1)) + ".jpg");
+  }
+  Expect(rules, results, copies);
+  // The user's file is asked of each row after it (it may be free for
+  // another source), every other name once.
+  for (const auto& [path, times] : asked) EXPECT_EQ(times, path == "out/IMG-5@.jpeg" ? 56 : 1) << path;
 }
 }  // namespace
 

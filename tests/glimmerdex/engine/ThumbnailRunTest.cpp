@@ -40,7 +40,18 @@ class CRecordingObserver : public CThumbnailRunObserver {
     return AfxMessageBox(box.text, box.flags);
   }
   bool StopRequested() override { return stopAtRow >= 0 && !rows.empty() && rows.back() >= stopAtRow; }
+  void ShowProgress(int finished, int count, const std::vector<CString>& making) override {
+    progress.push_back({finished, count, making});
+  }
+  void RowFailed(int row) override { failedRows.push_back(row); }
 
+  struct Progress {
+    int finished;
+    int count;
+    std::vector<CString> making;
+  };
+  std::vector<Progress> progress;
+  std::vector<int> failedRows;
   std::vector<int> rows;
   int stopAtRow = -1;
   int workerBoxes = 0;
@@ -98,6 +109,27 @@ TEST_F(ThumbnailRunTest, WorkersAndBudgetsGiveTheFilesAndBoxesOfOneWorker) {
     EXPECT_EQ(MakeThumbnails(maker, list, observer, options), 1);
 
     EXPECT_EQ(observer.rows, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(observer.failedRows, std::vector<int>{5});
+    // The rows finished only grow; the rows being made are at most one a
+    // worker, in list order; one worker shows each row with those before
+    // it finished.
+    std::map<CString, int> rowOf;
+    for (int row = 0; row < list.GetEntryCount(); ++row) rowOf[list.GetEntry(row)->fileName] = row;
+    ASSERT_FALSE(observer.progress.empty());
+    for (size_t i = 0; i < observer.progress.size(); ++i) {
+      const CRecordingObserver::Progress& shown = observer.progress[i];
+      EXPECT_EQ(shown.count, 13);
+      if (i > 0) EXPECT_GE(shown.finished, observer.progress[i - 1].finished);
+      EXPECT_LE(static_cast<int>(shown.making.size()), runs[run].jobs);
+      for (size_t k = 1; k < shown.making.size(); ++k) EXPECT_LT(rowOf[shown.making[k - 1]], rowOf[shown.making[k]]);
+    }
+    if (runs[run].jobs == 1) {
+      ASSERT_EQ(observer.progress.size(), 13u);
+      for (int row = 0; row < 13; ++row) {
+        EXPECT_EQ(observer.progress[static_cast<size_t>(row)].finished, row);
+        EXPECT_EQ(observer.progress[static_cast<size_t>(row)].making, std::vector<CString>{list.GetEntry(row)->fileName});
+      }
+    }
     for (int row = 0; row < list.GetEntryCount(); ++row) {
       EXPECT_EQ(list.GetEntry(row)->thumbnail != nullptr, row != 5) << row;
     }

@@ -1,8 +1,9 @@
 // A batch conversion of the desktop program on four workers under the Qt
 // host (offscreen): the JPEG writer's question of every palette picture
 // comes up as Qt's message box on the GUI thread, one row after the other,
-// while the progress window shows that row, and each worker writes once it
-// has its answer. (The probe sees no widget while a run is going: the run
+// while the progress window shows that row first among those being made,
+// and each worker writes once it has its answer; each box is owned by the
+// progress window and shown above it. (The probe sees no widget while a run is going: the run
 // puts its own host in front of Qt's.)
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@
 #include "tests/support/TestSupport.h"
 
 namespace {
+std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
 // A picture of 216 colours in a palette, which JPEG cannot hold as it is.
 void WritePalettePicture(const CString& path, int width, int height) {
   RGBQUAD palette[256] = {};
@@ -53,6 +56,8 @@ class DesktopRunQt : public DesktopAppTest {
 struct BoxAnswerer {
   int accepted = 0;
   std::vector<std::string> progressTexts;
+  std::vector<std::string> ownerTitles;  // of each box's owner
+  int aboveOwner = 0;                    // boxes kept above their owner
   bool done = false;
 
   void Schedule() {
@@ -65,6 +70,8 @@ struct BoxAnswerer {
             progressTexts.push_back(ToUtf8ForTest(text->GetWindowText()));
           }
         }
+        ownerTitles.push_back(QtProbe::OpenBoxOwnerTitle());
+        if (QtProbe::OpenBoxAboveItsOwner()) ++aboveOwner;
         accepted += QtProbe::AcceptOpenBoxes();
       }
       Schedule();
@@ -94,9 +101,18 @@ TEST_F(DesktopRunQt, WorkersQuestionsAreAskedOnTheGuiThreadInListOrder) {
   QtProbe::ProcessEvents();
 
   EXPECT_EQ(answerer.accepted, 10);
+  // Each box is the progress window's, above it.
+  EXPECT_EQ(answerer.aboveOwner, 10);
+  for (const std::string& title : answerer.ownerTitles) EXPECT_EQ(title.rfind(U8(u8"フォーマット変換中..."), 0), 0u) << title;
   ASSERT_EQ(answerer.progressTexts.size(), 10u);
   for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(answerer.progressTexts[static_cast<size_t>(i)], std::to_string(i + 1) + " / 10  p" + std::to_string(i) + ".png");
+    // The rows before are finished; the row asking is the first of those
+    // being made, the others (taken by the workers meanwhile) after it.
+    const std::string& text = answerer.progressTexts[static_cast<size_t>(i)];
+    const std::string start = std::to_string(i + 1) + " / 10  p" + std::to_string(i) + ".png";
+    EXPECT_EQ(text.substr(0, start.size()), start) << text;
+    EXPECT_TRUE(text.size() <= start.size() || text.compare(start.size(), 4, ", p" + std::to_string(i + 1)) == 0)
+        << text;
     EXPECT_TRUE(std::filesystem::is_regular_file(out + "/p" + std::to_string(i) + ".jpeg")) << i;
   }
 }

@@ -48,7 +48,7 @@ mode_t WriteThrough(const CString& target, const char* text) {
   CReplaceFile replace(target);
   struct stat created {};
   ::stat(ToNativeName(replace.TempPath()).c_str(), &created);
-  CFile out(replace.TempPath(), CFile::modeCreate | CFile::modeWrite);
+  CFile out(replace, CFile::modeWrite);
   out.Write(text, static_cast<UINT>(std::char_traits<char>::length(text)));
   out.Close();
   replace.Commit();
@@ -159,6 +159,45 @@ TEST(ReplaceFileTest, ReplacedFileKeepsItsOwnPermissionsOnly) {
     EXPECT_EQ(ReadBytes(target), (std::vector<unsigned char>{'n', 'e', 'w'}));
     EXPECT_EQ(ModeOf(program), programMode);
     EXPECT_EQ(ReadBytes(program), (std::vector<unsigned char>{'p'}));
+  }
+}
+
+// The writer writes into the file it created, whatever the temporary name
+// names meanwhile, and holds its lock until the rename: a link put in the
+// temporary file's place leads nowhere, and no other run takes the file for
+// an abandoned one while it is written.
+TEST(ReplaceFileTest, WritesIntoTheFileItCreatedAndHoldsItsLock) {
+  ScratchDir dir;
+  const std::string victim = dir.Path() + "/victim";
+  WriteBytes(victim, {'v'});
+  const std::string target = dir.Path() + "/page.html";
+  for (const bool stream : {false, true}) {
+    SCOPED_TRACE(stream ? "stream" : "CFile");
+    CReplaceFile replace(FromNativeName(target));
+    const std::string temp = ToNativeName(replace.TempPath());
+    const std::string moved = dir.Path() + "/moved";
+    fs::rename(temp, moved);
+    fs::create_symlink(victim, temp);
+    if (stream) {
+      std::FILE* file = replace.OpenStream();
+      ASSERT_NE(file, nullptr);
+      std::fputs("new", file);
+      ASSERT_EQ(std::fclose(file), 0);
+    } else {
+      CFile out(replace, CFile::modeWrite | CFile::typeBinary);
+      out.Write("new", 3);
+      out.Close();
+    }
+    EXPECT_EQ(ReadBytes(victim), (std::vector<unsigned char>{'v'}));
+    EXPECT_EQ(ReadBytes(moved), (std::vector<unsigned char>{'n', 'e', 'w'}));
+    // Still locked once the writer's own stream is closed.
+    RemoveAbandonedTempFiles(FromNativeName(dir.Path()));
+    fs::remove(temp);
+    fs::rename(moved, temp);
+    RemoveAbandonedTempFiles(FromNativeName(dir.Path()));
+    ASSERT_TRUE(fs::exists(temp));
+    replace.Commit();
+    EXPECT_EQ(ReadBytes(target), (std::vector<unsigned char>{'n', 'e', 'w'}));
   }
 }
 

@@ -189,7 +189,13 @@ TEST_F(QtTest, ProgressWindowShowsItsTextAndCancelsFromItsButton) {
     QtProbe::Click(Node(progress, CProgressWnd::kIdCancel));
     progress.PumpMessages(TRUE);
     EXPECT_TRUE(progress.IsCancelled());
-    EXPECT_FALSE(progress.GetSafeHwnd());
+    // The window says the run is ending, its button greyed, until the run
+    // closes it.
+    ASSERT_TRUE(progress.GetSafeHwnd());
+    EXPECT_TRUE(QtProbe::IsVisible(progress.GetSafeHwnd()));
+    EXPECT_EQ(QtProbe::Text(text), U8(u8"終了処理中です。お待ちください。"));
+    EXPECT_FALSE(QtProbe::IsEnabled(Node(progress, CProgressWnd::kIdCancel)));
+    EXPECT_TRUE(QtProbe::SaveScreenshot(progress.GetSafeHwnd(), ShotPath("progress-stopping.png")));
   }
   EXPECT_TRUE(QtProbe::IsEnabled(main.GetSafeHwnd()));
   AfxSetMainWnd(nullptr);

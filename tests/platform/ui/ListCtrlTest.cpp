@@ -145,3 +145,39 @@ TEST_F(ListTest, DeleteKeepsTheOtherRows) {
   EXPECT_EQ(m_list.GetItemData(2), 320u);
 }
 }  // namespace
+
+// The icon form lays the same rows out as a grid of cells, two to a line
+// here; hit tests, scrolling and paging go by cells and lines, and a row's
+// picture goes with it when the rows are sorted.
+TEST_F(ListTest, IconFormIsAGridOfTheSameRows) {
+  EXPECT_EQ(m_list.SetView(LV_VIEW_ICON), LV_VIEW_DETAILS);
+  EXPECT_EQ(m_list.GetView(), LV_VIEW_ICON);
+  m_list.Data().iconCell = CSize(150, 40);
+  ASSERT_EQ(m_list.GetIconsPerLine(), 2);
+  EXPECT_EQ(m_list.GetCountPerPage(), 2 * 2);
+  EXPECT_EQ(m_list.HitTest(CPoint(10, 10)), 0);
+  EXPECT_EQ(m_list.HitTest(CPoint(160, 10)), 1);
+  EXPECT_EQ(m_list.HitTest(CPoint(10, 85)), 4);
+  EXPECT_EQ(m_list.HitTest(CPoint(305, 10)), -1);
+  CRect rect;
+  ASSERT_TRUE(m_list.GetItemRect(3, &rect));
+  EXPECT_EQ(rect, CRect(150, 40, 300, 80));
+
+  // Two whole lines fit: row 7 (line 3) brings the top down to line 2.
+  ASSERT_TRUE(m_list.EnsureVisible(7, FALSE));
+  EXPECT_EQ(m_list.GetTopIndex(), 4);
+  EXPECT_EQ(m_list.HitTest(CPoint(160, 45)), 7);
+  ASSERT_TRUE(m_list.EnsureVisible(1, FALSE));
+  EXPECT_EQ(m_list.GetTopIndex(), 0);
+
+  auto icon = std::make_shared<ListIcon>();
+  icon->width = icon->height = 1;
+  icon->rgba = {1, 2, 3, 255};
+  ASSERT_TRUE(m_list.SetItemIcon(0, icon));  // f0, the widest but one
+  m_list.SortItems([](LPARAM a, LPARAM b, LPARAM) { return static_cast<int>(a) - static_cast<int>(b); }, 0);
+  for (int row = 0; row < m_list.GetItemCount(); ++row) {
+    EXPECT_EQ(m_list.GetItemIcon(row) != nullptr, m_list.GetItemText(row, 0) == "f0") << row;
+  }
+  EXPECT_EQ(m_list.SetView(LV_VIEW_DETAILS), LV_VIEW_ICON);
+  EXPECT_EQ(m_list.GetItemCount(), 8);
+}
