@@ -4,7 +4,8 @@
  * alpha, 8 and 16 bits, in strips, tiles and planes, turned; and what only
  * the library's RGBA interface reads: RGB without alpha in strips, tiles
  * and planes, tiled palette and gray, YCbCr in JPEG strips and tiles, CMYK,
- * float samples, every orientation, big-endian files and two pages.
+ * float samples, every orientation, big-endian files and two pages; and
+ * the other codecs of the library (WebP, ZSTD, LZMA, LERC).
  *
  * The build makes and runs it (fuzz/CMakeLists.txt); by hand:
  *   cc fuzz/seeds/make_tiff_seeds.c -ltiff -o /tmp/make_tiff_seeds
@@ -90,6 +91,13 @@ static const struct Seed kSeeds[] = {
     {"rgb8-righttop.tif", P(RGB), 3, 8, kNoAlpha, 0, 1, C(NONE), ORIENTATION_RIGHTTOP, 0, 0, 1},
     {"rgb8-rightbot.tif", P(RGB), 3, 8, kNoAlpha, 0, 0, C(LZW), ORIENTATION_RIGHTBOT, 0, 0, 1},
     {"rgb8-leftbot.tif", P(RGB), 3, 8, kNoAlpha, 1, 0, C(NONE), ORIENTATION_LEFTBOT, 0, 0, 1},
+    /* The library's other codecs, on both roads: WebP (lossy in strips,
+     * lossless in tiles), ZSTD, LZMA and LERC. */
+    {"rgba8-webp-strips.tif", P(RGB), 3, 8, kUnassociated, 0, 0, C(WEBP), 0, 0, 0, 1},
+    {"rgb8-webp-lossless-tiles.tif", P(RGB), 3, 8, kNoAlpha, 0, 1, C(WEBP), 0, 0, 0, 1},
+    {"rgb16-zstd.tif", P(RGB), 3, 16, kNoAlpha, 0, 0, C(ZSTD), 0, 0, 0, 1},
+    {"gray8-lzma-tiles.tif", P(MINISBLACK), 1, 8, kNoAlpha, 0, 1, C(LZMA), 0, 0, 0, 1},
+    {"rgba8-lerc.tif", P(RGB), 3, 8, kUnassociated, 0, 0, C(LERC), 0, 0, 0, 1},
 };
 #undef P
 #undef C
@@ -158,6 +166,7 @@ static int WritePage(TIFF* tif, const struct Seed* s, int page) {
   if (s->compression == COMPRESSION_LZW || s->compression == COMPRESSION_ADOBE_DEFLATE) {
     if (s->bits == 8 || s->bits == 16) TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
   }
+  if (s->compression == COMPRESSION_WEBP && s->tiled) TIFFSetField(tif, TIFFTAG_WEBP_LOSSLESS, 1);
   if (s->compression == COMPRESSION_JPEG) {
     TIFFSetField(tif, TIFFTAG_JPEGQUALITY, 80);
     /* YCbCr from RGB rows, subsampled 2 x 2 by the library. */
