@@ -40,7 +40,7 @@
 #include "pixora/image/PxImage.h"
 #include "platform/files/NativeName.h"
 #include "platform/headless/HeadlessHost.h"
-#include "pixora/format/PxColourManagement.h"
+#include "pixora/pixels/PxColourManagement.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "fuzz/ReducedReadFuzz.h"
 #include "pixora/coders/PxPictCoder.h"
-#include "pixora/format/PxColourManagement.h"
+#include "pixora/pixels/PxColourManagement.h"
 #include "platform/headless/HeadlessHost.h"
 
 struct CoderFuzzRules {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "glimmerdex/common/BashCompletion.h"
-#include "glimmerdex/common/GxVersion.h"
-#include "glimmerdex/common/OptionHelp.h"
-#include "glimmerdex/common/Translation.h"
+#include "glimmerdex/options/BashCompletion.h"
+#include "glimmerdex/options/GxVersion.h"
+#include "glimmerdex/options/OptionHelp.h"
+#include "glimmerdex/locale/Translation.h"
 #include "glimmerdex/desktop/GxApp.h"
 #include "glimmerdex/desktop/GxFileListView.h"
 #include "glimmerdex/desktop/GxHelp.h"

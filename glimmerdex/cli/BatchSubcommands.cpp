@@ -21,7 +21,7 @@
 #include "glimmerdex/cli/Commands.h"
 #include "glimmerdex/cli/SettingOptions.h"
 #include "glimmerdex/cli/Terminal.h"
-#include "glimmerdex/common/Translation.h"
+#include "glimmerdex/locale/Translation.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileList.h"
 #include "pixora/image/PxImage.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "glimmerdex/cli/Terminal.h"
-#include "glimmerdex/common/Translation.h"
+#include "glimmerdex/locale/Translation.h"
 #include "glimmerdex/engine/FolderScan.h"
 #include "glimmerdex/engine/ImageFileList.h"
 #include "platform/base/Path.h"

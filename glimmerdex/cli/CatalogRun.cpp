@@ -9,7 +9,7 @@
 
 #include "glimmerdex/cli/CliOptions.h"
 #include "glimmerdex/cli/Terminal.h"
-#include "glimmerdex/common/Translation.h"
+#include "glimmerdex/locale/Translation.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileList.h"
 #include "glimmerdex/engine/ImageFileSource.h"

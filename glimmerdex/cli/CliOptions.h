@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "glimmerdex/common/Translation.h"
+#include "glimmerdex/locale/Translation.h"
 #include "platform/base/CString.h"
 
 class CHeadlessHost;

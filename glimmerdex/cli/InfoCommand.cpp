@@ -10,11 +10,11 @@
 #include "glimmerdex/cli/CatalogList.h"
 #include "glimmerdex/cli/Commands.h"
 #include "glimmerdex/cli/Terminal.h"
-#include "glimmerdex/common/Translation.h"
+#include "glimmerdex/locale/Translation.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "pixora/coders/PxFormatTable.h"
 #include "pixora/coders/PxPictCoder.h"
-#include "pixora/format/PxColourManagement.h"
+#include "pixora/pixels/PxColourManagement.h"
 #include "pixora/image/PxImage.h"
 #include "platform/files/FileSystem.h"
 

@@ -6,7 +6,7 @@
 #include "glimmerdex/cli/Commands.h"
 #include "glimmerdex/cli/SamplePictures.h"
 #include "glimmerdex/cli/Terminal.h"
-#include "glimmerdex/common/Translation.h"
+#include "glimmerdex/locale/Translation.h"
 #include "glimmerdex/engine/SaveFolder.h"
 #include "pixora/coders/PxFormatTable.h"
 #include "pixora/image/PxImage.h"

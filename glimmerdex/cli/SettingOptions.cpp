@@ -4,7 +4,7 @@
 
 #include "glimmerdex/cli/CliOptions.h"
 #include "glimmerdex/cli/Terminal.h"
-#include "glimmerdex/common/Translation.h"
+#include "glimmerdex/locale/Translation.h"
 #include "glimmerdex/engine/BatchSettings.h"
 #include "glimmerdex/engine/CatalogSettings.h"
 

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "glimmerdex/common/Translation.h"
+#include "glimmerdex/locale/Translation.h"
 #include "glimmerdex/engine/RunProgressText.h"
 #include "platform/base/Tick.h"
 #include "platform/files/NativeName.h"

@@ -10,7 +10,7 @@
 #include "glimmerdex/commands/ProgressRun.h"
 #include "glimmerdex/engine/ThumbnailRun.h"
 #include "pixora/image/PxImage.h"
-#include "pixora/format/PxPictEffectFormat.h"
+#include "pixora/pixels/PxPictEffectFormat.h"
 #include "pixora/image/PxFailureBox.h"
 #include "platform/ui/App.h"
 #include "platform/ui/MessageBox.h"

@@ -9,7 +9,7 @@
 //   MakeThumbnails(maker, *list, observer, DesktopRunOptions(jobs));
 #pragma once
 
-#include "glimmerdex/common/ProgressWnd.h"
+#include "glimmerdex/commands/ProgressWnd.h"
 #include "glimmerdex/engine/ThumbnailRun.h"
 
 class CProgressRunObserver : public CThumbnailRunObserver {

@@ -3,7 +3,7 @@
 #include "glimmerdex/desktop/GxDoc.h"
 #include "glimmerdex/desktop/GxFileListView.h"
 #include "glimmerdex/desktop/AboutDlg.h"
-#include "glimmerdex/common/GxResource.h"
+#include "glimmerdex/desktop/GxResource.h"
 #include "glimmerdex/desktop/MainFrm.h"
 #include "pixora/dialogs/PxAboutPixoraDlg.h"
 #include "platform/base/StringTable.h"

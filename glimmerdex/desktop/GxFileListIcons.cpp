@@ -9,7 +9,7 @@
 #include <thread>
 #include <utility>
 
-#include "glimmerdex/common/GxResource.h"
+#include "glimmerdex/desktop/GxResource.h"
 #include "glimmerdex/desktop/GxFileListView.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ThumbnailIcons.h"

@@ -10,7 +10,7 @@
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/SavedFileList.h"
 #include "glimmerdex/engine/ThumbnailIcons.h"
-#include "glimmerdex/common/GxResource.h"
+#include "glimmerdex/desktop/GxResource.h"
 #include "pixora/coders/PxFormatTable.h"
 #include "platform/base/Path.h"
 #include "platform/files/FileException.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "glimmerdex/common/ProgramFolder.h"
+#include "platform/files/ProgramFolder.h"
 
 // The build gives the manual's place relative to the installed programs'
 // folder, the folder of the desktop program in the build tree, and the

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "glimmerdex/common/ProgramFolder.h"
+#include "platform/files/ProgramFolder.h"
 
 // The manual's first page (a native path) for a program in programFolder:
 // the installed manual at the documentation folder that the build gives

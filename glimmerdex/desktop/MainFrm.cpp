@@ -3,7 +3,7 @@
 #include "glimmerdex/desktop/GxFileListView.h"
 #include "glimmerdex/desktop/GxHelp.h"
 #include "glimmerdex/desktop/GxPictures.h"
-#include "glimmerdex/common/GxResource.h"
+#include "glimmerdex/desktop/GxResource.h"
 #include "platform/base/StringTable.h"
 #include "platform/files/FileException.h"
 #include "platform/files/NativeName.h"

@@ -13,7 +13,7 @@
 #include "pixora/coders/PxFormatTable.h"
 #include "pixora/coders/PxPictCoder.h"
 #include "pixora/coders/PxStoredOrientation.h"
-#include "pixora/format/PxOrientation.h"
+#include "pixora/pixels/PxOrientation.h"
 #include "pixora/image/PxFailureBox.h"
 #include "pixora/image/PxImage.h"
 #include "pixora/zoom/PxPictEffectZoom.h"

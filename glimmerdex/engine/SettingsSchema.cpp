@@ -4,7 +4,7 @@
 
 #include "glimmerdex/engine/BatchSettings.h"
 #include "glimmerdex/engine/CatalogSettings.h"
-#include "glimmerdex/common/Translation.h"
+#include "glimmerdex/locale/Translation.h"
 
 namespace {
 using K = SettingKind;

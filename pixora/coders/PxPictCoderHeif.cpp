@@ -6,7 +6,7 @@
 #include <climits>
 #include <memory>
 
-#include "pixora/format/PxColourManagement.h"
+#include "pixora/pixels/PxColourManagement.h"
 #include "platform/files/File.h"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include "pixora/coders/PxLibraryMessage.h"
 #include "pixora/coders/PxStoredOrientation.h"
-#include "pixora/format/PxColourManagement.h"
-#include "pixora/format/PxPictEffectFormat.h"
+#include "pixora/pixels/PxColourManagement.h"
+#include "pixora/pixels/PxPictEffectFormat.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {

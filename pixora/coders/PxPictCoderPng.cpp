@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "pixora/coders/PxLibraryMessage.h"
-#include "pixora/format/PxPictEffectFormat.h"
+#include "pixora/pixels/PxPictEffectFormat.h"
 #include "platform/base/StringTable.h"
 #include "platform/files/File.h"
 #include "platform/ui/MessageBox.h"

@@ -8,7 +8,7 @@
 #include "pixora/coders/PxByteReader.h"
 #include "pixora/coders/PxFormatTable.h"
 #include "pixora/coders/PxPnmSaveDlg.h"
-#include "pixora/format/PxPictEffectFormat.h"
+#include "pixora/pixels/PxPictEffectFormat.h"
 #include "platform/ui/MessageBox.h"
 
 int CPxPictCoderPnm::m_nEncodeMode = CPxPictCoderPnm::EncodeBinary;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "pixora/coders/PxRawDlg.h"
-#include "pixora/format/PxPictEffectFormat.h"
+#include "pixora/pixels/PxPictEffectFormat.h"
 #include "platform/files/File.h"
 #include "platform/ui/MessageBox.h"
 #include "utilora/PxFileNameSplit.h"

@@ -1,6 +1,6 @@
 // The orientation a JPEG or WebP file (its EXIF block) or a TIFF file
 // stores for its picture: the value of the Orientation tag (274) of the first image
-// directory, 1 to 8 (see pixora/format/PxOrientation.h); for a JPEG XL
+// directory, 1 to 8 (see pixora/pixels/PxOrientation.h); for a JPEG XL
 // file the Orientation field of its header, which means the same. HEIF and
 // AVIF files have none here: their rotation and mirror boxes are applied by
 // every read, and their EXIF tag only repeats them.

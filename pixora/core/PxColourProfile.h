@@ -3,7 +3,7 @@
 // in whatever form its format stores it, joined into one block; it is
 // shared and never changed once made, so pictures, images and the rows of
 // a reduction can hold the same one. What the bytes mean is worked out by
-// pixora/format/PxColourManagement.h.
+// pixora/pixels/PxColourManagement.h.
 #pragma once
 
 #include <cstddef>

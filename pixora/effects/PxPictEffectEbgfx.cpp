@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "pixora/format/PxPictEffectFormat.h"
+#include "pixora/pixels/PxPictEffectFormat.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "pixora/effects/PxPictEffect1998Oct.h"
 #include "pixora/effects/PxPictEffectEbgfx.h"
 #include "pixora/effects/PxPictEffectPd.h"
-#include "pixora/format/PxPictEffectFormat.h"
+#include "pixora/pixels/PxPictEffectFormat.h"
 #include "pixora/zoom/PxPictEffectZoom.h"
 #include "platform/ui/MessageBox.h"
 

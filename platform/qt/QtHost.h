@@ -10,7 +10,8 @@
 //   CQtHost host;           // installs itself
 //   CMyApp theApp; theApp.InitInstance(); return theApp.Run();
 // Texts change encoding here only through Cp932ToUtf8 and Utf8ToCp932.
-// Tests look at the widgets through QtProbe.h.
+// Tests look at the widgets through tests/support/QtProbe.h, a library of
+// the tests alone.
 #pragma once
 
 #include <memory>

@@ -25,15 +25,17 @@ struct Library {
 
 // The libraries, top first.
 const std::vector<Library> kLibraries = {
-    {"glimmerdex", {{""}, {"desktop", "cli"}, {"commands"}, {"engine"}, {"common"}}},
-    {"pixora", {{"dialogs"}, {"image"}, {"effects"}, {"coders"}, {"zoom", "format"}, {"core"}}},
+    {"glimmerdex", {{""}, {"desktop", "cli"}, {"commands", "options"}, {"engine"}, {"locale"}}},
+    {"pixora", {{"dialogs"}, {"image"}, {"effects"}, {"coders"}, {"zoom", "pixels"}, {"core"}}},
     {"utilora", {{""}}},
     {"platform", {{"headless", "qt", "threads"}, {"ui"}, {"files"}, {"base"}}},
 };
 
 // Folders that open no dialog of any library: the engine runs unattended
-// under both front ends, and common is what every floor uses.
-const std::vector<std::string> kFoldersWithoutDialogs = {"glimmerdex/engine", "glimmerdex/common"};
+// under both front ends, the options are answered before any window is
+// asked for, and the translation is what every floor uses.
+const std::vector<std::string> kFoldersWithoutDialogs = {"glimmerdex/engine", "glimmerdex/options",
+                                                         "glimmerdex/locale"};
 
 struct KnownException {
   const char* file;
@@ -135,11 +137,12 @@ TEST(Floors, EveryKindOfFaultIsFoundAndNothingElse) {
   const fs::path top = dir.Path();
   WriteSource(top, "pixora/effects/A.cpp",
               {"pixora/effects/A.h", "pixora/core/PxPict.h", "utilora/PxFileNameSplit.h", "pixora/image/PxImage.h"});
-  WriteSource(top, "pixora/zoom/Z.cpp", {"pixora/format/PxPictEffectFormat.h", "<vector>"});
+  WriteSource(top, "pixora/zoom/Z.cpp", {"pixora/pixels/PxPictEffectFormat.h", "<vector>"});
   WriteSource(top, "utilora/U.h", {"platform/base/CString.h", "pixora/core/PxPict.h"});
   WriteSource(top, "glimmerdex/cli/C.cpp", {"glimmerdex/desktop/GxApp.h", "glimmerdex/commands/BatchDlg.h"});
   WriteSource(top, "glimmerdex/engine/E.cpp", {"utilora/PxDirDlg.h", "platform/ui/MessageBox.h", "glimmerdex/x/Y.h"});
-  WriteSource(top, "glimmerdex/common/P.h", {"platform/ui/Dialog.h", "glimmerdex/engine/ImageFile.h"});
+  WriteSource(top, "glimmerdex/locale/P.h", {"platform/ui/Dialog.h", "glimmerdex/engine/ImageFile.h"});
+  WriteSource(top, "glimmerdex/options/O.cpp", {"glimmerdex/locale/Translation.h", "glimmerdex/commands/ProgressWnd.h"});
   WriteSource(top, "glimmerdex/main.cpp", {"glimmerdex/desktop/GxApp.h", "platform/qt/QtHost.h"});
   WriteSource(top, "platform/qt/Q.cpp", {"platform/headless/HeadlessHost.h", "platform/ui/Wnd.h"});
   WriteSource(top, "pixora/extras/X.cpp", {});
@@ -147,13 +150,14 @@ TEST(Floors, EveryKindOfFaultIsFoundAndNothingElse) {
 
   const std::vector<std::string> expected = {
       "glimmerdex/cli/C.cpp -> glimmerdex/desktop/GxApp.h: a folder beside its own",
-      "glimmerdex/common/P.h -> glimmerdex/engine/ImageFile.h: a floor above its own",
-      "glimmerdex/common/P.h -> platform/ui/Dialog.h: a dialog",
       "glimmerdex/engine/E.cpp -> glimmerdex/x/Y.h: the folder of glimmerdex/x/Y.h has no floor",
       "glimmerdex/engine/E.cpp -> utilora/PxDirDlg.h: a dialog",
+      "glimmerdex/locale/P.h -> glimmerdex/engine/ImageFile.h: a floor above its own",
+      "glimmerdex/locale/P.h -> platform/ui/Dialog.h: a dialog",
+      "glimmerdex/options/O.cpp -> glimmerdex/commands/ProgressWnd.h: a folder beside its own",
       "pixora/effects/A.cpp -> pixora/image/PxImage.h: a floor above its own",
       "pixora/extras/X.cpp: in a folder that has no floor",
-      "pixora/zoom/Z.cpp -> pixora/format/PxPictEffectFormat.h: a folder beside its own",
+      "pixora/zoom/Z.cpp -> pixora/pixels/PxPictEffectFormat.h: a folder beside its own",
       "platform/qt/Q.cpp -> platform/headless/HeadlessHost.h: a folder beside its own",
       "utilora/U.h -> pixora/core/PxPict.h: a library above its own",
   };

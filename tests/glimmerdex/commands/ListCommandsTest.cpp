@@ -7,7 +7,7 @@
 #include "glimmerdex/commands/MakeCatalogSheet.h"
 #include "glimmerdex/desktop/GxFileListView.h"
 #include "glimmerdex/desktop/GxApp.h"
-#include "glimmerdex/common/GxResource.h"
+#include "glimmerdex/desktop/GxResource.h"
 #include "glimmerdex/desktop/MainFrm.h"
 #include "pixora/image/PxImage.h"
 #include "platform/files/FileSystem.h"

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "glimmerdex/engine/ImageFile.h"
-#include "glimmerdex/common/GxResource.h"
+#include "glimmerdex/desktop/GxResource.h"
 #include "pixora/coders/PxFormatTable.h"
 #include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"

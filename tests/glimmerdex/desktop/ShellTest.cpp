@@ -14,7 +14,7 @@
 #include "glimmerdex/desktop/AboutDlg.h"
 #include "glimmerdex/desktop/GxPictures.h"
 #include "glimmerdex/engine/ImageFile.h"
-#include "glimmerdex/common/GxResource.h"
+#include "glimmerdex/desktop/GxResource.h"
 #include "pixora/dialogs/PxAboutPixoraDlg.h"
 #include "platform/files/NativeName.h"
 #include "platform/ui/App.h"

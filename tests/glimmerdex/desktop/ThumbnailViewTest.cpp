@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "glimmerdex/common/GxResource.h"
+#include "glimmerdex/desktop/GxResource.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ThumbnailCache.h"
 #include "platform/files/NativeName.h"

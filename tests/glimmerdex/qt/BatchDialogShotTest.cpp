@@ -12,7 +12,7 @@
 #include "glimmerdex/commands/ConvertDlg.h"
 #include "glimmerdex/commands/MagnifyDlg.h"
 #include "platform/qt/QtHost.h"
-#include "platform/qt/QtProbe.h"
+#include "tests/support/QtProbe.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiCore.h"
 #include "tests/glimmerdex/qt/DialogShotFixture.h"

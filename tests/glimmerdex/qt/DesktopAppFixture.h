@@ -10,7 +10,7 @@
 #include "glimmerdex/desktop/GxApp.h"
 #include "glimmerdex/desktop/MainFrm.h"
 #include "platform/qt/QtHost.h"
-#include "platform/qt/QtProbe.h"
+#include "tests/support/QtProbe.h"
 #include "tests/support/TestSupport.h"
 
 class DesktopAppTest : public ::testing::Test {

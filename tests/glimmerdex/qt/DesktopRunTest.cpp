@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "glimmerdex/commands/BatchCommands.h"
-#include "glimmerdex/common/ProgressWnd.h"
+#include "glimmerdex/commands/ProgressWnd.h"
 #include "glimmerdex/desktop/GxApp.h"
 #include "glimmerdex/engine/ImageFileList.h"
 #include "pixora/image/PxImage.h"
 #include "platform/files/NativeName.h"
 #include "platform/qt/QtHost.h"
-#include "platform/qt/QtProbe.h"
+#include "tests/support/QtProbe.h"
 #include "platform/ui/UiQueue.h"
 #include "tests/glimmerdex/qt/DesktopAppFixture.h"
 #include "tests/support/TestSupport.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/qt/QtHost.h"
-#include "platform/qt/QtProbe.h"
+#include "tests/support/QtProbe.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/support/TestSupport.h"
 

@@ -11,7 +11,7 @@
 #include "glimmerdex/desktop/GxApp.h"
 #include "glimmerdex/desktop/MainFrm.h"
 #include "platform/qt/QtHost.h"
-#include "platform/qt/QtProbe.h"
+#include "tests/support/QtProbe.h"
 #include "tests/glimmerdex/qt/DesktopAppFixture.h"
 #include "tests/support/TestSupport.h"
 #include "utilora/PxProgressBar.h"

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "glimmerdex/common/GxResource.h"
+#include "glimmerdex/desktop/GxResource.h"
 #include "glimmerdex/desktop/GxFileListView.h"
 #include "pixora/image/PxImage.h"
-#include "platform/qt/QtProbe.h"
+#include "tests/support/QtProbe.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/UserInput.h"
 #include "tests/glimmerdex/qt/DesktopAppFixture.h"

@@ -11,8 +11,8 @@
 
 #include "pixora/coders/PxPictCoderHeif.h"
 #include "pixora/coders/PxStoredOrientation.h"
-#include "pixora/format/PxColourManagement.h"
-#include "pixora/format/PxOrientation.h"
+#include "pixora/pixels/PxColourManagement.h"
+#include "pixora/pixels/PxOrientation.h"
 #include "pixora/image/PxImage.h"
 #include "platform/headless/HeadlessHost.h"
 #include "tests/support/HeifFixture.h"

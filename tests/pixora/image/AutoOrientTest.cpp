@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "pixora/format/PxOrientation.h"
+#include "pixora/pixels/PxOrientation.h"
 #include "pixora/coders/PxRawDlg.h"
 #include "pixora/image/PxImage.h"
 #include "platform/headless/HeadlessHost.h"

@@ -11,7 +11,7 @@
 
 #include "pixora/effects/PxInputDlg.h"
 #include "platform/qt/QtHost.h"
-#include "platform/qt/QtProbe.h"
+#include "tests/support/QtProbe.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "pixora/image/PxImage.h"
 #include "pixora/dialogs/PxFilePictDlg.h"
 #include "platform/qt/QtHost.h"
-#include "platform/qt/QtProbe.h"
+#include "tests/support/QtProbe.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

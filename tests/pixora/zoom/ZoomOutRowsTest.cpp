@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "pixora/format/PxOrientation.h"
-#include "pixora/format/PxPictEffectFormat.h"
+#include "pixora/pixels/PxOrientation.h"
+#include "pixora/pixels/PxPictEffectFormat.h"
 #include "pixora/zoom/PxPictEffectZoom.h"
 #include "pixora/zoom/PxZoomOutRows.h"
 #include "tests/pixora/zoom/ZoomTestPictures.h"

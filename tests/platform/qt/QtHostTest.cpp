@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "glimmerdex/common/ProgressWnd.h"
+#include "glimmerdex/commands/ProgressWnd.h"
 #include "platform/base/StringTable.h"
 #include "platform/files/NativeName.h"
 #include "platform/qt/QtHost.h"
-#include "platform/qt/QtProbe.h"
+#include "tests/support/QtProbe.h"
 #include "platform/ui/App.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Dialog.h"

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/qt/QtHost.h"
-#include "platform/qt/QtProbe.h"
+#include "tests/support/QtProbe.h"
 #include "platform/ui/Dialog.h"
 
 namespace {

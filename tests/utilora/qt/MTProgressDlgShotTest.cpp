@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "platform/qt/QtHost.h"
-#include "platform/qt/QtProbe.h"
+#include "tests/support/QtProbe.h"
 #include "platform/ui/Dialog.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UiThreadSupport.h"

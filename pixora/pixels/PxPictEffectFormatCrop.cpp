@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "pixora/format/PxPictEffectFormat.h"
+#include "pixora/pixels/PxPictEffectFormat.h"
 #include "platform/ui/MessageBox.h"
 
 CRect CPxPictEffectFormat::GetCrossRect(CSize& size, CRect& rect) {

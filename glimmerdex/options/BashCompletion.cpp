@@ -1,4 +1,4 @@
-#include "glimmerdex/common/BashCompletion.h"
+#include "glimmerdex/options/BashCompletion.h"
 
 #include <CLI/CLI.hpp>
 

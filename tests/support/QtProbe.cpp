@@ -1,4 +1,4 @@
-#include "platform/qt/QtProbe.h"
+#include "tests/support/QtProbe.h"
 
 #include <QAbstractButton>
 #include <QApplication>

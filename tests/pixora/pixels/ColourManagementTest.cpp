@@ -1,7 +1,7 @@
 // What a profile is taken for (its space, its name, whether it is sRGB's),
 // and the turn to sRGB over every layout that carries a profile: the rows
 // of 24-bit pictures, palettes, gray levels.
-#include "pixora/format/PxColourManagement.h"
+#include "pixora/pixels/PxColourManagement.h"
 
 #include <gtest/gtest.h>
 

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "pixora/format/PxFormatSupport.h"
-#include "pixora/format/PxPictEffectFormat.h"
+#include "pixora/pixels/PxConversionSupport.h"
+#include "pixora/pixels/PxPictEffectFormat.h"
 #include "platform/ui/MessageBox.h"
 
-using pxformat::IndexAt;
+using pxconvert::IndexAt;
 
 namespace {
 
@@ -282,7 +282,7 @@ constexpr DWORD kMaxFlagBits = 24;
 
 // Colours of a 16- or 32-bit picture: its triples of channel values.
 unsigned long CountDirect(const CPxPict& pict) {
-  const BmpBitMask masks = pxformat::MasksOf(pict);
+  const BmpBitMask masks = pxconvert::MasksOf(pict);
   const CSize size = pict.GetSize();
   const int bitCount = pict.GetBitCount();
   BYTE** lines = pict.GetLineArray();
@@ -331,7 +331,7 @@ int CPxPictEffectFormat::ToIndex8(CPxPict* pict) {
       return 1;
     case 16:
     case 32:
-      pxformat::ThrowDirectColourRefused();
+      pxconvert::ThrowDirectColourRefused();
     case 24:
       ConvertRgb24ToIndex(pict, kTo8);
       return 1;
@@ -350,7 +350,7 @@ int CPxPictEffectFormat::ToIndex4(CPxPict* pict) {
       return ReducePalette(pict, kTo4);
     case 16:
     case 32:
-      pxformat::ThrowDirectColourRefused();
+      pxconvert::ThrowDirectColourRefused();
     case 24:
       ConvertRgb24ToIndex(pict, kTo4);
       return 1;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "glimmerdex/common/ProgressWnd.h"
+#include "glimmerdex/commands/ProgressWnd.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/App.h"
 #include "platform/ui/UserInput.h"

@@ -1,19 +1,19 @@
-#include "pixora/format/PxPictEffectFormat.h"
+#include "pixora/pixels/PxPictEffectFormat.h"
 
 #include <cstring>
 #include <vector>
 
 #include "pixora/core/PxRowToBgr.h"
-#include "pixora/format/PxFormatSupport.h"
+#include "pixora/pixels/PxConversionSupport.h"
 #include "platform/ui/MessageBox.h"
 
 const unsigned char CPxPictEffectFormat::Mask1bpp[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
 const unsigned char CPxPictEffectFormat::Mask4bpp[2] = {0xF0, 0x0F};
 
-using pxformat::IndexAt;
-using pxformat::MasksOf;
+using pxconvert::IndexAt;
+using pxconvert::MasksOf;
 
-void pxformat::ThrowDirectColourRefused() {
+void pxconvert::ThrowDirectColourRefused() {
   throw CString("Effect:16,32bppのBMPは変換できません。これらのフォーマットを見たことがないので試しようがない。");
 }
 
@@ -151,7 +151,7 @@ int CPxPictEffectFormat::ToGray8(CPxPict* pict, int method) {
     ConvertIndexedToGray(pict);
     return 1;
   }
-  if (m_bitCount == 16 || m_bitCount == 32) pxformat::ThrowDirectColourRefused();
+  if (m_bitCount == 16 || m_bitCount == 32) pxconvert::ThrowDirectColourRefused();
   ConvertRgb24ToGray(pict, method);
   return 1;
 }

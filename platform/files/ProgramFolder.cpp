@@ -1,4 +1,4 @@
-#include "glimmerdex/common/ProgramFolder.h"
+#include "platform/files/ProgramFolder.h"
 
 #include <filesystem>
 #include <system_error>

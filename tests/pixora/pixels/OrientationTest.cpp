@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "pixora/core/PxPict.h"
-#include "pixora/format/PxOrientation.h"
+#include "pixora/pixels/PxOrientation.h"
 #include "tests/support/PictTestSupport.h"
 
 namespace {

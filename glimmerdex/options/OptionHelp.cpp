@@ -1,4 +1,4 @@
-#include "glimmerdex/common/OptionHelp.h"
+#include "glimmerdex/options/OptionHelp.h"
 
 #include <CLI/CLI.hpp>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "glimmerdex/common/Translation.h"
+#include "glimmerdex/locale/Translation.h"
 
 namespace {
 // The bytes of utf8 beyond the columns a terminal gives it: a character of

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "pixora/format/PxPictEffectFormat.h"
+#include "pixora/pixels/PxPictEffectFormat.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/support/TestSupport.h"

@@ -1,4 +1,4 @@
-#include "glimmerdex/common/Translation.h"
+#include "glimmerdex/locale/Translation.h"
 
 #include <libintl.h>
 #include <locale.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "glimmerdex/common/ProgramFolder.h"
+#include "platform/files/ProgramFolder.h"
 
 // The build gives the installed catalogs' place relative to the installed
 // programs' folder, the folder of the build tree's programs and the build

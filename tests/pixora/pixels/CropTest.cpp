@@ -6,7 +6,7 @@
 #include <climits>
 #include <memory>
 
-#include "pixora/format/PxPictEffectFormat.h"
+#include "pixora/pixels/PxPictEffectFormat.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/support/TestSupport.h"

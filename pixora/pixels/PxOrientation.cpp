@@ -1,4 +1,4 @@
-#include "pixora/format/PxOrientation.h"
+#include "pixora/pixels/PxOrientation.h"
 
 #include <cstddef>
 #include <cstring>

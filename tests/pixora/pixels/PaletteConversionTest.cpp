@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "pixora/image/PxImage.h"
-#include "pixora/format/PxPictEffectFormat.h"
+#include "pixora/pixels/PxPictEffectFormat.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/support/TestSupport.h"

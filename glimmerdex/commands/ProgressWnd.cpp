@@ -1,4 +1,4 @@
-#include "glimmerdex/common/ProgressWnd.h"
+#include "glimmerdex/commands/ProgressWnd.h"
 
 #include <cstdarg>
 

@@ -1,4 +1,4 @@
-#include "glimmerdex/common/GxVersion.h"
+#include "glimmerdex/options/GxVersion.h"
 
 #include "pixora/core/PixoraVersion.h"
 #include "utilora/UtiloraVersion.h"

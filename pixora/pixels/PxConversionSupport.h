@@ -5,7 +5,7 @@
 
 #include "pixora/core/PxRowToBgr.h"
 
-namespace pxformat {
+namespace pxconvert {
 
 // Palette indexes and channel masks, as the row conversion reads them.
 using pxpict::IndexAt;
@@ -15,4 +15,4 @@ using pxpict::MasksOf;
 // pictures.
 [[noreturn]] void ThrowDirectColourRefused();
 
-}  // namespace pxformat
+}  // namespace pxconvert

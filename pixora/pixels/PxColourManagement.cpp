@@ -1,4 +1,4 @@
-#include "pixora/format/PxColourManagement.h"
+#include "pixora/pixels/PxColourManagement.h"
 
 #include <lcms2.h>
 
