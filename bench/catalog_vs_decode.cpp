@@ -33,6 +33,7 @@
 #include "bench/BenchCorpus.h"
 #include "bench/DecodeFloor.h"
 #include "glimmerdex/engine/CatalogSettings.h"
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileList.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
@@ -64,7 +65,8 @@ std::vector<std::string> LargePhoto(const char* name) {
 class CQuietObserver : public CThumbnailRunObserver {
  public:
   void RowStarted(int, int, const CString&) override {}
-  int ShowWorkerBox(const WorkerBox& box) override { return box.answer; }
+  MessageAnswer ShowMessage(const RunMessage& message) override { return DefaultAnswer(message.buttons); }
+  const CMessageCapture& LibraryMessages() const override { return LibraryBoxes(); }
   bool StopRequested() override { return false; }
 };
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/engine/CatalogSettings.h"
 #include "glimmerdex/engine/GxStyleFile.h"
 #include "platform/headless/HeadlessHost.h"
@@ -34,7 +35,7 @@ void RequireSameRecordReadBack(CHeadlessHost& host, const CatalogSettings& recor
   CatalogSettings again = Defaults();
   CGxStyleFile reader;
   reader.SetSettings(&again);
-  reader.ReadText(text.GetString(), static_cast<size_t>(text.GetLength()));
+  reader.ReadText(text.GetString(), static_cast<size_t>(text.GetLength()), BoxMessages());
   if (!host.Boxes().empty()) std::abort();  // the writer's own file reads without complaint
   again.headText = record.headText;         // gains a line end by design
   if (Written(again) != text) std::abort();
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CGxStyleFile style;
   style.SetSettings(&record);
   try {
-    style.ReadText(reinterpret_cast<const char*>(data), size);
+    style.ReadText(reinterpret_cast<const char*>(data), size, BoxMessages());
   } catch (const CString&) {
     return 0;  // refused: not a style file, or too old
   }

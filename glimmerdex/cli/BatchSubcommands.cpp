@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/commands/BatchCommands.h"
 #include "glimmerdex/commands/MagnifyDlg.h"
 #include "glimmerdex/engine/MakeThumbnail.h"

@@ -9,10 +9,12 @@
 
 #include "glimmerdex/cli/CliOptions.h"
 #include "glimmerdex/cli/Terminal.h"
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/locale/Translation.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileList.h"
 #include "glimmerdex/engine/ImageFileSource.h"
+#include "glimmerdex/engine/JsonText.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/ui/MessageBox.h"
@@ -54,10 +56,11 @@ class CTerminalRunObserver : public CThumbnailRunObserver {
   void ShowProgress(int finished, int count, const std::vector<CString>& making) override {
     m_progress.ShowRun(finished, count, making);
   }
-  int ShowWorkerBox(const WorkerBox& box) override {
-    m_host.QueueAnswer(box.answer);
-    return m_host.MessageBox(box.text, box.caption, box.flags);
+  MessageAnswer ShowMessage(const RunMessage& message) override {
+    if (message.answer != MessageAnswer::None) m_host.QueueAnswer(BoxAnswer(message.answer));
+    return MessageAnswerOf(m_host.MessageBox(message.text, BoxCaption(message), BoxFlags(message)));
   }
+  const CMessageCapture& LibraryMessages() const override { return LibraryBoxes(); }
   void RowFinished(int row) override { PrintJson(row, "done"); }
   void RowKept(int row) override { PrintJson(row, "kept"); }
   void RowFailed(int row) override { PrintJson(row, "failed"); }
@@ -82,25 +85,8 @@ class CTerminalRunObserver : public CThumbnailRunObserver {
   CString m_rowFile;
 };
 
-// The text as a JSON string: UTF-8, with quotes, backslashes and control
-// characters escaped.
-std::string JsonString(const CString& text) {
-  std::string json = "\"";
-  for (const char c : ToTerminal(text)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      json += '\\';
-      json += c;
-    } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      json += escaped;
-    } else {
-      json += c;
-    }
-  }
-  return json + "\"";
-}
+// The text as a JSON string, in the terminal's UTF-8.
+std::string JsonString(const CString& text) { return JsonQuoted(ToTerminal(text)); }
 }  // namespace
 
 std::string JsonRowLine(int row, const CString& path, const char* status, const std::vector<CString>& results) {
@@ -125,7 +111,7 @@ CatalogRunOptions CommandLineRunOptions(int jobs, const std::string& memory, boo
   CatalogRunOptions options;
   options.run.jobs = jobs;
   if (!memory.empty()) ParseMemorySize(memory, options.run.memoryBudget);
-  options.run.workerAnswer = yes ? IDYES : IDNO;
+  options.run.workerAnswer = yes ? MessageAnswer::Yes : MessageAnswer::No;
   options.jsonProgress = progress == "json";
   options.showProgress = !quiet && !options.jsonProgress && ::isatty(STDERR_FILENO);
   return options;

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/commands/CatalogCommand.h"
 #include "glimmerdex/engine/CatalogManifest.h"
 #include "glimmerdex/engine/ImageFile.h"
@@ -88,7 +89,7 @@ bool BuildSettings(const CatalogArguments& a, CatalogSettings& settings) {
   if (!a.style.empty()) {
     const CString path = PathFromArgument(a.style);
     try {
-      styleFile.LoadFrom(path);
+      styleFile.LoadFrom(path, BoxMessages());
     } catch (const CString& text) {
       AfxMessageBox(text, MB_OK);
       return false;
@@ -243,7 +244,7 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
 
   CatalogRunOptions options = CommandLineRunOptions(a.jobs, a.memory, a.quiet, a.yes, a.progress);
   CMakeThumbnail maker;
-  CMakeHtml html;
+  CMakeHtml html(BoxMessages());
   options.results = [&](int row) { return RunFilesOf(list, maker, row); };
   html.dryRun = a.dryRun;
   // What is refused before the first row (the save folder's question

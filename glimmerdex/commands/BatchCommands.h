@@ -95,8 +95,8 @@ class CConvertSteps : public CRunRowSteps {
                 bool showColourRefusals = true);
   unsigned long long MemoryNeed(const CImageFile& entry) const override;
   bool Make(CPxImage& image, int row, const CImageFile& entry, const CString& path,
-            const std::function<void()>& betweenSteps) const override;
-  void Finish(int row, CImageFile& entry, const CString& path) override;
+            const std::function<void()>& betweenSteps, CMessageSink& messages) const override;
+  void Finish(int row, CImageFile& entry, const CString& path, CMessageSink& messages) override;
   void Keep(int row, CImageFile& entry, const CString& path) override;
 
   // True once the row's result was written and finished, or kept after a

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "glimmerdex/commands/ConvertDlg.h"
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/commands/RunReport.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
 #include "glimmerdex/engine/ImageFile.h"
@@ -24,9 +25,17 @@ const char kStopOrGoOn[] = "\n\n［キャンセル］で変換を中止します
 // The run's boxes carry the exclamation icon.
 constexpr UINT kIcon = MB_ICONEXCLAMATION;
 
+// The run's icon as the messages' own.
+MessageIcon RunIcon() { return BoxMessage(CString(), CString(), kIcon).icon; }
+
+// A failure of the row's own steps, with the run's icon.
+void ShowStepFailure(const CString& text, CMessageSink& messages) {
+  messages.Show(RunMessage{text, CString(), MessageButtons::Ok, RunIcon()});
+}
+
 // Cuts the settings' rectangle out of the picture. When nothing is cut
-// (the cropping has shown why) the picture stays whole.
-void Crop(CPxImage& image, const ConvertSettings& s) {
+// (the cropping has said why in messages) the picture stays whole.
+void Crop(CPxImage& image, const ConvertSettings& s, CMessageSink& messages) {
   CRect rect(static_cast<int>(s.cropLeft), static_cast<int>(s.cropTop), static_cast<int>(s.cropRight),
              static_cast<int>(s.cropBottom));
   CPxPict* part = nullptr;
@@ -34,10 +43,10 @@ void Crop(CPxImage& image, const ConvertSettings& s) {
     CPxPictEffectFormat format;
     part = format.CopyRect(image.GetPict(), rect);
   } catch (const CString& text) {
-    AfxMessageBox(text, MB_OK | kIcon);
+    ShowStepFailure(text, messages);
   }
   if (!part) {
-    AfxMessageBox(kCropFailed, MB_OK | kIcon);
+    ShowStepFailure(kCropFailed, messages);
     return;
   }
   image.GetPict()->MoveFrom(part);
@@ -80,25 +89,32 @@ bool ConvertToPalettes(CPxImage& image, const ConvertSettings& s, bool showColou
 // whether a palette asked for was refused for the picture's colours.
 bool ConvertAndWrite(CPxImage& image, const CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry,
                      const CString& path, RowFailureBox& box, const std::function<void()>& betweenSteps,
-                     bool showColourRefusals, bool& keptAt24) {
+                     bool showColourRefusals, bool& keptAt24, CMessageSink& messages) {
   keptAt24 = false;
-  if (!output.ReadSource(image, entry, box)) return false;
+  if (!output.ReadSource(image, entry, box, messages)) return false;
   if (s.format == 2) image.SetQuality(s.quality);
   betweenSteps();
-  if (s.crop != 0) Crop(image, s);
+  if (s.crop != 0) Crop(image, s, messages);
   if (s.format == 0 || s.format == 1) keptAt24 = ConvertToPalettes(image, s, showColourRefusals);
   betweenSteps();
-  return output.WriteResult(image, entry, path, box);
+  return output.WriteResult(image, entry, path, box, messages);
+}
+
+// The row's failure message with the box's flags and a line below.
+RowFailureBox FailureBoxOf(UINT flags, const CString& addition) {
+  const RunMessage shape = BoxMessage(CString(), CString(), flags);
+  return RowFailureBox{shape.buttons, shape.icon, addition};
 }
 
 // What follows the write, in list order: the deletion.
-void FinishConversion(CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry,
-                      const CString& path) {
+void FinishConversion(CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry, const CString& path,
+                      CMessageSink& messages) {
   // A result that replaced its source under the source's name is the
   // result: it is not deleted as the source.
   output.RememberWritten(path);
-  if (s.deleteSource == 1) output.DeleteSourceFile(entry, path, kIcon);
+  if (s.deleteSource == 1) output.DeleteSourceFile(entry, path, messages, RunIcon());
 }
+
 
 }  // namespace
 
@@ -113,22 +129,22 @@ CConvertSteps::CConvertSteps(CMakeThumbnail& output, const ConvertSettings& sett
 unsigned long long CConvertSteps::MemoryNeed(const CImageFile& entry) const { return m_output.ConversionNeed(entry); }
 
 bool CConvertSteps::Make(CPxImage& image, int row, const CImageFile& entry, const CString& path,
-                         const std::function<void()>& betweenSteps) const {
-  RowFailureBox rowBox{m_boxFlags, m_boxAddition};
+                         const std::function<void()>& betweenSteps, CMessageSink& messages) const {
+  RowFailureBox rowBox = FailureBoxOf(m_boxFlags, m_boxAddition);
   bool keptAt24 = false;
-  const bool written =
-      ConvertAndWrite(image, m_output, m_settings, entry, path, rowBox, betweenSteps, m_showColourRefusals, keptAt24);
+  const bool written = ConvertAndWrite(image, m_output, m_settings, entry, path, rowBox, betweenSteps,
+                                       m_showColourRefusals, keptAt24, messages);
   if (written && keptAt24) {
     std::lock_guard<std::mutex> lock(m_keptAt24Mutex);
     m_keptAt24.insert(row);
   }
   if (written) return true;
-  if (rowBox.answer == IDCANCEL) throw CString(kCancelled);
+  if (rowBox.answer == MessageAnswer::Cancel) throw CString(kCancelled);
   return false;
 }
 
-void CConvertSteps::Finish(int row, CImageFile& entry, const CString& path) {
-  FinishConversion(m_output, m_settings, entry, path);
+void CConvertSteps::Finish(int row, CImageFile& entry, const CString& path, CMessageSink& messages) {
+  FinishConversion(m_output, m_settings, entry, path, messages);
   m_written.insert(row);
 }
 
@@ -146,12 +162,13 @@ int CConvertSteps::KeptAt24() const {
 
 bool ConvertEntry(CPxImage& image, CMakeThumbnail& output, const ConvertSettings& s, const CImageFile& entry,
                   const CString& path, RowFailureBox* rowBox) {
-  RowFailureBox plainBox{kIcon, CString()};
+  RowFailureBox plainBox = FailureBoxOf(kIcon, CString());
   bool keptAt24 = false;
-  if (!ConvertAndWrite(image, output, s, entry, path, rowBox ? *rowBox : plainBox, [] {}, true, keptAt24)) {
+  if (!ConvertAndWrite(image, output, s, entry, path, rowBox ? *rowBox : plainBox, [] {}, true, keptAt24,
+                       BoxMessages())) {
     return false;
   }
-  FinishConversion(output, s, entry, path);
+  FinishConversion(output, s, entry, path, BoxMessages());
   return true;
 }
 
@@ -160,7 +177,7 @@ void SetUpBatchConvert(CMakeThumbnail& output, const ConvertSettings& s, const C
   SetUpBatchOutput(output, s);
   // A missing folder is asked about once, before the first row, not
   // found missing by every row.
-  if (s.sameFolder == 0) output.SetOutputDirectory(s.folder);
+  if (s.sameFolder == 0) output.SetOutputDirectory(s.folder, BoxMessages());
   output.BeginRun(list);
 }
 

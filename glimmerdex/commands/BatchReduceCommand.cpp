@@ -1,5 +1,6 @@
 #include "glimmerdex/commands/BatchCommands.h"
 #include "glimmerdex/commands/MagnifyDlg.h"
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/commands/ProgressRun.h"
 #include "glimmerdex/commands/RunReport.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
@@ -23,7 +24,7 @@ void SetUpBatchReduce(CMakeThumbnail& maker, const ReduceSettings& s) {
   maker.quality = s.quality;
   maker.zoom = ZoomRequestOf(s);
   SetUpBatchOutput(maker, s);
-  maker.SetOutputDirectory(s.folder);
+  maker.SetOutputDirectory(s.folder, BoxMessages());
 }
 
 void CBatchReduceCommand::Run(CWnd* parent, CImageFileSource* list) {

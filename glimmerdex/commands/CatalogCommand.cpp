@@ -1,5 +1,6 @@
 #include "glimmerdex/commands/CatalogCommand.h"
 
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/engine/CatalogSettings.h"
 #include "glimmerdex/engine/DateTakenOrder.h"
 #include "glimmerdex/commands/MakeCatalogSheet.h"
@@ -28,6 +29,9 @@ void PrepareCatalogRun(CatalogSettings& s, CMakeThumbnail& maker, CMakeHtml& htm
   maker.autoOrient = s.autoOrient;
   maker.colourProfile = s.colourProfile;
   maker.recordedSettings = RecordedThumbnailSettings(s);
+  // The modern design (2) offers its cells and viewers further sizes.
+  maker.furtherSizes = s.designType == 2;
+  maker.viewSize = static_cast<int>(s.viewSize);
   maker.manifest = html.Manifest();
   // The pages link the sources (or their copies): no thumbnail replaces one.
   maker.resultMayReplaceSource = false;
@@ -48,7 +52,7 @@ void CCatalogCommand::Run(CWnd* parent, CImageFileSource* list) {
   bool started = false;
   try {
     CMakeThumbnail maker;
-    CMakeHtml html;
+    CMakeHtml html(BoxMessages());
     PrepareCatalogRun(*m_settings, maker, html);
     html.styleFile = sheet.StyleFile().SavedPath();
     // The desktop has no other update: each run clears what it no longer

@@ -1,5 +1,6 @@
 #include "glimmerdex/commands/MakeCatalogPageDesign.h"
 
+#include "glimmerdex/commands/SettingChecks.h"
 #include "glimmerdex/engine/CatalogSettings.h"
 
 namespace {
@@ -20,7 +21,10 @@ const DialogTemplate kDesignPage = {
         {Page::kIdDesignType, WndKind::ListBox, "", 90, 7, 80, 28, WS_TABSTOP | WS_VSCROLL},
         {Page::kIdCaptionSourceLabel, WndKind::Static, "キャプション(&N)：", 176, 9, 77, 8, 0},
         {Page::kIdCaptionSource, WndKind::ComboBox, "", 176, 20, 77, 40, WS_TABSTOP | WS_VSCROLL},
-        {Page::kIdTableGroup, WndKind::GroupBox, "<TABLE>", 7, 38, 246, 156, 0},
+        {Page::kIdTableGroup, WndKind::GroupBox, "<TABLE>", 7, 38, 160, 144, 0},
+        {Page::kIdViewSizeLabel, WndKind::Static, "閲覧用画像の長辺(&V)：", 176, 42, 77, 8, 0},
+        {Page::kIdViewSize, WndKind::Edit, "", 176, 53, 40, 12, WS_TABSTOP | ES_AUTOHSCROLL},
+        {Page::kIdViewSizeUnit, WndKind::Static, "ピクセル", 219, 55, 34, 8, 0},
         {Page::kIdBorderLabel, WndKind::Static, "外枠の太さ(&O)：", 16, 54, 70, 8, 0},
         {Page::kIdBorder, WndKind::Edit, "", 90, 52, 40, 12, WS_TABSTOP | ES_AUTOHSCROLL},
         {Page::kIdCellSpacingLabel, WndKind::Static, "内枠の太さ(&I)：", 16, 70, 70, 8, 0},
@@ -34,6 +38,7 @@ const DialogTemplate kDesignPage = {
         {Page::kIdCaptionLabel, WndKind::Static, "セルに追加する文字列：", 16, 138, 100, 8, 0},
         {Page::kIdCaptionFileName, WndKind::CheckBox, "ファイル名(&F)", 28, 152, 80, 10},
         {Page::kIdCaptionImageSize, WndKind::CheckBox, "画像サイズ(&S)", 28, 166, 80, 10},
+        {Page::kIdAlbums, WndKind::CheckBox, "フォルダをアルバムにする(&A)", 7, 186, 160, 10},
     }};
 PX_REGISTER_RESOURCE(kDesignPage)
 }  // namespace
@@ -52,8 +57,11 @@ void CMakeCatalogPageDesign::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, kIdTableColour, s.tableBackgroundColor);
   if (!dx->m_bSaveAndValidate) DDX_CBIndex(dx, kIdTableAlign, s.tableAlign);
   if (!dx->m_bSaveAndValidate) DDX_CBIndex(dx, kIdCaptionSource, s.captionSource);
+  DDX_Text(dx, kIdViewSize, s.viewSize);
+  DDV_Setting(dx, s, &CatalogSettings::viewSize);
   DDX_Check(dx, kIdCaptionFileName, s.captionFileName);
   DDX_Check(dx, kIdCaptionImageSize, s.captionImageSize);
+  DDX_Check(dx, kIdAlbums, s.albums);
 }
 
 void CMakeCatalogPageDesign::FillChoiceLists() {
@@ -77,6 +85,10 @@ void CMakeCatalogPageDesign::UpdateEnabling() {
                  design == kTable);
   // The modern design's grid cells take the same captions as the table's.
   EnableControls({kIdCaptionFileName, kIdCaptionImageSize, kIdCaptionLabel}, design != kSimple);
-  // Titles come from the photos' files, which the modern design reads.
-  EnableControls({kIdCaptionSource, kIdCaptionSourceLabel}, design == kModern);
+  // Titles come from the photos' files, which the modern design reads;
+  // its viewers show the web-sized views.
+  EnableControls({kIdCaptionSource, kIdCaptionSourceLabel, kIdViewSize, kIdViewSizeLabel, kIdViewSizeUnit},
+                 design == kModern);
+  // Albums are pages of the modern design alone.
+  EnableControls({kIdAlbums}, design == kModern);
 }

@@ -1,6 +1,8 @@
 // The wizard's design page: a simple sequence of thumbnails or a table,
 // and the table's frames, colour, alignment and captions, and whether the
-// modern design's captions are the file names or the photos' titles.
+// modern design's captions are the file names or the photos' titles,
+// whether its folders are albums, and the long side of its viewers'
+// web-sized views.
 #pragma once
 
 #include "glimmerdex/commands/MakeCatalogPage.h"
@@ -25,6 +27,10 @@ class CMakeCatalogPageDesign : public CMakeCatalogPage {
   static constexpr UINT kIdCaptionLabel = 1103;
   static constexpr UINT kIdCaptionSourceLabel = 1180;
   static constexpr UINT kIdCaptionSource = 1181;
+  static constexpr UINT kIdAlbums = 1182;
+  static constexpr UINT kIdViewSizeLabel = 1183;
+  static constexpr UINT kIdViewSize = 1184;
+  static constexpr UINT kIdViewSizeUnit = 1185;
 
   CMakeCatalogPageDesign();
 

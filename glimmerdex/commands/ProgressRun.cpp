@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <thread>
 
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/engine/ImageFileSource.h"
 #include "glimmerdex/engine/RunProgressText.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/Wnd.h"
 
 namespace {
@@ -28,7 +28,9 @@ void CProgressRunObserver::ShowProgress(int finished, int count, const std::vect
   m_progress.SetPos(std::min(finished + 1, count));
 }
 
-int CProgressRunObserver::ShowWorkerBox(const WorkerBox& box) { return MessageBox(box.text, box.caption, box.flags); }
+MessageAnswer CProgressRunObserver::ShowMessage(const RunMessage& message) { return ShowMessageBox(message); }
+
+const CMessageCapture& CProgressRunObserver::LibraryMessages() const { return LibraryBoxes(); }
 
 void CProgressRunObserver::RowFinished(int) {
   if (m_finished) ++*m_finished;

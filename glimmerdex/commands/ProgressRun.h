@@ -22,7 +22,9 @@ class CProgressRunObserver : public CThumbnailRunObserver {
   // "row / count  names" (RunProgressText) cut to the text line, the bar at
   // the row.
   void ShowProgress(int finished, int count, const std::vector<CString>& making) override;
-  int ShowWorkerBox(const WorkerBox& box) override;
+  // A message as a box over the window, asked of the user.
+  MessageAnswer ShowMessage(const RunMessage& message) override;
+  const CMessageCapture& LibraryMessages() const override;
   void RowFinished(int row) override;
   // Pumps the window's messages; true once it was cancelled.
   bool StopRequested() override;

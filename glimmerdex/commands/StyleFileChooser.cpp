@@ -1,5 +1,6 @@
 #include "glimmerdex/commands/StyleFileChooser.h"
 
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/engine/GxStyleFile.h"
 #include "platform/ui/MessageBox.h"
 #include "utilora/PxFileDlg.h"
@@ -19,5 +20,5 @@ void LoadChosenStyleFile(CGxStyleFile& styleFile) {
   CPxFileDlg dialog(TRUE, kDefaultExtension, nullptr, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
                     kFilter);
   if (dialog.DoModal() != IDOK) return;
-  styleFile.LoadFrom(dialog.GetPathName());
+  styleFile.LoadFrom(dialog.GetPathName(), BoxMessages());
 }

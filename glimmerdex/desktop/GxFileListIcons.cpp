@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/desktop/GxResource.h"
 #include "glimmerdex/desktop/GxFileListView.h"
 #include "glimmerdex/engine/ImageFile.h"
@@ -63,7 +64,8 @@ void CGxFileListView::RequestIcon(int row) {
   if (!entry || list.GetItemIcon(row) || m_iconTickets.count(entry)) return;
   if (!m_iconMaker) {
     m_iconMaker =
-        std::make_unique<CThumbnailIconMaker>(CThumbnailCache(DefaultThumbnailCacheFolder()), IconWorkerCount());
+        std::make_unique<CThumbnailIconMaker>(CThumbnailCache(DefaultThumbnailCacheFolder()), IconWorkerCount(),
+                                              LibraryBoxes());
   }
   const std::uint64_t ticket = m_nextIconTicket++;
   m_iconTickets[entry] = ticket;

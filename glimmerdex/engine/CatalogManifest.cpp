@@ -197,8 +197,10 @@ const char CCatalogManifest::kCopy[] = "copy";
 const char CCatalogManifest::kPage[] = "page";
 const char CCatalogManifest::kStylesheet[] = "stylesheet";
 const char CCatalogManifest::kViewer[] = "viewer";
+const char CCatalogManifest::kView[] = "view";
 const char CCatalogManifest::kPicture[] = "picture";
 const char CCatalogManifest::kStyleFile[] = "style";
+const char CCatalogManifest::kData[] = "data";
 
 CCatalogManifest::CCatalogManifest(const CString& saveFolder) : CCatalogManifest(saveFolder, CString(kFileName)) {}
 
@@ -264,6 +266,13 @@ bool CCatalogManifest::EarlierClaims(const CString& path, const CString& source)
   return line && ClaimOf(line->text, m_folder + line->path, source) != Claim::kNone;
 }
 
+bool CCatalogManifest::EarlierClaimsForThisCatalog(const CString& path) const {
+  const Line* line = EarlierLineOf(Relative(path));
+  std::string name;
+  return line && !m_pageField.empty() && FieldValue(FieldsOf(line->text), kCatalog, name) &&
+         name == m_pageField.substr(sizeof(kCatalog)) && ClaimOf(line->text, m_folder + line->path) != Claim::kNone;
+}
+
 const CCatalogManifest::Line* CCatalogManifest::EarlierLineOf(const CString& relative) const {
   const auto at = m_earlierAt.find(relative.Str());
   return at == m_earlierAt.end() ? nullptr : &m_earlier[at->second];
@@ -299,7 +308,9 @@ std::vector<CString> CCatalogManifest::StaleFiles() const {
   const std::string pageName = m_pageField.substr(sizeof(kCatalog));
   for (const Line& line : m_earlier) {
     const std::string kind = KindOf(line.text);
-    if (kind != kThumbnail && kind != kCopy && kind != kViewer && kind != kPage) continue;
+    if (kind != kThumbnail && kind != kCopy && kind != kViewer && kind != kView && kind != kPage && kind != kData) {
+      continue;
+    }
     std::string name;
     if (!FieldValue(FieldsOf(line.text), kCatalog, name) || name != pageName) continue;
     if (m_lineAt.count(line.path.Str()) != 0 || !skipped.insert(line.path.Str()).second) continue;

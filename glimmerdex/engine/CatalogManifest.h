@@ -42,11 +42,11 @@
 //
 // Each line a run writes names the run's page name ("catalog=", escaped as
 // the paths are), so that catalogs of other page names sharing the folder
-// are told apart. A run may remove the thumbnails, copies, viewer pages and
-// pages its page name's earlier lines list and it no longer writes (stale
-// files), but only those claimed by their target or record: a line claimed
-// by a start time alone, a line of another page name or of none, and any
-// line of a damaged manifest remove nothing.
+// are told apart. A run may remove the thumbnails, copies, viewer pages,
+// views, pages and data files its page name's earlier lines list and it no
+// longer writes (stale files), but only those claimed by their target or
+// record: a line claimed by a start time alone, a line of another page name
+// or of none, and any line of a damaged manifest remove nothing.
 //
 // A run that writes into a folder keeps the lines of the folder's earlier
 // manifest that still claim their files and that it did not write again
@@ -72,8 +72,11 @@ class CCatalogManifest {
   static const char kPage[];
   static const char kStylesheet[];
   static const char kViewer[];
+  // The web-sized views of the pictures (the modern design's viewer).
+  static const char kView[];
   static const char kPicture[];
   static const char kStyleFile[];
+  static const char kData[];  // the modern design's catalog.json
 
   // The manifest of the save folder (with or without its separator); the
   // lines of the manifest already there are kept for Write. The run's
@@ -120,6 +123,9 @@ class CCatalogManifest {
   // from the save folder) for the catalog; source, when given, is the
   // picture the run would copy there (for an earlier version's copy line).
   bool EarlierClaims(const CString& path, const CString& source = CString()) const;
+  // The same for a line of this run's page name alone: a file another
+  // catalog of the folder claims is not this one's to write over.
+  bool EarlierClaimsForThisCatalog(const CString& path) const;
   // Writes the manifest before the run writes its files: each line the run
   // noted and has no record for carries the run's start time, so that the
   // files of a run cut short stay the catalog's. Throws the message text

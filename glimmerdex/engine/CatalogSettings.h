@@ -48,6 +48,12 @@ struct CatalogSettings {
   // (the text file beside it, else the photo's own title or description,
   // else the name). The classic designs' captions are the two above.
   int captionSource = 0;
+  // Nonzero: the modern design makes the list's folders albums, each with
+  // pages of its own under a top page of albums.
+  int albums = 0;
+  // The modern design's viewers: the long side in pixels of the web-sized
+  // copy each shows of a larger picture; 0 shows the picture itself.
+  unsigned int viewSize = 2048;
 
   int copySource = 0;  // on only when exactly 1
   int deleteSource = 0;

@@ -12,7 +12,6 @@
 #include "platform/base/Mbcs.h"
 #include "platform/files/File.h"
 #include "platform/files/FileException.h"
-#include "platform/ui/MessageBox.h"
 
 namespace {
 const char kHeader[] = "Glimmerdex Style File";
@@ -201,12 +200,13 @@ class CStreamStyleInput : public CStyleInput {
 };
 
 // Reads one style file into a record. Thrown texts end the reading;
-// everything else that goes wrong is shown and skipped.
+// everything else that goes wrong is a notice to the reader's sink and is
+// skipped.
 class CStyleReader {
  public:
   // name: the file's name, for the messages that say where a value stands.
-  CStyleReader(CStyleInput& in, CatalogSettings& settings, const CString& name)
-      : m_in(in), m_settings(settings), m_name(name) {}
+  CStyleReader(CStyleInput& in, CatalogSettings& settings, CMessageSink& notices, const CString& name)
+      : m_in(in), m_settings(settings), m_notices(notices), m_name(name) {}
 
   void Read() {
     if (!SkipBlanks()) {
@@ -265,9 +265,12 @@ class CStyleReader {
     return ended;
   }
 
+  // A line the reading skips or changes, said as the application's box.
+  void Notice(const CString& text) { m_notices.Show(RunMessage{text}); }
+
   // A line that passed the limit is used cut, and the user is told.
   void ReportCut(const CString& line, bool cut) {
-    if (cut) AfxMessageBox(line + kLineCut, MB_OK);
+    if (cut) Notice(line + kLineCut);
   }
 
   void ReadHeader() {
@@ -299,7 +302,7 @@ class CStyleReader {
       }
       const char* section = KnownSection(name);
       if (!section) {
-        AfxMessageBox(kUnknownTagBefore + name + kUnknownTagAfter, MB_OK);
+        Notice(kUnknownTagBefore + name + kUnknownTagAfter);
         continue;
       }
       if (!ReadItems(section)) return;
@@ -333,12 +336,12 @@ class CStyleReader {
       ReportCut(line, cut);
       line.Trim(kBlanks);
       if (HoldsByteFF(line)) {
-        AfxMessageBox(line + kByteFF, MB_OK);
+        Notice(line + kByteFF);
         continue;
       }
       const int equals = line.Find('=');
       if (equals < 0) {
-        AfxMessageBox(line + kNoEquals, MB_OK);
+        Notice(line + kNoEquals);
         continue;
       }
       CString key = line.Left(equals);
@@ -347,7 +350,7 @@ class CStyleReader {
       value.TrimLeft(kBlanks);
       const Row* row = FindRow(section, key);
       if (!row) {
-        AfxMessageBox(kUnknownKeyBefore + key + kUnknownKeyAfter, MB_OK);
+        Notice(kUnknownKeyBefore + key + kUnknownKeyAfter);
         continue;
       }
       StoreValue(m_settings, *row, value, Where(lineNumber));
@@ -379,7 +382,7 @@ class CStyleReader {
       if (line == kHeadEnd) return true;
       ReportCut(line, cut);
       if (HoldsByteFF(line)) {
-        AfxMessageBox(line + kByteFF, MB_OK);
+        Notice(line + kByteFF);
         continue;
       }
       m_settings.headText += line + kEol;
@@ -388,6 +391,7 @@ class CStyleReader {
 
   CStyleInput& m_in;
   CatalogSettings& m_settings;
+  CMessageSink& m_notices;
   const CString m_name;
 };
 
@@ -446,7 +450,7 @@ void CGxStyleFile::SaveTo(const CString& path) {
   m_savedPath = path;
 }
 
-void CGxStyleFile::LoadFrom(const CString& path) {
+void CGxStyleFile::LoadFrom(const CString& path, CMessageSink& notices) {
   CFile in;
   CFileException error;
   if (!in.Open(path, CFile::modeRead | CFile::typeBinary, &error)) {
@@ -455,10 +459,10 @@ void CGxStyleFile::LoadFrom(const CString& path) {
     throw path + kCannotOpen;
   }
   CStreamStyleInput input(in.m_pStream);
-  CStyleReader(input, *m_settings, path).Read();
+  CStyleReader(input, *m_settings, notices, path).Read();
 }
 
-void CGxStyleFile::ReadText(const char* data, size_t size, const CString& name) {
+void CGxStyleFile::ReadText(const char* data, size_t size, CMessageSink& notices, const CString& name) {
   CMemoryStyleInput input(data, size);
-  CStyleReader(input, *m_settings, name).Read();
+  CStyleReader(input, *m_settings, notices, name).Read();
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "glimmerdex/engine/RunMessage.h"
 #include "platform/base/CString.h"
 
 struct CatalogSettings;
@@ -31,9 +32,9 @@ class CGxStyleFile {
   // Reads the style file at path into the record. Failures that end the
   // reading are thrown as the message text, among them a number outside
   // the range its setting takes (the message names the file, the line, the
-  // key and the range); lines it cannot use are shown in a message box and
-  // skipped. Values read before a failure stay.
-  void LoadFrom(const CString& path);
+  // key and the range); lines it cannot use are told to notices, each as
+  // it comes, and skipped. Values read before a failure stay.
+  void LoadFrom(const CString& path, CMessageSink& notices);
 
   // The text SaveTo writes (CR LF line ends), from the record as it is.
   // Throws the message text when a line would be longer than the format
@@ -41,7 +42,7 @@ class CGxStyleFile {
   CString FormatText() const;
   // Reads style text held in memory, as LoadFrom reads a file; name is the
   // file's name in the messages (none when empty).
-  void ReadText(const char* data, size_t size, const CString& name = CString());
+  void ReadText(const char* data, size_t size, CMessageSink& notices, const CString& name = CString());
 
  private:
   CatalogSettings* m_settings = nullptr;

@@ -143,6 +143,16 @@ CString RelativeUrlPath(const CString& folder, const CString& file) {
 
 CString RelativeLink(const CString& folder, const CString& file) { return HtmlName(RelativeUrlPath(folder, file)); }
 
+CString SrcsetUrl(const CString& urlPath) {
+  return HtmlName(EachSingleByte(urlPath, [](CString& out, char c) {
+    if (c == ' ' || c == ',') {
+      PercentByte(out, c);
+    } else {
+      out += c;
+    }
+  }));
+}
+
 CString CssUrl(const CString& urlPath) {
   return EachSingleByte(urlPath, [](CString& out, char c) {
     const auto byte = static_cast<unsigned char>(c);

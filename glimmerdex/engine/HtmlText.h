@@ -33,6 +33,10 @@ CString LinkName(const CString& name);
 CString RelativeUrlPath(const CString& folder, const CString& file);
 // The same in an attribute: RelativeUrlPath, then HtmlName.
 CString RelativeLink(const CString& folder, const CString& file);
+// A URL path (RelativeUrlPath, UrlPath) as one candidate of a srcset
+// attribute, whose candidates are separated by white space and commas:
+// spaces and commas percent-encoded as well, then HtmlName.
+CString SrcsetUrl(const CString& urlPath);
 // A link path for url("...") in a stylesheet, where character references
 // mean nothing: quotes, parentheses, the backslash and white space are
 // percent-encoded as well.

@@ -4,6 +4,8 @@
 // and, after a thumbnail was written from it, the entry of that thumbnail.
 #pragma once
 
+#include <memory>
+
 #include "platform/base/CString.h"
 #include "platform/base/Geometry.h"
 
@@ -33,4 +35,10 @@ class CImageFile {
   int format = 0;  // EPictFormat; 0: not a usable image
   int bitCount = 0;
   CImageFile* thumbnail = nullptr;  // owned
+  // The further sizes a catalog run wrote beside the thumbnail (null where
+  // none was written): the thumbnail at twice its size, the web-sized view
+  // and the view at twice its size.
+  std::unique_ptr<CImageFile> doubleThumbnail;
+  std::unique_ptr<CImageFile> view;
+  std::unique_ptr<CImageFile> doubleView;
 };

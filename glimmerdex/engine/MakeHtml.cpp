@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "glimmerdex/engine/CatalogAlbums.h"
 #include "glimmerdex/engine/CatalogManifest.h"
 #include "glimmerdex/engine/CatalogSettings.h"
 #include "glimmerdex/engine/HtmlText.h"
@@ -28,7 +29,6 @@
 #include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/ReplaceFile.h"
-#include "platform/ui/MessageBox.h"
 #include "utilora/PxFileNameSplit.h"
 
 namespace {
@@ -41,6 +41,11 @@ const char kCannotCreate[] = "ファイルを作成できませんでした。";
 const char kCopyFailed[] = "\nこの画像をコピーできませんでした。";
 const char kPictureLeftOut[] = "\nこの画像はカタログに使いません。";
 const char kNotRegularFile[] = "通常のファイルではありません。";
+// What each image of the pager stands for, as its alt text on the modern
+// pages.
+const char kFirstPageText[] = "最初のページ";
+const char kNextPageText[] = "次のページ";
+const char kPreviousPageText[] = "前のページ";
 const char kHeaderless[] = " の画像はヘッダーを持たないため、背景やページ切り替えには使えません。";
 const char kUnreadFormat[] = "この形式の画像は読めません。";
 const char kForeignFormat[] = " 形式の画像は読めません。";
@@ -92,12 +97,6 @@ CString WithPageLineEnds(const CString& text) {
     }
   }
   return result;
-}
-
-int DecimalDigits(int value) {
-  int digits = 1;
-  for (; value >= 10; value /= 10) ++digits;
-  return digits;
 }
 
 // The thumbnail linked to its source: "<A HREF=...><IMG ... ALT=\"name",
@@ -218,7 +217,7 @@ void WriteEach(int count, int jobs, const std::function<void(int)>& write) {
   }
 }
 
-CMakeHtml::CMakeHtml() = default;
+CMakeHtml::CMakeHtml(CMessageSink& messages) : m_messages(messages) {}
 CMakeHtml::~CMakeHtml() = default;
 
 void CMakeHtml::Prepare(CatalogSettings* record) {
@@ -233,7 +232,7 @@ void CMakeHtml::Prepare(CatalogSettings* record) {
   if (record->htmlFileTitle.Find(kPathSeparator) >= 0) throw CString(kSeparatorInPageName);
   if (record->addedText.Find(kPathSeparator) >= 0) throw CString(kSeparatorInAddedText);
 
-  record->saveDirectory = dryRun ? WithSeparator(record->saveDirectory) : CheckSaveFolder(record->saveDirectory);
+  record->saveDirectory = dryRun ? WithSeparator(record->saveDirectory) : CheckSaveFolder(record->saveDirectory, m_messages);
   if (record->designType == kDesignModern) CheckFolderInSaveFolder(record->saveDirectory, CModernPages::kViewerFolder);
   m_manifest = std::make_unique<CCatalogManifest>(record->saveDirectory);
 
@@ -261,14 +260,7 @@ void CMakeHtml::Make(CImageFileSource* source, const std::vector<RunRowNames>* n
   m_names = names;
   m_failedCopies = 0;
   // The thumbnails and copies of a catalog all lie in the save directory.
-  m_writtenNames.clear();
-  if (names) {
-    for (const RunRowNames& row : *names) {
-      for (const CString* path : {&row.result, &row.copy}) {
-        if (!path->IsEmpty()) m_writtenNames.insert(CPxFileNameSplit(*path).GetFileName().Str());
-      }
-    }
-  }
+  NoteWrittenNames(names);
 
   backgroundName = CopyToDirectory(settings->backgroundImage);
   if (settings->pagerKind == kPagerImage) {
@@ -285,11 +277,16 @@ void CMakeHtml::Make(CImageFileSource* source, const std::vector<RunRowNames>* n
   const std::uint64_t perPage = std::uint64_t{settings->columnsPerPage} * settings->rowsPerPage;
   const int pages = static_cast<int>((static_cast<std::uint64_t>(count) + perPage - 1) / perPage);
   m_pages = pages;
+  m_modernFiles.clear();
   if (settings->designType == kDesignModern) {
     // What a writer killed there left (the save folder's are gone already,
     // with the thumbnails' run).
     RemoveAbandonedTempFiles(settings->saveDirectory + CModernPages::kViewerFolder);
-    CModernPages(*this).Write(perPage, pages);
+    CModernPages modern(*this);
+    modern.Write(perPage, pages);
+    // Albums give the top album its own number of pages.
+    m_pages = modern.TopPages();
+    m_modernFiles = modern.AddedFiles();
   } else {
     // A design the pages do not know shows its box on this thread.
     const bool known = settings->designType == kDesignSimple || settings->designType == kDesignTable;
@@ -300,7 +297,23 @@ void CMakeHtml::Make(CImageFileSource* source, const std::vector<RunRowNames>* n
       WritePage(page, pages, static_cast<int>(first), static_cast<int>(last));
     });
   }
-  WriteManifest(pages);
+  WriteManifest(m_pages);
+}
+
+void CMakeHtml::NoteWrittenNames(const std::vector<RunRowNames>* names) {
+  m_writtenNames.clear();
+  if (!names) return;
+  for (const RunRowNames& row : *names) {
+    for (const CString* path : {&row.result, &row.copy}) {
+      if (!path->IsEmpty()) m_writtenNames.insert(CPxFileNameSplit(*path).GetFileName().Str());
+    }
+  }
+}
+
+bool CMakeHtml::IsTakenName(const CString& name) const {
+  if (m_writtenNames.count(name.Str()) != 0) return true;
+  const CString path = settings->saveDirectory + name;
+  return PathExists(path) && !(m_manifest && m_manifest->EarlierClaimsForThisCatalog(path));
 }
 
 void CMakeHtml::WriteManifest(int pages) {
@@ -311,6 +324,10 @@ void CMakeHtml::WriteManifest(int pages) {
   for (int row = 0; row < view->GetEntryCount(); ++row) {
     const CImageFile& entry = *view->GetEntry(row);
     if (entry.thumbnail) manifest.Add(CCatalogManifest::kThumbnail, entry.thumbnail->path);
+    if (entry.doubleThumbnail) manifest.Add(CCatalogManifest::kThumbnail, entry.doubleThumbnail->path);
+    for (const CImageFile* view : {entry.view.get(), entry.doubleView.get()}) {
+      if (view) manifest.Add(CCatalogManifest::kView, view->path);
+    }
     const CString copy = m_names ? (*m_names)[static_cast<size_t>(row)].copy : CString();
     if (copy.IsEmpty()) continue;
     // A copy whose source was deleted is the picture itself now.
@@ -325,6 +342,7 @@ void CMakeHtml::WriteManifest(int pages) {
   if (settings->designType == kDesignModern) {
     const CModernPages modern(*this);
     manifest.Add(CCatalogManifest::kStylesheet, folder + modern.StylesheetName());
+    for (const auto& [kind, path] : m_modernFiles) manifest.Add(kind, path);
     for (int row = 0; row < view->GetEntryCount(); ++row) {
       const CImageFile& entry = *view->GetEntry(row);
       if (!entry.thumbnail) continue;
@@ -352,7 +370,16 @@ CMakeHtml::RunPlan CMakeHtml::Plan(CImageFileSource* source, const CMakeThumbnai
   const int count = source->GetEntryCount();
   if (count == 0) return plan;
   const std::uint64_t perPage = std::uint64_t{settings->columnsPerPage} * settings->rowsPerPage;
-  const int pages = static_cast<int>((static_cast<std::uint64_t>(count) + perPage - 1) / perPage);
+  int pages = static_cast<int>((static_cast<std::uint64_t>(count) + perPage - 1) / perPage);
+  std::vector<std::pair<const char*, CString>> modernFiles;
+  if (modern) {
+    view = source;
+    NoteWrittenNames(&names);
+    CModernPages pagesOfDesign(*this);
+    pagesOfDesign.Settle(perPage, pages);
+    pages = pagesOfDesign.TopPages();
+    modernFiles = pagesOfDesign.AddedFiles();
+  }
   auto note = [&](const char* kind, const CString& path, bool written) {
     manifest.Add(kind, path);
     if (written) plan.written.push_back(path);
@@ -361,7 +388,10 @@ CMakeHtml::RunPlan CMakeHtml::Plan(CImageFileSource* source, const CMakeThumbnai
   for (int row = 0; row < count; ++row) {
     const CImageFile& entry = *source->GetEntry(row);
     const RunRowNames& rowNames = names[static_cast<size_t>(row)];
-    note(CCatalogManifest::kThumbnail, rowNames.result, !maker.KeepsThumbnail(entry));
+    note(CCatalogManifest::kThumbnail, rowNames.result, !maker.KeepsThumbnailFile(entry));
+    for (const CMakeThumbnail::FurtherFile& file : maker.FurtherFilesOf(entry)) {
+      note(file.kind, file.path, !maker.KeepsFurtherFile(entry, file));
+    }
     if (!rowNames.copy.IsEmpty() && !IsSameFile(entry.path, rowNames.copy)) {
       note(CCatalogManifest::kCopy, rowNames.copy, !maker.KeepsCopy(entry));
     }
@@ -373,6 +403,7 @@ CMakeHtml::RunPlan CMakeHtml::Plan(CImageFileSource* source, const CMakeThumbnai
   if (modern) note(CCatalogManifest::kStylesheet, folder + CModernPages(*this).StylesheetName(), true);
   for (int page = 1; page <= pages; ++page) note(CCatalogManifest::kPage, PagePath(page, pages), true);
   for (const CString& viewer : viewers) note(CCatalogManifest::kViewer, viewer, true);
+  for (const auto& [kind, path] : modernFiles) note(kind, path, true);
   plan.written.push_back(folder + CCatalogManifest::kFileName);
   if (removeStale) plan.removed = manifest.StaleFiles();
   return plan;
@@ -403,9 +434,7 @@ CString CMakeHtml::SourceUrl(int row, const CString& pageFolder) const {
 }
 
 CString CMakeHtml::PageName(int page, int pages) const {
-  CString number;
-  number.Format("%*d", DecimalDigits(pages), page);
-  return settings->htmlFileTitle + number + ".html";
+  return NumberedPageName(settings->htmlFileTitle, page, pages);
 }
 
 CString CMakeHtml::PagePath(int page, int pages) const { return settings->saveDirectory + PageName(page, pages); }
@@ -415,7 +444,7 @@ CString CMakeHtml::PagePath(int page, int pages) const { return settings->saveDi
 CString CMakeHtml::CopyToDirectory(const CString& source) {
   if (source.IsEmpty()) return CString();
   if (const CString why = WhyNotAPicture(source); !why.IsEmpty()) {
-    AfxMessageBox(source + " :\n" + why + kPictureLeftOut, MB_OK);
+    m_messages.Show(RunMessage{source + " :\n" + why + kPictureLeftOut});
     ++m_failedCopies;
     return CString();
   }
@@ -432,11 +461,12 @@ CString CMakeHtml::CopyToDirectory(const CString& source) {
   const CString target = settings->saveDirectory + name;
   // Another file of that name is replaced only after a Yes; after a No the
   // pages show the file that is there.
-  if (PathExists(target) && AfxMessageBox(target + kAskOverwrite, MB_YESNO) != IDYES) return name;
+  const RunMessage replace{target + kAskOverwrite, CString(), MessageButtons::YesNo};
+  if (PathExists(target) && m_messages.Show(replace) != MessageAnswer::Yes) return name;
   try {
     CopyFileTo(source, target, false);
   } catch (const CFileException& e) {
-    AfxMessageBox(target + " :\n" + PxFileErrorText(e.m_cause) + kCopyFailed, MB_OK);
+    m_messages.Show(RunMessage{target + " :\n" + PxFileErrorText(e.m_cause) + kCopyFailed});
     ++m_failedCopies;
     return CString();
   }
@@ -498,15 +528,17 @@ CString CMakeHtml::Title(int page, int pages) const {
          "</H2>\r\n";
 }
 
-CString CMakeHtml::PageLink(int page, int pages) const {
-  return "<A HREF=\"" + LinkName(PageName(page, pages)) + "\">";
+CString CMakeHtml::PageLink(const PageNamer& nameOf, int page) { return "<A HREF=\"" + LinkName(nameOf(page)) + "\">"; }
+
+CString CMakeHtml::PagerItems(int page, int pages, bool imageTexts) const {
+  return PagerItems(page, pages, [&](int q) { return PageName(q, pages); }, imageTexts);
 }
 
-CString CMakeHtml::PagerItems(int page, int pages) const {
+CString CMakeHtml::PagerItems(int page, int pages, const PageNamer& nameOf, bool imageTexts) const {
   if (pages == 1) return CString();
-  if (settings->pagerKind == kPagerText) return TextPagerItems(page, pages);
-  if (settings->pagerKind == kPagerImage) return ImagePagerItems(page, pages);
-  if (settings->pagerKind == kPagerNumber) return NumberPagerItems(page, pages);
+  if (settings->pagerKind == kPagerText) return TextPagerItems(page, nameOf, pages);
+  if (settings->pagerKind == kPagerImage) return ImagePagerItems(page, nameOf, pages, imageTexts);
+  if (settings->pagerKind == kPagerNumber) return NumberPagerItems(page, nameOf, pages);
   return CString();
 }
 
@@ -516,39 +548,46 @@ CString CMakeHtml::Pager(int page, int pages) const {
 }
 
 // First, next and previous; the items that lead nowhere are plain text.
-CString CMakeHtml::TextPagerItems(int page, int pages) const {
+CString CMakeHtml::TextPagerItems(int page, const PageNamer& nameOf, int pages) const {
   const CString& first = settings->firstLinked;
   const CString& next = settings->nextLinked;
   const CString& prev = settings->prevLinked;
-  if (page == 1) return first + " , " + PageLink(2, pages) + next + "</A>" + " , " + prev + "\r\n";
-  const CString firstItem = PageLink(1, pages) + first + "</A>";
-  const CString prevItem = PageLink(page - 1, pages) + prev + "</A>\r\n";
+  if (page == 1) return first + " , " + PageLink(nameOf, 2) + next + "</A>" + " , " + prev + "\r\n";
+  const CString firstItem = PageLink(nameOf, 1) + first + "</A>";
+  const CString prevItem = PageLink(nameOf, page - 1) + prev + "</A>\r\n";
   if (page == pages) return firstItem + " , " + next + " , " + prevItem;
-  return firstItem + " , " + PageLink(page + 1, pages) + next + "</A>" + " , " + prevItem;
+  return firstItem + " , " + PageLink(nameOf, page + 1) + next + "</A>" + " , " + prevItem;
 }
 
 // Each item only when its image was given; the unlinked images stand for
-// the items that lead nowhere.
-CString CMakeHtml::ImagePagerItems(int page, int pages) const {
+// the items that lead nowhere. With texts, each image says which item it
+// is (the classic pages are written without them).
+CString CMakeHtml::ImagePagerItems(int page, const PageNamer& nameOf, int pages, bool texts) const {
   const CString border = Unsigned(settings->pagerImageBorder);
-  auto image = [&](const CString& name) { return "<IMG SRC=\"" + LinkName(name) + "\" border=" + border; };
-  auto linked = [&](int target, const CString& name) {
-    return name.IsEmpty() ? CString() : PageLink(target, pages) + image(name) + "></A>";
+  auto image = [&](const CString& name, const char* text) {
+    return "<IMG SRC=\"" + LinkName(name) + "\" border=" + border + (texts ? " alt=\"" + CString(text) + "\"" : "");
   };
-  auto unlinked = [&](const CString& name) { return name.IsEmpty() ? CString() : image(name) + ">"; };
+  auto linked = [&](int target, const CString& name, const char* text) {
+    return name.IsEmpty() ? CString() : PageLink(nameOf, target) + image(name, text) + "></A>";
+  };
+  auto unlinked = [&](const CString& name, const char* text) {
+    return name.IsEmpty() ? CString() : image(name, text) + ">";
+  };
 
   CString items;
-  items += page == 1 ? unlinked(firstUnlinkedName) : linked(1, firstLinkedName);
-  items += page == pages ? unlinked(nextUnlinkedName) : linked(page + 1, nextLinkedName);
-  const CString prev = page == 1 ? unlinked(prevUnlinkedName) : linked(page - 1, prevLinkedName);
+  items += page == 1 ? unlinked(firstUnlinkedName, kFirstPageText) : linked(1, firstLinkedName, kFirstPageText);
+  items += page == pages ? unlinked(nextUnlinkedName, kNextPageText)
+                         : linked(page + 1, nextLinkedName, kNextPageText);
+  const CString prev = page == 1 ? unlinked(prevUnlinkedName, kPreviousPageText)
+                                 : linked(page - 1, prevLinkedName, kPreviousPageText);
   if (!prev.IsEmpty()) items += prev + "\r\n";
   return items;
 }
 
-CString CMakeHtml::NumberPagerItems(int page, int pages) const {
+CString CMakeHtml::NumberPagerItems(int page, const PageNamer& nameOf, int pages) const {
   CString items;
   for (int q = 1; q <= pages; ++q) {
-    items += q == page ? Number(q) : PageLink(q, pages) + Number(q) + "</A>";
+    items += q == page ? Number(q) : PageLink(nameOf, q) + Number(q) + "</A>";
     items += " ";
   }
   return items;
@@ -561,7 +600,7 @@ void CMakeHtml::WriteCatalog(CFile& out, int first, int last) const {
   } else if (settings->designType == kDesignTable) {
     WriteTable(out, first, last);
   } else {
-    AfxMessageBox(kUnknownDesign, MB_OK);
+    m_messages.Show(RunMessage{kUnknownDesign});
   }
   Write(out, "</P>\r\n\r\n");
 }

@@ -23,8 +23,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "glimmerdex/engine/RunMessage.h"
 #include "platform/base/CString.h"
 
 struct CatalogSettings;
@@ -46,7 +48,10 @@ class CFile;
 
 class CMakeHtml {
  public:
-  CMakeHtml();
+  // The pages' messages (pictures left out, copies that failed, the
+  // questions whether to replace a file or make the save folder) go to
+  // messages, which outlives the writer.
+  explicit CMakeHtml(CMessageSink& messages);
   CMakeHtml(const CMakeHtml&) = delete;
   CMakeHtml& operator=(const CMakeHtml&) = delete;
   virtual ~CMakeHtml();
@@ -87,8 +92,17 @@ class CMakeHtml {
   // " (p/n)" after the title of page p of n; empty for a single page.
   static CString PageMark(int page, int pages);
   // The pager's items for page p of n, without the paragraph around them;
-  // empty for a single page.
-  CString PagerItems(int page, int pages) const;
+  // empty for a single page. imageTexts: the pager's images carry alt
+  // texts (the modern pages).
+  CString PagerItems(int page, int pages, bool imageTexts = false) const;
+  // The same for another series of pages, page q named nameOf(q).
+  using PageNamer = std::function<CString(int page)>;
+  CString PagerItems(int page, int pages, const PageNamer& nameOf, bool imageTexts = false) const;
+  // True when a file the design adds (beside the pages) may not take name
+  // in the save directory: a file of this run has it, or a file there that
+  // the manifest does not claim for this catalog (the user's, or another
+  // catalog's of the folder).
+  bool IsTakenName(const CString& name) const;
 
   CatalogSettings* settings = nullptr;  // not owned
   CImageFileSource* view = nullptr;     // not owned; set by Make
@@ -134,10 +148,12 @@ class CMakeHtml {
   CString BodyTag() const;
   CString Title(int page, int pages) const;
   CString Pager(int page, int pages) const;
-  CString TextPagerItems(int page, int pages) const;
-  CString ImagePagerItems(int page, int pages) const;
-  CString NumberPagerItems(int page, int pages) const;
-  CString PageLink(int page, int pages) const;
+  CString TextPagerItems(int page, const PageNamer& nameOf, int pages) const;
+  CString ImagePagerItems(int page, const PageNamer& nameOf, int pages, bool texts) const;
+  CString NumberPagerItems(int page, const PageNamer& nameOf, int pages) const;
+  static CString PageLink(const PageNamer& nameOf, int page);
+  // Notes the names in the save directory of the rows' files.
+  void NoteWrittenNames(const std::vector<RunRowNames>* names);
   void WriteCatalog(CFile& out, int first, int last) const;
   void WriteTable(CFile& out, int first, int last) const;
   CString TableCell(int row) const;
@@ -146,12 +162,16 @@ class CMakeHtml {
   void WriteManifest(int pages);
 
   const std::vector<RunRowNames>* m_names = nullptr;
+  CMessageSink& m_messages;
   int m_failedCopies = 0;
   // The names in the save directory that this run wrote: the rows' files
   // and the pictures copied so far.
   std::set<std::string> m_writtenNames;
   int m_pages = 0;  // how many pages the last Make wrote
   std::unique_ptr<CCatalogManifest> m_manifest;
+  // The files the modern design wrote besides its pages, stylesheet and
+  // viewers (kind, full path).
+  std::vector<std::pair<const char*, CString>> m_modernFiles;
   std::vector<CString> m_removedFiles;
   // The pictures CopyToDirectory copied (not those already there).
   std::set<std::string> m_copiedPictures;

@@ -21,7 +21,6 @@
 #include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/ReplaceFile.h"
-#include "platform/ui/MessageBox.h"
 #include "utilora/PxFileNameSplit.h"
 
 namespace {
@@ -99,9 +98,9 @@ void CMakeThumbnail::SetFormat(int format) {
   if (format == 2) extension = ".jpeg";
 }
 
-void CMakeThumbnail::SetOutputDirectory(CString dir) {
+void CMakeThumbnail::SetOutputDirectory(CString dir, CMessageSink& questions) {
   if (dir.IsEmpty()) return;
-  CheckSaveFolder(dir);
+  CheckSaveFolder(dir, questions);
   outputDirectory = dir;
 }
 
@@ -157,6 +156,85 @@ unsigned long long WholePictureNeed(const HeaderNeed& header) {
 }
 }  // namespace
 
+namespace {
+// The target of request from a picture of size, where it reduces the
+// picture (no side larger); 0 x 0 elsewhere.
+CSize ReductionTarget(CSize size, const PxZoomRequest& request) {
+  CPxPictEffectZoom::ZoomOutPlan plan;
+  if (!CPxPictEffectZoom::PlanZoomOut(size, request, plan)) return CSize(0, 0);
+  if (plan.target.cx > size.cx || plan.target.cy > size.cy) return CSize(0, 0);
+  return plan.target;
+}
+
+// What a further reduction holds beside the rows all share: its target,
+// its row of sums (at most 64 bits a channel) and its row pass's row, and
+// the tables of both axes.
+unsigned long long FurtherReductionBytes(CSize source, CSize target) {
+  const unsigned long long width = static_cast<unsigned long long>(target.cx);
+  const unsigned long long axes =
+      12ull * (static_cast<unsigned long long>(source.cx) + source.cy + target.cx + target.cy);
+  return AddNeeds(PictureBytes(target.cx, target.cy, 24), 3 * width * 9 + axes);
+}
+
+// The further size of request made of the whole picture (RGB 24), where it
+// reduces it; null elsewhere and where it cannot be made.
+std::unique_ptr<CPxPict> ReducedCopy(const CPxPict& whole, const PxZoomRequest& request) {
+  if (ReductionTarget(whole.GetSize(), request).cx == 0) return nullptr;
+  CPxPictEffectZoom zoom;
+  try {
+    return std::unique_ptr<CPxPict>(zoom.Zoom(&whole, request));
+  } catch (const CString&) {
+    return nullptr;
+  }
+}
+}  // namespace
+
+const std::vector<CMakeThumbnail::FurtherFile>& CMakeThumbnail::FurtherFilesOf(const CImageFile& entry) const {
+  static const std::vector<FurtherFile> none;
+  const auto it = m_rowOf.find(&entry);
+  return it == m_rowOf.end() || it->second >= m_furtherFiles.size() ? none : m_furtherFiles[it->second];
+}
+
+std::vector<CMakeThumbnail::FurtherFile> CMakeThumbnail::PlanFurtherFiles(const CImageFile& entry) const {
+  std::vector<FurtherFile> files;
+  const RunRowNames* names = NamesOf(entry);
+  if (!furtherSizes || !names || names->doubleThumbnail.IsEmpty()) return files;
+  CSize size = entry.size;
+  if (size.cx <= 0 || size.cy <= 0) return files;
+  if (autoOrient != 0 && OrientationTransposes(StoredOrientationOf(entry.path))) std::swap(size.cx, size.cy);
+  // The thumbnail at twice its size, by the same area averaging.
+  if (zoom.method == kPxZoomAreaAveraging) {
+    PxZoomRequest twice = zoom;
+    if (twice.bySize) {
+      twice.width *= 2;
+      twice.height *= 2;
+    } else {
+      twice.numerator *= 2;
+    }
+    if (ReductionTarget(size, twice).cx > 0) {
+      files.push_back({names->doubleThumbnail, CCatalogManifest::kThumbnail, twice, ThumbnailSettings() + " size:2x"});
+    }
+  }
+  if (viewSize <= 0) return files;
+  const std::string view = ThumbnailSettings() + " view:" + std::to_string(viewSize);
+  const long long longSide = std::max(size.cx, size.cy);
+  if (longSide > viewSize) {
+    files.push_back({names->view, CCatalogManifest::kView, PxZoomToLongSide(viewSize), view});
+    if (longSide >= 2ll * viewSize) {
+      files.push_back({names->doubleView, CCatalogManifest::kView, PxZoomToLongSide(2 * viewSize), view + " size:2x"});
+    }
+  } else if (!PxBrowsersShow(static_cast<EPictFormat>(entry.format))) {
+    // A picture browsers cannot show is viewed at its own size.
+    files.push_back({names->view, CCatalogManifest::kView, PxZoomRequest(), view});
+  }
+  return files;
+}
+
+const RunRowNames* CMakeThumbnail::NamesOf(const CImageFile& entry) const {
+  const auto it = m_rowOf.find(&entry);
+  return it == m_rowOf.end() || it->second >= m_names.size() ? nullptr : &m_names[it->second];
+}
+
 unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
   if (KeepsThumbnail(entry)) return 0;
   const HeaderNeed header = ReadHeaderNeed(entry);
@@ -173,6 +251,10 @@ unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
     unsigned long long need = AddNeeds(PictureBytes(plan.target.cx, plan.target.cy, 24), header.working);
     need = AddNeeds(need, kRowsHeld * PictureBytes(size.cx, 1, 32));
     if (!header.rowsInOrder) need = AddNeeds(need, PictureBytes(size.cx, size.cy, header.delivered));
+    // The further sizes reduced from the same rows.
+    for (const FurtherFile& file : FurtherFilesOf(entry)) {
+      need = AddNeeds(need, FurtherReductionBytes(size, ReductionTarget(size, file.request)));
+    }
     return AddNeeds(need, kFixedBytes);
   }
   // Read whole, turned in a copy, converted (unless it is 24 bits already)
@@ -182,6 +264,13 @@ unsigned long long CMakeThumbnail::MemoryNeed(const CImageFile& entry) const {
                                 ? AddNeeds(PictureBytes(size.cx, size.cy, 24), header.working)
                                 : WholePictureNeed(header);
   if (orientation != 1) need = AddNeeds(need, PictureBytes(size.cx, size.cy, header.delivered));
+  // The further sizes, made of the whole picture before it is reduced (a
+  // turn that swaps the sides swaps theirs).
+  CSize turned = size;
+  if (OrientationTransposes(orientation)) std::swap(turned.cx, turned.cy);
+  for (const FurtherFile& file : FurtherFilesOf(entry)) {
+    need = AddNeeds(need, FurtherReductionBytes(turned, ReductionTarget(turned, file.request)));
+  }
   return AddNeeds(AddNeeds(need, PictureBytes(reduced.cx, reduced.cy, 24)), kFixedBytes);
 }
 
@@ -196,9 +285,33 @@ unsigned long long CMakeThumbnail::ConversionNeed(const CImageFile& entry) const
 void CMakeThumbnail::BeginRun(const CImageFileSource* list) {
   m_written.clear();
   m_names.clear();
+  m_rowOf.clear();
+  m_furtherFiles.clear();
   if (!list) return;
   m_names = settledNames.size() == static_cast<size_t>(list->GetEntryCount()) ? settledNames
                                                                                : NameRunFiles(*list, NamingRules());
+  for (int row = 0; row < list->GetEntryCount(); ++row) m_rowOf[list->GetEntry(row)] = static_cast<size_t>(row);
+  {
+    const std::lock_guard<std::mutex> lock(m_furtherMutex);
+    m_furtherWritten.clear();
+  }
+  std::set<std::string> folders;
+  for (int row = 0; row < list->GetEntryCount(); ++row) {
+    m_furtherFiles.push_back(PlanFurtherFiles(*list->GetEntry(row)));
+    for (const FurtherFile& file : m_furtherFiles.back()) folders.insert(WithSeparator(CPxFileNameSplit(file.path).GetDir()).Str());
+  }
+  if (!dryRun && !folders.empty()) {
+    // The folders of the further sizes are the catalog's own, made before
+    // the first row where a row needs them.
+    const CString folder = WithSeparator(outputDirectory);
+    const CString views = WithSeparator(folder + kViewFolder);
+    const CString twice = WithSeparator(folder + kDoubleSizeFolder);
+    const CString twiceViews = WithSeparator(views + kDoubleSizeFolder);
+    auto needed = [&](const CString& path) { return folders.count(path.Str()) != 0; };
+    if (needed(twice)) FolderInSaveFolder(folder, kDoubleSizeFolder);
+    if (needed(views) || needed(twiceViews)) FolderInSaveFolder(folder, kViewFolder);
+    if (needed(twiceViews)) FolderInSaveFolder(views, kDoubleSizeFolder);
+  }
   if (!dryRun) RemoveAbandonedFiles();
   PrepareRecords(*list);
   if (!dryRun) NoteInManifest(*list);
@@ -207,7 +320,7 @@ void CMakeThumbnail::BeginRun(const CImageFileSource* list) {
 void CMakeThumbnail::RemoveAbandonedFiles() const {
   std::set<std::string> folders;
   for (const RunRowNames& names : m_names) {
-    for (const CString* path : {&names.result, &names.copy}) {
+    for (const CString* path : {&names.result, &names.copy, &names.doubleThumbnail, &names.view, &names.doubleView}) {
       if (!path->IsEmpty()) folders.insert(CPxFileNameSplit(*path).GetDir().Str());
     }
   }
@@ -235,6 +348,14 @@ void CMakeThumbnail::PrepareRecords(const CImageFileSource& list) {
     CatalogFileRecord earlier;
     records.keepThumbnail = manifest->EarlierRecord(CCatalogManifest::kThumbnail, names.result, earlier) &&
                             RecordStillHolds(earlier, settings, records.source, names.result);
+    for (const FurtherFile& file : FurtherFilesOf(entry)) {
+      if (manifest->EarlierRecord(file.kind, file.path, earlier) &&
+          RecordStillHolds(earlier, file.made, records.source, file.path)) {
+        records.keptFurther.insert(file.path.Str());
+      } else {
+        records.keepFurther = false;
+      }
+    }
     records.keepCopy = !names.copy.IsEmpty() &&
                        manifest->EarlierRecord(CCatalogManifest::kCopy, names.copy, earlier) &&
                        RecordStillHolds(earlier, CopySettings(settings), records.source, names.copy);
@@ -242,6 +363,11 @@ void CMakeThumbnail::PrepareRecords(const CImageFileSource& list) {
 }
 
 bool CMakeThumbnail::KeepsThumbnail(const CImageFile& entry) const {
+  const RowRecords* records = RecordsOf(entry);
+  return records && records->keepThumbnail && records->keepFurther;
+}
+
+bool CMakeThumbnail::KeepsThumbnailFile(const CImageFile& entry) const {
   const RowRecords* records = RecordsOf(entry);
   return records && records->keepThumbnail;
 }
@@ -261,6 +387,13 @@ void CMakeThumbnail::RecordRow(const CImageFile& entry, const RunRowNames& names
   if (!manifest || !records || !records->haveSource) return;
   CatalogFileRecord record{ThumbnailSettings(), records->source, {}};
   if (GetFileStamp(names.result, record.target)) manifest->SetRecord(names.result, record);
+  for (const FurtherFile& file : FurtherFilesOf(entry)) {
+    CatalogFileRecord further{file.made, records->source, {}};
+    const bool made = file.path == names.doubleThumbnail ? entry.doubleThumbnail != nullptr
+                      : file.path == names.view          ? entry.view != nullptr
+                                                         : entry.doubleView != nullptr;
+    if (made && GetFileStamp(file.path, further.target)) manifest->SetRecord(file.path, further);
+  }
   record.made = CopySettings(record.made);
   if (copied && GetFileStamp(names.copy, record.target)) manifest->SetRecord(names.copy, record);
 }
@@ -270,6 +403,7 @@ void CMakeThumbnail::NoteInManifest(const CImageFileSource& list) {
   for (int row = 0; row < list.GetEntryCount(); ++row) {
     const RunRowNames& names = m_names[static_cast<size_t>(row)];
     manifest->Add(CCatalogManifest::kThumbnail, names.result);
+    for (const FurtherFile& file : FurtherFilesOf(*list.GetEntry(row))) manifest->Add(file.kind, file.path);
     // A source that lies where its copy would go is the user's picture.
     const CString& source = list.GetEntry(row)->path;
     if (!names.copy.IsEmpty() && !IsSameFile(source, names.copy)) {
@@ -292,6 +426,7 @@ RunNamingRules CMakeThumbnail::NamingRules() const {
   rules.extension = extension;
   rules.copySources = copySource == 1;
   rules.resultMayReplaceSource = resultMayReplaceSource;
+  rules.furtherSizes = furtherSizes;
   // A file in the save folder that the catalog's manifest does not claim
   // is the user's.
   if (const CCatalogManifest* claims = manifest) {
@@ -305,7 +440,7 @@ RunNamingRules CMakeThumbnail::NamingRules() const {
 CString CMakeThumbnail::ThumbnailPath(const CImageFile& entry) const { return RulePath(entry, NamingRules()); }
 
 bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, const CString& path,
-                                    const std::function<void()>& betweenSteps) const {
+                                    const std::function<void()>& betweenSteps, CMessageSink& messages) const {
   if (KeepsThumbnail(entry)) return true;
   // Area averaging reduces the picture while it is read, turned to its
   // stored orientation as it comes, so the full picture is never held;
@@ -313,11 +448,21 @@ bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, co
   // image sees to that), are read whole.
   image.SetAutoOrient(autoOrient != 0);
   image.SetColourManaged(colourProfile != 0);
+  // The further sizes come from the same rows as the thumbnail; those an
+  // update run keeps are not made again.
+  std::vector<FurtherFile> files;
+  for (const FurtherFile& file : FurtherFilesOf(entry)) {
+    if (!KeepsFurtherFile(entry, file)) files.push_back(file);
+  }
+  std::vector<PxZoomRequest> requests;
+  for (const FurtherFile& file : files) requests.push_back(file.request);
+  std::vector<std::unique_ptr<CPxPict>> made;
   const CPxImage::ReadResult read = zoom.method == kPxZoomAreaAveraging
-                                        ? image.ReadFileZoomedOut(entry.path, zoom)
+                                        ? image.ReadFileZoomedOut(entry.path, zoom, requests, made)
                                         : (image.ReadFile(entry.path) ? CPxImage::ReadWhole : CPxImage::ReadFailed);
+  made.resize(files.size());
   if (read == CPxImage::ReadFailed) {
-    AfxMessageBox(kReadFailed, MB_OK);
+    messages.Show(RunMessage{kReadFailed});
     return false;
   }
   image.SetQuality(quality);
@@ -330,64 +475,130 @@ bool CMakeThumbnail::ReduceAndWrite(CPxImage& image, const CImageFile& entry, co
     betweenSteps();
     const CPxPict* pict = image.GetPict();
     const bool converted = pict && pict->GetPictType() == PictTypeRgb && pict->GetBitCount() == 24;
+    // The further sizes of the whole picture, before it is reduced.
+    for (size_t i = 0; converted && i < files.size(); ++i) made[i] = ReducedCopy(*pict, files[i].request);
     const CString prefix = entry.path + "\n";
     if (!converted || !PxRunShowingFailures(prefix, prefix, prefix, [&] { image.EffectZoom(zoom); })) {
-      AfxMessageBox(kReduceFailed, MB_OK);
+      messages.Show(RunMessage{kReduceFailed});
       return false;
     }
   }
+  // Before the thumbnail's colours are turned: the further sizes take the
+  // same profile. A thumbnail an update run keeps is not written again
+  // (its further sizes are made anew).
+  if (!WriteFurther(image, entry, files, made, messages)) return false;
+  if (KeepsThumbnailFile(entry)) return true;
   // The colours are turned to sRGB on the reduced picture, so that the
   // reduction averages the stored values and the turn costs a fraction of
   // the pixels.
   if (!image.ConvertToSrgb()) {
-    AfxMessageBox(kReduceFailed, MB_OK);
+    messages.Show(RunMessage{kReduceFailed});
     return false;
   }
   betweenSteps();
-  return WriteResult(image, entry, path);
+  return WriteResult(image, entry, path, messages);
 }
 
-bool CMakeThumbnail::ReadSource(CPxImage& image, const CImageFile& entry, UINT boxFlags) const {
-  RowFailureBox box{boxFlags, CString()};
-  return ReadSource(image, entry, box);
+bool CMakeThumbnail::WriteFurther(const CPxImage& image, const CImageFile& entry,
+                                  const std::vector<FurtherFile>& files,
+                                  std::vector<std::unique_ptr<CPxPict>>& made, CMessageSink& messages) const {
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!made[i]) continue;
+    CPxImage further;
+    further.SetStopFlag(image.GetStopFlag());
+    further.SetPict(made[i].release());
+    further.SetColourProfile(image.GetColourProfile());
+    if (!further.ConvertToSrgb()) {
+      messages.Show(RunMessage{kReduceFailed});
+      return false;
+    }
+    further.SetQuality(quality);
+    if (!WriteResult(further, entry, files[i].path, messages)) return false;
+    const std::lock_guard<std::mutex> lock(m_furtherMutex);
+    m_furtherWritten.insert(files[i].path.Str());
+  }
+  return true;
 }
 
-bool CMakeThumbnail::ReadSource(CPxImage& image, const CImageFile& entry, RowFailureBox& box) const {
+bool CMakeThumbnail::KeepsFurtherFile(const CImageFile& entry, const FurtherFile& file) const {
+  const RowRecords* records = RecordsOf(entry);
+  return records && records->keptFurther.count(file.path.Str()) != 0;
+}
+
+void CMakeThumbnail::AttachFurther(CImageFile& entry) const {
+  const RunRowNames* names = NamesOf(entry);
+  entry.doubleThumbnail.reset();
+  entry.view.reset();
+  entry.doubleView.reset();
+  if (!names) return;
+  for (const FurtherFile& file : FurtherFilesOf(entry)) {
+    bool written = KeepsFurtherFile(entry, file);
+    if (!written) {
+      const std::lock_guard<std::mutex> lock(m_furtherMutex);
+      written = m_furtherWritten.count(file.path.Str()) != 0;
+    }
+    if (!written || !PathExists(file.path)) continue;
+    std::unique_ptr<CImageFile>& slot = file.path == names->doubleThumbnail ? entry.doubleThumbnail
+                                        : file.path == names->view          ? entry.view
+                                                                            : entry.doubleView;
+    slot = std::make_unique<CImageFile>(file.path);
+  }
+}
+
+namespace {
+// The row's failure text with box's addition, buttons and icon; box gets
+// the answer.
+void ShowRowFailure(const char* text, RowFailureBox& box, CMessageSink& messages) {
+  box.answer = messages.Show(RunMessage{text + box.addition, CString(), box.buttons, box.icon});
+}
+}  // namespace
+
+bool CMakeThumbnail::ReadSource(CPxImage& image, const CImageFile& entry, CMessageSink& messages) const {
+  RowFailureBox box;
+  return ReadSource(image, entry, box, messages);
+}
+
+bool CMakeThumbnail::ReadSource(CPxImage& image, const CImageFile& entry, RowFailureBox& box,
+                                CMessageSink& messages) const {
   image.SetAutoOrient(autoOrient != 0);
   image.SetColourManaged(colourProfile != 0);
   if (image.ReadFile(entry.path)) return true;
-  box.answer = AfxMessageBox(kReadFailed + box.addition, MB_OK | box.flags);
+  ShowRowFailure(kReadFailed, box, messages);
   return false;
 }
 
 bool CMakeThumbnail::WriteResult(CPxImage& image, const CImageFile& entry, const CString& path,
-                                 UINT boxFlags) const {
-  RowFailureBox box{boxFlags, CString()};
-  return WriteResult(image, entry, path, box);
+                                 CMessageSink& messages) const {
+  RowFailureBox box;
+  return WriteResult(image, entry, path, box, messages);
 }
 
 bool CMakeThumbnail::WriteResult(CPxImage& image, const CImageFile& entry, const CString& path,
-                                 RowFailureBox& box) const {
+                                 RowFailureBox& box, CMessageSink& messages) const {
   CFileStatus source;
   const bool haveSourceTime = keepTimestamp == 1 && GetFileStatus(entry.path, source);
   if (!image.WriteFile(path)) {
-    box.answer = AfxMessageBox(kWriteFailed + box.addition, MB_OK | box.flags);
+    ShowRowFailure(kWriteFailed, box, messages);
     return false;
   }
   if (haveSourceTime) SetModifiedTime(path, source.m_mtime);
   return true;
 }
 
-void CMakeThumbnail::Finish(CImageFile& entry, const RunRowNames& names) {
+void CMakeThumbnail::Finish(CImageFile& entry, const RunRowNames& names, CMessageSink& messages) {
   RememberWritten(names.result);
   entry.SetThumbnail(new CImageFile(names.result));
+  AttachFurther(entry);
+  for (const CImageFile* further : {entry.doubleThumbnail.get(), entry.view.get(), entry.doubleView.get()}) {
+    if (further) RememberWritten(further->path);
+  }
   const RowRecords* records = RecordsOf(entry);
   bool copied = false;
   if (copySource == 1 && records && records->keepCopy) {
     RememberWritten(names.copy);
     copied = true;
   } else if (copySource == 1) {
-    copied = CopySourceFile(entry, names.copy);
+    copied = CopySourceFile(entry, names.copy, messages);
   }
   RecordRow(entry, names, copied);
   if (deleteSource != 1) return;
@@ -395,17 +606,17 @@ void CMakeThumbnail::Finish(CImageFile& entry, const RunRowNames& names) {
   // copy, and the source is then the only one there is.
   if (copySource == 1 && !copied) return;
   if (copySource != 1) {
-    DeleteSourceFile(entry, names.result);
+    DeleteSourceFile(entry, names.result, messages);
     return;
   }
   // A move: the source goes only when its copy holds every byte of it,
   // read again just before the deletion (a copy kept by its record may
   // have been changed since in a way its size and time do not show).
   if (!HaveSameBytes(entry.path, names.copy)) {
-    AfxMessageBox(entry.path + kCopyDiffers, MB_OK);
+    messages.Show(RunMessage{entry.path + kCopyDiffers});
     return;
   }
-  DeleteSourceFile(entry, names.copy);
+  DeleteSourceFile(entry, names.copy, messages);
   // The copy is the only file of its picture now: the user's.
   if (manifest && !PathExists(entry.path)) manifest->Remove(names.copy);
 }
@@ -413,33 +624,35 @@ void CMakeThumbnail::Finish(CImageFile& entry, const RunRowNames& names) {
 void CMakeThumbnail::KeepResult(CImageFile& entry, const RunRowNames& names) {
   RememberWritten(names.result);
   entry.SetThumbnail(new CImageFile(names.result));
+  AttachFurther(entry);
   RecordRow(entry, names, false);
 }
 
-bool CMakeThumbnail::CopySourceFile(const CImageFile& entry, const CString& target) {
+bool CMakeThumbnail::CopySourceFile(const CImageFile& entry, const CString& target, CMessageSink& messages) {
   // The source already lies where the copy would go: copying would put
   // the file onto itself.
   if (target.IsEmpty() || IsSameFile(entry.path, target)) return false;
   try {
     CopyFileTo(entry.path, target, false);
   } catch (const CFileException& e) {
-    AfxMessageBox(target + " :\n" + PxFileErrorText(e.m_cause) + kCopyFailed, MB_OK);
+    messages.Show(RunMessage{target + " :\n" + PxFileErrorText(e.m_cause) + kCopyFailed});
     return false;
   }
   RememberWritten(target);
   return true;
 }
 
-void CMakeThumbnail::DeleteSourceFile(const CImageFile& entry, const CString& keptAs, UINT boxFlags) const {
+void CMakeThumbnail::DeleteSourceFile(const CImageFile& entry, const CString& keptAs, CMessageSink& messages,
+                                      MessageIcon icon) const {
   // The thumbnail (or a copy) of this run may have replaced the source
   // under its own name; that file is the run's result, not the source.
   if (WasWrittenThisRun(entry.path)) return;
   if (!WasWrittenThisRun(keptAs)) {
-    AfxMessageBox(entry.path + kResultMissing, MB_OK | boxFlags);
+    messages.Show(RunMessage{entry.path + kResultMissing, CString(), MessageButtons::Ok, icon});
     return;
   }
   const int error = DeleteFileAt(entry.path);
-  if (error != 0) AfxMessageBox(entry.path + DeleteFailureText(error), MB_OK | boxFlags);
+  if (error != 0) messages.Show(RunMessage{entry.path + DeleteFailureText(error), CString(), MessageButtons::Ok, icon});
 }
 
 void CMakeThumbnail::RememberWritten(const CString& path) {

@@ -14,17 +14,20 @@
 //   CMakeThumbnail maker;
 //   maker.zoom = ZoomRequestOf(settings);
 //   maker.SetFormat(2);
-//   maker.SetOutputDirectory(folder);  // may ask to create it; throws
+//   maker.SetOutputDirectory(folder, messages);  // may ask to create it; throws
 //   MakeThumbnails(maker, list, observer, options);
 #pragma once
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "glimmerdex/engine/RunMessage.h"
 #include "glimmerdex/engine/RunNames.h"
 #include "pixora/zoom/PxZoomRequest.h"
 #include "platform/base/CString.h"
@@ -35,14 +38,17 @@ class CCatalogManifest;
 class CImageFile;
 class CImageFileSource;
 class CPxImage;
+class CPxPict;
 
-// The box a step shows for a row it could not do (after the library's box
-// with the cause): its buttons and icon, a line added below its text, and
-// the button the user chose. With MB_OKCANCEL the user may stop the run.
+// The message a step gives for a row it could not do (after the library's
+// message with the cause): its buttons and icon, a line added below its
+// text, and the answer it got. With OK and Cancel the user may stop the
+// run.
 struct RowFailureBox {
-  UINT flags = 0;
+  MessageButtons buttons = MessageButtons::Ok;
+  MessageIcon icon = MessageIcon::None;
   CString addition;
-  int answer = 1;  // IDOK
+  MessageAnswer answer = MessageAnswer::Ok;
 };
 
 class CMakeThumbnail {
@@ -54,10 +60,10 @@ class CMakeThumbnail {
 
   // 0 ".bmp", 1 ".png", 2 ".jpeg"; any other value changes nothing.
   void SetFormat(int format);
-  // Checks dir (asking whether to create a missing one) and keeps it; an
-  // empty dir changes nothing. Throws the message text on refusal or
-  // failure.
-  void SetOutputDirectory(CString dir);
+  // Checks dir (asking questions whether to create a missing one) and
+  // keeps it; an empty dir changes nothing. Throws the message text on
+  // refusal or failure.
+  void SetOutputDirectory(CString dir, CMessageSink& questions);
   void SetAddedText(CString text);
 
   // ---- the steps of one row --------------------------------------------
@@ -81,11 +87,11 @@ class CMakeThumbnail {
   // methods after the conversion of the whole picture. betweenSteps runs
   // after the conversion of a whole picture and after the reduction (where
   // a run notices a cancel; what it throws ends the call).
-  // A file that cannot be read, converted, reduced or written is shown in a
-  // box; false then. A thumbnail an update run keeps is neither read nor
-  // written (true).
+  // A file that cannot be read, converted, reduced or written is said in
+  // messages; false then. A thumbnail an update run keeps is neither read
+  // nor written (true).
   bool ReduceAndWrite(CPxImage& image, const CImageFile& entry, const CString& path,
-                      const std::function<void()>& betweenSteps) const;
+                      const std::function<void()>& betweenSteps, CMessageSink& messages) const;
   // The memory ReduceAndWrite takes for the entry, from the file's header
   // before anything is decoded: what the coder holds while reading (a
   // progressive JPEG's coefficients, a TIFF's RGBA raster), the reduced
@@ -106,11 +112,11 @@ class CMakeThumbnail {
   // After ReduceAndWrite wrote (or kept) the row's result: records the
   // thumbnail in the entry, then copies (unless an update run keeps the
   // copy) and deletes the source as asked; with a manifest, gives the
-  // files' lines their records. A copy that fails is shown with its cause;
-  // the source is then kept. A moved source is deleted only when its copy
-  // holds the same bytes, and the copy is then the user's picture (out of
-  // the manifest).
-  void Finish(CImageFile& entry, const RunRowNames& names);
+  // files' lines their records. A copy that fails is said in messages with
+  // its cause; the source is then kept. A moved source is deleted only
+  // when its copy holds the same bytes, and the copy is then the user's
+  // picture (out of the manifest).
+  void Finish(CImageFile& entry, const RunRowNames& names, CMessageSink& messages);
   // For a row whose result was written when the run stopped before the
   // row's turn: records the result in the entry and the manifest; nothing
   // is copied or deleted.
@@ -120,26 +126,28 @@ class CMakeThumbnail {
   void WriteManifest() const;
 
   // ---- what batch conversion shares with the maker -------------------------
-  // Its rows are read, written, timed and deleted by the same rules;
-  // boxFlags are those of the boxes these steps show (0: an OK button).
+  // Its rows are read, written, timed and deleted by the same rules; box
+  // gives the buttons and icon of the failure these steps say (none: an
+  // OK button).
 
   // Reads the entry's file into image (turned to its stored orientation
-  // when autoOrient is set); a failure is shown, false then.
-  bool ReadSource(CPxImage& image, const CImageFile& entry, UINT boxFlags = 0) const;
-  bool ReadSource(CPxImage& image, const CImageFile& entry, RowFailureBox& box) const;
+  // when autoOrient is set); a failure goes to messages, false then.
+  bool ReadSource(CPxImage& image, const CImageFile& entry, CMessageSink& messages) const;
+  bool ReadSource(CPxImage& image, const CImageFile& entry, RowFailureBox& box, CMessageSink& messages) const;
   // Writes image to path (with the source's modification time when
-  // keepTimestamp is exactly 1); a failure, or a path that is another
-  // listed source, is shown, false then.
-  bool WriteResult(CPxImage& image, const CImageFile& entry, const CString& path, UINT boxFlags = 0) const;
-  bool WriteResult(CPxImage& image, const CImageFile& entry, const CString& path, RowFailureBox& box) const;
+  // keepTimestamp is exactly 1); a failure goes to messages, false then.
+  bool WriteResult(CPxImage& image, const CImageFile& entry, const CString& path, CMessageSink& messages) const;
+  bool WriteResult(CPxImage& image, const CImageFile& entry, const CString& path, RowFailureBox& box,
+                   CMessageSink& messages) const;
   // Notes a file this run wrote: it is never deleted as a source.
   void RememberWritten(const CString& path);
   // True for a file this run wrote (thumbnails, results, copies).
   bool WasWrittenThisRun(const CString& path) const;
   // Deletes the entry's source, but only when keptAs, the file this run
   // wrote for it (its result or copy), exists, and never a file this run
-  // wrote; a failure is shown with the reason.
-  void DeleteSourceFile(const CImageFile& entry, const CString& keptAs, UINT boxFlags = 0) const;
+  // wrote; a failure goes to messages with the reason, with icon.
+  void DeleteSourceFile(const CImageFile& entry, const CString& keptAs, CMessageSink& messages,
+                        MessageIcon icon = MessageIcon::None) const;
 
   CString extension;  // with the dot
   int quality = 100;
@@ -175,8 +183,12 @@ class CMakeThumbnail {
   // inode and ctime), and the file unchanged since; ReduceAndWrite then reads
   // nothing. Every run with a manifest leaves its rows' records in it.
   bool update = false;
-  // True when this update run keeps the entry's thumbnail as it is.
+  // True when this update run keeps the entry's thumbnail as it is, with
+  // its further sizes: the row is neither read nor written.
   bool KeepsThumbnail(const CImageFile& entry) const;
+  // True when it keeps the thumbnail's own file (its further sizes may
+  // still be made: the picture is read, the thumbnail not written again).
+  bool KeepsThumbnailFile(const CImageFile& entry) const;
   // The same for its copy.
   bool KeepsCopy(const CImageFile& entry) const;
   // BeginRun only names the rows and reads the earlier records: it writes
@@ -195,21 +207,61 @@ class CMakeThumbnail {
   // choices, then the recorded settings.
   std::string ThumbnailSettings() const;
 
+  // The modern design's further sizes of every row, named by the run's
+  // rule (RunNames.h) and made by area averaging from the rows of the
+  // thumbnail's own read, each where the picture has the pixels: the
+  // thumbnail at twice its size; a view whose long side is viewSize, where
+  // the picture is larger than that (or at the picture's own size where
+  // browsers do not show its format); and the view at twice that, where
+  // the picture is that large. Views are JPEG files of the thumbnail's
+  // quality; viewSize 0 makes none (the viewer shows the picture itself).
+  // An update run keeps a row only when every further file it makes is
+  // kept by its record too.
+  bool furtherSizes = false;
+  int viewSize = 2048;
+  // One further file of a row: its path, its kind in the manifest and the
+  // request that makes it of the picture as read.
+  struct FurtherFile {
+    CString path;
+    const char* kind = nullptr;
+    PxZoomRequest request;
+    std::string made;  // what its record holds: the thumbnail's settings and its own
+  };
+  // The further files the run makes of entry, judged by BeginRun from the
+  // size its header gives (turned as its thumbnail is); none without
+  // furtherSizes.
+  const std::vector<FurtherFile>& FurtherFilesOf(const CImageFile& entry) const;
+  // True when this update run keeps that further file of entry as it is.
+  bool KeepsFurtherFile(const CImageFile& entry, const FurtherFile& file) const;
+
  private:
   // What a run with a manifest knows of a row's files before it starts.
   struct RowRecords {
     CFileStamp source;  // before the source was read
     bool haveSource = false;
     bool keepThumbnail = false;
+    bool keepFurther = true;  // every further file of the row
+    std::set<std::string> keptFurther;  // the paths of those kept
     bool keepCopy = false;
   };
   void PrepareRecords(const CImageFileSource& list);
   const RowRecords* RecordsOf(const CImageFile& entry) const;
   // Notes the records of the row's thumbnail and, when copied, its copy.
   void RecordRow(const CImageFile& entry, const RunRowNames& names, bool copied) const;
+  std::vector<FurtherFile> PlanFurtherFiles(const CImageFile& entry) const;
+  // The names BeginRun gave entry's row; null for an entry of no row.
+  const RunRowNames* NamesOf(const CImageFile& entry) const;
+  // Writes the further files of entry from the pictures made of its read
+  // (made[i] for files[i], null where none was made, whose earlier file
+  // is then removed); false after a failure, which is shown.
+  bool WriteFurther(const CPxImage& image, const CImageFile& entry, const std::vector<FurtherFile>& files,
+                    std::vector<std::unique_ptr<CPxPict>>& made, CMessageSink& messages) const;
+  // Gives entry the further files the run made (or kept) of it.
+  void AttachFurther(CImageFile& entry) const;
   // Copies the source to target; true when a copy of it now exists there
-  // as a file other than the source itself. A failed copy is shown.
-  bool CopySourceFile(const CImageFile& entry, const CString& target);
+  // as a file other than the source itself. A failed copy goes to
+  // messages.
+  bool CopySourceFile(const CImageFile& entry, const CString& target, CMessageSink& messages);
   // Removes what writers killed before their end left in the folders the
   // run writes (ReplaceFile.h).
   void RemoveAbandonedFiles() const;
@@ -221,4 +273,10 @@ class CMakeThumbnail {
   std::vector<RunRowNames> m_names;
   // Of a run with a manifest, by entry.
   std::map<const CImageFile*, RowRecords> m_records;
+  // The row of each entry of the run's list, and its further files.
+  std::map<const CImageFile*, size_t> m_rowOf;
+  std::vector<std::vector<FurtherFile>> m_furtherFiles;
+  // The further files the rows wrote (ReduceAndWrite, from any thread).
+  mutable std::mutex m_furtherMutex;
+  mutable std::set<std::string> m_furtherWritten;
 };

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "glimmerdex/engine/Utf8TextFile.h"
 #include "platform/files/File.h"
 #include "platform/files/FileException.h"
 #include "platform/files/NativeName.h"
@@ -64,16 +65,7 @@ std::size_t JpegHeadLength(const ReadAt& read, std::size_t fileSize) {
 
 // The display form of a UTF-8 text from the file: control characters as
 // spaces, NULs that pad EXIF texts dropped, ends trimmed.
-CString TextOf(std::string text) {
-  while (!text.empty() && text.back() == '\0') text.pop_back();
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-  }
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return CString();
-  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-  return FromNativeName(text);
-}
+CString TextOf(std::string text) { return Utf8LineText(std::move(text)); }
 
 CString Formatted(const char* format, double value) {
   char text[64];
@@ -369,22 +361,14 @@ PhotoMetadata ReadPhotoMetadata(const CString& path) {
 }
 
 CString TitleCaption(const CString& picturePath, const PhotoMetadata& metadata) {
-  constexpr UINT kSidecarLimit = 64 * 1024;
-  try {
-    CFile sidecar(picturePath + ".txt", CFile::modeRead | CFile::typeBinary);
-    std::string text(kSidecarLimit, '\0');
-    text.resize(sidecar.Read(text.data(), kSidecarLimit));
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-    std::size_t start = 0;
-    while (start < text.size()) {
-      std::size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      const CString line = TextOf(text.substr(start, end - start));
-      if (!line.IsEmpty()) return line;
-      start = end + 1;
+  constexpr std::size_t kSidecarLimit = 64 * 1024;
+  std::string text;
+  // No text file beside the picture (or none that can be read) reads none.
+  if (ReadUtf8TextHead(picturePath + ".txt", kSidecarLimit, text)) {
+    for (const std::string& line : Utf8Lines(text)) {
+      const CString caption = Utf8LineText(line);
+      if (!caption.IsEmpty()) return caption;
     }
-  } catch (const CFileException&) {
-    // No text file beside the picture (or none that can be read).
   }
   return !metadata.title.IsEmpty() ? metadata.title : metadata.description;
 }

@@ -14,6 +14,10 @@
 #include "platform/files/NativeName.h"
 #include "utilora/PxFileNameSplit.h"
 
+const char kDoubleSizeFolder[] = "2x";
+const char kViewFolder[] = "view";
+const char kViewExtension[] = ".jpeg";
+
 namespace {
 // The separator is searched for character by character, so a folder whose
 // name ends in a double-byte character is never taken for one that ends
@@ -30,10 +34,11 @@ CString Numbered(int number) {
   return text;
 }
 
-CString ResultName(const CImageFile& row, const RunNamingRules& rules, int number) {
+CString ResultName(const CImageFile& row, const RunNamingRules& rules, int number,
+                   const CString& extension) {
   const CString title = row.fileTitle + Numbered(number);
-  if (rules.addedTextFirst) return FittedFileName(rules.addedText + title + rules.extension);
-  return FittedFileName(title + rules.addedText + rules.extension);
+  if (rules.addedTextFirst) return FittedFileName(rules.addedText + title + extension);
+  return FittedFileName(title + rules.addedText + extension);
 }
 
 // A text's native form, as the file system holds it; a text that is no
@@ -56,7 +61,7 @@ int CharacterLength(const CString& text, int i) {
 
 
 // Who holds a name: a row's source, or a file the row writes.
-enum class Role { kSource, kResult, kCopy };
+enum class Role { kSource, kResult, kCopy, kDoubleThumbnail, kView, kDoubleView };
 
 struct Owner {
   int row = 0;
@@ -139,11 +144,28 @@ struct Wanted {
 };
 
 CString NameFor(const CImageFile& row, const RunNamingRules& rules, Role role, int number) {
-  return role == Role::kCopy ? FittedFileName(NumberedFileName(row.fileName, number)) : ResultName(row, rules, number);
+  if (role == Role::kCopy) return FittedFileName(NumberedFileName(row.fileName, number));
+  const bool view = role == Role::kView || role == Role::kDoubleView;
+  return ResultName(row, rules, number, view ? CString(kViewExtension) : rules.extension);
 }
 
 CString FolderOf(const CImageFile& row, const RunNamingRules& rules) {
   return WithSeparator(rules.besideSource ? row.directory : rules.folder);
+}
+
+// The folder of a further size below the results' folder.
+CString FolderOf(const CImageFile& row, const RunNamingRules& rules, Role role) {
+  const CString folder = FolderOf(row, rules);
+  switch (role) {
+    case Role::kDoubleThumbnail:
+      return folder + kDoubleSizeFolder + kPathSeparator;
+    case Role::kView:
+      return folder + kViewFolder + kPathSeparator;
+    case Role::kDoubleView:
+      return folder + kViewFolder + kPathSeparator + kDoubleSizeFolder + kPathSeparator;
+    default:
+      return folder;
+  }
 }
 }  // namespace
 
@@ -181,7 +203,7 @@ CString FittedFileName(const CString& name) {
 }
 
 CString RulePath(const CImageFile& row, const RunNamingRules& rules) {
-  return FolderOf(row, rules) + ResultName(row, rules, 1);
+  return FolderOf(row, rules) + ResultName(row, rules, 1, rules.extension);
 }
 
 std::vector<RunRowNames> NameRunFiles(const CImageFileSource& rows, const RunNamingRules& rules) {
@@ -197,6 +219,14 @@ std::vector<RunRowNames> NameRunFiles(const CImageFileSource& rows, const RunNam
     const CString folder = FolderOf(*rows.GetEntry(row), rules);
     if (rules.copySources) wanted.push_back({row, Role::kCopy, folder, false, CString()});
     wanted.push_back({row, Role::kResult, folder, false, CString()});
+  }
+  // The further sizes, each kind in its own folder.
+  if (rules.furtherSizes) {
+    for (const Role role : {Role::kDoubleThumbnail, Role::kView, Role::kDoubleView}) {
+      for (int row = 0; row < count; ++row) {
+        wanted.push_back({row, role, FolderOf(*rows.GetEntry(row), rules, role), false, CString()});
+      }
+    }
   }
   // Every name as the rules give it, in row order; then the numbered ones
   // for the rows that lost theirs, so that a name the rules give a later
@@ -249,7 +279,12 @@ std::vector<RunRowNames> NameRunFiles(const CImageFileSource& rows, const RunNam
   std::vector<RunRowNames> names(static_cast<size_t>(count));
   for (const Wanted& w : wanted) {
     RunRowNames& row = names[static_cast<size_t>(w.row)];
-    (w.role == Role::kCopy ? row.copy : row.result) = w.folder + w.name;
+    CString* name = &row.result;
+    if (w.role == Role::kCopy) name = &row.copy;
+    if (w.role == Role::kDoubleThumbnail) name = &row.doubleThumbnail;
+    if (w.role == Role::kView) name = &row.view;
+    if (w.role == Role::kDoubleView) name = &row.doubleView;
+    *name = w.folder + w.name;
   }
   return names;
 }

@@ -16,6 +16,12 @@
 // names a file, by that file's identity too, so that a hard link or a
 // symbolic link to a listed source is that source.
 //
+// The modern design's further sizes of each picture are named by the same
+// rule in folders of their own below the results' folder: the thumbnail at
+// twice its size in 2x/ (the result's name), the web-sized view in view/
+// and the view at twice its size in view/2x/ (the result's name with
+// ".jpeg"), so that each is unique within the run as the results are.
+//
 //   const std::vector<RunRowNames> names = NameRunFiles(list, maker.NamingRules());
 //   ... write names[row].result, copy to names[row].copy ...
 #pragma once
@@ -46,13 +52,28 @@ struct RunNamingRules {
   // the row that wants the name; that row gets the next free number.
   // Asked only of names no listed source holds.
   std::function<bool(const CString& path, const CString& source)> isUsersFile;
+  // Names the further sizes too (RunRowNames::doubleThumbnail, view,
+  // doubleView).
+  bool furtherSizes = false;
 };
+
+// The folders of the further sizes below the results' folder, and the
+// extension of the views.
+extern const char kDoubleSizeFolder[];  // "2x"
+extern const char kViewFolder[];        // "view"
+extern const char kViewExtension[];     // ".jpeg"
 
 struct RunRowNames {
   CString result;  // the row's thumbnail or converted picture
   // Where the row's source is copied to; empty when the rules copy nothing.
   // It may be the source itself, when the source already lies there.
   CString copy;
+  // With furtherSizes: where the row's thumbnail at twice its size, its
+  // view and its view at twice that size go (each written only where the
+  // picture has the pixels); empty otherwise.
+  CString doubleThumbnail;
+  CString view;
+  CString doubleView;
 };
 
 // The result's path by the rules, before clashes are settled: folder +

@@ -7,7 +7,6 @@
 #include "platform/base/Path.h"
 #include "platform/files/FileException.h"
 #include "platform/files/FileSystem.h"
-#include "platform/ui/MessageBox.h"
 
 namespace {
 const char kAskCreateBefore[] = "保存するディレクトリに指定されていたディレクトリは存在しません。\n";
@@ -65,7 +64,7 @@ CString WithSeparator(const CString& folder) {
   return folder + kPathSeparator;
 }
 
-CString CheckSaveFolder(const CString& folder) {
+CString CheckSaveFolder(const CString& folder, CMessageSink& questions) {
   if (!IsDirectory(folder)) {
     const std::vector<CString> levels = Levels(folder);
     // A file where a folder should be cannot become one: said before
@@ -74,7 +73,8 @@ CString CheckSaveFolder(const CString& folder) {
       if (file == levels.back()) throw kNamedBefore + file + kIsAFile;
       throw kNamedBefore + folder + kCannotBeMade + file + kIsAFile;
     }
-    if (AfxMessageBox(kAskCreateBefore + folder + kAskCreateAfter, MB_YESNO) != IDYES) throw CString(kStopped);
+    const RunMessage question{kAskCreateBefore + folder + kAskCreateAfter, CString(), MessageButtons::YesNo};
+    if (questions.Show(question) != MessageAnswer::Yes) throw CString(kStopped);
     CreateLevels(levels);
   }
   return WithSeparator(folder);

@@ -4,6 +4,7 @@
 // wherever a run starts.
 #pragma once
 
+#include "glimmerdex/engine/RunMessage.h"
 #include "platform/base/CString.h"
 
 // folder with a separator at its end (none added to an empty folder). The
@@ -14,11 +15,12 @@ CString WithSeparator(const CString& folder);
 
 // Checks that folder (not empty) exists; a missing one is created, with
 // every missing folder above it, once the user answers Yes to the one
-// question. Returns the folder with its trailing separator. Throws the
+// question, asked of questions. Returns the folder with its trailing
+// separator. Throws the
 // message text when folder names a file (before asking), when the answer
 // is No, or when a folder cannot be made (with the folder and the reason).
 // A file that stands where a folder of the path should be is named.
-CString CheckSaveFolder(const CString& folder);
+CString CheckSaveFolder(const CString& folder, CMessageSink& questions);
 
 // Makes folder and every missing folder above it, from the top down. Throws
 // the message text, naming the folder that could not be made and why (a

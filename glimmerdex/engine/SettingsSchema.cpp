@@ -75,6 +75,17 @@ SettingsSchema<C> MakeCatalogSchema() {
        .help = TrLater("Modern design: each picture's caption is its file name, or its title: the first line of the "
                        "UTF-8 text file beside it named after it (photo.jpg.txt), else the photo's XMP or IPTC title, "
                        "else its description, else the file name")},
+      {.name = "albums", .member = &C::albums, .kind = K::Flag, .min = 0, .max = 1,
+       .section = "Design", .key = "\x83\x41\x83\x8b\x83\x6f\x83\x80",  // アルバム
+       .writtenOnlyWhenChanged = true, .option = "--albums",
+       .help = TrLater("Modern design: each folder of the list is an album with pages of its own, under a top page "
+                       "of albums with a cover each; an album.txt file in a folder gives its title, description "
+                       "and cover")},
+      {.name = "viewSize", .member = &C::viewSize, .kind = K::Number, .min = 0, .max = 16384,
+       .section = "Design", .key = "\x89\x7b\x97\x97\x97\x70\x89\xe6\x91\x9c\x82\xcc\x92\xb7\x95\xd3",  // 閲覧用画像の長辺
+       .writtenOnlyWhenChanged = true, .option = "--view-size", .valueName = "N",
+       .help = TrLater("Modern design: the long side in pixels of the web-sized copy each viewer shows of a larger "
+                       "picture (with one of twice that where the picture has the pixels); 0 shows the picture itself")},
       {.name = "tableBorder", .member = &C::tableBorder, .kind = K::Number, .min = 0, .max = kAnyUnsigned,
        .section = "TABLE", .key = "\x8a\x4f\x98\x67\x82\xcc\x91\xbe\x82\xb3"},  // 外枠の太さ
       {.name = "tableCellSpacing", .member = &C::tableCellSpacing, .kind = K::Number, .min = 0, .max = kAnyUnsigned,

@@ -9,7 +9,6 @@
 #include "pixora/zoom/PxZoomRequest.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/NativeName.h"
-#include "platform/ui/MessageBox.h"
 
 namespace {
 // Reads the picture reduced to fit kNormalThumbnailSize a side (never
@@ -63,7 +62,8 @@ bool ReadIconPixels(const CString& path, ThumbnailPixels* pixels) {
 }
 }  // namespace
 
-ThumbnailIcon MakeThumbnailIcon(const CThumbnailCache& cache, const CString& path) {
+ThumbnailIcon MakeThumbnailIcon(const CThumbnailCache& cache, const CString& path,
+                                const CMessageCapture& libraryMessages) {
   ThumbnailIcon icon;
   // Only the types that describe themselves are read: the others ask their
   // layout in a dialog, which has no place on a worker.
@@ -85,13 +85,11 @@ ThumbnailIcon MakeThumbnailIcon(const CThumbnailCache& cache, const CString& pat
     case CThumbnailCache::Lookup::Missing:
       break;
   }
-  // The library's failure boxes have no place here: the failure entry
-  // and the empty icon say it.
+  // The library's messages have no place here: the failure entry and the
+  // empty icon say it. Its questions get the default button's answer.
   bool read = false;
-  {
-    CUnshownBoxScope quiet;
-    read = ReadIconPixels(path, &icon.pixels);
-  }
+  CKeptMessages dropped(MessageAnswer::Yes);
+  libraryMessages.Run(dropped, [&] { read = ReadIconPixels(path, &icon.pixels); });
   if (read) {
     icon.made = true;
     cache.Write(native, status.m_mtime, icon.pixels);
@@ -102,8 +100,8 @@ ThumbnailIcon MakeThumbnailIcon(const CThumbnailCache& cache, const CString& pat
   return icon;
 }
 
-CThumbnailIconMaker::CThumbnailIconMaker(CThumbnailCache cache, int workers)
-    : m_cache(std::move(cache)), m_maxWorkers(std::max(1, workers)) {}
+CThumbnailIconMaker::CThumbnailIconMaker(CThumbnailCache cache, int workers, const CMessageCapture& libraryMessages)
+    : m_cache(std::move(cache)), m_libraryMessages(libraryMessages), m_maxWorkers(std::max(1, workers)) {}
 
 CThumbnailIconMaker::~CThumbnailIconMaker() {
   {
@@ -166,7 +164,7 @@ void CThumbnailIconMaker::Work() {
       m_pending.pop_front();
       m_running.insert(job.ticket);
     }
-    ThumbnailIcon icon = MakeThumbnailIcon(m_cache, job.path);
+    ThumbnailIcon icon = MakeThumbnailIcon(m_cache, job.path, m_libraryMessages);
     icon.ticket = job.ticket;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_running.erase(job.ticket);

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "glimmerdex/engine/RunMessage.h"
 #include "glimmerdex/engine/ThumbnailCache.h"
 #include "platform/base/CString.h"
 
@@ -30,13 +31,17 @@ struct ThumbnailIcon {
 };
 
 // Makes the icon of the file at path (Shift-JIS, as the list holds it),
-// through cache (which may have no folder: then nothing is kept).
-ThumbnailIcon MakeThumbnailIcon(const CThumbnailCache& cache, const CString& path);
+// through cache (which may have no folder: then nothing is kept). The
+// messages the libraries raise while reading it (libraryMessages) are
+// dropped: the failure entry and the empty icon say it.
+ThumbnailIcon MakeThumbnailIcon(const CThumbnailCache& cache, const CString& path,
+                                const CMessageCapture& libraryMessages);
 
 class CThumbnailIconMaker {
  public:
-  // workers: at most this many threads, started with the first request.
-  CThumbnailIconMaker(CThumbnailCache cache, int workers);
+  // workers: at most this many threads, started with the first request;
+  // libraryMessages (which outlives the maker) as MakeThumbnailIcon.
+  CThumbnailIconMaker(CThumbnailCache cache, int workers, const CMessageCapture& libraryMessages);
   ~CThumbnailIconMaker();
   CThumbnailIconMaker(const CThumbnailIconMaker&) = delete;
   CThumbnailIconMaker& operator=(const CThumbnailIconMaker&) = delete;
@@ -58,6 +63,7 @@ class CThumbnailIconMaker {
   void Work();
 
   const CThumbnailCache m_cache;
+  const CMessageCapture& m_libraryMessages;
   const int m_maxWorkers;
 
   std::mutex m_mutex;

@@ -23,7 +23,6 @@
 #include "pixora/core/PxRowSink.h"
 #include "pixora/image/PxImage.h"
 #include "platform/files/FileSystem.h"
-#include "platform/ui/UiHost.h"
 #include "utilora/PxFileNameSplit.h"
 
 namespace {
@@ -34,100 +33,23 @@ const char kStopped[] = "縮小画像の作成が中止されました。";
 // build with the Shift-JIS execution character set).
 constexpr std::chrono::milliseconds kPollInterval(50);
 
-// ---- boxes ---------------------------------------------------------------------
+// ---- messages --------------------------------------------------------------------
 
-// Where the boxes of a worker thread go while it handles a row.
-class CWorkerBoxes {
+// The messages of a row made on the run's thread: shown as they come, the
+// failures among them counted.
+class CShownMessages : public CMessageSink {
  public:
-  virtual ~CWorkerBoxes() = default;
-  virtual int Box(const WorkerBox& box) = 0;
-};
-
-thread_local CWorkerBoxes* t_workerBoxes = nullptr;
-
-// The worker's boxes go to boxes for as long as the scope lasts.
-class CWorkerBoxScope {
- public:
-  explicit CWorkerBoxScope(CWorkerBoxes& boxes) { t_workerBoxes = &boxes; }
-  ~CWorkerBoxScope() { t_workerBoxes = nullptr; }
-  CWorkerBoxScope(const CWorkerBoxScope&) = delete;
-  CWorkerBoxScope& operator=(const CWorkerBoxScope&) = delete;
-};
-
-// The answer a worker's box gets without anyone asked: answer to a
-// question, the default button otherwise.
-int AnswerUnasked(UINT flags, int answer) {
-  const UINT type = flags & MB_TYPEMASK;
-  const bool question = type == MB_YESNO || type == MB_YESNOCANCEL;
-  return question ? answer : DefaultBoxAnswer(flags);
-}
-
-// Boxes answered at once and never shown.
-class CDroppedBoxes : public CWorkerBoxes {
- public:
-  explicit CDroppedBoxes(int answer) : m_answer(answer) {}
-  int Box(const WorkerBox& box) override { return AnswerUnasked(box.flags, m_answer); }
+  explicit CShownMessages(CThumbnailRunObserver& observer) : m_observer(observer) {}
+  MessageAnswer Show(const RunMessage& message) override {
+    if (message.IsFailure()) ++m_failures;
+    return m_observer.ShowMessage(message);
+  }
+  int Failures() const { return m_failures; }
 
  private:
-  int m_answer;
+  CThumbnailRunObserver& m_observer;
+  int m_failures = 0;
 };
-
-// Installed for the whole run: a box from a worker goes where the worker's
-// scope says; everything else goes to the host that was installed before,
-// and the boxes shown on the run's thread are counted.
-class CRunBoxHost : public CUiHost {
- public:
-  CRunBoxHost() : m_shown(UiHost()) { m_previous = SetUiHost(this); }
-  ~CRunBoxHost() override { SetUiHost(m_previous); }
-  CRunBoxHost(const CRunBoxHost&) = delete;
-  CRunBoxHost& operator=(const CRunBoxHost&) = delete;
-
-  // The failures shown on the run's thread so far: the boxes with an OK
-  // button alone. A question is no failure by itself: what a No stops
-  // shows its own failure or leaves its row unwritten.
-  size_t FailuresShown() const { return m_failuresShown; }
-
-  int MessageBox(const CString& text, const CString& caption, UINT flags) override {
-    if (t_workerBoxes) return t_workerBoxes->Box(WorkerBox{text, caption, flags, 0});
-    if ((flags & MB_TYPEMASK) == MB_OK) ++m_failuresShown;
-    return m_shown.MessageBox(text, caption, flags);
-  }
-  void NodeChanged(WndNode& node, UiChange change) override { m_shown.NodeChanged(node, change); }
-  void RunModalLoop(CWnd& window) override { m_shown.RunModalLoop(window); }
-  void EndModalLoop(CWnd& window) override { m_shown.EndModalLoop(window); }
-  void CollectEvents() override { m_shown.CollectEvents(); }
-  int RunApplication(CWinApp& app) override { return m_shown.RunApplication(app); }
-  void QuitApplication(int exitCode) override { m_shown.QuitApplication(exitCode); }
-  void RequestIdle() override { m_shown.RequestIdle(); }
-  void ServeThreadWindows(CUiQueue& queue, bool force) override { m_shown.ServeThreadWindows(queue, force); }
-  bool ChooseFiles(CFileDialog& dialog, const FileChooserRequest& request, FileChooserResult& result) override {
-    return m_shown.ChooseFiles(dialog, request, result);
-  }
-  bool ChooseFolder(const FolderChooserRequest& request, CString& folder) override {
-    return m_shown.ChooseFolder(request, folder);
-  }
-  bool ChooseColour(COLORREF& colour) override { return m_shown.ChooseColour(colour); }
-  void SetBusyCursor(bool busy) override { m_shown.SetBusyCursor(busy); }
-  bool ShellOpen(const CString& path) override { return m_shown.ShellOpen(path); }
-  CString ToolkitNotice() override { return m_shown.ToolkitNotice(); }
-  CSize DialogBaseUnits(const CFont& font) override { return m_shown.DialogBaseUnits(font); }
-  CSize MeasureText(const CFont& font, const CString& text) override { return m_shown.MeasureText(font, text); }
-  CFont MessageFont() override { return m_shown.MessageFont(); }
-  int SystemMetric(int index) override { return m_shown.SystemMetric(index); }
-  COLORREF SysColour(int index) override { return m_shown.SysColour(index); }
-  CRect ScreenRect() override { return m_shown.ScreenRect(); }
-  int TabStripHeight(const CFont& font) override { return m_shown.TabStripHeight(font); }
-
- private:
-  CUiHost& m_shown;
-  CUiHost* m_previous = nullptr;
-  size_t m_failuresShown = 0;
-};
-
-// A box that says a row failed: one with an OK button alone. A question is
-// no failure by itself: what a No stops shows its own failure or leaves its
-// row unwritten.
-bool IsFailure(const WorkerBox& box) { return (box.flags & MB_TYPEMASK) == MB_OK; }
 
 // ---- the memory between rows ------------------------------------------------------
 
@@ -226,11 +148,11 @@ class CThumbnailSteps : public CRunRowSteps {
   explicit CThumbnailSteps(CMakeThumbnail& maker) : m_maker(maker) {}
   unsigned long long MemoryNeed(const CImageFile& entry) const override { return m_maker.MemoryNeed(entry); }
   bool Make(CPxImage& image, int, const CImageFile& entry, const CString& path,
-            const std::function<void()>& betweenSteps) const override {
-    return m_maker.ReduceAndWrite(image, entry, path, betweenSteps);
+            const std::function<void()>& betweenSteps, CMessageSink& messages) const override {
+    return m_maker.ReduceAndWrite(image, entry, path, betweenSteps, messages);
   }
-  void Finish(int row, CImageFile& entry, const CString&) override {
-    m_maker.Finish(entry, m_maker.Names()[static_cast<size_t>(row)]);
+  void Finish(int row, CImageFile& entry, const CString&, CMessageSink& messages) override {
+    m_maker.Finish(entry, m_maker.Names()[static_cast<size_t>(row)], messages);
   }
   bool NeedsWork(const CImageFile& entry) const override { return !m_maker.KeepsThumbnail(entry); }
   void Keep(int row, CImageFile& entry, const CString&) override {
@@ -241,17 +163,17 @@ class CThumbnailSteps : public CRunRowSteps {
   CMakeThumbnail& m_maker;
 };
 
-// A box of a worker that waits for its answer from the run's thread.
-struct AskedBox {
-  WorkerBox box;
-  int answer = 0;
+// A message of a worker that waits for its answer from the run's thread.
+struct AskedMessage {
+  RunMessage message;
+  MessageAnswer answer = MessageAnswer::None;
   bool answered = false;
 };
 
 struct RowOutcome {
   bool done = false;
   bool written = false;
-  std::vector<WorkerBox> boxes;  // answered at once, shown at the row's turn
+  std::vector<RunMessage> messages;  // answered at once, shown at the row's turn
   std::exception_ptr stop;
 };
 
@@ -291,7 +213,7 @@ class CThumbnailRun {
       try {
         m_maker.WriteManifest();
       } catch (const CString& text) {
-        AfxMessageBox(text, MB_OK);
+        m_observer.ShowMessage(RunMessage{text});
       }
       throw;
     }
@@ -305,14 +227,19 @@ class CThumbnailRun {
   [[noreturn]] void ThrowStopped() const { throw m_stoppedText; }
 
   // On the run's thread: asks the observer, and once it said stop, every
-  // worker stops at its next check and no box of theirs is shown.
+  // worker stops at its next check and no message of theirs is shown.
   bool StopNow() {
     if (!m_stop && m_observer.StopRequested()) {
       m_stop = true;
       if (m_budget) m_budget->Close();
-      AnswerEveryAskedBox();
+      AnswerEveryAskedMessage();
     }
     return m_stop;
+  }
+
+  // Runs work with the libraries' boxes going to messages.
+  void Capture(CMessageSink& messages, const std::function<void()>& work) const {
+    m_observer.LibraryMessages().Run(messages, work);
   }
 
   int RunSequential() {
@@ -326,10 +253,10 @@ class CThumbnailRun {
       m_observer.RowStarted(row, count, Entry(row).fileName);
       m_observer.ShowProgress(row, count, {Entry(row).fileName});
       checkStop();
-      const size_t shown = m_boxes.FailuresShown();
+      CShownMessages messages(m_observer);
       bool written = false;
       try {
-        written = m_steps.Make(image, row, Entry(row), Result(row), checkStop);
+        Capture(messages, [&] { written = m_steps.Make(image, row, Entry(row), Result(row), checkStop, messages); });
       } catch (const CPxStopped&) {
         ThrowStopped();
       }
@@ -338,7 +265,7 @@ class CThumbnailRun {
         m_observer.RowFailed(row);
         continue;
       }
-      Finish(row, m_boxes.FailuresShown() != shown);
+      Finish(row, messages.Failures() != 0);
     }
     return m_failed;
   }
@@ -365,10 +292,11 @@ class CThumbnailRun {
         if (StopNow()) ThrowStopped();
         RowOutcome outcome = WaitFor(row);
         waited = row + 1;
-        for (const WorkerBox& box : outcome.boxes) m_observer.ShowWorkerBox(box);
+        for (const RunMessage& message : outcome.messages) m_observer.ShowMessage(message);
         if (outcome.stop) std::rethrow_exception(outcome.stop);
         if (outcome.written) {
-          Finish(row, std::any_of(outcome.boxes.begin(), outcome.boxes.end(), IsFailure));
+          Finish(row, std::any_of(outcome.messages.begin(), outcome.messages.end(),
+                                  [](const RunMessage& message) { return message.IsFailure(); }));
         } else {
           ++m_failed;
           m_observer.RowFailed(row);
@@ -386,12 +314,13 @@ class CThumbnailRun {
 
   // After a stop, with the workers gone: every row from first on whose
   // result a worker wrote whole is kept (a row in progress has left
-  // nothing), its boxes shown; it is neither copied nor its source deleted.
+  // nothing), its messages shown; it is neither copied nor its source
+  // deleted.
   void KeepWrittenAhead(int first) {
     for (int row = first; row < Count(); ++row) {
       const RowOutcome& outcome = m_outcomes[static_cast<size_t>(row)];
       if (m_rank[static_cast<size_t>(row)] < 0 || !outcome.done || !outcome.written) continue;
-      for (const WorkerBox& box : outcome.boxes) m_observer.ShowWorkerBox(box);
+      for (const RunMessage& message : outcome.messages) m_observer.ShowMessage(message);
       m_steps.Keep(row, Entry(row), Result(row));
       m_observer.RowKept(row);
     }
@@ -436,7 +365,7 @@ class CThumbnailRun {
 
   // With m_takeMutex held by lock: the rank of the next row to take,
   // waiting for it; -1 once every row was taken or the run is over.
-  // Workers that wait for their boxes' answers take the rows strictly in
+  // Workers that wait for their messages' answers take the rows strictly in
   // the run's order, so that the row whose turn it is never waits for a
   // worker held by a later row; the others take the first that may start.
   int TakeRank(std::unique_lock<std::mutex>& lock) {
@@ -460,7 +389,7 @@ class CThumbnailRun {
   }
 
   // The threads of a parallel run; Join, or leaving the scope (also by a
-  // throw), lets the rows being made end, their waiting boxes answered
+  // throw), lets the rows being made end, their waiting messages answered
   // unasked, and joins them.
   class CWorkers {
    public:
@@ -475,7 +404,7 @@ class CThumbnailRun {
       }
       m_run.m_takeReady.notify_all();
       m_run.m_budget->Close();
-      m_run.AnswerEveryAskedBox();
+      m_run.AnswerEveryAskedMessage();
       for (std::thread& thread : m_threads) thread.join();
       m_threads.clear();
     }
@@ -487,11 +416,11 @@ class CThumbnailRun {
     std::vector<std::thread> m_threads;
   };
 
-  // The boxes of the row a worker makes.
-  class CRowBoxes : public CWorkerBoxes {
+  // The messages of the row a worker makes.
+  class CRowMessages : public CMessageSink {
    public:
-    CRowBoxes(CThumbnailRun& run, int row, RowOutcome& outcome) : m_run(run), m_row(row), m_outcome(outcome) {}
-    int Box(const WorkerBox& box) override { return m_run.OnWorkerBox(m_row, m_outcome, box); }
+    CRowMessages(CThumbnailRun& run, int row, RowOutcome& outcome) : m_run(run), m_row(row), m_outcome(outcome) {}
+    MessageAnswer Show(const RunMessage& message) override { return m_run.OnWorkerMessage(m_row, m_outcome, message); }
 
    private:
     CThumbnailRun& m_run;
@@ -509,8 +438,7 @@ class CThumbnailRun {
     // A stop ends the read of the row being made at its next batch of rows.
     image.SetStopFlag(&m_stop);
     // The need is read from the header by the coder, which may show what
-    // the read will show again; those boxes are dropped.
-    CDroppedBoxes dropped(m_options.workerAnswer);
+    // the read will show again; those messages are dropped.
     auto giveUp = [&image] {
       image.Empty();
       CPxPict::FreeSpareMemory();
@@ -531,8 +459,8 @@ class CThumbnailRun {
       if (make) {
         unsigned long long need = 0;
         {
-          CWorkerBoxScope scope(dropped);
-          need = m_steps.MemoryNeed(Entry(row));
+          CKeptMessages dropped(m_options.workerAnswer);
+          Capture(dropped, [&] { need = m_steps.MemoryNeed(Entry(row)); });
         }
         if (!m_budget->Admit(worker, turn, need, giveUp)) {
           if (m_leaving) break;
@@ -588,14 +516,15 @@ class CThumbnailRun {
   }
 
   void MakeRow(CPxImage& image, int row, RowOutcome& outcome) {
-    CRowBoxes boxes(*this, row, outcome);
-    CWorkerBoxScope scope(boxes);
+    CRowMessages messages(*this, row, outcome);
     auto checkStop = [this] {
       if (m_stop) ThrowStopped();
     };
     try {
       checkStop();
-      outcome.written = m_steps.Make(image, row, Entry(row), Result(row), checkStop);
+      Capture(messages, [&] {
+        outcome.written = m_steps.Make(image, row, Entry(row), Result(row), checkStop, messages);
+      });
     } catch (const CPxStopped&) {
       // The read gave the row up for the user's stop: nothing of it is left.
       outcome.stop = std::make_exception_ptr(m_stoppedText);
@@ -606,31 +535,31 @@ class CThumbnailRun {
     }
   }
 
-  // On a worker: a box of row. Kept for the row's turn and answered at
+  // On a worker: a message of row. Kept for the row's turn and answered at
   // once, or handed to the run's thread, the worker waiting for the
   // answer; once the run stops or ends no one is asked.
-  int OnWorkerBox(int row, RowOutcome& outcome, WorkerBox box) {
+  MessageAnswer OnWorkerMessage(int row, RowOutcome& outcome, RunMessage message) {
     if (!m_options.workersWaitForAnswers) {
-      box.answer = AnswerUnasked(box.flags, m_options.workerAnswer);
-      outcome.boxes.push_back(box);
-      return box.answer;
+      message.answer = AnswerUnasked(message, m_options.workerAnswer);
+      outcome.messages.push_back(message);
+      return message.answer;
     }
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (m_stop || m_leaving) return AnswerUnasked(box.flags, IDNO);
-    AskedBox asked{box};
+    if (m_stop || m_leaving) return AnswerUnasked(message, MessageAnswer::No);
+    AskedMessage asked{message};
     m_asked[static_cast<size_t>(row)].push_back(&asked);
     m_rowDone.notify_all();
     m_answered.wait(lock, [&asked] { return asked.answered; });
     return asked.answer;
   }
 
-  // Every box still waiting is answered unasked: No to a question.
-  void AnswerEveryAskedBox() {
+  // Every message still waiting is answered unasked: No to a question.
+  void AnswerEveryAskedMessage() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (std::deque<AskedBox*>& asked : m_asked) {
-      for (AskedBox* box : asked) {
-        box->answer = AnswerUnasked(box->box.flags, IDNO);
-        box->answered = true;
+    for (std::deque<AskedMessage*>& asked : m_asked) {
+      for (AskedMessage* waiting : asked) {
+        waiting->answer = AnswerUnasked(waiting->message, MessageAnswer::No);
+        waiting->answered = true;
       }
       asked.clear();
     }
@@ -652,14 +581,14 @@ class CThumbnailRun {
     return order;
   }
 
-  // Waits for a worker to finish row, showing the boxes it asks on the
+  // Waits for a worker to finish row, showing the messages it asks on the
   // way and asking the observer now and then.
   RowOutcome WaitFor(int row) {
     std::unique_lock<std::mutex> lock(m_mutex);
     RowOutcome& outcome = m_outcomes[static_cast<size_t>(row)];
-    std::deque<AskedBox*>& asked = m_asked[static_cast<size_t>(row)];
+    std::deque<AskedMessage*>& asked = m_asked[static_cast<size_t>(row)];
     for (;;) {
-      // The rows being made are shown first, so that a box shows over the
+      // The rows being made are shown first, so that a message shows over the
       // line that names its row.
       if (m_progressChanges != m_progressShown) {
         lock.unlock();
@@ -668,13 +597,14 @@ class CThumbnailRun {
         continue;
       }
       if (!asked.empty()) {
-        AskedBox* box = asked.front();
+        AskedMessage* waiting = asked.front();
         asked.pop_front();
         lock.unlock();
-        const int answer = m_stop ? AnswerUnasked(box->box.flags, IDNO) : m_observer.ShowWorkerBox(box->box);
+        const MessageAnswer answer = m_stop ? AnswerUnasked(waiting->message, MessageAnswer::No)
+                                            : m_observer.ShowMessage(waiting->message);
         lock.lock();
-        box->answer = answer;
-        box->answered = true;
+        waiting->answer = answer;
+        waiting->answered = true;
         m_answered.notify_all();
         continue;
       }
@@ -691,9 +621,9 @@ class CThumbnailRun {
   // A row whose copy or deletion shows a failure failed, and with
   // failureFailsRow one that showed one while it was made.
   void Finish(int row, bool failureWhileMade) {
-    const size_t shown = m_boxes.FailuresShown();
-    m_steps.Finish(row, Entry(row), Result(row));
-    if (m_boxes.FailuresShown() != shown || (failureWhileMade && m_options.failureFailsRow)) ++m_failed;
+    CShownMessages messages(m_observer);
+    Capture(messages, [&] { m_steps.Finish(row, Entry(row), Result(row), messages); });
+    if (messages.Failures() != 0 || (failureWhileMade && m_options.failureFailsRow)) ++m_failed;
     m_observer.RowFinished(row);
   }
 
@@ -703,7 +633,6 @@ class CThumbnailRun {
   CThumbnailRunObserver& m_observer;
   const ThumbnailRunOptions& m_options;
   const CString m_stoppedText;
-  CRunBoxHost m_boxes;
   std::vector<CImageFile*> m_entries;
   int m_failed = 0;
 
@@ -712,10 +641,10 @@ class CThumbnailRun {
   int m_rowsOver = 0;               // made or failed, or with nothing to make
   unsigned m_progressChanges = 1;   // of the two above (the first is shown)
   unsigned m_progressShown = 0;     // the changes the observer was shown
-  std::vector<std::deque<AskedBox*>> m_asked;  // per row, the boxes waiting for their turn
+  std::vector<std::deque<AskedMessage*>> m_asked;  // per row, the messages waiting for their turn
   std::mutex m_mutex;
-  std::condition_variable m_rowDone;   // a row is done or has a box to show
-  std::condition_variable m_answered;  // an asked box has its answer
+  std::condition_variable m_rowDone;   // a row is done or has a message to show
+  std::condition_variable m_answered;  // an asked message has its answer
   std::vector<int> m_working;  // the rows with something to make, in list order
   std::vector<int> m_order;    // those rows in the order the workers take them
   std::mutex m_takeMutex;    // a row and its turn in the budget are taken together

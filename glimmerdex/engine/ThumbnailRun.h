@@ -1,12 +1,12 @@
 // The thumbnails of a list made by the thumbnail maker, several rows at
 // once when asked. Each worker reads, reduces and writes with its own
 // image; the rows are then finished (thumbnail entry, copy, deletion) and
-// their boxes shown in list order, so the files and the messages of a run
-// that is not stopped are those of a run with one worker. A stopped run
+// their messages shown in list order, so the files and the messages of a
+// run that is not stopped are those of a run with one worker. A stopped run
 // keeps every result written whole before the stop, also those the workers
 // wrote ahead of their turn (a row in progress leaves nothing). The run
 // knows nothing of how it is shown: its caller's observer shows the
-// progress and the workers' boxes and says when the user wants it to stop.
+// progress and the rows' messages and says when the user wants it to stop.
 //
 //   class CMyObserver : public CThumbnailRunObserver { ... };
 //   ThumbnailRunOptions options;
@@ -18,38 +18,31 @@
 #include <vector>
 
 #include "glimmerdex/engine/MemoryBudget.h"
+#include "glimmerdex/engine/RunMessage.h"
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
-#include "platform/ui/MessageBox.h"
 
 class CMakeThumbnail;
 class CImageFile;
 class CImageFileSource;
 class CPxImage;
 
-// A box a worker raised while it made a row: no window can be shown
-// inside a worker.
-struct WorkerBox {
-  CString text;
-  CString caption;
-  UINT flags = 0;
-  // The answer the worker was given at once (a run whose workers do not
-  // wait); 0 while the worker waits for the observer's.
-  int answer = 0;
-};
-
-// How a run is shown and stopped. Every call comes on the thread that runs
-// the run, the only one that touches a window.
+// How a run is shown and stopped. Every call but LibraryMessages comes on
+// the thread that runs the run, the only one that touches a window.
 class CThumbnailRunObserver {
  public:
   virtual ~CThumbnailRunObserver() = default;
   // Row (from 0) of count comes next, in list order.
   virtual void RowStarted(int row, int count, const CString& fileName) = 0;
-  // Shows a box a worker raised, when its row's turn comes: after every
-  // box of the rows before it, before the row is finished. Returns the
-  // answer, which a waiting worker gets. Boxes of the run's own thread are
-  // shown as usual.
-  virtual int ShowWorkerBox(const WorkerBox& box) = 0;
+  // Shows a message of a row when its turn comes: after every message of
+  // the rows before it, before the row is finished; the messages of a row
+  // made on the run's thread as they come. A message that carries its
+  // answer was answered in a worker that does not wait; the others get
+  // the one returned here (the waiting worker with them).
+  virtual MessageAnswer ShowMessage(const RunMessage& message) = 0;
+  // From any thread: how the boxes that the libraries raise while a row is
+  // made or finished become the row's messages.
+  virtual const CMessageCapture& LibraryMessages() const = 0;
   // What the run has made so far, whenever it changes: the rows finished
   // (made or failed, in any order) and the names of the rows being made,
   // in list order. With one worker, before each row: the rows before it
@@ -79,11 +72,11 @@ class CRunRowSteps {
   virtual unsigned long long MemoryNeed(const CImageFile& entry) const = 0;
   // From any thread: makes the result of the entry of row at path, running
   // betweenSteps between its steps; false when nothing was written (the
-  // failure has been shown).
+  // failure is among the row's messages).
   virtual bool Make(CPxImage& image, int row, const CImageFile& entry, const CString& path,
-                    const std::function<void()>& betweenSteps) const = 0;
+                    const std::function<void()>& betweenSteps, CMessageSink& messages) const = 0;
   // On the run's thread, in list order, once Make wrote path.
-  virtual void Finish(int row, CImageFile& entry, const CString& path) = 0;
+  virtual void Finish(int row, CImageFile& entry, const CString& path, CMessageSink& messages) = 0;
   // False when Make has nothing to do for the row (an update run keeps
   // its result): the row takes no worker.
   virtual bool NeedsWork(const CImageFile& /*entry*/) const { return true; }
@@ -99,10 +92,10 @@ struct ThumbnailRunOptions {
   // from its header, fits beside the rows being made; a row that needs more
   // than all of it is made alone.
   unsigned long long memoryBudget = DefaultMemoryBudget();
-  // The answer to a Yes/No question asked inside a worker (IDYES or IDNO)
-  // when the workers do not wait.
-  int workerAnswer = IDNO;
-  // A worker's box waits for the observer's answer (a user at a window)
+  // The answer to a Yes/No question asked inside a worker when the workers
+  // do not wait.
+  MessageAnswer workerAnswer = MessageAnswer::No;
+  // A worker's message waits for the observer's answer (a user at a window)
   // instead of being answered at once. The workers then take the rows in
   // list order, so that the row whose turn it is never waits behind a
   // later one that waits for its turn to ask.
@@ -110,14 +103,15 @@ struct ThumbnailRunOptions {
   // Thrown when the user stops the run; empty: the text of a cancelled
   // thumbnail run.
   CString stoppedText;
-  // A row that shows a failure while it is made (a box with an OK button
-  // alone) counts as failed, not only one that writes nothing (batch
-  // conversion's rule on the command line).
+  // A row that has a failure among its messages while it is made counts
+  // as failed, not only one that writes nothing (batch conversion's rule
+  // on the command line).
   bool failureFailsRow = false;
 };
 
 // Makes the thumbnails of every row of list; returns the number of rows
-// that failed (not read, not written, or a failure shown while finishing).
+// that failed (not read, not written, or a failure among the messages of
+// its finishing).
 // Throws the message text when the user stops the run (the options' text),
 // once the results written are kept and a catalog's manifest is written.
 // Rows that read or write one file (a source listed twice, one row's
@@ -127,7 +121,7 @@ struct ThumbnailRunOptions {
 int MakeThumbnails(CMakeThumbnail& maker, CImageFileSource& list, CThumbnailRunObserver& observer,
                    const ThumbnailRunOptions& options);
 // The same run with steps of the caller's for every row; maker names the
-// rows' files (its BeginRun is called) and the run's own boxes are those
-// of the steps.
+// rows' files (its BeginRun is called) and the rows' messages are those of
+// the steps.
 int RunRows(CMakeThumbnail& maker, CRunRowSteps& steps, CImageFileSource& list, CThumbnailRunObserver& observer,
             const ThumbnailRunOptions& options);

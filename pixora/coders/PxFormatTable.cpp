@@ -118,6 +118,11 @@ EPictFormat PxFormatOfPath(const CString& path) {
   return PictFormatUnknown;
 }
 
+bool PxBrowsersShow(EPictFormat format) {
+  const PxFormatRow* row = PxFormatRowOf(format);
+  return row && row->browsersShow;
+}
+
 CPxPictCoder* NewCoderFor(EPictFormat format) {
   const PxFormatRow* row = PxFormatRowOf(format);
   return row ? row->newCoder() : nullptr;

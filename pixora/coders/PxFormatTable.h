@@ -56,6 +56,8 @@ PIXORA_API std::span<const PxFormatRow> PxFormatRows();
 
 // The row of format; null for PictFormatUnknown and any value without one.
 PIXORA_API const PxFormatRow* PxFormatRowOf(EPictFormat format);
+// True when web browsers show files of format (its row says so).
+PIXORA_API bool PxBrowsersShow(EPictFormat format);
 
 // The format the extension of path selects, compared in lower case
 // (the part after the last dot, as CPxFileNameSplit gives it);

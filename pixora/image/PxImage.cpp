@@ -161,6 +161,15 @@ int CPxImage::ReadFile(const CString& path) {
 }
 
 CPxImage::ReadResult CPxImage::ReadFileZoomedOut(const CString& path, const PxZoomRequest& request) {
+  std::vector<std::unique_ptr<CPxPict>> none;
+  return ReadFileZoomedOut(path, request, {}, none);
+}
+
+CPxImage::ReadResult CPxImage::ReadFileZoomedOut(const CString& path, const PxZoomRequest& request,
+                                                 const std::vector<PxZoomRequest>& more,
+                                                 std::vector<std::unique_ptr<CPxPict>>& further) {
+  further.clear();
+  further.resize(more.size());
   // The reduction turns the picture to its stored orientation as it takes
   // the rows, unless the turn swaps width and height: the sink then holds
   // the picture whole, as it does for Zoom's own path, and it is turned
@@ -171,6 +180,7 @@ CPxImage::ReadResult CPxImage::ReadFileZoomedOut(const CString& path, const PxZo
   if (m_pict) m_pict->Initialize();
   m_profile.reset();
   CPxZoomOutRows rows(request, orientation);
+  for (const PxZoomRequest& each : more) rows.AddFurther(each);
   rows.SetStopFlag(m_stop);
   std::unique_ptr<CPxPict> pict;
   const int read = RunFileOperation(path, [&] {
@@ -184,7 +194,9 @@ CPxImage::ReadResult CPxImage::ReadFileZoomedOut(const CString& path, const PxZo
   });
   SetPict(pict ? pict.release() : new CPxPict);
   if (!read) return ReadFailed;
-  return rows.IsReduced() ? ReadReduced : ReadWhole;
+  if (!rows.IsReduced()) return ReadWhole;
+  for (size_t i = 0; i < more.size(); ++i) further[i] = rows.TakeFurther(static_cast<int>(i));
+  return ReadReduced;
 }
 
 int CPxImage::ReadFile() {

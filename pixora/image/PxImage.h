@@ -5,6 +5,8 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 #include "pixora/core/PixoraApi.h"
 #include "pixora/core/PxColourProfile.h"
@@ -109,6 +111,7 @@ class PIXORA_API CPxImage {
   // picture; WriteFile (BMP, PNG, JPEG) throws it and leaves no file. Null
   // (the default): they run to their end. Not copied with the image.
   void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
+  const std::atomic<bool>* GetStopFlag() const { return m_stop; }
   const PxColourProfile& GetColourProfile() const { return m_profile; }
   void SetColourProfile(PxColourProfile profile);
   // Turns the picture's colours to sRGB by its profile, which it then no
@@ -132,6 +135,14 @@ class PIXORA_API CPxImage {
   // whole picture is read, as ReadFile reads it.
   // Failures are shown as ReadFile shows them.
   ReadResult ReadFileZoomedOut(const CString& path, const PxZoomRequest& request);
+  // The same, with further reductions of the same rows by area averaging
+  // (CPxZoomOutRows::AddFurther): further[i] is what more[i] makes, in the
+  // picture's stored colours, or null where it would enlarge the picture
+  // and wherever the read is not ReadReduced (the caller then reduces the
+  // whole picture).
+  ReadResult ReadFileZoomedOut(const CString& path, const PxZoomRequest& request,
+                               const std::vector<PxZoomRequest>& more,
+                               std::vector<std::unique_ptr<CPxPict>>& further);
   int ReadFileInfo(const CString& path, int* bitCount, CSize* size);
   int WriteFile(const CString& path);
   void SetQuality(int quality) { m_quality = quality; }

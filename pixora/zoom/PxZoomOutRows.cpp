@@ -43,6 +43,19 @@ bool CPxZoomOutRows::StartReduction(CSize size, const CPxPict& layout) {
   m_target->Create(plan.target.cx, plan.target.cy, 24, PictTypeRgb, nullptr, nullptr, PixelsToBeWritten);
   m_reduction = std::make_unique<pxzoom::CAreaReduction>(size, *m_target, plan.nx, plan.mx, plan.ny, plan.my,
                                                          m_lastRowFirst);
+  for (Further& further : m_further) {
+    further.target.reset();
+    further.reduction.reset();
+    PxZoomRequest request = further.request;
+    request.method = kPxZoomAreaAveraging;
+    CPxPictEffectZoom::ZoomOutPlan more;
+    if (!CPxPictEffectZoom::PlanZoomOut(size, request, more)) continue;
+    if (more.target.cx > size.cx || more.target.cy > size.cy) continue;
+    further.target = std::make_unique<CPxPict>();
+    further.target->Create(more.target.cx, more.target.cy, 24, PictTypeRgb, nullptr, nullptr, PixelsToBeWritten);
+    further.reduction = std::make_unique<pxzoom::CAreaReduction>(size, *further.target, more.nx, more.mx, more.ny,
+                                                                 more.my, m_lastRowFirst);
+  }
   m_toBgr.emplace(layout);
   m_bgr.assign(3 * static_cast<size_t>(size.cx), 0);
   m_blankBgr.clear();
@@ -127,14 +140,35 @@ const BYTE* CPxZoomOutRows::BgrOf(const BYTE* row) {
   return m_bgr.data();
 }
 
+int CPxZoomOutRows::AddFurther(const PxZoomRequest& request) {
+  m_further.push_back(Further{request, nullptr, nullptr});
+  return static_cast<int>(m_further.size()) - 1;
+}
+
+bool CPxZoomOutRows::AllDone() const {
+  if (!m_reduction->Done()) return false;
+  for (const Further& further : m_further) {
+    if (further.reduction && !further.reduction->Done()) return false;
+  }
+  return true;
+}
+
+void CPxZoomOutRows::AddToAll(const BYTE* bgr) {
+  if (!m_reduction->Done()) m_reduction->Add(bgr);
+  for (Further& further : m_further) {
+    if (further.reduction && !further.reduction->Done()) further.reduction->Add(bgr);
+  }
+}
+
 void CPxZoomOutRows::HandOn(const BYTE* row) {
-  if (!m_reduction->Done()) m_reduction->Add(BgrOf(row));
+  // Converted once, for every reduction.
+  if (!AllDone()) AddToAll(BgrOf(row));
 }
 
 void CPxZoomOutRows::HandOnBefore(int before) {
   for (int slot = 0; slot < m_batched; ++slot) HandOn(Slot(slot));
   m_batched = 0;
-  for (int y = m_current + 1; y < before && !m_reduction->Done(); ++y) {
+  for (int y = m_current + 1; y < before && !AllDone(); ++y) {
     // A row never asked for holds zeros, which the conversion turns into
     // palette entry 0 or black: the same pixel throughout, so mirrored too.
     if (m_blankBgr.empty()) {
@@ -142,7 +176,7 @@ void CPxZoomOutRows::HandOnBefore(int before) {
       m_blankBgr.assign(m_bgr.size(), 0);
       m_toBgr->Read(blank.data(), m_blankBgr.data());
     }
-    m_reduction->Add(m_blankBgr.data());
+    AddToAll(m_blankBgr.data());
   }
 }
 
@@ -155,7 +189,7 @@ void CPxZoomOutRows::End() {
     if (!StartReduction(m_whole->GetSize(), *m_whole)) return;
     BYTE** lines = m_whole->GetLineArray();
     SetLayout(m_whole->GetSize().cx, m_whole->GetSize().cy, m_whole->GetBitCount());
-    for (int y = 0; y < m_whole->GetSize().cy && !m_reduction->Done(); ++y) {
+    for (int y = 0; y < m_whole->GetSize().cy && !AllDone(); ++y) {
       if (y % kStopBatchRows == 0) CheckStop();
       HandOn(lines[y]);
     }
@@ -169,6 +203,13 @@ void CPxZoomOutRows::End() {
   HandOnBefore(GetSize().cy);
   m_current = GetSize().cy;
   m_reduced = true;
+}
+
+std::unique_ptr<CPxPict> CPxZoomOutRows::TakeFurther(int index) {
+  if (!m_reduced || index < 0 || index >= static_cast<int>(m_further.size())) return nullptr;
+  Further& further = m_further[static_cast<size_t>(index)];
+  if (!further.reduction || !further.reduction->Done()) return nullptr;
+  return std::move(further.target);
 }
 
 std::unique_ptr<CPxPict> CPxZoomOutRows::TakePict() {

@@ -24,6 +24,12 @@
 //   const bool reduced = rows.IsReduced();
 //   std::unique_ptr<CPxPict> pict = rows.TakePict();
 //   if (!reduced) ...  // convert and Zoom as for any picture
+//
+// One read can feed several reductions: further targets (AddFurther) take
+// every row the main one takes, converted once, each by its own exact area
+// averaging. A further target is made only where it reduces (neither side
+// larger than the picture's) and its plan holds; a picture held whole for
+// the caller makes none of them (the caller reduces the whole picture).
 #pragma once
 
 #include <memory>
@@ -62,11 +68,18 @@ class PIXORA_API CPxZoomOutRows : public CPxRowSink {
   static bool PlanReduction(CSize size, int bitCount, const PxZoomRequest& request,
                             CPxPictEffectZoom::ZoomOutPlan& plan);
 
+  // Adds a further target, before the read; returns its number for
+  // TakeFurther. Its request is area averaging (the method is not asked).
+  int AddFurther(const PxZoomRequest& request);
+
   // After End: true when the picture is the reduced one, false when it is
   // the whole picture as read.
   bool IsReduced() const { return m_reduced; }
   // The picture made (null when the reader began none); the sink gives it up.
   std::unique_ptr<CPxPict> TakePict();
+  // After End: further target number index, or null where it was not made
+  // (it would enlarge, its plan failed, or the picture was held whole).
+  std::unique_ptr<CPxPict> TakeFurther(int index);
 
  private:
   // Sets up the reduction of a picture of size whose rows are laid out as
@@ -102,6 +115,17 @@ class PIXORA_API CPxZoomOutRows : public CPxRowSink {
 
   std::unique_ptr<CPxPict> m_target;
   std::unique_ptr<pxzoom::CAreaReduction> m_reduction;
+  // A further target and its reduction (null while it is not made).
+  struct Further {
+    PxZoomRequest request;
+    std::unique_ptr<CPxPict> target;
+    std::unique_ptr<pxzoom::CAreaReduction> reduction;
+  };
+  std::vector<Further> m_further;
+  // True once every reduction has stored its last row.
+  bool AllDone() const;
+  // One converted row into every reduction still taking rows.
+  void AddToAll(const BYTE* bgr);
   CPxPict m_layout;  // one row of the source layout: its palette and masks
   std::optional<CPxRowToBgr> m_toBgr;
   bool m_clearRows = true;

@@ -21,3 +21,14 @@ struct PxZoomRequest {
   // Fits width and height to the source's proportions first.
   bool keepAspect = false;
 };
+
+// Area averaging into a square box of side pixels with the proportions
+// kept: the picture's long side becomes side.
+inline PxZoomRequest PxZoomToLongSide(int side) {
+  PxZoomRequest request;
+  request.bySize = true;
+  request.width = side;
+  request.height = side;
+  request.keepAspect = true;
+  return request;
+}

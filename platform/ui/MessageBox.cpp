@@ -1,5 +1,7 @@
 #include "platform/ui/MessageBox.h"
 
+#include <utility>
+
 #include "platform/ui/UiHost.h"
 
 namespace {
@@ -9,13 +11,30 @@ CString& AppTitle() {
 }
 
 thread_local int t_unshownDepth = 0;
+thread_local CBoxCaptureScope* t_capture = nullptr;
 }  // namespace
 
 CUnshownBoxScope::CUnshownBoxScope() { ++t_unshownDepth; }
 CUnshownBoxScope::~CUnshownBoxScope() { --t_unshownDepth; }
 
+CBoxCaptureScope::CBoxCaptureScope(Handler handler)
+    : m_handler(std::move(handler)), m_outer(t_capture) {
+  t_capture = this;
+}
+CBoxCaptureScope::~CBoxCaptureScope() { t_capture = m_outer; }
+
 int MessageBox(const CString& text, const CString& caption, UINT flags) {
   if (t_unshownDepth > 0) return DefaultBoxAnswer(flags);
+  if (CBoxCaptureScope* capture = t_capture) {
+    // The handler's own boxes (it may show the box) go where they went
+    // before the scope.
+    struct Restore {
+      CBoxCaptureScope* scope;
+      ~Restore() { t_capture = scope; }
+    } restore{capture};
+    t_capture = capture->m_outer;
+    return capture->m_handler(text, caption, flags);
+  }
   return UiHost().MessageBox(text, caption, flags);
 }
 

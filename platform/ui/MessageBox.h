@@ -3,6 +3,8 @@
 // values are in UiDefs.h.
 #pragma once
 
+#include <functional>
+
 #include "platform/base/CString.h"
 #include "platform/ui/UiDefs.h"
 
@@ -26,6 +28,25 @@ class PX_DLL_EXPORT CUnshownBoxScope {
   ~CUnshownBoxScope();
   CUnshownBoxScope(const CUnshownBoxScope&) = delete;
   CUnshownBoxScope& operator=(const CUnshownBoxScope&) = delete;
+};
+
+// While one lasts, the calling thread's boxes go to handler, which answers
+// them, instead of the host: for work whose boxes its caller shows in its
+// own way and order. The innermost scope of a thread gets them; the boxes
+// the handler itself shows go where they would go without that scope.
+// While a CUnshownBoxScope lasts they are answered unshown all the same.
+class PX_DLL_EXPORT CBoxCaptureScope {
+ public:
+  using Handler = std::function<int(const CString& text, const CString& caption, UINT flags)>;
+  explicit CBoxCaptureScope(Handler handler);
+  ~CBoxCaptureScope();
+  CBoxCaptureScope(const CBoxCaptureScope&) = delete;
+  CBoxCaptureScope& operator=(const CBoxCaptureScope&) = delete;
+
+ private:
+  friend int MessageBox(const CString& text, const CString& caption, UINT flags);
+  Handler m_handler;
+  CBoxCaptureScope* m_outer;
 };
 
 // The title that AfxMessageBox shows; set by the application at start.

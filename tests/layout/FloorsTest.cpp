@@ -37,6 +37,18 @@ const std::vector<Library> kLibraries = {
 const std::vector<std::string> kFoldersWithoutDialogs = {"glimmerdex/engine", "glimmerdex/options",
                                                          "glimmerdex/locale"};
 
+// Folders that include no window header: the engine's messages are values
+// its callers show, never boxes or windows of its own.
+const std::vector<std::string> kFoldersWithoutWindows = {"glimmerdex/engine"};
+
+bool IsWindowHeader(const std::string& header) {
+  return header.starts_with("platform/ui/") || header.starts_with("platform/qt/");
+}
+
+bool IsIn(const std::vector<std::string>& folders, const std::string& folder) {
+  return std::find(folders.begin(), folders.end(), folder) != folders.end();
+}
+
 struct KnownException {
   const char* file;
   const char* header;
@@ -89,10 +101,8 @@ std::string Fault(const std::string& file, const std::string& header) {
     if (from.floor == to.floor && from.folder != to.folder) return "a folder beside its own";
   }
   const std::string folder = fs::path(file).parent_path().string();
-  if (std::find(kFoldersWithoutDialogs.begin(), kFoldersWithoutDialogs.end(), folder) != kFoldersWithoutDialogs.end() &&
-      IsDialogHeader(header)) {
-    return "a dialog";
-  }
+  if (IsIn(kFoldersWithoutDialogs, folder) && IsDialogHeader(header)) return "a dialog";
+  if (IsIn(kFoldersWithoutWindows, folder) && IsWindowHeader(header)) return "a window header";
   return "";
 }
 
@@ -140,7 +150,9 @@ TEST(Floors, EveryKindOfFaultIsFoundAndNothingElse) {
   WriteSource(top, "pixora/zoom/Z.cpp", {"pixora/pixels/PxPictEffectFormat.h", "<vector>"});
   WriteSource(top, "utilora/U.h", {"platform/base/CString.h", "pixora/core/PxPict.h"});
   WriteSource(top, "glimmerdex/cli/C.cpp", {"glimmerdex/desktop/GxApp.h", "glimmerdex/commands/BatchDlg.h"});
-  WriteSource(top, "glimmerdex/engine/E.cpp", {"utilora/PxDirDlg.h", "platform/ui/MessageBox.h", "glimmerdex/x/Y.h"});
+  WriteSource(top, "glimmerdex/engine/E.cpp",
+              {"utilora/PxDirDlg.h", "platform/ui/MessageBox.h", "glimmerdex/x/Y.h", "platform/qt/QtHost.h",
+               "platform/files/FileSystem.h"});
   WriteSource(top, "glimmerdex/locale/P.h", {"platform/ui/Dialog.h", "glimmerdex/engine/ImageFile.h"});
   WriteSource(top, "glimmerdex/options/O.cpp", {"glimmerdex/locale/Translation.h", "glimmerdex/commands/ProgressWnd.h"});
   WriteSource(top, "glimmerdex/main.cpp", {"glimmerdex/desktop/GxApp.h", "platform/qt/QtHost.h"});
@@ -151,6 +163,8 @@ TEST(Floors, EveryKindOfFaultIsFoundAndNothingElse) {
   const std::vector<std::string> expected = {
       "glimmerdex/cli/C.cpp -> glimmerdex/desktop/GxApp.h: a folder beside its own",
       "glimmerdex/engine/E.cpp -> glimmerdex/x/Y.h: the folder of glimmerdex/x/Y.h has no floor",
+      "glimmerdex/engine/E.cpp -> platform/qt/QtHost.h: a window header",
+      "glimmerdex/engine/E.cpp -> platform/ui/MessageBox.h: a window header",
       "glimmerdex/engine/E.cpp -> utilora/PxDirDlg.h: a dialog",
       "glimmerdex/locale/P.h -> glimmerdex/engine/ImageFile.h: a floor above its own",
       "glimmerdex/locale/P.h -> platform/ui/Dialog.h: a dialog",

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 #include "platform/files/NativeName.h"
 
@@ -154,6 +155,16 @@ std::vector<std::string> PageLinks(const std::string& page) {
   for (auto it = std::sregex_iterator(page.begin(), page.end(), cssUrl); it != std::sregex_iterator(); ++it) {
     links.push_back((*it)[1].str());
   }
+  // Each candidate of a srcset: its URL, before its descriptor.
+  static const std::regex srcset(R"re(\bsrcset="([^"]*)")re", std::regex::icase);
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), srcset); it != std::sregex_iterator(); ++it) {
+    std::stringstream candidates(HtmlUnescape((*it)[1].str()));
+    for (std::string candidate; std::getline(candidates, candidate, ',');) {
+      std::stringstream words(candidate);
+      std::string url;
+      if (words >> url) links.push_back(url);
+    }
+  }
   return links;
 }
 
@@ -240,4 +251,10 @@ void TooLongPath::WriteFile(size_t level, const std::string& name, const std::ve
   ASSERT_GE(fd, 0) << name;
   EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   ::close(fd);
+}
+
+std::vector<std::string> PagePaths(const std::string& page) {
+  std::vector<std::string> paths;
+  for (const std::string& link : PageLinks(page)) paths.push_back(PercentDecode(link.substr(0, link.find('#'))));
+  return paths;
 }

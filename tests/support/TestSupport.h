@@ -60,8 +60,12 @@ std::string HtmlUnescape(std::string text);
 std::string PercentDecode(const std::string& text);
 // Every link of a page as the browser reads it, before percent-decoding:
 // the values of HREF, SRC and BACKGROUND attributes (in any case) with
-// their character references undone, and of url("...") in its styles.
+// their character references undone, each candidate URL of a SRCSET, and
+// url("...") in its styles.
 std::vector<std::string> PageLinks(const std::string& page);
+// The same decoded to the paths they name relative to the page's folder,
+// fragments dropped.
+std::vector<std::string> PagePaths(const std::string& page);
 
 // While it lives, no file of this process grows beyond bytes: a write past
 // the limit fails with EFBIG (the signal it would raise is ignored), as

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/commands/CatalogCommand.h"
 #include "glimmerdex/engine/CatalogSettings.h"
 #include "glimmerdex/engine/GxStyleFile.h"
@@ -105,7 +106,7 @@ TEST_F(CliCatalogTest, OptionsGoOnTopOfTheStyleFile) {
   loaded.saveDirectory = "";
   CGxStyleFile reader;
   reader.SetSettings(&loaded);
-  reader.LoadFrom(saved.c_str());
+  reader.LoadFrom(saved.c_str(), BoxMessages());
   EXPECT_EQ(loaded.columnsPerPage, 2u);
   EXPECT_EQ(loaded.textColor, "#123456");
   EXPECT_EQ(loaded.rowsPerPage, 3u);
@@ -320,7 +321,7 @@ TEST_F(CliCatalogTest, DeletionOnlyWithDeleteSources) {
   CatalogSettings loaded;
   CGxStyleFile reader;
   reader.SetSettings(&loaded);
-  reader.LoadFrom(saved.c_str());
+  reader.LoadFrom(saved.c_str(), BoxMessages());
   EXPECT_EQ(loaded.deleteSource, 0);
   EXPECT_EQ(loaded.copySource, 1);
 

@@ -18,14 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every link target of a page (href, src and url()), decoded to the path
-// it names relative to the page's folder; fragments dropped.
-std::vector<std::string> LinksOf(const std::string& page) {
-  std::vector<std::string> links;
-  for (const std::string& link : PageLinks(page)) links.push_back(PercentDecode(link.substr(0, link.find('#'))));
-  return links;
-}
-
 class CliModernCatalogTest : public CliTest {
  protected:
   // Thirty pictures of different sizes, with spaces, #, % and Japanese in
@@ -67,17 +59,19 @@ TEST_F(CliModernCatalogTest, EveryLinkReachesItsFileAndEveryViewerShowsItsOwnPic
   for (const fs::path& page : pages) {
     SCOPED_TRACE(page.string());
     const std::string text = ReadFileText(page);
-    for (const std::string& link : LinksOf(text)) {
+    for (const std::string& link : PagePaths(text)) {
       if (link.empty()) continue;
       EXPECT_TRUE(fs::exists(page.parent_path() / link)) << link;
     }
     if (page.parent_path().filename() != "view") continue;
-    // The viewer's picture is the source its caption names, and its
-    // thumbnail (the cell's image on the catalog page) was made from it:
-    // one fifth of its size.
+    // The viewer's picture (no link) is the source its caption names, the
+    // one its download link offers, and its thumbnail (the cell's image on
+    // the catalog page) was made from it: one fifth of its size.
     std::smatch match;
-    ASSERT_TRUE(std::regex_search(text, match, std::regex(R"re(<figure class="picture"><a href="([^"]*)">)re")));
+    ASSERT_TRUE(std::regex_search(text, match, std::regex(R"re(<figure class="picture"><img src="([^"]*)")re")));
     const fs::path picture = page.parent_path() / PercentDecode(HtmlUnescape(match[1].str()));
+    ASSERT_TRUE(std::regex_search(text, match, std::regex(R"re(<a href="([^"]*)" download>)re")));
+    EXPECT_EQ(page.parent_path() / PercentDecode(HtmlUnescape(match[1].str())), picture);
     ASSERT_TRUE(std::regex_search(text, match, std::regex("<figcaption>([^<]*)</figcaption>")));
     EXPECT_EQ(picture.filename().string(), HtmlUnescape(match[1].str()));
     const std::string thumbnail = page.filename().string().substr(0, page.filename().string().size() - 5);
@@ -143,11 +137,8 @@ window.addEventListener("load", poll);
   const CliResult run =
       RunChromium(chromium, {"--virtual-time-budget=20000", "--dump-dom"}, probe, m_scratch.Path());
   ASSERT_EQ(run.status, 0) << run.err;
-  std::smatch match;
-  ASSERT_TRUE(std::regex_search(run.out, match, std::regex(R"(\[([^\]]*)\])"))) << run.out;
-  std::stringstream results(match[1].str());
-  int frames_seen = 0;
-  for (std::string line; std::getline(results, line, '|'); ++frames_seen) {
+  const std::vector<std::string> results = ProbeResults(run.out);
+  for (const std::string& line : results) {
     int width = 0, images = 0, loaded = 0, columns = 0;
     std::stringstream(line) >> width >> images >> loaded >> columns;
     SCOPED_TRACE(line);
@@ -160,7 +151,7 @@ window.addEventListener("load", poll);
       EXPECT_LE(columns, 2);
     }
   }
-  EXPECT_EQ(frames_seen, 6);
+  EXPECT_EQ(results.size(), 6u) << run.out;
 }
 
 // Names as long as a folder holds: a 253-byte kanji name, whose viewer
@@ -185,19 +176,21 @@ TEST_F(CliModernCatalogTest, NamesAsLongAsAFolderHoldsGetEveryFileAndLink) {
   std::set<std::string> linked;
   for (const fs::path& page : pages) {
     SCOPED_TRACE(page.string());
-    for (const std::string& link : LinksOf(ReadFileText(page))) {
+    for (const std::string& link : PagePaths(ReadFileText(page))) {
       EXPECT_TRUE(fs::exists(page.parent_path() / link)) << link;
       linked.insert(fs::path(link).filename().string());
     }
   }
-  // Three copies, three thumbnails, three viewer pages, the stylesheet and
-  // the page.
+  // Three copies, three thumbnails and three at twice their size, three
+  // viewer pages, the stylesheet and the page; and the data file, which no
+  // page links.
   size_t files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(m_out)) {
     if (!entry.is_regular_file() || entry.path().filename() == "glimmerdex-catalog.txt") continue;
     ++files;
     EXPECT_LE(entry.path().filename().string().size(), 255u);
+    if (entry.path().filename() == "catalog.json") continue;
     EXPECT_EQ(linked.count(entry.path().filename().string()), 1u) << entry.path() << " is not linked";
   }
-  EXPECT_EQ(files, 3u + 3u + 3u + 2u);
+  EXPECT_EQ(files, 3u + 3u + 3u + 3u + 2u + 1u);
 }

@@ -96,15 +96,16 @@ TEST_F(CliSaveFolderTest, ManifestListsEveryFileTheCatalogWrote) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ComparableBytes("glimmerdex-catalog.txt", ReadFileText(out + "/glimmerdex-catalog.txt")),
             "Glimmerdex Catalog Files\r\nVersion=1\r\n"
-            "thumbnail\ta@.jpeg\r\ncopy\ta.png\r\n"
-            "thumbnail\tb@.jpeg\r\ncopy\tb.jpg\r\n"
-            "thumbnail\town@.jpeg\r\n"
+            "thumbnail\ta@.jpeg\r\nthumbnail\t2x/a@.jpeg\r\ncopy\ta.png\r\n"
+            "thumbnail\tb@.jpeg\r\nthumbnail\t2x/b@.jpeg\r\ncopy\tb.jpg\r\n"
+            "thumbnail\town@.jpeg\r\nthumbnail\t2x/own@.jpeg\r\n"
             "picture\tbg.png\r\n"
             "page\tindex1.html\r\n"
             "stylesheet\tindex.css\r\n"
+            "data\tcatalog.json\r\n"
             "viewer\tview/a@.jpeg.html\r\nviewer\tview/b@.jpeg.html\r\nviewer\tview/own@.jpeg.html\r\n"
             "style\tlook.gxs\r\n"
-            "End=12\r\n");
+            "End=16\r\n");
 }
 
 }  // namespace

@@ -49,8 +49,8 @@ TEST_F(CliStaleFilesTest, UpdateRemovesWhatTheCatalogNoLongerWritesAndOnlyThat) 
   const Case cases[] = {
       {"a picture dropped and the last page with it", {}, {"--update"}, nullptr, stale},
       {"quiet", {}, {"--update", "-q"}, nullptr, stale},
-      {"the modern design's viewer page too", {"--design", "modern"}, {"--update"}, nullptr,
-       {"c@.jpeg", "c.bmp", "index3.html", "view/c@.jpeg.html"}},
+      {"the modern design's viewer page and larger thumbnail too", {"--design", "modern"}, {"--update"}, nullptr,
+       {"c@.jpeg", "2x/c@.jpeg", "c.bmp", "index3.html", "view/c@.jpeg.html"}},
       {"no --update", {}, {}, nullptr, {}},
       {"another page name's catalog", {}, {"--update", "--page-name", "other"}, nullptr, {}},
       {"a stale thumbnail written over",
@@ -164,9 +164,10 @@ TEST_F(CliStaleFilesTest, DryRunMakesNoFolder) {
   const CliResult r = RunCli({"catalog", "--dry-run", "--design", "modern", "-o", out, src}, m_scratch.Path());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(fs::exists(m_scratch.Path() + "/new"));
-  const std::vector<std::string> expected = {"write " + out + "/a@.jpeg", "write " + out + "/index.css",
+  const std::vector<std::string> expected = {"write " + out + "/a@.jpeg", "write " + out + "/2x/a@.jpeg",
+                                             "write " + out + "/index.css",
                                              "write " + out + "/index1.html", "write " + out + "/view/a@.jpeg.html",
-                                             "write " + out + "/glimmerdex-catalog.txt"};
+                                             "write " + out + "/catalog.json", "write " + out + "/glimmerdex-catalog.txt"};
   EXPECT_EQ(Lines(r.out), expected);
   // What a real run writes.
   ASSERT_EQ(RunCli({"catalog", "-y", "-q", "--design", "modern", "-o", out, src}, m_scratch.Path()).status, 0);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -157,6 +158,21 @@ std::string Chromium() {
   return std::string();
 }
 
+Stamp StampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return Stamp{static_cast<unsigned long long>(st.st_ino), st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
+std::vector<std::string> ProbeResults(const std::string& dump) {
+  std::vector<std::string> results;
+  std::smatch match;
+  if (!std::regex_search(dump, match, std::regex(R"(\[([^\]]*)\])"))) return results;
+  std::stringstream items(match[1].str());
+  for (std::string item; std::getline(items, item, '|');) results.push_back(item);
+  return results;
+}
+
 CliResult RunChromium(const std::string& chromium, const std::vector<std::string>& args, const std::string& page,
                       const std::string& scratch, int seconds) {
   static int profiles = 0;
@@ -253,6 +269,12 @@ async function main() {
       out.push("TEXT " + page.body.textContent.replace(/\s+/g, " "));
       page.querySelectorAll("img[alt]").forEach(function (i) { out.push("TEXT " + i.alt); });
       page.querySelectorAll("a[href], img[src]").forEach(function (e) { queue.push(e.href || e.src); });
+      page.querySelectorAll("img[srcset]").forEach(function (i) {
+        i.getAttribute("srcset").split(",").forEach(function (candidate) {
+          const link = candidate.trim().split(/\s+/)[0];
+          if (link) queue.push(new URL(link, url).href);
+        });
+      });
     } else {
       const data = await get(url, "arraybuffer");
       out.push("FILE " + (data ? data.byteLength : -1) + " " + url);

@@ -51,6 +51,21 @@ std::string FindOnPath(const std::string& name);
 // (ComparableBytes).
 std::map<std::string, std::string> FolderContents(const std::string& folder);
 
+// The state of a file that a rewrite changes (files are written through a
+// temporary file, so a rewrite gives a new inode); all zero for a missing
+// file.
+struct Stamp {
+  unsigned long long inode = 0;
+  long long seconds = 0;
+  long nanoseconds = 0;
+  bool operator==(const Stamp&) const = default;
+};
+Stamp StampOf(const std::string& path);
+
+// The results a probe page wrote into its document as "[a|b|...]", one per
+// item; none when the dump holds no such list.
+std::vector<std::string> ProbeResults(const std::string& dump);
+
 // The browser of the page tests (GX_CHROMIUM, else chromium on PATH), or "".
 std::string Chromium();
 // Runs chromium headless on a page as the page tests do: a new empty
@@ -69,8 +84,8 @@ struct Reached {
 };
 
 // Opens every page of a catalog from the disk in chromium, follows every
-// link and picture of every page it meets (viewer pages, the pager), and
-// fetches each file as the browser asks for it.
+// link, picture and srcset candidate of every page it meets (viewer pages,
+// the pager), and fetches each file as the browser asks for it.
 Reached BrowseCatalog(const std::string& chromium, const std::string& firstPage, const std::string& scratch);
 
 class CliTest : public ::testing::Test {

@@ -21,21 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 const char kManifest[] = "glimmerdex-catalog.txt";
 
-// The state of a file that a rewrite changes (files are written through a
-// temporary file, so a rewrite gives a new inode).
-struct Stamp {
-  ino_t inode = 0;
-  long long seconds = 0;
-  long nanoseconds = 0;
-  bool operator==(const Stamp&) const = default;
-};
-
-Stamp StampOf(const std::string& path) {
-  struct stat st{};
-  if (::stat(path.c_str(), &st) != 0) return {};
-  return Stamp{st.st_ino, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
-}
-
 void SetTime(const std::string& path, long long seconds, long nanoseconds) {
   const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), nanoseconds}};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;

@@ -3,6 +3,7 @@
 // checked against the save folder and every thumbnail against the size
 // asked for; the failures that end a run; the record kept between runs;
 // the same-file cases that must leave the user's files as they were.
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/commands/CatalogCommand.h"
 
 #include <gtest/gtest.h>
@@ -283,7 +284,7 @@ TEST_F(CatalogCommandTest, RecordIsRefusedBeforeTheSaveFolderIsMade) {
     settings.htmlFileTitle = c.pageName;
     settings.addedText = c.addedText;
     CMakeThumbnail maker;
-    CMakeHtml html;
+    CMakeHtml html(BoxMessages());
     m_host.QueueAnswer(IDYES);
     EXPECT_THROW(PrepareCatalogRun(settings, maker, html), CString);
     EXPECT_TRUE(m_host.Boxes().empty());
@@ -299,7 +300,7 @@ TEST_F(CatalogCommandTest, ThumbnailFingerprintChangesWithTheSettingsThatChangeT
   auto fingerprint = [&](CatalogSettings settings) {
     settings.saveDirectory = folder;
     CMakeThumbnail maker;
-    CMakeHtml html;
+    CMakeHtml html(BoxMessages());
     PrepareCatalogRun(settings, maker, html);
     return maker.ThumbnailSettings();
   };

@@ -207,23 +207,48 @@ TEST_F(CatalogWizardTest, SimpleDesignDisablesTheWholeTableGroup) {
   EXPECT_TRUE(m_host.Boxes().empty());
 }
 
-TEST_F(CatalogWizardTest, TitleCaptionsAreChosenWithTheModernDesignOnly) {
+TEST_F(CatalogWizardTest, TitleCaptionsAndAlbumsAreChosenWithTheModernDesignOnly) {
   RunSheet(
       [&](CWindowDriver& sheet) {
         CWindowDriver page = sheet.Page();
         EXPECT_EQ(page.Items(Design::kIdCaptionSource), (std::vector<CString>{"ファイル名", "タイトル"}));
         EXPECT_EQ(page.Selection(Design::kIdCaptionSource), 0);
+        EXPECT_EQ(page.Check(Design::kIdAlbums), BST_UNCHECKED);
         for (const int design : {0, 1, 2}) {
           page.Select(Design::kIdDesignType, design);
           EXPECT_EQ(page.IsEnabled(Design::kIdCaptionSource), design == 2) << design;
           EXPECT_EQ(page.IsEnabled(Design::kIdCaptionSourceLabel), design == 2) << design;
+          EXPECT_EQ(page.IsEnabled(Design::kIdAlbums), design == 2) << design;
         }
         page.Select(Design::kIdCaptionSource, 1);
+        page.Click(Design::kIdAlbums);
         sheet.Ok();
       },
       CMakeCatalogSheet::TabDesign);
   EXPECT_EQ(m_settings.captionSource, 1);
   EXPECT_EQ(m_settings.designType, 2);
+  EXPECT_EQ(m_settings.albums, 1);
+}
+
+// The long side of the viewers' views, edited with the modern design
+// only and checked by its row's range.
+TEST_F(CatalogWizardTest, ViewSizeIsEditedWithTheModernDesignOnly) {
+  RunSheet(
+      [&](CWindowDriver& sheet) {
+        CWindowDriver page = sheet.Page();
+        EXPECT_EQ(page.Text(Design::kIdViewSize), "2048");
+        for (const int design : {0, 1, 2}) {
+          page.Select(Design::kIdDesignType, design);
+          EXPECT_EQ(page.IsEnabled(Design::kIdViewSize), design == 2) << design;
+        }
+        page.Type(Design::kIdViewSize, "16385");
+        sheet.Ok();
+        EXPECT_EQ(m_host.Boxes().size(), 1u);
+        page.Type(Design::kIdViewSize, "0");
+        sheet.Ok();
+      },
+      CMakeCatalogSheet::TabDesign);
+  EXPECT_EQ(m_settings.viewSize, 0u);
 }
 
 // The radios count 1077, 1079, 1078: "数字" is the third choice.

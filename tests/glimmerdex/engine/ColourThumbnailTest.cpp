@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
 #include "pixora/coders/PxPictCoderJpeg.h"
@@ -32,7 +33,7 @@ Bytes Thumbnail(const ScratchDir& dir, const CString& source, bool colourProfile
   CPxImage image;
   const CImageFile entry(source);
   const CString out = dir.File("thumbnail.png");
-  if (!maker.ReduceAndWrite(image, entry, out, [] {})) return Bytes();
+  if (!maker.ReduceAndWrite(image, entry, out, [] {}, BoxMessages())) return Bytes();
   CPxImage written;
   if (!written.ReadFile(out)) return Bytes();
   return RgbOf(*written.GetPict());
@@ -45,7 +46,7 @@ bool Convert(const CString& source, const CString& path, bool colourProfile) {
   maker.colourProfile = colourProfile ? 1 : 0;
   CPxImage image;
   const CImageFile entry(source);
-  return maker.ReadSource(image, entry) && maker.WriteResult(image, entry, path);
+  return maker.ReadSource(image, entry, BoxMessages()) && maker.WriteResult(image, entry, path, BoxMessages());
 }
 
 Bytes PixelsOf(const CString& path) {

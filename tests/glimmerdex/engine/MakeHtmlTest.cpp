@@ -1,3 +1,4 @@
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/engine/MakeHtml.h"
 
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/HeifFixture.h"
 #include "tests/support/JxlFixture.h"
+#include "tests/support/PageAccessibility.h"
 #include "tests/support/WebpFixture.h"
 
 namespace {
@@ -74,7 +77,7 @@ class MakeHtmlTest : public ::testing::Test {
   }
   // Returns the pictures that were asked for but left out.
   int Run() {
-    CMakeHtml html;
+    CMakeHtml html(BoxMessages());
     html.Prepare(&settings);
     html.Make(&list);
     return html.FailedCopies();
@@ -463,10 +466,10 @@ TEST_F(MakeHtmlTest, PicturesThatAreNotCopiedAreLinkedWhereTheyLie) {
   // The modern design's viewer pages lie one folder further down.
   settings.designType = 2;
   Run();
-  EXPECT_NE(Page("catalog/view/a&b@.jpeg.html").find("<a href=\"../../Pictures/2026 %231/a&amp;b.jpg\">"),
+  EXPECT_NE(Page("catalog/view/a&b@.jpeg.html").find("<a href=\"../../Pictures/2026 %231/a&amp;b.jpg\" download>"),
             std::string::npos)
       << Page("catalog/view/a&b@.jpeg.html");
-  EXPECT_NE(Page("catalog/view/c@.jpeg.html").find("<a href=\"../below/c.jpg\">"), std::string::npos);
+  EXPECT_NE(Page("catalog/view/c@.jpeg.html").find("<a href=\"../below/c.jpg\" download>"), std::string::npos);
 }
 
 // Paths given relative to the working folder are linked as the system
@@ -681,7 +684,7 @@ TEST_F(MakeHtmlTest, PicturesOfThePagesNeverReplaceAFileOfTheRun) {
       {CString(save.c_str()) + "back@.jpeg", CString(save.c_str()) + "back.png"},
       {CString(save.c_str()) + "b@.jpeg", CString(save.c_str()) + "b.png"},
   };
-  CMakeHtml html;
+  CMakeHtml html(BoxMessages());
   html.Prepare(&settings);
   html.Make(&list, &names);
   EXPECT_TRUE(host.Boxes().empty()) << ToUtf8ForTest(host.Boxes()[0].text);
@@ -757,7 +760,7 @@ TEST_F(MakeHtmlTest, PrepareFixesThePageBaseName) {
   };
   for (const auto& c : cases) {
     settings.htmlFileTitle = c.given;
-    CMakeHtml html;
+    CMakeHtml html(BoxMessages());
     html.Prepare(&settings);
     EXPECT_EQ(settings.htmlFileTitle, CString(c.kept)) << c.given;
   }
@@ -769,7 +772,7 @@ TEST_F(MakeHtmlTest, PrepareFixesThePageBaseName) {
 
 TEST_F(MakeHtmlTest, PrepareAddsTheTrailingSeparatorInTheRecord) {
   settings.saveDirectory = CString(dir.Path().c_str());
-  CMakeHtml html;
+  CMakeHtml html(BoxMessages());
   html.Prepare(&settings);
   EXPECT_EQ(settings.saveDirectory, CString(dir.Path().c_str()) + "/");
   html.Prepare(&settings);
@@ -802,7 +805,7 @@ TEST_F(MakeHtmlTest, PrepareRefusesBeforeAnythingIsMadeOrAsked) {
     settings.rowsPerPage = c.rows;
     settings.htmlFileTitle = c.pageName;
     settings.addedText = c.addedText;
-    CMakeHtml html;
+    CMakeHtml html(BoxMessages());
     try {
       html.Prepare(&settings);
       ADD_FAILURE() << c.what << ": no refusal";
@@ -817,7 +820,7 @@ TEST_F(MakeHtmlTest, PrepareRefusesBeforeAnythingIsMadeOrAsked) {
 TEST_F(MakeHtmlTest, PrepareAsksToCreateAMissingFolder) {
   const CString missing = CString(dir.Path().c_str()) + "/new";
   settings.saveDirectory = missing;
-  CMakeHtml html;
+  CMakeHtml html(BoxMessages());
   host.QueueAnswer(IDNO);
   try {
     html.Prepare(&settings);
@@ -880,8 +883,8 @@ TEST_F(MakeHtmlTest, ModernDesignWritesHtml5PagesInUtf8WithAGridAndAViewerPerPic
   EXPECT_NE(first.find("<title>" + Utf8Of(u8"猫の写真") + " (1/2)</title>"), std::string::npos);
   EXPECT_EQ(first.find("x-sjis"), std::string::npos);
   EXPECT_NE(first.find("<main class=\"catalog\" style=\"--columns: 2\">"), std::string::npos);
-  EXPECT_NE(first.find("<figure class=\"cell\" id=\"p1\"><a href=\"view/p0@.jpeg.html\"><img src=\"p0@.jpeg\" "
-                       "width=\"10\" height=\"8\" alt=\"p0.jpg\" loading=\"lazy\"></a>"
+  EXPECT_NE(first.find("<figure class=\"cell\" id=\"p1\" data-search=\"p0.jpg\"><a href=\"view/p0@.jpeg.html\">"
+                       "<img src=\"p0@.jpeg\" width=\"10\" height=\"8\" alt=\"p0.jpg\" loading=\"lazy\"></a>"
                        "<figcaption>p0.jpg<br>50x40</figcaption></figure>\n"),
             std::string::npos);
   EXPECT_NE(first.find("id=\"p4\""), std::string::npos);
@@ -898,7 +901,13 @@ TEST_F(MakeHtmlTest, ModernDesignWritesHtml5PagesInUtf8WithAGridAndAViewerPerPic
   EXPECT_EQ(LinkWithId(fourth, "up"), "../index1.html#p4");
   EXPECT_EQ(LinkWithId(Page("view/p4@.jpeg.html"), "up"), "../index2.html#p5");
   EXPECT_NE(fourth.find("<link rel=\"stylesheet\" href=\"../index.css\">"), std::string::npos);
-  EXPECT_NE(fourth.find("<a href=\"../p3.jpg\"><img src=\"../p3.jpg\" width=\"50\" height=\"40\""), std::string::npos);
+  // The picture itself, not a link; a download link offers it with its
+  // size.
+  EXPECT_NE(fourth.find("<figure class=\"picture\"><img src=\"../p3.jpg\" width=\"50\" height=\"40\""),
+            std::string::npos);
+  EXPECT_NE(fourth.find("<p class=\"original\"><a href=\"../p3.jpg\" download>" + Utf8Of(u8"元の画像") + "</a>" +
+                        Utf8Of(u8"（50 × 40 ピクセル")),
+            std::string::npos);
   EXPECT_NE(fourth.find("addEventListener(\"keydown\""), std::string::npos);
   EXPECT_EQ(LinkWithId(Page("view/p0@.jpeg.html"), "prev"), "");
   EXPECT_EQ(LinkWithId(Page("view/p5@.jpeg.html"), "next"), "");
@@ -930,7 +939,8 @@ TEST_F(MakeHtmlTest, ModernDesignEscapesNamesAndKeepsOtherHeadTexts) {
                       "%231 %25@.jpeg\" width=\"6\" height=\"4\" alt=\"a&amp;b &quot;c&quot; #1 %.jpg\""),
             std::string::npos);
   // No thumbnail: the name links the picture, and there is no viewer.
-  EXPECT_NE(page.find("<figure class=\"cell\" id=\"p2\"><a href=\"broken.png\">broken.png</a></figure>"),
+  EXPECT_NE(page.find("<figure class=\"cell\" id=\"p2\" data-search=\"broken.png\"><a href=\"broken.png\">"
+                      "broken.png</a></figure>"),
             std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/view/.html"));
   // In a stylesheet character references mean nothing: quotes and
@@ -939,23 +949,22 @@ TEST_F(MakeHtmlTest, ModernDesignEscapesNamesAndKeepsOtherHeadTexts) {
   EXPECT_EQ(page.find("Shift_JIS"), std::string::npos);
   EXPECT_NE(page.find("<META NAME=\"author\" CONTENT=\"me\">\n</head>"), std::string::npos);
 
-  // A picture that browsers cannot show is stood in for by its thumbnail
-  // at the picture's size; the link still leads to the file.
+  // A picture that browsers cannot show, of which no view was made, is
+  // stood in for by its thumbnail at the picture's size; the download
+  // link still leads to the file.
   const std::string viewer = Page("view/scan (1)@.jpeg.html");
-  EXPECT_NE(viewer.find("<a href=\"../scan (1).pcx\"><img src=\"../scan (1)@.jpeg\" class=\"stand-in\" "
+  EXPECT_NE(viewer.find("<figure class=\"picture\"><img src=\"../scan (1)@.jpeg\" class=\"stand-in\" "
                         "style=\"width: min(100%, 300px)\" width=\"300\" height=\"200\""),
             std::string::npos);
+  EXPECT_NE(viewer.find("<a href=\"../scan (1).pcx\" download>"), std::string::npos);
   EXPECT_EQ(LinkWithId(viewer, "prev"), "a&amp;b &quot;c&quot; %231 %25@.jpeg.html");
   // Browsers show WebP and AVIF pictures themselves; HEIC and JPEG XL
   // are stood in for.
-  EXPECT_NE(Page("view/photo@.jpeg.html").find("<a href=\"../photo.webp\"><img src=\"../photo.webp\" width=\"300\""),
+  EXPECT_NE(Page("view/photo@.jpeg.html").find("<img src=\"../photo.webp\" width=\"300\""), std::string::npos);
+  EXPECT_NE(Page("view/phone@.jpeg.html").find("<img src=\"../phone.avif\" width=\"300\""), std::string::npos);
+  EXPECT_NE(Page("view/phone-2@.jpeg.html").find("<img src=\"../phone-2@.jpeg\" class=\"stand-in\""),
             std::string::npos);
-  EXPECT_NE(Page("view/phone@.jpeg.html").find("<a href=\"../phone.avif\"><img src=\"../phone.avif\" width=\"300\""),
-            std::string::npos);
-  EXPECT_NE(Page("view/phone-2@.jpeg.html").find("<a href=\"../phone.heic\"><img src=\"../phone-2@.jpeg\" class=\"stand-in\""),
-            std::string::npos);
-  EXPECT_NE(Page("view/scan@.jpeg.html").find("<a href=\"../scan.jxl\"><img src=\"../scan@.jpeg\" class=\"stand-in\""),
-            std::string::npos);
+  EXPECT_NE(Page("view/scan@.jpeg.html").find("<img src=\"../scan@.jpeg\" class=\"stand-in\""), std::string::npos);
   EXPECT_NE(viewer.find("url(\"../bg%20%27x%27.png\")"), std::string::npos);
 }
 
@@ -1026,7 +1035,7 @@ TEST_F(MakeHtmlTest, InEveryDesignEveryLinkIsARelativePathToItsFile) {
     for (const bool copied : {true, false}) {
       SCOPED_TRACE("design " + std::to_string(design) + (copied ? ", copies" : ", no copies"));
       settings.designType = design;
-      CMakeHtml html;
+      CMakeHtml html(BoxMessages());
       html.Prepare(&settings);
       html.Make(&list, copied ? &names : nullptr);
       int pages = 0;
@@ -1101,7 +1110,7 @@ TEST_F(MakeHtmlTest, LinkedFolderInTheSaveFolderIsRefusedAndLinkedFilesAreReplac
     SCOPED_TRACE(target.string());
     fs::remove(save / "view");
     fs::create_directory_symlink(target, save / "view");
-    CMakeHtml html;
+    CMakeHtml html(BoxMessages());
     try {
       html.Prepare(&settings);
       html.Make(&list);
@@ -1127,4 +1136,159 @@ TEST_F(MakeHtmlTest, LinkedFolderInTheSaveFolderIsRefusedAndLinkedFilesAreReplac
   }
   EXPECT_TRUE(fs::is_regular_file(save / "view" / "a@.jpeg.html"));
   EXPECT_EQ(ReadBytes((side / "keep.html").string()), std::vector<unsigned char>{'k'});
+}
+
+// ---------------------------------------------------------------------------
+// What the pages keep for readers with a screen reader, a keyboard or low
+// vision, and the modern viewer's ways to move.
+
+namespace {
+// Every page a run wrote below folder.
+std::vector<std::filesystem::path> WrittenPages(const std::string& folder) {
+  std::vector<std::filesystem::path> pages;
+  for (const auto& file : std::filesystem::recursive_directory_iterator(folder)) {
+    if (file.path().extension() == ".html") pages.push_back(file.path());
+  }
+  return pages;
+}
+
+// The classes of a page's html element.
+std::vector<std::string> RootClasses(const std::string& page) {
+  std::smatch match;
+  std::vector<std::string> classes;
+  if (!std::regex_search(page, match, std::regex(R"re(<html[^>]*\sclass="([^"]*)")re"))) return classes;
+  std::stringstream list(match[1].str());
+  for (std::string name; list >> name;) classes.push_back(name);
+  return classes;
+}
+}  // namespace
+
+// Every page of every design and pager kind: image texts (from the caption
+// or the name), and in the modern design the language, one main region,
+// the pagers and the viewer's links in nav. The classic designs are only
+// read: their image pagers have never carried alt texts and are left out.
+TEST_F(MakeHtmlTest, EveryPageKeepsTheAccessibilityRules) {
+  ScratchDir images;
+  for (const char* name : {"top.gif", "next.gif", "prev.gif", "top-off.gif", "next-off.gif", "prev-off.gif"}) {
+    WriteTestPicture(images.Path(), name, 16, 8);
+  }
+  AddNumbered(5);
+  for (int i = 0; i < 5; ++i) list.GetEntry(i)->format = 3;  // JPEG
+  Add("broken.png", 0, 0, "", 0, 0);
+  Add("scan.pcx", 300, 200, "scan@.jpeg", 60, 40);
+  WriteBytes(dir.Path() + "/p1.jpg.txt", {'S', 'u', 'n', 's', 'e', 't', '\n'});
+  settings.columnsPerPage = 2;
+  settings.rowsPerPage = 2;
+  settings.captionImageSize = 1;
+  const CatalogSettings textPager = settings;
+  struct Case {
+    int design;
+    int pagerKind;  // 0 text, 1 images, 2 numbers
+    int captionSource;
+  };
+  for (const Case& c : {Case{2, 0, 1}, Case{2, 1, 0}, Case{2, 2, 0}, Case{1, 0, 0}, Case{1, 2, 0}, Case{0, 0, 0}}) {
+    SCOPED_TRACE("design " + std::to_string(c.design) + ", pager " + std::to_string(c.pagerKind));
+    settings.designType = c.design;
+    settings.pagerKind = c.pagerKind;
+    settings.captionSource = c.captionSource;
+    // The image pager's images, else the text pager's words.
+    using S = CatalogSettings;
+    CString S::*const items[] = {&S::firstLinked, &S::firstUnlinked, &S::nextLinked,
+                                 &S::nextUnlinked, &S::prevLinked, &S::prevUnlinked};
+    const char* files[] = {"top.gif", "top-off.gif", "next.gif", "next-off.gif", "prev.gif", "prev-off.gif"};
+    for (int i = 0; i < 6; ++i) settings.*items[i] = c.pagerKind == 1 ? images.File(files[i]) : textPager.*items[i];
+    Run();
+    const std::vector<std::filesystem::path> pages = WrittenPages(dir.Path());
+    EXPECT_EQ(pages.size(), c.design == 2 ? 2u + 6u : 2u);
+    for (const auto& page : pages) {
+      SCOPED_TRACE(page.string());
+      const std::string text = Page(std::filesystem::relative(page, dir.Path()));
+      EXPECT_EQ(AccessibilityFaults(text, c.design != 2), std::vector<std::string>());
+    }
+    if (c.design == 2 && c.captionSource == 1) {
+      // The title stands for the picture where there is one, else the name.
+      EXPECT_NE(Page("index1.html").find("alt=\"Sunset\""), std::string::npos);
+      EXPECT_NE(Page("view/p1@.jpeg.html").find("alt=\"Sunset\""), std::string::npos);
+      EXPECT_NE(Page("view/p0@.jpeg.html").find("alt=\"p0.jpg\""), std::string::npos);
+    }
+    if (c.pagerKind == 1) {
+      EXPECT_NE(Page("index1.html").find("<IMG SRC=\"next.gif\" border=0 alt=\""), std::string::npos);
+    }
+    std::filesystem::remove_all(dir.Path() + "/view");
+  }
+}
+
+// The page's colours as a browser takes them from the written style
+// sheets: the defaults keep a contrast of 4.5:1 (the focus ring 3:1) in
+// the light and the dark scheme, and the dark scheme is a dark one; a
+// record's own colours (or background picture) hold in both schemes, with
+// the light defaults for the colours it leaves unset.
+TEST_F(MakeHtmlTest, ModernColoursKeepTheirContrastInBothSchemesAndTheRecordsOwnInBoth) {
+  AddNumbered(2);
+  settings.designType = 2;
+  Run();
+  const std::vector<CssRule> defaults = ParseCss(Page("index.css") + PageStyles(Page("index1.html")));
+  ASSERT_TRUE(FocusRingIsVisible(defaults));
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    const PageColours c = ColoursOf(defaults, dark, RootClasses(Page("index1.html")));
+    EXPECT_GE(ContrastRatio(c.text, c.background), 4.5) << c.text << " on " << c.background;
+    EXPECT_GE(ContrastRatio(c.link, c.background), 4.5) << c.link << " on " << c.background;
+    EXPECT_GE(ContrastRatio(c.visited, c.background), 4.5) << c.visited << " on " << c.background;
+    EXPECT_GE(ContrastRatio(c.active, c.background), 4.5) << c.active << " on " << c.background;
+    EXPECT_GE(ContrastRatio(c.focus, c.background), 3.0) << c.focus << " on " << c.background;
+    // The dark scheme's background is darker than its text.
+    EXPECT_EQ(ContrastRatio(c.background, "#000") < ContrastRatio(c.text, "#000"), dark);
+  }
+  const PageColours light = ColoursOf(defaults, false, {});
+
+  struct Case {
+    const char* text;
+    const char* link;
+    bool background;
+  };
+  WriteTestPicture(dir.Path(), "bg.png", 8, 8);
+  for (const Case& own : {Case{"#102030", "#ff0000", false}, Case{"", "", true}}) {
+    SCOPED_TRACE(own.text);
+    settings.textColor = own.text;
+    settings.linkColor = own.link;
+    settings.backgroundImage = own.background ? CString((dir.Path() + "/bg.png").c_str()) : CString();
+    Run();
+    for (const std::string name : {"index1.html", "view/p0@.jpeg.html"}) {
+      const std::string page = Page(name);
+      const std::vector<CssRule> rules = ParseCss(Page("index.css") + PageStyles(page));
+      for (const bool dark : {false, true}) {
+        SCOPED_TRACE(name + (dark ? " dark" : " light"));
+        const PageColours c = ColoursOf(rules, dark, RootClasses(page));
+        EXPECT_EQ(c.text, *own.text ? own.text : light.text);
+        EXPECT_EQ(c.link, *own.link ? own.link : light.link);
+        EXPECT_EQ(c.background, light.background);
+        EXPECT_EQ(c.visited, light.visited);
+      }
+    }
+  }
+}
+
+// Each viewer names its neighbours' pictures (as their viewers show them,
+// the thumbnail standing in where browsers cannot show the file) for the
+// script to load ahead; the full-screen button waits for the script.
+TEST_F(MakeHtmlTest, ViewerNamesItsNeighboursPicturesAndHidesTheFullScreenButtonWithoutScript) {
+  Add("a.jpg", 50, 40, "a@.jpeg", 10, 8);
+  Add("b b.jpg", 50, 40, "b b@.jpeg", 10, 8);
+  Add("c.pcx", 50, 40, "c@.jpeg", 10, 8);
+  list.GetEntry(0)->format = 3;
+  list.GetEntry(1)->format = 3;
+  settings.designType = 2;
+  Run();
+  auto neighbour = [](const std::string& page, const std::string& id) {
+    std::smatch match;
+    const std::regex link("<a id=\"" + id + "\"[^>]* data-src=\"([^\"]*)\"");
+    return std::regex_search(page, match, link) ? match[1].str() : std::string("none");
+  };
+  const std::string middle = Page("view/b b@.jpeg.html");
+  EXPECT_EQ(neighbour(middle, "prev"), "../a.jpg");
+  EXPECT_EQ(neighbour(middle, "next"), "../c@.jpeg");
+  EXPECT_EQ(neighbour(Page("view/c@.jpeg.html"), "prev"), "../b b.jpg");
+  EXPECT_EQ(neighbour(Page("view/a@.jpeg.html"), "prev"), "none");
+  EXPECT_NE(middle.find("<button type=\"button\" id=\"full\" hidden>"), std::string::npos);
 }

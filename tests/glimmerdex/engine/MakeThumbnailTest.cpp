@@ -3,6 +3,7 @@
 // time, and copying and deleting the sources (never a file onto itself,
 // never a source that is the only copy or the run's result).
 #include "glimmerdex/engine/MakeThumbnail.h"
+#include "glimmerdex/commands/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,8 @@ const char kWriteFailed[] = "画像の書き込みに失敗しました。\nこ�
 class CQuietObserver : public CThumbnailRunObserver {
  public:
   void RowStarted(int, int, const CString&) override {}
-  int ShowWorkerBox(const WorkerBox& box) override { return box.answer; }
+  MessageAnswer ShowMessage(const RunMessage& message) override { return ShowMessageBox(message); }
+  const CMessageCapture& LibraryMessages() const override { return LibraryBoxes(); }
   bool StopRequested() override {
     AfxCollectEvents();
     return false;
@@ -53,7 +55,7 @@ class MakeThumbnailTest : public RunTest {
     m_maker.quality = 90;
     m_maker.addAtStart = 0;
     m_maker.SetAddedText("@");
-    m_maker.SetOutputDirectory(CString(out.c_str()));
+    m_maker.SetOutputDirectory(CString(out.c_str()), BoxMessages());
   }
   void Add(const CString& path) { ASSERT_TRUE(m_list.AddFile(path)) << ToUtf8ForTest(path); }
 
@@ -124,7 +126,7 @@ TEST_F(MakeThumbnailTest, OutputFolderIsCreatedOnlyAfterYes) {
     const CString dir(c.dir.c_str());
     if (c.thrown) {
       try {
-        maker.SetOutputDirectory(dir);
+        maker.SetOutputDirectory(dir, BoxMessages());
         ADD_FAILURE() << "no throw";
       } catch (const CString& text) {
         EXPECT_EQ(text, c.thrown);
@@ -132,7 +134,7 @@ TEST_F(MakeThumbnailTest, OutputFolderIsCreatedOnlyAfterYes) {
       EXPECT_EQ(maker.outputDirectory, "before");
       EXPECT_FALSE(IsDirectory(dir));
     } else {
-      maker.SetOutputDirectory(dir);
+      maker.SetOutputDirectory(dir, BoxMessages());
       EXPECT_EQ(maker.outputDirectory, dir);
       EXPECT_TRUE(IsDirectory(dir));
     }
@@ -145,7 +147,7 @@ TEST_F(MakeThumbnailTest, OutputFolderIsCreatedOnlyAfterYes) {
   }
   CMakeThumbnail maker;
   maker.outputDirectory = "kept";
-  maker.SetOutputDirectory("");
+  maker.SetOutputDirectory("", BoxMessages());
   EXPECT_EQ(maker.outputDirectory, "kept");
 }
 
@@ -356,7 +358,7 @@ TEST_F(MakeThumbnailTest, FailedWriteLeavesSourceAndEntryAlone) {
   CImageFile* earlier = new CImageFile(m_list.GetEntry(0)->path);
   m_list.GetEntry(0)->SetThumbnail(earlier);
   m_maker.zoom = ByRatio(1, 2);
-  m_maker.SetOutputDirectory(CString(out.c_str()));
+  m_maker.SetOutputDirectory(CString(out.c_str()), BoxMessages());
   m_maker.copySource = 1;
   m_maker.deleteSource = 1;
   Make(m_maker, m_list);
@@ -429,7 +431,7 @@ TEST_F(MakeThumbnailTest, CopyAndDeleteNeverLoseTheSource) {
     maker.SetFormat(1);
     maker.SetAddedText("_t");
     maker.addAtStart = 0;
-    maker.SetOutputDirectory(CString(out.c_str()));
+    maker.SetOutputDirectory(CString(out.c_str()), BoxMessages());
     maker.copySource = c.copy;
     maker.deleteSource = c.remove;
     Make(maker, list);
@@ -521,9 +523,9 @@ TEST_F(MakeThumbnailTest, SourceIsDeletedOnlyWhenItsOwnResultExists) {
   CImageFile& entry = *m_list.GetEntry(0);
   const RunRowNames names = m_maker.Names()[0];
   CPxImage image;
-  ASSERT_TRUE(m_maker.ReduceAndWrite(image, entry, names.result, [] {}));
+  ASSERT_TRUE(m_maker.ReduceAndWrite(image, entry, names.result, [] {}, BoxMessages()));
   ASSERT_EQ(DeleteFileAt(names.result), 0);  // the result is gone before the row is finished
-  m_maker.Finish(entry, names);
+  m_maker.Finish(entry, names, BoxMessages());
   EXPECT_TRUE(FileExists(entry.path));
   ASSERT_FALSE(m_host.Boxes().empty());  // the thumbnail's header, then the kept source
   EXPECT_EQ(BoxTexts().back(),

@@ -19,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/engine/ImageFile.h"
+#include "glimmerdex/engine/ImageFileList.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
 #include "pixora/coders/PxGifSaveDlg.h"
 #include "pixora/coders/PxFormatTable.h"
@@ -270,16 +272,42 @@ class MemoryNeedTest : public ::testing::Test {
     CPxPict::FreeSpareMemory();
     const unsigned long long reduced = MostHeldBy([&] {
       CPxImage image;
-      EXPECT_TRUE(m_maker.ReduceAndWrite(image, entry, FromNativeName(m_dir.Path() + "/thumb.jpeg"), [] {}));
+      EXPECT_TRUE(m_maker.ReduceAndWrite(image, entry, FromNativeName(m_dir.Path() + "/thumb.jpeg"), [] {}, BoxMessages()));
     });
     CPxPict::FreeSpareMemory();
     const unsigned long long read = MostHeldBy([&] {
       CPxImage image;
-      EXPECT_TRUE(m_maker.ReadSource(image, entry));
+      EXPECT_TRUE(m_maker.ReadSource(image, entry, BoxMessages()));
     });
     CPxPict::FreeSpareMemory();
     EXPECT_LE(reduced, need) << "thumbnail road";
     EXPECT_LE(read, conversionNeed) << "read whole";
+  }
+
+  // The same with the modern design's further sizes made from the one
+  // read (the entry a row of a run, so that it has their names).
+  void ExpectFurtherNeedHolds(const char* what, const std::string& path) {
+    SCOPED_TRACE(what);
+    CMakeThumbnail maker;
+    maker.zoom = ByRatio(1, 5);
+    maker.SetFormat(2);
+    maker.quality = 90;
+    maker.furtherSizes = true;
+    maker.viewSize = 512;
+    maker.outputDirectory = FromNativeName(m_dir.Path() + "/");
+    CImageFileList list;
+    ASSERT_TRUE(list.AddFile(FromNativeName(path)));
+    maker.BeginRun(&list);
+    const CImageFile& entry = *list.GetEntry(0);
+    ASSERT_EQ(maker.FurtherFilesOf(entry).size(), 3u);  // 2x thumbnail, view, 2x view
+    const unsigned long long need = maker.MemoryNeed(entry);
+    CPxPict::FreeSpareMemory();
+    const unsigned long long reduced = MostHeldBy([&] {
+      CPxImage image;
+      EXPECT_TRUE(maker.ReduceAndWrite(image, entry, maker.Names()[0].result, [] {}, BoxMessages()));
+    });
+    CPxPict::FreeSpareMemory();
+    EXPECT_LE(reduced, need);
   }
 
   std::string File(const char* name) const { return m_dir.Path() + "/" + name; }
@@ -322,6 +350,15 @@ TEST_F(MemoryNeedTest, JpegRoads) {
   // The decompressor's rows outweigh the few rows of the reduction.
   WriteBytes(File("wide.jpg"), MakeJpeg({16000, 64, 3, false, true}));
   ExpectNeedsHold("baseline, wide", File("wide.jpg"));
+}
+
+TEST_F(MemoryNeedTest, FurtherSizesOfTheOneRead) {
+  for (const bool progressive : {false, true}) {
+    WriteBytes(File("road.jpg"), MakeJpeg({kWidth, kHeight, 3, progressive, true}));
+    ExpectFurtherNeedHolds(progressive ? "progressive" : "baseline", File("road.jpg"));
+  }
+  WriteTiff(File("road.tif"), kWidth, kHeight, {"RGBA interface, tiles", 3, true});
+  ExpectFurtherNeedHolds("tiles, reduced once read whole", File("road.tif"));
 }
 
 TEST_F(MemoryNeedTest, WebpRoads) {

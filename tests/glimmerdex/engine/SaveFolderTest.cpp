@@ -2,6 +2,7 @@
 // is made with every folder above it after one question; a file where a
 // folder should be is named before anything is asked; a folder that cannot
 // be made is named with the reason.
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/engine/SaveFolder.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ class SaveFolderTest : public ::testing::Test {
   // The thrown text, or "" when the check passed.
   CString Failure(const CString& folder) {
     try {
-      m_result = CheckSaveFolder(folder);
+      m_result = CheckSaveFolder(folder, BoxMessages());
     } catch (const CString& text) {
       return text;
     }

@@ -1,3 +1,4 @@
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/engine/GxStyleFile.h"
 
 #include <filesystem>
@@ -126,7 +127,7 @@ class StyleFileTest : public ::testing::Test {
  protected:
   StyleFileTest() { style.SetSettings(&settings); }
 
-  void Read(const std::string& text) { style.ReadText(text.data(), text.size()); }
+  void Read(const std::string& text) { style.ReadText(text.data(), text.size(), BoxMessages()); }
   // Reads header + body and expects the thrown message.
   CString ReadFailure(const std::string& text) {
     try {
@@ -174,7 +175,7 @@ TEST_F(StyleFileTest, SaveThenLoadGivesBackTheRecord) {
   CatalogSettings loaded;
   CGxStyleFile reader;
   reader.SetSettings(&loaded);
-  reader.LoadFrom(dir.File("round.gxs"));
+  reader.LoadFrom(dir.File("round.gxs"), BoxMessages());
   EXPECT_TRUE(host.Boxes().empty());
   // Line breaks come back as CR LF, with one after the last line.
   EXPECT_EQ(loaded.headText, CString("<META A>\r\n  <META B>\r\n"));
@@ -213,17 +214,18 @@ TEST_F(StyleFileTest, LaterChoicesAreWrittenOnlyWhenTheyDifferFromTheEarlierBeha
     CatalogSettings loaded;
     CGxStyleFile reader;
     reader.SetSettings(&loaded);
-    reader.ReadText(expected.data(), expected.size());
+    reader.ReadText(expected.data(), expected.size(), BoxMessages());
     EXPECT_EQ(loaded.*c.member, c.value);
   }
   EXPECT_TRUE(host.Boxes().empty());
 }
 
-// The title captions and the date order came later too: each key is
-// written only away from its default, after the keys of its section.
-TEST_F(StyleFileTest, CaptionAndOrderKeysAreWrittenOnlyWhenChosen) {
+// The title captions, the albums and the date order came later too: each
+// key is written only away from its default, after the keys of its section.
+TEST_F(StyleFileTest, CaptionAlbumAndOrderKeysAreWrittenOnlyWhenChosen) {
   settings.saveDirectory = "/home/u/Documents/Glimmerdex/";
   settings.captionSource = 1;
+  settings.albums = 1;
   settings.sortOrder = 1;
   std::string expected = CString(kDefaultStyle).Str();
   auto insertAfterLineOf = [&](const char* key, const char* line) {
@@ -231,15 +233,16 @@ TEST_F(StyleFileTest, CaptionAndOrderKeysAreWrittenOnlyWhenChosen) {
     ASSERT_NE(at, std::string::npos) << key;
     expected.insert(expected.find("\r\n", at) + 2, CString(line).Str());
   };
-  insertAfterLineOf("デザインタイプ=", "キャプション=1\r\n");
+  insertAfterLineOf("デザインタイプ=", "キャプション=1\r\nアルバム=1\r\n");
   insertAfterLineOf("HTMLファイルタイトル=", "並び順=1\r\n");
   EXPECT_EQ(style.FormatText().Str(), expected);
 
   CatalogSettings loaded;
   CGxStyleFile reader;
   reader.SetSettings(&loaded);
-  reader.ReadText(expected.data(), expected.size());
+  reader.ReadText(expected.data(), expected.size(), BoxMessages());
   EXPECT_EQ(loaded.captionSource, 1);
+  EXPECT_EQ(loaded.albums, 1);
   EXPECT_EQ(loaded.sortOrder, 1);
   EXPECT_TRUE(host.Boxes().empty());
 }
@@ -319,7 +322,7 @@ TEST_F(StyleFileTest, LoadOfAMissingFileIsRefused) {
   const CString path = dir.File("none.gxs");
   style.SetSettings(&settings);
   try {
-    style.LoadFrom(path);
+    style.LoadFrom(path, BoxMessages());
     FAIL() << "no failure";
   } catch (const CString& message) {
     EXPECT_EQ(message, path + "ファイルを開けませんでした。");
@@ -443,7 +446,7 @@ TEST_F(StyleFileTest, ValuesOutsideTheirRangeAreRefusedWithTheirPlace) {
     const std::vector<unsigned char> bytes(text.begin(), text.end());
     WriteBytes(dir.Path() + "/range.gxs", bytes);
     try {
-      style.LoadFrom(path);
+      style.LoadFrom(path, BoxMessages());
       ADD_FAILURE() << "accepted: " << c.line;
     } catch (const CString& message) {
       EXPECT_EQ(message, path + " の 6 行目の " + c.line + " は範囲 " + c.range + " の外なので、読み込みをやめました。");
@@ -489,6 +492,19 @@ TEST_F(StyleFileTest, UnusableLinesAreShownAndSkipped) {
   EXPECT_EQ(settings.pagerAlign, 1);
   EXPECT_EQ(settings.tableAlign, 1);
   for (const RecordedBox& box : host.Boxes()) EXPECT_EQ(box.flags, MB_OK);
+}
+
+// The notices go to the reader's sink alone, each as its line is read:
+// those before a refusal that ends the reading are there, and no box.
+TEST_F(StyleFileTest, NoticesGoToTheReadersSinkAsTheyCome) {
+  CKeptMessages notices;
+  const std::string text = std::string(kHeader) + "[Colors]\r\n[Magnify]\r\nno equals\r\n1ページ当たりの数横=5000\r\n";
+  EXPECT_THROW(style.ReadText(text.data(), text.size(), notices), CString);
+  ASSERT_EQ(notices.Messages().size(), 2u);
+  EXPECT_EQ(notices.Messages()[0].text, "知らないタグ Colors を見つけました");
+  EXPECT_EQ(notices.Messages()[1].text, "no equals という行には = がなく処理できないので、無視します。");
+  for (const RunMessage& notice : notices.Messages()) EXPECT_TRUE(notice.caption.IsEmpty());
+  EXPECT_TRUE(host.Boxes().empty());
 }
 
 TEST_F(StyleFileTest, KeysAreComparedWithCase) {
@@ -546,7 +562,7 @@ TEST_F(StyleFileTest, FuzzFilesReadBackToTheSameRecord) {
       CatalogSettings first;
       style.SetSettings(&first);
       try {
-        style.ReadText(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        style.ReadText(reinterpret_cast<const char*>(bytes.data()), bytes.size(), BoxMessages());
       } catch (const CString&) {
         continue;
       }
@@ -555,7 +571,7 @@ TEST_F(StyleFileTest, FuzzFilesReadBackToTheSameRecord) {
       host.ClearBoxes();
       CatalogSettings again;
       style.SetSettings(&again);
-      style.ReadText(text.GetString(), static_cast<size_t>(text.GetLength()));
+      style.ReadText(text.GetString(), static_cast<size_t>(text.GetLength()), BoxMessages());
       EXPECT_TRUE(host.Boxes().empty()) << item.path();
       again.headText = first.headText;
       EXPECT_EQ(TextOf(again), text) << item.path();

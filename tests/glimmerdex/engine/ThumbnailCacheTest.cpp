@@ -2,6 +2,7 @@
 // with their chunks and modes and replaced whole, entries of other programs
 // used when they match the file and refused when they do not, failure
 // entries; and the icons made through it.
+#include "glimmerdex/commands/MessageBoxes.h"
 #include "glimmerdex/engine/ThumbnailCache.h"
 
 #include <gtest/gtest.h>
@@ -283,7 +284,7 @@ TEST_F(ThumbnailCacheTest, IconsThroughTheCache) {
     image.SetPict(MakePict(40, 30, 24, PictTypeRgb, [](int, int) -> DWORD { return 0x0000FF; }).release());
     ASSERT_EQ(image.WriteFile(small), 1);
   }
-  ThumbnailIcon icon = MakeThumbnailIcon(m_cache, wide);
+  ThumbnailIcon icon = MakeThumbnailIcon(m_cache, wide, LibraryBoxes());
   ASSERT_TRUE(icon.made);
   EXPECT_EQ(icon.pixels.width, 128);
   EXPECT_EQ(icon.pixels.height, 64);
@@ -297,25 +298,25 @@ TEST_F(ThumbnailCacheTest, IconsThroughTheCache) {
   ASSERT_EQ(stat(ToNativeName(wide).c_str(), &st), 0);
   WriteForeignEntry(entry, 16, 8, 7,
                     {{"Thumb::URI", ThumbnailFileUri(ToNativeName(wide))}, {"Thumb::MTime", std::to_string(st.st_mtime)}});
-  icon = MakeThumbnailIcon(m_cache, wide);
+  icon = MakeThumbnailIcon(m_cache, wide, LibraryBoxes());
   ASSERT_TRUE(icon.made);
   EXPECT_EQ(icon.pixels.width, 16);
   EXPECT_EQ(icon.pixels.rgba[0], 7);
 
-  icon = MakeThumbnailIcon(m_cache, small);
+  icon = MakeThumbnailIcon(m_cache, small, LibraryBoxes());
   ASSERT_TRUE(icon.made);
   EXPECT_EQ(icon.pixels.width, 40);
   EXPECT_EQ(icon.pixels.height, 30);
   EXPECT_GT(icon.pixels.rgba[2], 250);
 
   const CString broken = FromNativeName(m_picture);  // three bytes named .png
-  icon = MakeThumbnailIcon(m_cache, broken);
+  icon = MakeThumbnailIcon(m_cache, broken, LibraryBoxes());
   EXPECT_FALSE(icon.made);
   EXPECT_TRUE(fs::exists(m_cache.FailureEntryPath(m_picture)));
   EXPECT_FALSE(fs::exists(m_cache.NormalEntryPath(m_picture)));
   // A type that would ask its layout in a dialog is never read here.
   WriteBytes(m_dir.Path() + "/grey.raw", std::vector<unsigned char>(64, 128));
-  EXPECT_FALSE(MakeThumbnailIcon(m_cache, FromNativeName(m_dir.Path() + "/grey.raw")).made);
+  EXPECT_FALSE(MakeThumbnailIcon(m_cache, FromNativeName(m_dir.Path() + "/grey.raw"), LibraryBoxes()).made);
   EXPECT_TRUE(host.Boxes().empty()) << ToUtf8ForTest(host.Boxes().front().text);
 }
 
@@ -333,7 +334,7 @@ TEST_F(ThumbnailCacheTest, WorkersDeliverIcons) {
   }
   std::vector<ThumbnailIcon> icons;
   {
-    CThumbnailIconMaker maker(m_cache, 3);
+    CThumbnailIconMaker maker(m_cache, 3, LibraryBoxes());
     for (int i = 0; i < 6; ++i) maker.Request(static_cast<std::uint64_t>(i + 1), paths[static_cast<size_t>(i)]);
     maker.Cancel(6);
     for (int spins = 0; spins < 6000 && !maker.IsIdle(); ++spins) {

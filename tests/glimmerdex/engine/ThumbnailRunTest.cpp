@@ -3,9 +3,11 @@
 // ending the run at the row it was asked for, and workers that wait for
 // the answers to their boxes, asked on the run's thread in list order.
 #include "glimmerdex/engine/ThumbnailRun.h"
+#include "glimmerdex/commands/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -26,19 +28,22 @@
 
 namespace {
 const char kStopped[] = "縮小画像の作成が中止されました。";
+const char kReadFailed[] = "画像の読み出しに失敗しました。\nこのファイルの処理を中止します。";
 
-// Records what the run shows; the workers' boxes go on to the host as a
-// front end would show them.
+// Records what the run shows; the rows' messages go on to the host as
+// boxes, as a front end would show them.
 class CRecordingObserver : public CThumbnailRunObserver {
  public:
   void RowStarted(int row, int count, const CString&) override {
     rows.push_back(row);
     EXPECT_GT(count, row);
   }
-  int ShowWorkerBox(const WorkerBox& box) override {
-    ++workerBoxes;
-    return AfxMessageBox(box.text, box.flags);
+  MessageAnswer ShowMessage(const RunMessage& message) override {
+    // A worker that does not wait answers its messages itself.
+    if (message.answer != MessageAnswer::None) ++workerBoxes;
+    return ShowMessageBox(message);
   }
+  const CMessageCapture& LibraryMessages() const override { return LibraryBoxes(); }
   bool StopRequested() override { return stopAtRow >= 0 && !rows.empty() && rows.back() >= stopAtRow; }
   void ShowProgress(int finished, int count, const std::vector<CString>& making) override {
     progress.push_back({finished, count, making});
@@ -152,7 +157,7 @@ TEST_F(ThumbnailRunTest, WorkersAndBudgetsGiveTheFilesAndBoxesOfOneWorker) {
 // Rows that share a file keep the order and the outcome of one worker: a
 // source listed twice, deleted by its first row, and a thumbnail name that
 // is a later row's source. The other rows still go to the workers: their
-// boxes come through the observer, which a run on one thread never calls.
+// messages come answered by them, which a run on one thread never does.
 TEST_F(ThumbnailRunTest, RowsSharingAFileRunInTurnAndTheOthersAtOnce) {
   std::map<std::string, std::vector<unsigned char>> files[2];
   std::vector<CString> boxes[2];
@@ -255,6 +260,51 @@ TEST_F(ThumbnailRunTest, StopKeepsEveryThumbnailWrittenWhole) {
   }
 }
 
+// The rows' messages are values the observer is handed: one that shows
+// none leaves the host without a box, and gets the same messages, in list
+// order, from one worker and from four, the library's own (its caption) and
+// the row's (the application's, no caption) alike.
+TEST_F(ThumbnailRunTest, TheRowsMessagesAreHandedToTheObserver) {
+  class CKeepingObserver : public CThumbnailRunObserver {
+   public:
+    void RowStarted(int, int, const CString&) override {}
+    MessageAnswer ShowMessage(const RunMessage& message) override {
+      messages.push_back(message);
+      return AnswerUnasked(message, MessageAnswer::No);
+    }
+    const CMessageCapture& LibraryMessages() const override { return LibraryBoxes(); }
+    bool StopRequested() override { return false; }
+    std::vector<RunMessage> messages;
+  };
+  std::vector<CString> shown[2];
+  const int jobs[2] = {1, 4};
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(jobs[run]);
+    const std::string src = Folder(("values" + std::to_string(run)).c_str());
+    CImageFileList list;
+    MakeList(list, src);
+    CMakeThumbnail maker;
+    SetUpMaker(maker, Folder(("values-out" + std::to_string(run)).c_str()));
+    CKeepingObserver observer;
+    ThumbnailRunOptions options;
+    options.jobs = jobs[run];
+    m_host.ClearBoxes();
+    EXPECT_EQ(MakeThumbnails(maker, list, observer, options), 1);
+    EXPECT_TRUE(m_host.Boxes().empty());
+    for (const RunMessage& message : observer.messages) {
+      CString text = message.caption + "|" + message.text;
+      text.Replace(CString(src.c_str()), "SRC");
+      shown[run].push_back(text);
+    }
+  }
+  // The spoilt row: the library's box with the cause, then the row's own.
+  const auto own = std::find(shown[0].begin(), shown[0].end(), CString("|") + kReadFailed);
+  ASSERT_NE(own, shown[0].end());
+  ASSERT_NE(own, shown[0].begin());
+  EXPECT_EQ(own[-1].Left(own[-1].Find('|')), "Pixora Error");
+  EXPECT_EQ(shown[0], shown[1]);
+}
+
 // Row 1 is written by its worker while row 0 is still being made; then the
 // user stops the run. Row 1's result is kept and noted (Keep), though its
 // turn never came; row 0, in progress, leaves nothing.
@@ -262,8 +312,8 @@ TEST_F(ThumbnailRunTest, AResultWrittenAheadOfItsTurnIsKeptAfterAStop) {
   class CAheadSteps : public CRunRowSteps {
    public:
     unsigned long long MemoryNeed(const CImageFile&) const override { return 1; }
-    bool Make(CPxImage&, int row, const CImageFile&, const CString& path,
-              const std::function<void()>& betweenSteps) const override {
+    bool Make(CPxImage&, int row, const CImageFile&, const CString& path, const std::function<void()>& betweenSteps,
+              CMessageSink&) const override {
       if (row == 1) {
         WriteBytes(ToUtf8ForTest(path), {'1'});
         written = true;
@@ -276,7 +326,7 @@ TEST_F(ThumbnailRunTest, AResultWrittenAheadOfItsTurnIsKeptAfterAStop) {
       }
       return false;
     }
-    void Finish(int row, CImageFile&, const CString&) override { finished.push_back(row); }
+    void Finish(int row, CImageFile&, const CString&, CMessageSink&) override { finished.push_back(row); }
     void Keep(int row, CImageFile&, const CString&) override { kept.push_back(row); }
 
     mutable std::atomic<bool> written{false};
@@ -354,15 +404,15 @@ class CAskingSteps : public CRunRowSteps {
     if (entry.fileTitle == "p0") std::this_thread::sleep_for(std::chrono::milliseconds(30));
     return 1000;
   }
-  bool Make(CPxImage&, int row, const CImageFile& entry, const CString&,
-            const std::function<void()>& betweenSteps) const override {
+  bool Make(CPxImage&, int row, const CImageFile& entry, const CString&, const std::function<void()>& betweenSteps,
+            CMessageSink&) const override {
     if (row == 1) std::this_thread::sleep_for(std::chrono::milliseconds(30));
     const int answer = AfxMessageBox(entry.fileTitle + "?", MB_YESNO);
     betweenSteps();
     WriteBytes(m_out + "/" + entry.fileTitle.Str(), {static_cast<unsigned char>(answer == IDYES ? 'y' : 'n')});
     return true;
   }
-  void Finish(int, CImageFile&, const CString&) override {}
+  void Finish(int, CImageFile&, const CString&, CMessageSink&) override {}
 
  private:
   std::string m_out;
@@ -373,7 +423,8 @@ class CAskingSteps : public CRunRowSteps {
 class CAskingObserver : public CThumbnailRunObserver {
  public:
   void RowStarted(int, int, const CString&) override {}
-  int ShowWorkerBox(const WorkerBox& box) override { return MessageBox(box.text, box.caption, box.flags); }
+  MessageAnswer ShowMessage(const RunMessage& message) override { return ShowMessageBox(message); }
+  const CMessageCapture& LibraryMessages() const override { return LibraryBoxes(); }
   bool StopRequested() override { return ++m_polls > 200; }
 
  private:

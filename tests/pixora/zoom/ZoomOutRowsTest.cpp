@@ -241,4 +241,49 @@ TEST(ZoomOutRows, ValuesForZoomsOwnPathKeepTheWholePicture) {
             ThrownText([&] { pict.Create(10, 10, 3, PictTypeRgb); }));
 }
 
+// One read feeding several reductions: every further target is what Zoom
+// makes of the whole picture for its own request, whatever the main one
+// is, in order, in any order and turned; one that would enlarge the
+// picture, or whose values Zoom refuses, is not made.
+TEST(ZoomOutRows, FurtherTargetsAreEachTheFullPicturesReduction) {
+  const PxZoomRequest further[] = {ByRatio(2, 5), ByBox(11, 11, true), ByBox(23, 17, false), ByRatio(1, 17)};
+  const PxZoomRequest notMade[] = {ByBox(24, 17, false), ByRatio(3, 2), ByRatio(0, 1)};
+  std::vector<int> anyOrder;
+  for (int y = 16; y >= 0; --y) anyOrder.push_back(y);
+  for (const int orientation : kRowTurns) {
+    for (const bool inAnyOrder : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "orientation " << orientation << (inAnyOrder ? " in any order" : ""));
+      const auto read = [&](CPxRowSink& sink) {
+        ReadInto(inAnyOrder ? sink.InAnyOrder() : sink, kLayouts[8], 23, 17, inAnyOrder ? anyOrder : AllRows(17));
+      };
+      CPxZoomOutRows sink(ByRatio(1, 5), orientation);
+      for (const PxZoomRequest& v : further) sink.AddFurther(v);
+      for (const PxZoomRequest& v : notMade) sink.AddFurther(v);
+      read(sink);
+      sink.End();
+      ASSERT_TRUE(sink.IsReduced());
+      const std::unique_ptr<CPxPict> main = sink.TakePict();
+      const std::unique_ptr<CPxPict> expectedMain = FullRoad(read, ByRatio(1, 5), orientation);
+      ASSERT_TRUE(main && expectedMain);
+      EXPECT_TRUE(SamePixels(PixelsOf(*expectedMain), PixelsOf(*main)));
+      int index = 0;
+      for (const PxZoomRequest& v : further) {
+        SCOPED_TRACE(index);
+        const std::unique_ptr<CPxPict> made = sink.TakeFurther(index++);
+        const std::unique_ptr<CPxPict> expected = FullRoad(read, v, orientation);
+        ASSERT_TRUE(made && expected);
+        EXPECT_TRUE(SamePixels(PixelsOf(*expected), PixelsOf(*made)));
+      }
+      for (size_t i = 0; i < std::size(notMade); ++i) EXPECT_FALSE(sink.TakeFurther(index++));
+    }
+  }
+  // A picture held whole for the caller makes none.
+  CPxZoomOutRows whole(ByRatio(1, 5), 6);
+  whole.AddFurther(ByRatio(2, 5));
+  ReadInto(whole, kLayouts[7], 23, 17, AllRows(17));
+  whole.End();
+  EXPECT_FALSE(whole.IsReduced());
+  EXPECT_FALSE(whole.TakeFurther(0));
+}
+
 }  // namespace
