@@ -714,6 +714,17 @@ def check_classic(report, cli, work, reference, digest):
                    f"differ: {', '.join(others[:4])}" if others else f"{len(theirs) - count} other files")
 
 
+def top_page_note(out):
+    """Where catalog.json says the top album's page is, as a note."""
+    try:
+        with open(os.path.join(out, "catalog.json"), encoding="utf-8") as f:
+            albums = json.load(f).get("albums", [])
+    except (OSError, ValueError):
+        return ""
+    top = [a.get("page") for a in albums if a.get("path") == ""]
+    return f" (the top album's page is {top[0]})" if top else ""
+
+
 def shows(page, name):
     """Whether a viewer page is the one of the photo of this file name: its
     title, picture or download link names it."""
@@ -767,17 +778,27 @@ def main():
             report.add(f"option {option}", PASS if option in options else SKIP,
                        "present" if option in options else "the program has no such option yet")
         out = os.path.join(work, "modern")
-        result, seconds = catalog(cli, work, out, ["--quiet"] + extra)
+        result, seconds = catalog(cli, work, out, extra)
         report.figure("modern catalog", f"{seconds:.1f} s: glimmerdex-cli catalog --yes {' '.join(extra)}")
         if result.returncode != 0:
             report.add("modern catalog made", FAIL, f"status {result.returncode}: " +
                        result.stderr.decode("utf-8", "replace")[-300:])
             return 1
         pages = [rel for rel in files_under(out) if rel.endswith(".html")]
-        texts = {rel: open(os.path.join(out, rel), "rb").read() for rel in pages}
+        texts = {}
+        for rel in pages:
+            with open(os.path.join(out, rel), "rb") as f:
+                texts[rel] = f.read()
         viewers = [rel for rel, data in texts.items() if b'id="up"' in data and b'class="picture"' in data]
         large = [rel for rel in viewers if shows(texts[rel], os.path.basename(facts["large"]))]
         report.add("modern catalog made", PASS, f"{len(pages)} pages, {len(viewers)} viewers")
+        # The page the run names as the catalog's (the one the desktop
+        # offers to open in a browser) is one it wrote.
+        named = [line for line in result.stdout.decode("utf-8", "replace").splitlines() if line.endswith(".html")]
+        missing = [line for line in named if not os.path.isfile(os.path.join(work, line))]
+        report.add("the page the run names exists", FAIL if missing or not named else PASS,
+                   f"{', '.join(missing)} does not exist" + top_page_note(out)
+                   if missing else ", ".join(named) or "the run named no page")
         report.figure("pages", f"{len(pages)} ({len(viewers)} viewers, {len(pages) - len(viewers)} lists)")
         report.figure("srcset attributes", sum(t.count(b" srcset=") for t in texts.values()))
         features = {"keys": any(b"keydown" in texts[v] for v in viewers[:1]),
