@@ -429,6 +429,8 @@ def probe(chromium, server, screen, pages, moves=(), byte_pages=()):
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
             "--user-data-dir=" + profile,
             "--virtual-time-budget=600000", "--dump-dom", f"--force-device-scale-factor={ratio}",
+            # The pages' script errors reach standard error.
+            "--enable-logging=stderr", "--v=0",
             f"--window-size={width + 40},{height + 200}"]
     if os.geteuid() == 0:
         args.append("--no-sandbox")
@@ -440,7 +442,10 @@ def probe(chromium, server, screen, pages, moves=(), byte_pages=()):
     if start < 0 or end < 0:
         raise RuntimeError("the browser gave no result: " + result.stderr.decode("utf-8", "replace")[-500:])
     lines = html.unescape(text[start + 3:end]).splitlines()
-    return [line.split("\t") for line in lines if line]
+    # Each as its message and source, without the log line's process and time.
+    errors = [["ERROR", line[line.find('"'):]] for line in result.stderr.decode("utf-8", "replace").splitlines()
+              if ":CONSOLE" in line and "Uncaught" in line]
+    return [line.split("\t") for line in lines if line] + errors
 
 
 def link_target(out, page, element_id):
@@ -459,7 +464,7 @@ def link_target(out, page, element_id):
 
 def check_browser(report, chromium, work, out, pages, viewers, large_viewer, features):
     if not chromium:
-        for name in ("images load", "no image drawn larger", "viewer keys and swipe", "search box",
+        for name in ("no script errors", "images load", "no image drawn larger", "viewer keys and swipe", "search box",
                      "phone bytes (24 MP viewer)"):
             report.add(name, SKIP, "chromium is not installed")
         return
@@ -484,6 +489,10 @@ def check_browser(report, chromium, work, out, pages, viewers, large_viewer, fea
     # Every line the browser gave, for a closer look.
     with open(os.path.join(work, "browser.tsv"), "w", encoding="utf-8") as f:
         f.writelines("\t".join(l) + "\n" for l in lines)
+
+    errors = sorted({l[2] for l in lines if l[1] == "ERROR"})
+    report.add("no script errors", FAIL if errors else PASS,
+               f"{len(errors)}: " + "; ".join(errors[:3]) if errors else "none on any page at any screen")
 
     # Images: every one loaded, none drawn wider than its pixels.
     images = [l for l in lines if l[1] == "IMG"]
