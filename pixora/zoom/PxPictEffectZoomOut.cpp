@@ -8,6 +8,7 @@
 // The row pass is made one row at a time as the column pass needs it, so
 // the intermediate picture of the definition never exists: one row of it
 // and one row of column sums are all the memory taken.
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -164,13 +165,15 @@ bool HasSsse3() {
 }
 #endif
 
+// Outputs from..width - 1 of the row pass at any ratio, each the weighted
+// sum of the source pixels it overlaps; w points at output from's weights.
 template <typename Acc, typename Divide>
-void WeightedRow(const BYTE* s, BYTE* d, const CAreaAxis& axis, Divide divide) {
+void WeightedRow(const BYTE* s, BYTE* d, const CAreaAxis& axis, int from, const std::uint32_t* w, Divide divide) {
   const int width = static_cast<int>(axis.first.size());
   const int* first = axis.first.data();
   const int* count = axis.count.data();
-  const std::uint32_t* w = axis.weight.data();
-  for (int j = 0; j < width; ++j, d += 3) {
+  d += 3 * static_cast<size_t>(from);
+  for (int j = from; j < width; ++j, d += 3) {
     const BYTE* p = s + 3 * static_cast<size_t>(first[j]);
     const int n = count[j];
     Acc blue = 0, green = 0, red = 0;
@@ -187,14 +190,129 @@ void WeightedRow(const BYTE* s, BYTE* d, const CAreaAxis& axis, Divide divide) {
   }
 }
 
+#if defined(PX_ZOOM_SSSE3)
+// The weighted row pass four outputs at a time, for ratios at which no
+// output overlaps more than four source pixels (every reduction to a
+// quarter or more): each output loads the sixteen bytes from its first
+// pixel, shuffles its blue and green bytes into one register of 16-bit
+// values and its red ones beside the next output's, and pmaddwd multiplies
+// them by its weights, padded with zeros, and adds them in pairs. The sums
+// are whole numbers, so they are those of the plain loop to the bit.
+//
+// The table is made once per axis: eight 16-bit weights per output (its
+// four twice), for the outputs whose loads stay inside the source row,
+// rounded down to a multiple of four; the rest take the plain loop.
+struct CWeightBlocks {
+  std::vector<std::int16_t> weights;
+  int outputs = 0;                   // outputs taken four at a time
+  const std::uint32_t* rest = nullptr;  // the weights of the first output after them
+
+  // False where the ratio or the weights do not suit the blocks.
+  bool Build(const CAreaAxis& axis, int sourceWidth, long long m) {
+    const int width = static_cast<int>(axis.first.size());
+    if (255ll * m > INT32_MAX) return false;
+    int loaded = 0;
+    for (int j = 0; j < width; ++j) {
+      if (axis.count[static_cast<size_t>(j)] > 4) return false;
+      if (3ll * axis.first[static_cast<size_t>(j)] + 16 <= 3ll * sourceWidth) loaded = j + 1;
+    }
+    for (const std::uint32_t w : axis.weight) {
+      if (w > INT16_MAX) return false;
+    }
+    outputs = loaded / 4 * 4;
+    weights.assign(8 * static_cast<size_t>(outputs), 0);
+    const std::uint32_t* w = axis.weight.data();
+    for (int j = 0; j < outputs; ++j) {
+      const int n = axis.count[static_cast<size_t>(j)];
+      for (int k = 0; k < n; ++k) {
+        weights[8 * static_cast<size_t>(j) + k] = weights[8 * static_cast<size_t>(j) + 4 + k] =
+            static_cast<std::int16_t>(w[k]);
+      }
+      w += n;
+    }
+    rest = w;
+    return true;
+  }
+};
+
+template <typename Acc, typename Divide>
+__attribute__((target("ssse3"))) void WeightedRowBlocks(const BYTE* s, BYTE* d, const CAreaAxis& axis,
+                                                        const CWeightBlocks& blocks, Divide divide) {
+  // Pixel bytes 0..11 (pixels 0..3) as 16-bit values: blue, then green.
+  const __m128i blueGreenOrder = _mm_setr_epi8(0, -128, 3, -128, 6, -128, 9, -128, 1, -128, 4, -128, 7, -128, 10, -128);
+  const __m128i redLowOrder =
+      _mm_setr_epi8(2, -128, 5, -128, 8, -128, 11, -128, -128, -128, -128, -128, -128, -128, -128, -128);
+  const __m128i redHighOrder =
+      _mm_setr_epi8(-128, -128, -128, -128, -128, -128, -128, -128, 2, -128, 5, -128, 8, -128, 11, -128);
+  // Bytes B0 G0 B1 G1 B2 G2 B3 G3 R0 R1 R2 R3 back to pixel order.
+  const __m128i pixelOrder = _mm_setr_epi8(0, 1, 8, 2, 3, 9, 4, 5, 10, 6, 7, 11, 12, 13, 14, 15);
+  const int* first = axis.first.data();
+  const __m128i* weights = reinterpret_cast<const __m128i*>(blocks.weights.data());
+  BYTE* out = d;
+  for (int j = 0; j < blocks.outputs; j += 4, out += 12) {
+    auto load = [&](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * static_cast<size_t>(first[j + i]))); };
+    const __m128i v0 = load(0), v1 = load(1), v2 = load(2), v3 = load(3);
+    const __m128i w0 = _mm_loadu_si128(weights + j), w1 = _mm_loadu_si128(weights + j + 1);
+    const __m128i w2 = _mm_loadu_si128(weights + j + 2), w3 = _mm_loadu_si128(weights + j + 3);
+    // [blue, green] sums of outputs 0 and 1, then 2 and 3.
+    const __m128i blueGreen01 = _mm_hadd_epi32(_mm_madd_epi16(_mm_shuffle_epi8(v0, blueGreenOrder), w0),
+                                               _mm_madd_epi16(_mm_shuffle_epi8(v1, blueGreenOrder), w1));
+    const __m128i blueGreen23 = _mm_hadd_epi32(_mm_madd_epi16(_mm_shuffle_epi8(v2, blueGreenOrder), w2),
+                                               _mm_madd_epi16(_mm_shuffle_epi8(v3, blueGreenOrder), w3));
+    const __m128i red01 = _mm_madd_epi16(
+        _mm_or_si128(_mm_shuffle_epi8(v0, redLowOrder), _mm_shuffle_epi8(v1, redHighOrder)), _mm_unpacklo_epi64(w0, w1));
+    const __m128i red23 = _mm_madd_epi16(
+        _mm_or_si128(_mm_shuffle_epi8(v2, redLowOrder), _mm_shuffle_epi8(v3, redHighOrder)), _mm_unpacklo_epi64(w2, w3));
+    const __m128i red = _mm_hadd_epi32(red01, red23);
+    if constexpr (std::is_same_v<Divide, CDivide16>) {
+      // The sums are below 2^16: moved down by 2^15 they pack whole into
+      // signed 16 bits, and flipping the top bit moves them back.
+      const __m128i half = _mm_set1_epi32(0x8000);
+      const __m128i top = _mm_set1_epi16(static_cast<short>(0x8000));
+      const __m128i multiplier = _mm_set1_epi16(static_cast<short>(divide.multiplier));
+      const __m128i shift = _mm_cvtsi32_si128(divide.shift - 16);
+      __m128i blueGreenSums = _mm_xor_si128(
+          _mm_packs_epi32(_mm_sub_epi32(blueGreen01, half), _mm_sub_epi32(blueGreen23, half)), top);
+      const __m128i redLow = _mm_sub_epi32(red, half);
+      __m128i redSums = _mm_xor_si128(_mm_packs_epi32(redLow, redLow), top);
+      blueGreenSums = _mm_srl_epi16(_mm_mulhi_epu16(blueGreenSums, multiplier), shift);
+      redSums = _mm_srl_epi16(_mm_mulhi_epu16(redSums, multiplier), shift);
+      const __m128i means = _mm_shuffle_epi8(_mm_packus_epi16(blueGreenSums, redSums), pixelOrder);
+      // Twelve bytes and four spare ones, which the next block or the
+      // plain loop overwrites; the row has room for them.
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), means);
+    } else {
+      alignas(16) std::uint32_t sums[12];
+      _mm_store_si128(reinterpret_cast<__m128i*>(sums), blueGreen01);
+      _mm_store_si128(reinterpret_cast<__m128i*>(sums + 4), blueGreen23);
+      _mm_store_si128(reinterpret_cast<__m128i*>(sums + 8), red);
+      for (int i = 0; i < 4; ++i) {
+        out[3 * i] = static_cast<BYTE>(divide(static_cast<Acc>(sums[2 * i])));
+        out[3 * i + 1] = static_cast<BYTE>(divide(static_cast<Acc>(sums[2 * i + 1])));
+        out[3 * i + 2] = static_cast<BYTE>(divide(static_cast<Acc>(sums[8 + i])));
+      }
+    }
+  }
+  WeightedRow<Acc>(s, d, axis, blocks.outputs, blocks.rest, divide);
+}
+#endif
+
 // Makes one row of the row pass from one source row.
 using RowMaker = std::function<void(const BYTE* source, BYTE* row)>;
 
 template <typename Acc, typename Divide>
-RowMaker MakeRowMaker(const CAreaAxis& axis, long long n, long long m, Divide divide) {
+RowMaker MakeRowMaker(const CAreaAxis& axis, int sourceWidth, long long n, long long m, Divide divide) {
   const int width = static_cast<int>(axis.first.size());
   const int group = static_cast<int>(m);
-  if (n != 1) return [&axis, divide](const BYTE* s, BYTE* d) { WeightedRow<Acc>(s, d, axis, divide); };
+  if (n != 1) {
+#if defined(PX_ZOOM_SSSE3)
+    auto blocks = std::make_shared<CWeightBlocks>();
+    if (HasSsse3() && blocks->Build(axis, sourceWidth, m)) {
+      return [&axis, blocks, divide](const BYTE* s, BYTE* d) { WeightedRowBlocks<Acc>(s, d, axis, *blocks, divide); };
+    }
+#endif
+    return [&axis, divide](const BYTE* s, BYTE* d) { WeightedRow<Acc>(s, d, axis, 0, axis.weight.data(), divide); };
+  }
 #if defined(PX_ZOOM_SSSE3)
   if constexpr (std::is_same_v<Divide, CDivide16>) {
     if (m >= 2 && m <= 5 && HasSsse3()) {
@@ -340,7 +458,7 @@ pxzoom::CAreaReduction::CAreaReduction(CSize source, CPxPict& dst, long long nx,
   m_rows.Build(source.cx, nx, mx, target.cx);
   m_columns.Build(source.cy, ny, my, target.cy);
   RowMaker makeRow;
-  WithDivider(mx, [&](auto acc, auto divide) { makeRow = MakeRowMaker<decltype(acc)>(m_rows, nx, mx, divide); });
+  WithDivider(mx, [&](auto acc, auto divide) { makeRow = MakeRowMaker<decltype(acc)>(m_rows, source.cx, nx, mx, divide); });
   WithDivider(my, [&](auto acc, auto divide) {
     m_pass = std::make_unique<CColumnPass<decltype(acc), decltype(divide)>>(dst, m_columns, source.cy, lastRowFirst,
                                                                              makeRow, divide);
