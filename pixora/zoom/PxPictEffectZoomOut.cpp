@@ -59,6 +59,32 @@ struct CDividePlain {
   std::uint64_t operator()(std::uint64_t value) const { return value / divisor; }
 };
 
+// True when the divider's multiplier is below 2^32, so that DivideLanes
+// can divide 32-bit values by it.
+template <typename Divide>
+constexpr bool kMultiplies = std::is_same_v<Divide, CDivide32> || std::is_same_v<Divide, CDivide64>;
+template <typename Divide>
+bool DividesLanes(const Divide& divide) {
+  if constexpr (kMultiplies<Divide>) {
+    return divide.multiplier <= UINT32_MAX;
+  }
+  return false;
+}
+
+#if defined(__SSE2__)
+// The divider's (value * multiplier) >> shift in each 32-bit lane of values
+// whose quotients are below 2^32: the products are made in 64 bits, two
+// lanes at a time.
+template <typename Divide>
+__m128i DivideLanes(__m128i values, const Divide& divide) {
+  const __m128i multiplier = _mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(divide.multiplier)));
+  const __m128i shift = _mm_cvtsi32_si128(divide.shift);
+  const __m128i even = _mm_srl_epi64(_mm_mul_epu32(values, multiplier), shift);
+  const __m128i odd = _mm_srl_epi64(_mm_mul_epu32(_mm_srli_epi64(values, 32), multiplier), shift);
+  return _mm_or_si128(even, _mm_slli_epi64(odd, 32));
+}
+#endif
+
 // Calls f with the accumulator type and divider for sums of up to 255 * m:
 // 16-bit sums when they and the multiplier fit, else 32-bit arithmetic when
 // the sums and their products with the multiplier fit, else 64 bits, else
@@ -248,6 +274,7 @@ __attribute__((target("ssse3"))) void WeightedRowBlocks(const BYTE* s, BYTE* d, 
   const __m128i pixelOrder = _mm_setr_epi8(0, 1, 8, 2, 3, 9, 4, 5, 10, 6, 7, 11, 12, 13, 14, 15);
   const int* first = axis.first.data();
   const __m128i* weights = reinterpret_cast<const __m128i*>(blocks.weights.data());
+  const bool lanes = DividesLanes(divide);
   BYTE* out = d;
   for (int j = 0; j < blocks.outputs; j += 4, out += 12) {
     auto load = [&](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * static_cast<size_t>(first[j + i]))); };
@@ -282,6 +309,18 @@ __attribute__((target("ssse3"))) void WeightedRowBlocks(const BYTE* s, BYTE* d, 
       // plain loop overwrites; the row has room for them.
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out), means);
     } else {
+      if constexpr (kMultiplies<Divide>) {
+        if (lanes) {
+          // The means are below 256: packing keeps them whole.
+          const __m128i blueGreenMeans =
+              _mm_packs_epi32(DivideLanes(blueGreen01, divide), DivideLanes(blueGreen23, divide));
+          const __m128i redMeans = DivideLanes(red, divide);
+          const __m128i means =
+              _mm_shuffle_epi8(_mm_packus_epi16(blueGreenMeans, _mm_packs_epi32(redMeans, redMeans)), pixelOrder);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out), means);
+          continue;
+        }
+      }
       alignas(16) std::uint32_t sums[12];
       _mm_store_si128(reinterpret_cast<__m128i*>(sums), blueGreen01);
       _mm_store_si128(reinterpret_cast<__m128i*>(sums + 4), blueGreen23);
@@ -354,6 +393,31 @@ void WeighIntoSums(Acc* __restrict sum, const BYTE* __restrict row, Acc weight, 
       _mm_storeu_si128(reinterpret_cast<__m128i*>(sum + x + 8), high);
     }
   }
+  if constexpr (std::is_same_v<Acc, std::uint32_t>) {
+    // A weight below 2^16 times a byte: the low and high halves of the
+    // 16-bit products, interleaved, are the 32-bit ones.
+    if (weight <= 0xFFFF) {
+      const __m128i weights = _mm_set1_epi16(static_cast<short>(weight));
+      const __m128i zero = _mm_setzero_si128();
+      for (; x + 16 <= bytes; x += 16) {
+        const __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i halves[2] = {_mm_unpacklo_epi8(bytes16, zero), _mm_unpackhi_epi8(bytes16, zero)};
+        for (int h = 0; h < 2; ++h) {
+          const __m128i low = _mm_mullo_epi16(halves[h], weights);
+          const __m128i high = _mm_mulhi_epu16(halves[h], weights);
+          __m128i* at = reinterpret_cast<__m128i*>(sum + x + 8 * h);
+          __m128i first = _mm_unpacklo_epi16(low, high);
+          __m128i second = _mm_unpackhi_epi16(low, high);
+          if constexpr (!kStart) {
+            first = _mm_add_epi32(first, _mm_loadu_si128(at));
+            second = _mm_add_epi32(second, _mm_loadu_si128(at + 1));
+          }
+          _mm_storeu_si128(at, first);
+          _mm_storeu_si128(at + 1, second);
+        }
+      }
+    }
+  }
 #endif
   for (; x < bytes; ++x) sum[x] = static_cast<Acc>((kStart ? 0 : sum[x]) + weight * row[x]);
 }
@@ -370,6 +434,19 @@ void StoreMeans(BYTE* __restrict row, const Acc* __restrict sum, size_t bytes, D
       const __m128i means = _mm_packus_epi16(_mm_srl_epi16(_mm_mulhi_epu16(low, multiplier), shift),
                                              _mm_srl_epi16(_mm_mulhi_epu16(high, multiplier), shift));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), means);
+    }
+  }
+  if constexpr (std::is_same_v<Acc, std::uint32_t> && kMultiplies<Divide>) {
+    if (DividesLanes(divide)) {
+      for (; x + 16 <= bytes; x += 16) {
+        const __m128i* at = reinterpret_cast<const __m128i*>(sum + x);
+        // The means are below 256: packing keeps them whole.
+        const __m128i low = _mm_packs_epi32(DivideLanes(_mm_loadu_si128(at), divide),
+                                            DivideLanes(_mm_loadu_si128(at + 1), divide));
+        const __m128i high = _mm_packs_epi32(DivideLanes(_mm_loadu_si128(at + 2), divide),
+                                             DivideLanes(_mm_loadu_si128(at + 3), divide));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(low, high));
+      }
     }
   }
 #endif
@@ -460,8 +537,18 @@ pxzoom::CAreaReduction::CAreaReduction(CSize source, CPxPict& dst, long long nx,
   RowMaker makeRow;
   WithDivider(mx, [&](auto acc, auto divide) { makeRow = MakeRowMaker<decltype(acc)>(m_rows, source.cx, nx, mx, divide); });
   WithDivider(my, [&](auto acc, auto divide) {
-    m_pass = std::make_unique<CColumnPass<decltype(acc), decltype(divide)>>(dst, m_columns, source.cy, lastRowFirst,
-                                                                             makeRow, divide);
+    using Divide = decltype(divide);
+    // Sums that fit in 32 bits are kept in 32, whatever the division
+    // needs: half the memory and twice the values per vector.
+    if constexpr (std::is_same_v<decltype(acc), std::uint64_t>) {
+      if (255ull * static_cast<std::uint64_t>(my) <= UINT32_MAX) {
+        m_pass = std::make_unique<CColumnPass<std::uint32_t, Divide>>(dst, m_columns, source.cy, lastRowFirst,
+                                                                       makeRow, divide);
+        return;
+      }
+    }
+    m_pass = std::make_unique<CColumnPass<decltype(acc), Divide>>(dst, m_columns, source.cy, lastRowFirst, makeRow,
+                                                                   divide);
   });
 }
 

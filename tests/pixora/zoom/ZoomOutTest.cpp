@@ -76,7 +76,8 @@ TEST(ZoomOut, BySizeGivesExactlyTheRunBufferMeans) {
 TEST(ZoomOut, WideRowsAtAnyRatioGiveExactlyTheRunBufferMeans) {
   const SizeCase cases[] = {
       {1000, 4, 400, 4},  {1001, 3, 401, 3}, {500, 3, 400, 3}, {510, 2, 254, 2}, {771, 2, 320, 2},
-      {2572, 2, 2048, 2}, {97, 2, 30, 2},    {300, 40, 120, 17}, {83, 5, 64, 4},
+      {2572, 2, 2048, 2}, {97, 2, 30, 2},    {300, 40, 120, 17}, {83, 5, 64, 4}, {20, 643, 16, 512},
+      {16, 1001, 12, 401},
   };
   CPxPictEffectZoom zoom;
   for (const SizeCase& c : cases) {
