@@ -22,6 +22,7 @@
 #include <emmintrin.h>
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #include <tmmintrin.h>
 // The whole-row reduction below has a form for processors with SSSE3,
 // chosen when the program runs.
@@ -261,9 +262,10 @@ struct CWeightBlocks {
   }
 };
 
+// Outputs from (a multiple of four) on.
 template <typename Acc, typename Divide>
 __attribute__((target("ssse3"))) void WeightedRowBlocks(const BYTE* s, BYTE* d, const CAreaAxis& axis,
-                                                        const CWeightBlocks& blocks, Divide divide) {
+                                                        const CWeightBlocks& blocks, Divide divide, int from = 0) {
   // Pixel bytes 0..11 (pixels 0..3) as 16-bit values: blue, then green.
   const __m128i blueGreenOrder = _mm_setr_epi8(0, -128, 3, -128, 6, -128, 9, -128, 1, -128, 4, -128, 7, -128, 10, -128);
   const __m128i redLowOrder =
@@ -275,8 +277,8 @@ __attribute__((target("ssse3"))) void WeightedRowBlocks(const BYTE* s, BYTE* d, 
   const int* first = axis.first.data();
   const __m128i* weights = reinterpret_cast<const __m128i*>(blocks.weights.data());
   const bool lanes = DividesLanes(divide);
-  BYTE* out = d;
-  for (int j = 0; j < blocks.outputs; j += 4, out += 12) {
+  BYTE* out = d + 3 * static_cast<size_t>(from);
+  for (int j = from; j < blocks.outputs; j += 4, out += 12) {
     auto load = [&](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * static_cast<size_t>(first[j + i]))); };
     const __m128i v0 = load(0), v1 = load(1), v2 = load(2), v3 = load(3);
     const __m128i w0 = _mm_loadu_si128(weights + j), w1 = _mm_loadu_si128(weights + j + 1);
@@ -336,6 +338,98 @@ __attribute__((target("ssse3"))) void WeightedRowBlocks(const BYTE* s, BYTE* d, 
 }
 #endif
 
+#if defined(PX_ZOOM_SSSE3)
+// The lambdas of a function compiled for AVX2 are not, so its helpers are
+// functions of their own.
+__attribute__((target("avx2"))) inline __m256i BothLanes(__m128i lane) { return _mm256_broadcastsi128_si256(lane); }
+__attribute__((target("avx2"))) inline __m256i LoadLanes(const void* low, const void* high) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(static_cast<const __m128i*>(low))),
+                                 _mm_loadu_si128(static_cast<const __m128i*>(high)), 1);
+}
+// DivideLanes for eight values.
+__attribute__((target("avx2"))) inline __m256i DivideLanes8(__m256i values, std::uint32_t multiplier, int shift) {
+  const __m256i times = _mm256_set1_epi32(static_cast<int>(multiplier));
+  const __m128i by = _mm_cvtsi32_si128(shift);
+  const __m256i even = _mm256_srl_epi64(_mm256_mul_epu32(values, times), by);
+  const __m256i odd = _mm256_srl_epi64(_mm256_mul_epu32(_mm256_srli_epi64(values, 32), times), by);
+  return _mm256_or_si256(even, _mm256_slli_epi64(odd, 32));
+}
+
+// WeightedRowBlocks eight outputs at a time with AVX2: each 128-bit lane
+// does what the SSSE3 form does for four outputs, the low lane outputs j ..
+// j + 3 and the high lane j + 4 .. j + 7; the last four, if any, are left
+// to the SSSE3 form. The division is one of the vector ones (CDivide16, or
+// DividesLanes).
+template <typename Acc, typename Divide>
+__attribute__((target("avx2"))) void WeightedRowBlocks8(const BYTE* s, BYTE* d, const CAreaAxis& axis,
+                                                        const CWeightBlocks& blocks, Divide divide) {
+  constexpr bool kSixteen = std::is_same_v<Divide, CDivide16>;
+  const __m256i blueGreenOrder =
+      BothLanes(_mm_setr_epi8(0, -128, 3, -128, 6, -128, 9, -128, 1, -128, 4, -128, 7, -128, 10, -128));
+  const __m256i redLowOrder =
+      BothLanes(_mm_setr_epi8(2, -128, 5, -128, 8, -128, 11, -128, -128, -128, -128, -128, -128, -128, -128, -128));
+  const __m256i redHighOrder =
+      BothLanes(_mm_setr_epi8(-128, -128, -128, -128, -128, -128, -128, -128, 2, -128, 5, -128, 8, -128, 11, -128));
+  const __m256i pixelOrder = BothLanes(_mm_setr_epi8(0, 1, 8, 2, 3, 9, 4, 5, 10, 6, 7, 11, 12, 13, 14, 15));
+  const int* first = axis.first.data();
+  const __m128i* weights = reinterpret_cast<const __m128i*>(blocks.weights.data());
+  const int outputs = blocks.outputs / 8 * 8;
+  BYTE* out = d;
+  for (int j = 0; j < outputs; j += 8, out += 24) {
+    const BYTE* p = s;
+    const int* f = first + j;
+    const __m256i v0 = LoadLanes(p + 3 * static_cast<size_t>(f[0]), p + 3 * static_cast<size_t>(f[4]));
+    const __m256i v1 = LoadLanes(p + 3 * static_cast<size_t>(f[1]), p + 3 * static_cast<size_t>(f[5]));
+    const __m256i v2 = LoadLanes(p + 3 * static_cast<size_t>(f[2]), p + 3 * static_cast<size_t>(f[6]));
+    const __m256i v3 = LoadLanes(p + 3 * static_cast<size_t>(f[3]), p + 3 * static_cast<size_t>(f[7]));
+    const __m128i* w = weights + j;
+    const __m256i w0 = LoadLanes(w, w + 4), w1 = LoadLanes(w + 1, w + 5);
+    const __m256i w2 = LoadLanes(w + 2, w + 6), w3 = LoadLanes(w + 3, w + 7);
+    const __m256i blueGreen01 = _mm256_hadd_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(v0, blueGreenOrder), w0),
+                                                  _mm256_madd_epi16(_mm256_shuffle_epi8(v1, blueGreenOrder), w1));
+    const __m256i blueGreen23 = _mm256_hadd_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(v2, blueGreenOrder), w2),
+                                                  _mm256_madd_epi16(_mm256_shuffle_epi8(v3, blueGreenOrder), w3));
+    const __m256i red01 =
+        _mm256_madd_epi16(_mm256_or_si256(_mm256_shuffle_epi8(v0, redLowOrder), _mm256_shuffle_epi8(v1, redHighOrder)),
+                          _mm256_unpacklo_epi64(w0, w1));
+    const __m256i red23 =
+        _mm256_madd_epi16(_mm256_or_si256(_mm256_shuffle_epi8(v2, redLowOrder), _mm256_shuffle_epi8(v3, redHighOrder)),
+                          _mm256_unpacklo_epi64(w2, w3));
+    const __m256i red = _mm256_hadd_epi32(red01, red23);
+    __m256i blueGreenMeans, redMeans;
+    if constexpr (kSixteen) {
+      // As in the SSSE3 form: moved down by 2^15 to pack, and back.
+      const __m256i half = _mm256_set1_epi32(0x8000);
+      const __m256i top = _mm256_set1_epi16(static_cast<short>(0x8000));
+      const __m256i multiplier = _mm256_set1_epi16(static_cast<short>(divide.multiplier));
+      const __m128i shift = _mm_cvtsi32_si128(divide.shift - 16);
+      const __m256i blueGreenSums = _mm256_xor_si256(
+          _mm256_packs_epi32(_mm256_sub_epi32(blueGreen01, half), _mm256_sub_epi32(blueGreen23, half)), top);
+      const __m256i redLow = _mm256_sub_epi32(red, half);
+      const __m256i redSums = _mm256_xor_si256(_mm256_packs_epi32(redLow, redLow), top);
+      blueGreenMeans = _mm256_srl_epi16(_mm256_mulhi_epu16(blueGreenSums, multiplier), shift);
+      redMeans = _mm256_srl_epi16(_mm256_mulhi_epu16(redSums, multiplier), shift);
+    } else {
+      const auto multiplier = static_cast<std::uint32_t>(divide.multiplier);
+      blueGreenMeans = _mm256_packs_epi32(DivideLanes8(blueGreen01, multiplier, divide.shift),
+                                          DivideLanes8(blueGreen23, multiplier, divide.shift));
+      const __m256i reds = DivideLanes8(red, multiplier, divide.shift);
+      redMeans = _mm256_packs_epi32(reds, reds);
+    }
+    const __m256i means = _mm256_shuffle_epi8(_mm256_packus_epi16(blueGreenMeans, redMeans), pixelOrder);
+    // Twelve bytes of each lane; the spare ones are overwritten after.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(means));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm256_extracti128_si256(means, 1));
+  }
+  WeightedRowBlocks<Acc>(s, d, axis, blocks, divide, outputs);
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 // Makes one row of the row pass from one source row.
 using RowMaker = std::function<void(const BYTE* source, BYTE* row)>;
 
@@ -347,6 +441,13 @@ RowMaker MakeRowMaker(const CAreaAxis& axis, int sourceWidth, long long n, long 
 #if defined(PX_ZOOM_SSSE3)
     auto blocks = std::make_shared<CWeightBlocks>();
     if (HasSsse3() && blocks->Build(axis, sourceWidth, m)) {
+      if constexpr (std::is_same_v<Divide, CDivide16> || kMultiplies<Divide>) {
+        if (HasAvx2() && (std::is_same_v<Divide, CDivide16> || DividesLanes(divide))) {
+          return [&axis, blocks, divide](const BYTE* s, BYTE* d) {
+            WeightedRowBlocks8<Acc>(s, d, axis, *blocks, divide);
+          };
+        }
+      }
       return [&axis, blocks, divide](const BYTE* s, BYTE* d) { WeightedRowBlocks<Acc>(s, d, axis, *blocks, divide); };
     }
 #endif
