@@ -471,6 +471,47 @@ RowMaker MakeRowMaker(const CAreaAxis& axis, int sourceWidth, long long n, long 
   }
 }
 
+#if defined(PX_ZOOM_SSSE3)
+// The 16-bit loops of the column pass 32 values at a time with AVX2; each
+// returns how many values it did, for the SSE2 and plain loops to go on
+// from there.
+template <bool kStart>
+__attribute__((target("avx2"))) size_t WeighIntoSums16(std::uint16_t* __restrict sum, const BYTE* __restrict row,
+                                                      std::uint16_t weight, size_t bytes) {
+  const __m256i weights = _mm256_set1_epi16(static_cast<short>(weight));
+  size_t x = 0;
+  for (; x + 32 <= bytes; x += 32) {
+    __m256i low = _mm256_mullo_epi16(
+        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x))), weights);
+    __m256i high = _mm256_mullo_epi16(
+        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 16))), weights);
+    __m256i* at = reinterpret_cast<__m256i*>(sum + x);
+    if constexpr (!kStart) {
+      low = _mm256_add_epi16(low, _mm256_loadu_si256(at));
+      high = _mm256_add_epi16(high, _mm256_loadu_si256(at + 1));
+    }
+    _mm256_storeu_si256(at, low);
+    _mm256_storeu_si256(at + 1, high);
+  }
+  return x;
+}
+__attribute__((target("avx2"))) size_t StoreMeans16(BYTE* __restrict row, const std::uint16_t* __restrict sum,
+                                                   size_t bytes, CDivide16 divide) {
+  const __m256i multiplier = _mm256_set1_epi16(static_cast<short>(divide.multiplier));
+  const __m128i shift = _mm_cvtsi32_si128(divide.shift - 16);
+  size_t x = 0;
+  for (; x + 32 <= bytes; x += 32) {
+    const __m256i* at = reinterpret_cast<const __m256i*>(sum + x);
+    const __m256i low = _mm256_srl_epi16(_mm256_mulhi_epu16(_mm256_loadu_si256(at), multiplier), shift);
+    const __m256i high = _mm256_srl_epi16(_mm256_mulhi_epu16(_mm256_loadu_si256(at + 1), multiplier), shift);
+    // Packing works within each lane: the quarters back in order.
+    const __m256i means = _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), means);
+  }
+  return x;
+}
+#endif
+
 // The column pass's loops over one row, apart so that the compiler knows
 // the rows do not overlap.
 // 16-bit sums are made sixteen at a time (the compiler leaves these loops
@@ -480,6 +521,9 @@ void WeighIntoSums(Acc* __restrict sum, const BYTE* __restrict row, Acc weight, 
   size_t x = 0;
 #if defined(__SSE2__)
   if constexpr (std::is_same_v<Acc, std::uint16_t>) {
+#if defined(PX_ZOOM_SSSE3)
+    if (HasAvx2()) x = WeighIntoSums16<kStart>(sum, row, weight, bytes);
+#endif
     const __m128i weights = _mm_set1_epi16(static_cast<short>(weight));
     const __m128i zero = _mm_setzero_si128();
     for (; x + 16 <= bytes; x += 16) {
@@ -527,6 +571,9 @@ void StoreMeans(BYTE* __restrict row, const Acc* __restrict sum, size_t bytes, D
   size_t x = 0;
 #if defined(__SSE2__)
   if constexpr (std::is_same_v<Divide, CDivide16>) {
+#if defined(PX_ZOOM_SSSE3)
+    if (HasAvx2()) x = StoreMeans16(row, sum, bytes, divide);
+#endif
     const __m128i multiplier = _mm_set1_epi16(static_cast<short>(divide.multiplier));
     const __m128i shift = _mm_cvtsi32_si128(divide.shift - 16);
     for (; x + 16 <= bytes; x += 16) {
