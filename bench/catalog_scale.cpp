@@ -3,9 +3,12 @@
 // floor (libjpeg-turbo decoding every picture in one process, one core)
 // and the floor of decoding plus one atomic file write per picture (create,
 // write, rename), written both through the descriptor created and by
-// reopening the created file with a truncation. The pictures (64 x 48
+// reopening the created file with a truncation; and decoding plus the
+// write the program makes (an unnamed file linked under its name), on one
+// thread and on 15 into one folder, whose directory lock bounds what 15
+// jobs can gain (j1_over_j15_bound). The pictures (64 x 48
 // JPEGs of a few hundred bytes, each a little different) are made in a
-// scratch folder by the benchmark, once per size.
+// scratch folder by the benchmark ($TMPDIR or /tmp), once per size.
 //
 //   build/bench/bench_catalog_scale --benchmark_filter='/20000'
 #include <benchmark/benchmark.h>
@@ -15,10 +18,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/BenchProcess.h"
@@ -71,8 +76,11 @@ std::vector<unsigned char> SmallJpeg(int seed) {
 class CSmallPictures {
  public:
   explicit CSmallPictures(int count) {
-    char pattern[] = "/tmp/bench_catalog_scale.XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return;
+    // In $TMPDIR where set: the file system measured should be the one the
+    // catalogs are kept on, not a memory one.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_catalog_scale.XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) return;
     m_root = pattern;
     for (int i = 0; i < count; ++i) {
       const std::string folder = Source() + "/d" + std::to_string(i / 1000);
@@ -100,6 +108,39 @@ class CSmallPictures {
   std::string m_root;
   std::vector<std::string> m_paths;
 };
+
+// Writes bytes to path as an unnamed file of its folder, linked under its
+// name once written.
+void LinkedWrite(const std::string& folder, const std::string& path, const std::vector<unsigned char>& bytes) {
+  const int fd = ::open(folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+  ::write(fd, bytes.data(), bytes.size());
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  ::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+  ::close(fd);
+}
+
+// Seconds to decode every picture and write one linked file for each into
+// folder, on jobs threads taking the pictures in turn.
+double DecodeAndLink(const std::vector<std::string>& paths, const std::string& folder, int jobs,
+                     const std::vector<unsigned char>& thumbnail) {
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    std::vector<unsigned char> row;
+    for (size_t i = next++; i < paths.size(); i = next++) {
+      DecodeOnly(paths[i], row);
+      LinkedWrite(folder, folder + "/t" + std::to_string(i) + ".jpeg", thumbnail);
+    }
+  };
+  const double start = BenchNow();
+  std::vector<std::thread> threads;
+  for (int j = 0; j < jobs; ++j) threads.emplace_back(work);
+  for (std::thread& thread : threads) thread.join();
+  const double seconds = BenchNow() - start;
+  fs::remove_all(folder);
+  return seconds;
+}
 
 // Writes bytes to path through a temporary file: created, written (into
 // the created descriptor, or reopened with a truncation first), renamed.
@@ -141,7 +182,7 @@ void BM_SmallPictures(benchmark::State& state) {
     all.push_back(pictures.Source());
     return all;
   };
-  double decode = 0, writeOne = 0, writeReopen = 0, one = 0, many = 0, update = 0;
+  double decode = 0, writeOne = 0, writeReopen = 0, link = 0, linkMany = 0, one = 0, many = 0, update = 0;
   std::vector<unsigned char> row;
   const std::vector<unsigned char> thumbnail = SmallJpeg(1);
   for (auto _ : state) {
@@ -159,7 +200,8 @@ void BM_SmallPictures(benchmark::State& state) {
       }
       (reopen ? writeReopen : writeOne) += BenchNow() - start;
     }
-    fs::remove_all(pictures.Scratch());
+    link += DecodeAndLink(pictures.Paths(), pictures.Scratch(), 1, thumbnail);
+    linkMany += DecodeAndLink(pictures.Paths(), pictures.Scratch(), kJobs, thumbnail);
     fs::remove_all(pictures.Catalog());
     start = BenchNow();
     if (BenchRun(args({"-j", "1"})) != 0) state.SkipWithError("the run at one job failed");
@@ -178,6 +220,9 @@ void BM_SmallPictures(benchmark::State& state) {
   state.counters["decode_us"] = Microseconds(decode, pictureRuns);
   state.counters["decode_write_us"] = Microseconds(writeOne, pictureRuns);
   state.counters["decode_write_reopen_us"] = Microseconds(writeReopen, pictureRuns);
+  state.counters["decode_link_us"] = Microseconds(link, pictureRuns);
+  state.counters["decode_link_j15_us"] = Microseconds(linkMany, pictureRuns);
+  state.counters["j1_over_j15_bound"] = link / linkMany;
   state.counters["j1_us"] = Microseconds(one, pictureRuns);
   state.counters["j15_us"] = Microseconds(many, pictureRuns);
   state.counters["update_j15_us"] = Microseconds(update, pictureRuns);

@@ -19,16 +19,19 @@ class CImageFileList;
 // cannot be read. Files in folders of types the list does not take are
 // skipped quietly. A folder's scan leaves out skippedFolder (a run's save
 // folder below it) and, as every scan does, the files of a catalog in it.
-bool AddPathToList(CImageFileList& list, CString path, const CString& skippedFolder = CString());
+// A folder's pictures have their headers read on up to jobs threads; the
+// list and its messages are the same at every count.
+bool AddPathToList(CImageFileList& list, CString path, const CString& skippedFolder = CString(), int jobs = 1);
 
 // Calls onFile for every file of folder and its sub-folders, in the order a
 // catalog lists them, leaving out skippedFolder and the files of a catalog.
 // False, after saying why on standard error, when the folder or a
-// sub-folder could not be read (the rest is visited).
+// sub-folder could not be read (the rest is visited). afterScan, when
+// given, runs once every file was visited, before the failures are said.
 bool ForEachFolderFile(const CString& folder, const std::function<void(const CString& file)>& onFile,
-                       const CString& skippedFolder = CString());
+                       const CString& skippedFolder = CString(), const std::function<void()>& afterScan = {});
 
 // Adds every path given on the command line, in order. False when one of
 // them could not be added (the others are).
 bool AddArgumentsToList(CImageFileList& list, const std::vector<std::string>& arguments,
-                        const CString& skippedFolder = CString());
+                        const CString& skippedFolder = CString(), int jobs = 1);

@@ -234,7 +234,7 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
   CImageFileList list;
   // A save folder below a folder of the list holds the catalog, none of
   // its pictures.
-  const bool allAdded = AddArgumentsToList(list, a.paths, settings.saveDirectory);
+  const bool allAdded = AddArgumentsToList(list, a.paths, settings.saveDirectory, a.jobs);
   if (list.GetEntryCount() == 0) {
     AfxMessageBox(TrForBox("There are no pictures to make a catalog of."), MB_OK);
     return kExitStopped;

@@ -113,11 +113,16 @@ bool ReadTargetField(const std::string& rest, CFileStamp& target, bool& found) {
   return read;
 }
 
-bool FileIsAsWritten(const CFileStamp& target, const CString& path) {
-  CFileStamp now;
-  if (!GetFileStamp(path, now)) return false;
+namespace {
+bool IsAsWritten(const CFileStamp& target, const CFileStamp& now) {
   return now.size == target.size && now.mtimeSeconds == target.mtimeSeconds &&
          now.mtimeNanoseconds == target.mtimeNanoseconds;
+}
+}  // namespace
+
+bool FileIsAsWritten(const CFileStamp& target, const CString& path) {
+  CFileStamp now;
+  return GetFileStamp(path, now) && IsAsWritten(target, now);
 }
 
 std::string RecordFields(const CatalogFileRecord& r) {
@@ -154,4 +159,9 @@ bool RecordStillHolds(const CatalogFileRecord& record, const std::string& made, 
                       const CString& path) {
   if (record.made != made || !(record.source == source)) return false;
   return FileIsAsWritten(record.target, path);
+}
+
+bool RecordHolds(const CatalogFileRecord& record, const std::string& made, const CFileStamp& source,
+                 const CFileStamp& now) {
+  return record.made == made && record.source == source && IsAsWritten(record.target, now);
 }

@@ -58,3 +58,6 @@ bool ReadRecordFields(const std::string& rest, CatalogFileRecord& record, bool& 
 // and modification time as recorded, however the source's time compares).
 bool RecordStillHolds(const CatalogFileRecord& record, const std::string& made, const CFileStamp& source,
                       const CString& path);
+// The same with the file's stamp taken already (now).
+bool RecordHolds(const CatalogFileRecord& record, const std::string& made, const CFileStamp& source,
+                 const CFileStamp& now);

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <unordered_set>
 
 #include "glimmerdex/engine/CatalogFileRecord.h"
 #include "glimmerdex/engine/LineEscape.h"
 #include "glimmerdex/engine/SaveFolder.h"
+#include "glimmerdex/engine/WriteEach.h"
 #include "platform/base/Path.h"
 #include "platform/files/File.h"
 #include "platform/files/FileException.h"
@@ -332,9 +334,31 @@ std::vector<CString> CCatalogManifest::RemoveStale() {
   return deleted;
 }
 
+std::string CCatalogManifest::RunLineText(const Line& line, bool beforeFiles, const std::string& started) const {
+  if (line.recorded) return line.text + m_pageField;
+  const Line* earlier = EarlierLineOf(line.path);
+  if (beforeFiles) {
+    // The file the run is about to write, claimed by the start time, and
+    // until then as the earlier run left it.
+    const std::string kept = earlier ? KeptText(*earlier) : std::string();
+    CFileStamp target;
+    bool found = false;
+    const std::string earlierTarget =
+        ReadTargetField(FieldsOf(kept), target, found) ? TargetField(target) : std::string();
+    return line.text + earlierTarget + started + m_pageField;
+  }
+  CFileStamp now;
+  if (GetFileStamp(m_folder + line.path, now) &&
+      (!line.beforeFiles || IsLater(now, m_startSeconds, m_startNanoseconds))) {
+    return line.text + TargetField(now) + m_pageField;  // written by this run
+  }
+  const std::string kept = earlier ? KeptText(*earlier) : std::string();
+  return kept.empty() ? std::string() : WithoutField(kept, kCatalog) + m_pageField;
+}
+
 std::string CCatalogManifest::Text(bool beforeFiles) const {
   std::string text = std::string(kHeader) + kEol + kVersion + kEol;
-  std::set<std::string> written;
+  std::unordered_set<std::string> written;
   for (const CString& path : m_removed) written.insert(path.Str());
   size_t count = 0;
   auto put = [&](const CString& path, const std::string& line) {
@@ -343,33 +367,28 @@ std::string CCatalogManifest::Text(bool beforeFiles) const {
     written.insert(path.Str());
     ++count;
   };
+  // Each line's text asks the file system about its file: the texts are
+  // settled on the jobs, then put in order.
   const std::string started = std::string("\t") + kStarted + RecordTime(m_startSeconds, m_startNanoseconds);
-  for (const Line& line : m_lines) {
-    if (written.count(line.path.Str()) != 0) continue;
-    if (line.recorded) {
-      put(line.path, line.text + m_pageField);
-      continue;
-    }
-    const Line* earlier = EarlierLineOf(line.path);
-    const std::string kept = earlier ? KeptText(*earlier) : std::string();
-    CFileStamp now;
-    if (beforeFiles) {
-      // The file the run is about to write, claimed by the start time, and
-      // until then as the earlier run left it.
-      CFileStamp target;
-      bool found = false;
-      const std::string earlierTarget =
-          ReadTargetField(FieldsOf(kept), target, found) ? TargetField(target) : std::string();
-      put(line.path, line.text + earlierTarget + started + m_pageField);
-    } else if (GetFileStamp(m_folder + line.path, now) &&
-               (!line.beforeFiles || IsLater(now, m_startSeconds, m_startNanoseconds))) {
-      put(line.path, line.text + TargetField(now) + m_pageField);  // written by this run
-    } else if (!kept.empty()) {
-      put(line.path, WithoutField(kept, kCatalog) + m_pageField);
-    }
+  std::vector<std::string> runLines(m_lines.size());
+  WriteEach(static_cast<int>(m_lines.size()), jobs, [&](int i) {
+    const Line& line = m_lines[static_cast<size_t>(i)];
+    if (written.count(line.path.Str()) == 0) runLines[static_cast<size_t>(i)] = RunLineText(line, beforeFiles, started);
+  });
+  for (size_t i = 0; i < m_lines.size(); ++i) {
+    if (written.count(m_lines[i].path.Str()) == 0) put(m_lines[i].path, runLines[i]);
   }
-  for (const Line& line : m_earlier) {
-    if (written.count(line.path.Str()) == 0) put(line.path, KeptText(line));
+  std::vector<size_t> left;
+  for (size_t i = 0; i < m_earlier.size(); ++i) {
+    if (written.count(m_earlier[i].path.Str()) == 0) left.push_back(i);
+  }
+  std::vector<std::string> keptLines(left.size());
+  WriteEach(static_cast<int>(left.size()), jobs,
+            [&](int i) { keptLines[static_cast<size_t>(i)] = KeptText(m_earlier[left[static_cast<size_t>(i)]]); });
+  for (size_t i = 0; i < left.size(); ++i) {
+    const Line& line = m_earlier[left[i]];
+    // An earlier line of a path met twice is put once.
+    if (written.count(line.path.Str()) == 0) put(line.path, keptLines[i]);
   }
   return text + kEnd + std::to_string(count) + kEol;
 }

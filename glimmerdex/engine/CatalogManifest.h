@@ -147,6 +147,9 @@ class CCatalogManifest {
   std::vector<CString> RemoveStale();
   // The text Write (or WriteBeforeFiles) writes.
   std::string Text(bool beforeFiles = false) const;
+  // The threads that ask about the lines' files for Text; the text is the
+  // same at every count.
+  int jobs = 1;
 
   // The paths from folder of the files the manifest in folder claims ('/'
   // between folders, each a plain path inside folder), or none when folder
@@ -168,6 +171,8 @@ class CCatalogManifest {
   // it no longer claims its file: a claim by the start time alone becomes
   // the file's target now, so that a later change of the file ends it.
   std::string KeptText(const Line& line) const;
+  // The text of a line of this run as Text writes it, or empty.
+  std::string RunLineText(const Line& line, bool beforeFiles, const std::string& started) const;
   const Line* EarlierLineOf(const CString& relative) const;
   void WriteText(const std::string& text) const;
   // The lines of the manifest in folder; whole (when given) tells whether

@@ -1,6 +1,7 @@
 #include "glimmerdex/engine/FolderScan.h"
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <cstring>
 #include <set>
@@ -139,7 +140,11 @@ FolderScanResult ScanFolderFiles(const CString& folder, const std::function<void
       // Only regular files: a pipe or a device named like an image would
       // block or never end.
       errno = 0;
-      if (IsRegularFile(path)) {
+      // The listing's answer holds for a path short enough to reach in any
+      // spelling (a native name takes at most three bytes for each byte
+      // here); a longer one is asked by its whole path, which may be too
+      // long.
+      if ((entry.isRegularFile && path.GetLength() * 3 < PATH_MAX) || IsRegularFile(path)) {
         onFile(path);
       } else if (errno != 0 && errno != ENOENT) {
         // Not a file that is gone, nor one of another kind: one the system

@@ -13,6 +13,9 @@ class CImageFile {
  public:
   // Never fails: a file that is not a usable image leaves format at 0.
   explicit CImageFile(CString path);
+  // A file whose header the caller knows (it has just read or written it):
+  // the same entry as reading it gives, without opening it.
+  CImageFile(CString path, int bitCount, CSize size);
   CImageFile(const CImageFile&) = delete;
   CImageFile& operator=(const CImageFile&) = delete;
   virtual ~CImageFile();
@@ -20,6 +23,10 @@ class CImageFile {
   // True when the extension of path names a type the list takes (a format
   // whose files describe themselves); only such files are ever opened.
   static bool IsListedType(const CString& path);
+  // The bit count and size of the picture at path from its coder alone,
+  // from any thread, showing nothing: false when it cannot be read so or
+  // would have shown a box (a reading constructor then shows it).
+  static bool ReadHeaderQuietly(const CString& path, int& bitCount, CSize& size);
 
   // Takes ownership of entry (may be null), destroying the earlier one.
   void SetThumbnail(CImageFile* entry);
@@ -41,4 +48,8 @@ class CImageFile {
   std::unique_ptr<CImageFile> doubleThumbnail;
   std::unique_ptr<CImageFile> view;
   std::unique_ptr<CImageFile> doubleView;
+
+ private:
+  void SplitPath();
+  void SetHeader(int bits, CSize pixels);
 };

@@ -182,40 +182,12 @@ CString WhyNotAPicture(const CString& path) {
 
 // path from the top of the file system: a relative one is taken from the
 // working folder, as the system takes it. Empty when that is not known.
-CString AbsolutePath(const CString& path) {
+CString AbsolutePath(const CString& path, const CString& knownCurrent) {
   if (!path.IsEmpty() && path[0] == kPathSeparator) return path;
-  const CString current = CurrentFolder();
+  const CString current = knownCurrent.IsEmpty() ? CurrentFolder() : knownCurrent;
   return current.IsEmpty() ? CString() : current + kPathSeparator + path;
 }
 }  // namespace
-
-void WriteEach(int count, int jobs, const std::function<void(int)>& write) {
-  if (jobs < 1) jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  jobs = std::min(jobs, count);
-  std::vector<std::exception_ptr> failures(static_cast<size_t>(std::max(count, 0)));
-  std::atomic<int> next{0};
-  std::atomic<bool> failed{false};
-  auto work = [&] {
-    for (int i = next++; i < count && !failed; i = next++) {
-      try {
-        write(i);
-      } catch (...) {
-        failures[static_cast<size_t>(i)] = std::current_exception();
-        failed = true;
-      }
-    }
-  };
-  if (jobs <= 1) {
-    work();
-  } else {
-    std::vector<std::thread> threads;
-    for (int j = 0; j < jobs; ++j) threads.emplace_back(work);
-    for (std::thread& thread : threads) thread.join();
-  }
-  for (const std::exception_ptr& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
-  }
-}
 
 CMakeHtml::CMakeHtml(CMessageSink& messages) : m_messages(messages) {}
 CMakeHtml::~CMakeHtml() = default;
@@ -259,6 +231,12 @@ void CMakeHtml::Make(CImageFileSource* source, const std::vector<RunRowNames>* n
   assert((!names || static_cast<int>(names->size()) == source->GetEntryCount()) && "one name set per row");
   m_names = names;
   m_failedCopies = 0;
+  // Asked once for every link of the pages; the working folder stays.
+  struct CurrentFolderScope {
+    CString& known;
+    explicit CurrentFolderScope(CString& k) : known(k) { known = CurrentFolder(); }
+    ~CurrentFolderScope() { known = CString(); }
+  } currentFolder(m_currentFolder);
   // The thumbnails and copies of a catalog all lie in the save directory.
   NoteWrittenNames(names);
 
@@ -425,8 +403,8 @@ CString CMakeHtml::SourceUrl(int row, const CString& pageFolder) const {
   }
   // Not copied: linked where it lies.
   const CImageFile& entry = *view->GetEntry(row);
-  const CString folder = AbsolutePath(pageFolder);
-  const CString source = AbsolutePath(entry.path);
+  const CString folder = AbsolutePath(pageFolder, m_currentFolder);
+  const CString source = AbsolutePath(entry.path, m_currentFolder);
   if (folder.IsEmpty() || source.IsEmpty()) {
     return RelativeUrlPath(pageFolder, settings->saveDirectory + entry.fileName);
   }
@@ -478,7 +456,7 @@ CString CMakeHtml::CopyToDirectory(const CString& source) {
 void CMakeHtml::WritePage(int page, int pages, int first, int last) {
   const CString path = PagePath(page, pages);
   try {
-    CReplaceFile replace(path);
+    CReplaceFile replace(path, CReplaceFile::Temporary::kUnnamed);
     CFile out(replace, CFile::modeWrite | CFile::typeBinary);
     Write(out, "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">\r\n");
     Write(out, "<HTML>\r\n");

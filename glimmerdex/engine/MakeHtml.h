@@ -30,17 +30,10 @@
 #include "platform/base/CString.h"
 
 struct CatalogSettings;
-#include <functional>
+#include "glimmerdex/engine/WriteEach.h"
 
 class CCatalogManifest;
 class CMakeThumbnail;
-
-// Runs write(0) ... write(count - 1) on up to jobs threads (below 1: one
-// per core), taken in index order. Once one fails no further index is
-// started; the first failure in index order is thrown again once the
-// others under way are done (what they wrote stays). One job thus writes
-// up to the failing index, as a plain loop does.
-void WriteEach(int count, int jobs, const std::function<void(int)>& write);
 struct RunRowNames;
 class CImageFile;
 class CImageFileSource;
@@ -175,4 +168,6 @@ class CMakeHtml {
   std::vector<CString> m_removedFiles;
   // The pictures CopyToDirectory copied (not those already there).
   std::set<std::string> m_copiedPictures;
+  // The working folder while Make runs (the links from it), else empty.
+  CString m_currentFolder;
 };

@@ -9,6 +9,7 @@
 #include "glimmerdex/engine/CatalogManifest.h"
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
+#include "glimmerdex/engine/WriteEach.h"
 #include "glimmerdex/engine/SaveFolder.h"
 #include "pixora/coders/PxFormatTable.h"
 #include "pixora/coders/PxPictCoder.h"
@@ -282,14 +283,18 @@ unsigned long long CMakeThumbnail::ConversionNeed(const CImageFile& entry) const
   return AddNeeds(AddNeeds(need, PictureBytes(size.cx, size.cy, 32)), kFixedBytes);
 }
 
-void CMakeThumbnail::BeginRun(const CImageFileSource* list) {
+void CMakeThumbnail::BeginRun(const CImageFileSource* list, int jobs) {
   m_written.clear();
   m_names.clear();
+  m_results.clear();
   m_rowOf.clear();
   m_furtherFiles.clear();
   if (!list) return;
+  m_results.resize(static_cast<size_t>(list->GetEntryCount()));
+  RunNamingRules rules = NamingRules();
+  rules.jobs = jobs;
   m_names = settledNames.size() == static_cast<size_t>(list->GetEntryCount()) ? settledNames
-                                                                               : NameRunFiles(*list, NamingRules());
+                                                                               : NameRunFiles(*list, rules);
   for (int row = 0; row < list->GetEntryCount(); ++row) m_rowOf[list->GetEntry(row)] = static_cast<size_t>(row);
   {
     const std::lock_guard<std::mutex> lock(m_furtherMutex);
@@ -313,7 +318,8 @@ void CMakeThumbnail::BeginRun(const CImageFileSource* list) {
     if (needed(twiceViews)) FolderInSaveFolder(views, kDoubleSizeFolder);
   }
   if (!dryRun) RemoveAbandonedFiles();
-  PrepareRecords(*list);
+  if (manifest) manifest->jobs = jobs;
+  PrepareRecords(*list, jobs);
   if (!dryRun) NoteInManifest(*list);
 }
 
@@ -335,19 +341,42 @@ std::string CMakeThumbnail::ThumbnailSettings() const {
          " orient:" + std::to_string(autoOrient) + (colourProfile != 0 ? " colour:1" : "") + recordedSettings;
 }
 
-void CMakeThumbnail::PrepareRecords(const CImageFileSource& list) {
+void CMakeThumbnail::PrepareRecords(const CImageFileSource& list, int jobs) {
   m_records.clear();
   if (!manifest) return;
-  const std::string settings = ThumbnailSettings();
-  for (int row = 0; row < list.GetEntryCount(); ++row) {
-    const CImageFile& entry = *list.GetEntry(row);
+  m_settings = ThumbnailSettings();
+  const std::string& settings = m_settings;
+  // The list is read here alone; the rows are checked on the threads, each
+  // into its own records.
+  const int count = list.GetEntryCount();
+  std::vector<std::pair<const CImageFile*, RowRecords*>> rows;
+  rows.reserve(static_cast<size_t>(count));
+  for (int row = 0; row < count; ++row) {
+    const CImageFile* entry = list.GetEntry(row);
+    rows.emplace_back(entry, &m_records[entry]);
+  }
+  WriteEach(count, jobs, [&](int row) {
+    const CImageFile& entry = *rows[static_cast<size_t>(row)].first;
+    RowRecords& records = *rows[static_cast<size_t>(row)].second;
     const RunRowNames& names = m_names[static_cast<size_t>(row)];
-    RowRecords& records = m_records[&entry];
     records.haveSource = GetFileStamp(entry.path, records.source);
-    if (!update || !records.haveSource) continue;
+    if (!update || !records.haveSource) return;
     CatalogFileRecord earlier;
-    records.keepThumbnail = manifest->EarlierRecord(CCatalogManifest::kThumbnail, names.result, earlier) &&
-                            RecordStillHolds(earlier, settings, records.source, names.result);
+    RowResult& result = m_results[static_cast<size_t>(row)];
+    result.haveStamp = manifest->EarlierRecord(CCatalogManifest::kThumbnail, names.result, earlier) &&
+                       GetFileStamp(names.result, result.stamp);
+    records.keepThumbnail = result.haveStamp && RecordHolds(earlier, settings, records.source, result.stamp);
+    if (!records.keepThumbnail) {
+      result.haveStamp = false;
+    } else {
+      // The kept thumbnail's size for the pages; one that cannot be read so
+      // is read on the run's thread, which shows why.
+      int bits = 0;
+      CSize size;
+      if (CImageFile::ReadHeaderQuietly(names.result, bits, size)) {
+        result.thumbnail = std::make_unique<CImageFile>(names.result, bits, size);
+      }
+    }
     for (const FurtherFile& file : FurtherFilesOf(entry)) {
       if (manifest->EarlierRecord(file.kind, file.path, earlier) &&
           RecordStillHolds(earlier, file.made, records.source, file.path)) {
@@ -359,7 +388,34 @@ void CMakeThumbnail::PrepareRecords(const CImageFileSource& list) {
     records.keepCopy = !names.copy.IsEmpty() &&
                        manifest->EarlierRecord(CCatalogManifest::kCopy, names.copy, earlier) &&
                        RecordStillHolds(earlier, CopySettings(settings), records.source, names.copy);
+  });
+}
+
+bool CMakeThumbnail::MakeRow(CPxImage& image, int row, const CImageFile& entry, const CString& path,
+                             const std::function<void()>& betweenSteps, CMessageSink& messages) const {
+  if (!ReduceAndWrite(image, entry, path, betweenSteps, messages)) return false;
+  // A thumbnail file an update keeps was noted by BeginRun's checks.
+  if (row < 0 || static_cast<size_t>(row) >= m_results.size() || KeepsThumbnailFile(entry)) return true;
+  RowResult& result = m_results[static_cast<size_t>(row)];
+  result.haveStamp = GetFileStamp(path, result.stamp);
+  // The picture as written: its header says the same.
+  if (result.haveStamp) result.thumbnail = std::make_unique<CImageFile>(path, image.GetBitCount(), image.GetSize());
+  return true;
+}
+
+CMakeThumbnail::RowResult* CMakeThumbnail::ResultOf(int row) {
+  if (row < 0 || static_cast<size_t>(row) >= m_results.size()) return nullptr;
+  RowResult& result = m_results[static_cast<size_t>(row)];
+  return result.haveStamp ? &result : nullptr;
+}
+
+void CMakeThumbnail::TakeThumbnail(CImageFile& entry, const CString& path, RowResult* result) {
+  if (result) {
+    m_written.emplace(result->stamp.device, result->stamp.inode);
+  } else {
+    RememberWritten(path);
   }
+  entry.SetThumbnail(result && result->thumbnail ? result->thumbnail.release() : new CImageFile(path));
 }
 
 bool CMakeThumbnail::KeepsThumbnail(const CImageFile& entry) const {
@@ -382,11 +438,17 @@ const CMakeThumbnail::RowRecords* CMakeThumbnail::RecordsOf(const CImageFile& en
   return it == m_records.end() ? nullptr : &it->second;
 }
 
-void CMakeThumbnail::RecordRow(const CImageFile& entry, const RunRowNames& names, bool copied) const {
+void CMakeThumbnail::RecordRow(const CImageFile& entry, const RunRowNames& names, bool copied,
+                               const RowResult* result) const {
   const RowRecords* records = RecordsOf(entry);
   if (!manifest || !records || !records->haveSource) return;
-  CatalogFileRecord record{ThumbnailSettings(), records->source, {}};
-  if (GetFileStamp(names.result, record.target)) manifest->SetRecord(names.result, record);
+  CatalogFileRecord record{m_settings, records->source, {}};
+  if (result) {
+    record.target = result->stamp;
+    manifest->SetRecord(names.result, record);
+  } else if (GetFileStamp(names.result, record.target)) {
+    manifest->SetRecord(names.result, record);
+  }
   for (const FurtherFile& file : FurtherFilesOf(entry)) {
     CatalogFileRecord further{file.made, records->source, {}};
     const bool made = file.path == names.doubleThumbnail ? entry.doubleThumbnail != nullptr
@@ -585,9 +647,9 @@ bool CMakeThumbnail::WriteResult(CPxImage& image, const CImageFile& entry, const
   return true;
 }
 
-void CMakeThumbnail::Finish(CImageFile& entry, const RunRowNames& names, CMessageSink& messages) {
-  RememberWritten(names.result);
-  entry.SetThumbnail(new CImageFile(names.result));
+void CMakeThumbnail::Finish(CImageFile& entry, const RunRowNames& names, CMessageSink& messages, int row) {
+  RowResult* result = ResultOf(row);
+  TakeThumbnail(entry, names.result, result);
   AttachFurther(entry);
   for (const CImageFile* further : {entry.doubleThumbnail.get(), entry.view.get(), entry.doubleView.get()}) {
     if (further) RememberWritten(further->path);
@@ -600,7 +662,7 @@ void CMakeThumbnail::Finish(CImageFile& entry, const RunRowNames& names, CMessag
   } else if (copySource == 1) {
     copied = CopySourceFile(entry, names.copy, messages);
   }
-  RecordRow(entry, names, copied);
+  RecordRow(entry, names, copied, result);
   if (deleteSource != 1) return;
   // A source whose copy could not be made is kept: the page links to the
   // copy, and the source is then the only one there is.
@@ -621,11 +683,11 @@ void CMakeThumbnail::Finish(CImageFile& entry, const RunRowNames& names, CMessag
   if (manifest && !PathExists(entry.path)) manifest->Remove(names.copy);
 }
 
-void CMakeThumbnail::KeepResult(CImageFile& entry, const RunRowNames& names) {
-  RememberWritten(names.result);
-  entry.SetThumbnail(new CImageFile(names.result));
+void CMakeThumbnail::KeepResult(CImageFile& entry, const RunRowNames& names, int row) {
+  RowResult* result = ResultOf(row);
+  TakeThumbnail(entry, names.result, result);
   AttachFurther(entry);
-  RecordRow(entry, names, false);
+  RecordRow(entry, names, false, result);
 }
 
 bool CMakeThumbnail::CopySourceFile(const CImageFile& entry, const CString& target, CMessageSink& messages) {

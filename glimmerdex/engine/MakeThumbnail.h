@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/RunMessage.h"
 #include "glimmerdex/engine/RunNames.h"
 #include "pixora/zoom/PxZoomRequest.h"
@@ -35,7 +36,6 @@
 #include "platform/base/Types.h"
 
 class CCatalogManifest;
-class CImageFile;
 class CImageFileSource;
 class CPxImage;
 class CPxPict;
@@ -74,7 +74,9 @@ class CMakeThumbnail {
   // Forgets the files an earlier run wrote and names the files of every
   // row of list (RunNames.h): no two rows write one name, and no row
   // writes over another row's source.
-  void BeginRun(const CImageFileSource* list = nullptr);
+  // The per-row checks of an update (the sources' and the earlier files'
+  // states) run on up to jobs threads.
+  void BeginRun(const CImageFileSource* list = nullptr, int jobs = 1);
   // The names BeginRun gave the rows, in row order.
   const std::vector<RunRowNames>& Names() const { return m_names; }
   // The naming rules of the maker's settings.
@@ -92,6 +94,12 @@ class CMakeThumbnail {
   // nor written (true).
   bool ReduceAndWrite(CPxImage& image, const CImageFile& entry, const CString& path,
                       const std::function<void()>& betweenSteps, CMessageSink& messages) const;
+  // ReduceAndWrite for row of the list BeginRun named, noting what Finish
+  // needs of the thumbnail written (its entry, from the picture as written,
+  // and its stamp), so that the run's thread opens nothing again. From any
+  // thread, one at a time for each row.
+  bool MakeRow(CPxImage& image, int row, const CImageFile& entry, const CString& path,
+               const std::function<void()>& betweenSteps, CMessageSink& messages) const;
   // The memory ReduceAndWrite takes for the entry, from the file's header
   // before anything is decoded: what the coder holds while reading (a
   // progressive JPEG's coefficients, a TIFF's RGBA raster), the reduced
@@ -115,12 +123,13 @@ class CMakeThumbnail {
   // files' lines their records. A copy that fails is said in messages with
   // its cause; the source is then kept. A moved source is deleted only
   // when its copy holds the same bytes, and the copy is then the user's
-  // picture (out of the manifest).
-  void Finish(CImageFile& entry, const RunRowNames& names, CMessageSink& messages);
+  // picture (out of the manifest). row: the row of BeginRun's list, whose
+  // thumbnail MakeRow or BeginRun may have noted; -1 for none.
+  void Finish(CImageFile& entry, const RunRowNames& names, CMessageSink& messages, int row = -1);
   // For a row whose result was written when the run stopped before the
   // row's turn: records the result in the entry and the manifest; nothing
   // is copied or deleted.
-  void KeepResult(CImageFile& entry, const RunRowNames& names);
+  void KeepResult(CImageFile& entry, const RunRowNames& names, int row = -1);
   // Writes the manifest, if any, as the run left its files (after a stop).
   // Throws the message text.
   void WriteManifest() const;
@@ -244,10 +253,22 @@ class CMakeThumbnail {
     std::set<std::string> keptFurther;  // the paths of those kept
     bool keepCopy = false;
   };
-  void PrepareRecords(const CImageFileSource& list);
+  // What a row's thumbnail was once written (by MakeRow) or found kept (by
+  // BeginRun's checks): its entry, unless it is to be read on the run's
+  // thread, and its stamp.
+  struct RowResult {
+    std::unique_ptr<CImageFile> thumbnail;
+    CFileStamp stamp;
+    bool haveStamp = false;
+  };
+  void PrepareRecords(const CImageFileSource& list, int jobs);
   const RowRecords* RecordsOf(const CImageFile& entry) const;
+  // The result noted for row, or null.
+  RowResult* ResultOf(int row);
+  // The thumbnail's entry and identity for Finish: as noted, else read now.
+  void TakeThumbnail(CImageFile& entry, const CString& path, RowResult* result);
   // Notes the records of the row's thumbnail and, when copied, its copy.
-  void RecordRow(const CImageFile& entry, const RunRowNames& names, bool copied) const;
+  void RecordRow(const CImageFile& entry, const RunRowNames& names, bool copied, const RowResult* result) const;
   std::vector<FurtherFile> PlanFurtherFiles(const CImageFile& entry) const;
   // The names BeginRun gave entry's row; null for an entry of no row.
   const RunRowNames* NamesOf(const CImageFile& entry) const;
@@ -273,6 +294,11 @@ class CMakeThumbnail {
   std::vector<RunRowNames> m_names;
   // Of a run with a manifest, by entry.
   std::map<const CImageFile*, RowRecords> m_records;
+  // ThumbnailSettings as the run's records name them, settled with them.
+  std::string m_settings;
+  // Of BeginRun's list, by row: each written by the one thread that makes
+  // or checks its row, then taken on the run's thread.
+  mutable std::vector<RowResult> m_results;
   // The row of each entry of the run's list, and its further files.
   std::map<const CImageFile*, size_t> m_rowOf;
   std::vector<std::vector<FurtherFile>> m_furtherFiles;

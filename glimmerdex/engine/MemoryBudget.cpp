@@ -3,7 +3,19 @@
 #include <unistd.h>
 
 CMemoryBudget::CMemoryBudget(unsigned long long bytes, int holders)
-    : m_bytes(bytes), m_held(static_cast<size_t>(holders), 0) {}
+    : m_bytes(bytes),
+      m_changed(static_cast<size_t>(holders)),
+      m_waitingTurn(static_cast<size_t>(holders), -1),
+      m_held(static_cast<size_t>(holders), 0) {}
+
+void CMemoryBudget::WakeServed() {
+  for (size_t holder = 0; holder < m_waitingTurn.size(); ++holder) {
+    if (m_waitingTurn[holder] == static_cast<long long>(m_serving)) {
+      m_changed[holder].notify_one();
+      return;
+    }
+  }
+}
 
 bool CMemoryBudget::Fits(int holder, unsigned long long need) const {
   const unsigned long long others = m_total - m_held[static_cast<size_t>(holder)];
@@ -32,15 +44,17 @@ bool CMemoryBudget::Admit(int holder, unsigned long long turn, unsigned long lon
       lock.lock();
       m_total -= held;
       held = 0;
-      m_changed.notify_all();
+      WakeServed();
     }
-    m_changed.wait(lock, ready);
+    m_waitingTurn[static_cast<size_t>(holder)] = static_cast<long long>(turn);
+    m_changed[static_cast<size_t>(holder)].wait(lock, ready);
+    m_waitingTurn[static_cast<size_t>(holder)] = -1;
   }
   if (m_closed) return false;
   held += need;
   m_total += need;
   ++m_serving;
-  m_changed.notify_all();
+  WakeServed();
   return true;
 }
 
@@ -49,13 +63,13 @@ void CMemoryBudget::Release(int holder, unsigned long long heldNow) {
   unsigned long long& held = m_held[static_cast<size_t>(holder)];
   m_total = m_total - held + heldNow;
   held = heldNow;
-  m_changed.notify_all();
+  WakeServed();
 }
 
 void CMemoryBudget::Close() {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_closed = true;
-  m_changed.notify_all();
+  for (std::condition_variable& changed : m_changed) changed.notify_all();
 }
 
 unsigned long long DefaultMemoryBudget() {

@@ -37,10 +37,15 @@ class CMemoryBudget {
 
  private:
   bool Fits(int holder, unsigned long long need) const;
+  // With the lock held: wakes the one holder that may be admitted now, the
+  // one waiting with the turn being served (no other could go on).
+  void WakeServed();
 
   const unsigned long long m_bytes;
   std::mutex m_mutex;
-  std::condition_variable m_changed;
+  // Each holder waits on its own condition, so that a change wakes one.
+  std::vector<std::condition_variable> m_changed;
+  std::vector<long long> m_waitingTurn;  // of each holder, -1 while it does not wait
   std::vector<unsigned long long> m_held;
   unsigned long long m_total = 0;  // the sum of m_held
   unsigned long long m_nextTurn = 0;

@@ -2,12 +2,16 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <utility>
 
 #include "glimmerdex/engine/ImageFile.h"
 #include "glimmerdex/engine/ImageFileSource.h"
+#include "glimmerdex/engine/WriteEach.h"
 #include "platform/base/Mbcs.h"
 #include "platform/base/Path.h"
 #include "platform/files/FileSystem.h"
@@ -85,7 +89,48 @@ class CNameClaims {
       if (!ownSource) return false;
       if (role == Role::kResult && !m_rules.resultMayReplaceSource) return false;
     }
-    return owned || !m_rules.isUsersFile || !m_rules.isUsersFile(folder + name, source);
+    return owned || !IsUsersFile(folder, name, source);
+  }
+
+  // A name a row may want, asked ahead of its turn.
+  struct Asked {
+    CString folder;
+    CString name;
+    CString source;  // of the row that wants it; empty for a source's own name
+  };
+  // Asks the file system about every name of asked on up to jobs threads,
+  // so that the claims then find the answers: each name's identity and,
+  // for a wanted name, whether a file of the user's holds it.
+  void AskAhead(const std::vector<Asked>& asked, int jobs) {
+    const int count = static_cast<int>(asked.size());
+    std::vector<std::vector<std::string>> keys(asked.size());
+    for (const Asked& a : asked) FolderKey(a.folder);  // few folders, asked here
+    WriteEach(count, jobs, [&](int i) {
+      const Asked& a = asked[static_cast<size_t>(i)];
+      keys[static_cast<size_t>(i)] = NewKeysOf(KnownFolderKey(a.folder), a.folder, a.name);
+    });
+    // isUsersFile is never asked of a name a listed source holds.
+    std::unordered_set<std::string> sourceKeys;
+    for (size_t i = 0; i < asked.size(); ++i) {
+      if (asked[i].source.IsEmpty()) sourceKeys.insert(keys[i].begin(), keys[i].end());
+    }
+    std::vector<char> users(asked.size(), 2);  // 2: not asked
+    if (m_rules.isUsersFile) {
+      WriteEach(count, jobs, [&](int i) {
+        const Asked& a = asked[static_cast<size_t>(i)];
+        const std::vector<std::string>& own = keys[static_cast<size_t>(i)];
+        if (a.source.IsEmpty() ||
+            std::any_of(own.begin(), own.end(), [&](const std::string& key) { return sourceKeys.count(key) != 0; })) {
+          return;
+        }
+        users[static_cast<size_t>(i)] = m_rules.isUsersFile(a.folder + a.name, a.source) ? 1 : 0;
+      });
+    }
+    for (size_t i = 0; i < asked.size(); ++i) {
+      const Asked& a = asked[i];
+      m_keys.emplace(a.folder.Str() + a.name.Str(), std::move(keys[i]));
+      if (users[i] != 2) m_users.emplace(UsersKey(a.folder, a.name, a.source), users[i] != 0);
+    }
   }
 
   // True when a row's result or copy has the name: it is free for no row.
@@ -106,15 +151,38 @@ class CNameClaims {
  private:
   // The name within its folder, the folder by its identity where it
   // exists; and the file's own identity where the name already names one.
-  std::vector<std::string> KeysOf(const CString& folder, const CString& name) {
+  // Asked once per name: a name is checked and then claimed, and nothing
+  // is written while the names are settled.
+  const std::vector<std::string>& KeysOf(const CString& folder, const CString& name) {
+    const std::string path = folder.Str() + name.Str();
+    const auto known = m_keys.find(path);
+    if (known != m_keys.end()) return known->second;
+    return m_keys.emplace(path, NewKeysOf(FolderKey(folder), folder, name)).first->second;
+  }
+
+  // From any thread, with the folder's key known.
+  static std::vector<std::string> NewKeysOf(const std::string& folderKey, const CString& folder, const CString& name) {
     std::vector<std::string> keys;
-    keys.push_back(FolderKey(folder) + "/" + name.Str());
+    keys.push_back(folderKey + "/" + name.Str());
     ULONGLONG device = 0;
     ULONGLONG inode = 0;
     if (GetFileIdentity(folder + name, device, inode)) {
       keys.push_back("file:" + std::to_string(device) + ":" + std::to_string(inode));
     }
     return keys;
+  }
+
+  const std::string& KnownFolderKey(const CString& folder) const { return m_folderKeys.find(folder.Str())->second; }
+
+  static std::string UsersKey(const CString& folder, const CString& name, const CString& source) {
+    return folder.Str() + name.Str() + '\0' + source.Str();
+  }
+
+  bool IsUsersFile(const CString& folder, const CString& name, const CString& source) {
+    if (!m_rules.isUsersFile) return false;
+    const auto known = m_users.find(UsersKey(folder, name, source));
+    if (known != m_users.end()) return known->second;
+    return m_rules.isUsersFile(folder + name, source);
   }
 
   const std::string& FolderKey(const CString& folder) {
@@ -132,6 +200,8 @@ class CNameClaims {
   const RunNamingRules& m_rules;
   std::map<std::string, Owner> m_owners;
   std::map<std::string, std::string> m_folderKeys;
+  std::unordered_map<std::string, std::vector<std::string>> m_keys;
+  std::unordered_map<std::string, bool> m_users;
 };
 
 // One file a row writes, while its name is being settled.
@@ -209,11 +279,6 @@ CString RulePath(const CImageFile& row, const RunNamingRules& rules) {
 std::vector<RunRowNames> NameRunFiles(const CImageFileSource& rows, const RunNamingRules& rules) {
   const int count = rows.GetEntryCount();
   CNameClaims claims(rules);
-  for (int row = 0; row < count; ++row) {
-    const CImageFile& entry = *rows.GetEntry(row);
-    claims.ClaimSource(entry.directory, entry.fileName, row);
-  }
-
   std::vector<Wanted> wanted;
   for (int row = 0; row < count; ++row) {
     const CString folder = FolderOf(*rows.GetEntry(row), rules);
@@ -227,6 +292,22 @@ std::vector<RunRowNames> NameRunFiles(const CImageFileSource& rows, const RunNam
         wanted.push_back({row, role, FolderOf(*rows.GetEntry(row), rules, role), false, CString()});
       }
     }
+  }
+  if (rules.jobs > 1) {
+    std::vector<CNameClaims::Asked> asked;
+    for (int row = 0; row < count; ++row) {
+      const CImageFile& entry = *rows.GetEntry(row);
+      asked.push_back({entry.directory, entry.fileName, CString()});
+    }
+    for (const Wanted& w : wanted) {
+      const CImageFile& entry = *rows.GetEntry(w.row);
+      asked.push_back({w.folder, NameFor(entry, rules, w.role, 1), entry.path});
+    }
+    claims.AskAhead(asked, rules.jobs);
+  }
+  for (int row = 0; row < count; ++row) {
+    const CImageFile& entry = *rows.GetEntry(row);
+    claims.ClaimSource(entry.directory, entry.fileName, row);
   }
   // Every name as the rules give it, in row order; then the numbered ones
   // for the rows that lost theirs, so that a name the rules give a later

@@ -55,6 +55,10 @@ struct RunNamingRules {
   // Names the further sizes too (RunRowNames::doubleThumbnail, view,
   // doubleView).
   bool furtherSizes = false;
+  // Threads that ask the file system about the names the rules give (and
+  // isUsersFile, which is then called from them at once) before the names
+  // are settled; the names are the same at every count.
+  int jobs = 1;
 };
 
 // The folders of the further sizes below the results' folder, and the

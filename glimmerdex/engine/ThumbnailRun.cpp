@@ -88,13 +88,10 @@ class CRowChains {
 
   void Claim(const CString& path, int row) {
     const CPxFileNameSplit split(path);
+    const std::string& folder = FolderKey(split.GetDir());
+    ClaimKey(folder.empty() ? "path:" + path.Str() : folder + "/" + split.GetFileName().Str(), row);
     ULONGLONG device = 0;
     ULONGLONG inode = 0;
-    std::string nameKey = "path:" + path.Str();
-    if (GetFileIdentity(split.GetDir(), device, inode)) {
-      nameKey = "name:" + std::to_string(device) + ":" + std::to_string(inode) + "/" + split.GetFileName().Str();
-    }
-    ClaimKey(nameKey, row);
     if (GetFileIdentity(path, device, inode)) ClaimKey("file:" + std::to_string(device) + ":" + std::to_string(inode), row);
   }
 
@@ -125,7 +122,20 @@ class CRowChains {
     return row;
   }
 
+  // "name:device:inode" of a folder, empty where it cannot be known; each
+  // folder asked once (most rows share a few).
+  const std::string& FolderKey(const CString& folder) {
+    const auto [it, added] = m_folderKeys.emplace(folder.Str(), std::string());
+    ULONGLONG device = 0;
+    ULONGLONG inode = 0;
+    if (added && GetFileIdentity(folder, device, inode)) {
+      it->second = "name:" + std::to_string(device) + ":" + std::to_string(inode);
+    }
+    return it->second;
+  }
+
   std::map<std::string, int> m_owner;
+  std::map<std::string, std::string> m_folderKeys;
   std::vector<int> m_parent;
 };
 
@@ -147,16 +157,16 @@ class CThumbnailSteps : public CRunRowSteps {
  public:
   explicit CThumbnailSteps(CMakeThumbnail& maker) : m_maker(maker) {}
   unsigned long long MemoryNeed(const CImageFile& entry) const override { return m_maker.MemoryNeed(entry); }
-  bool Make(CPxImage& image, int, const CImageFile& entry, const CString& path,
+  bool Make(CPxImage& image, int row, const CImageFile& entry, const CString& path,
             const std::function<void()>& betweenSteps, CMessageSink& messages) const override {
-    return m_maker.ReduceAndWrite(image, entry, path, betweenSteps, messages);
+    return m_maker.MakeRow(image, row, entry, path, betweenSteps, messages);
   }
   void Finish(int row, CImageFile& entry, const CString&, CMessageSink& messages) override {
-    m_maker.Finish(entry, m_maker.Names()[static_cast<size_t>(row)], messages);
+    m_maker.Finish(entry, m_maker.Names()[static_cast<size_t>(row)], messages, row);
   }
   bool NeedsWork(const CImageFile& entry) const override { return !m_maker.KeepsThumbnail(entry); }
   void Keep(int row, CImageFile& entry, const CString&) override {
-    m_maker.KeepResult(entry, m_maker.Names()[static_cast<size_t>(row)]);
+    m_maker.KeepResult(entry, m_maker.Names()[static_cast<size_t>(row)], row);
   }
 
  private:
@@ -199,7 +209,7 @@ class CThumbnailRun {
     struct SpareMemoryRelease {
       ~SpareMemoryRelease() { CPxPict::FreeSpareMemory(); }
     } release;
-    m_maker.BeginRun(&m_list);
+    m_maker.BeginRun(&m_list, m_options.jobs);
     for (int row = 0; row < Count(); ++row) {
       if (m_steps.NeedsWork(Entry(row))) m_working.push_back(row);
     }
@@ -429,7 +439,7 @@ class CThumbnailRun {
   };
 
   // Takes the rows in the run's order, each once its memory fits the
-  // budget; the budget admits them in the order they were taken. Once a
+  // budget; the budget admits them in turn (see below). Once a
   // row has stopped the run, the rows after it in the list are left: the
   // run ends at the stopping row, and the rows before it are made as
   // usual.
@@ -453,7 +463,12 @@ class CThumbnailRun {
         if (rank < 0) break;
         row = m_order[static_cast<size_t>(rank)];
         make = row < m_stopRow;
-        if (make) turn = m_budget->TakeTurn();
+        // Workers that wait for their boxes' answers are admitted in the
+        // order they took their rows, so that a later row never holds the
+        // memory the row whose turn it is waits for. The others are
+        // admitted as they learn their rows' needs: one slow to read its
+        // header keeps no other waiting.
+        if (make && m_options.workersWaitForAnswers) turn = m_budget->TakeTurn();
       }
       RowOutcome outcome;
       if (make) {
@@ -462,7 +477,9 @@ class CThumbnailRun {
           CKeptMessages dropped(m_options.workerAnswer);
           Capture(dropped, [&] { need = m_steps.MemoryNeed(Entry(row)); });
         }
-        if (!m_budget->Admit(worker, turn, need, giveUp)) {
+        const bool admitted = m_options.workersWaitForAnswers ? m_budget->Admit(worker, turn, need, giveUp)
+                                                              : m_budget->Admit(worker, need, giveUp);
+        if (!admitted) {
           if (m_leaving) break;
           outcome.stop = std::make_exception_ptr(m_stoppedText);
         } else {

@@ -60,7 +60,7 @@ void OpenFile(CFile& file, const CReplaceFile& replace, UINT flags) {
 // cannot take one.
 std::unique_ptr<CReplaceFile> ReplaceFileOrThrow(const CString& path, const char* failureText) {
   try {
-    return std::make_unique<CReplaceFile>(path);
+    return std::make_unique<CReplaceFile>(path, CReplaceFile::Temporary::kUnnamed);
   } catch (const CFileException&) {
     throw CString(failureText);
   }
@@ -213,7 +213,7 @@ void CPxPictCoderCFile::ReadInfo(const CString& path, int* bitCount, CSize* size
 
 void CPxPictCoderCFile::Write(const CString& path, CPxPict* pict) {
   CPxPictCoder::Write(path, pict);
-  CReplaceFile replace(path);
+  CReplaceFile replace(path, CReplaceFile::Temporary::kUnnamed);
   {
     CFile file;
     OpenFile(file, replace, kWriteFlags);
@@ -248,7 +248,7 @@ void CPxPictCoderCStdioFile::ReadInfo(const CString& path, int* bitCount, CSize*
 
 void CPxPictCoderCStdioFile::Write(const CString& path, CPxPict* pict) {
   CPxPictCoder::Write(path, pict);
-  CReplaceFile replace(path);
+  CReplaceFile replace(path, CReplaceFile::Temporary::kUnnamed);
   {
     CStdioFile file;
     OpenFile(file, replace, kWriteFlags | CFile::typeBinary);

@@ -211,6 +211,18 @@ int CPxImage::ReadFileInfo(const CString& path, int* bitCount, CSize* size) {
   return RunFileOperation(path, [&] { GetCoder(path)->ReadInfo(path, bitCount, size); });
 }
 
+bool CPxImage::ReadFileInfoQuietly(const CString& path, int* bitCount, CSize* size) {
+  const CUnshownBoxScope unshown;
+  try {
+    const std::unique_ptr<CPxPictCoder> coder(NewCoderFor(FindFormat(path)));
+    if (!coder) return false;
+    coder->ReadInfo(path, bitCount, size);
+  } catch (...) {
+    return false;
+  }
+  return unshown.Unshown() == 0 && size->cx > 0 && size->cy > 0;
+}
+
 int CPxImage::WriteFile(const CString& path) {
   return RunFileOperation(path, [&] {
     if (!m_pict) m_pict = new CPxPict;

@@ -144,6 +144,11 @@ class PIXORA_API CPxImage {
                                const std::vector<PxZoomRequest>& more,
                                std::vector<std::unique_ptr<CPxPict>>& further);
   int ReadFileInfo(const CString& path, int* bitCount, CSize* size);
+  // The same from any thread, showing nothing: false when the header
+  // cannot be read so, gives no size, or would have shown a box (a
+  // library's warning among them), for the caller to read it again where
+  // boxes are shown.
+  static bool ReadFileInfoQuietly(const CString& path, int* bitCount, CSize* size);
   int WriteFile(const CString& path);
   void SetQuality(int quality) { m_quality = quality; }
   int GetQuality() const { return m_quality; }

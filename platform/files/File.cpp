@@ -42,7 +42,8 @@ CFile::~CFile() { Abort(); }
 
 BOOL CFile::OpenTemporary(const CReplaceFile& replace, UINT openFlags, CFileException* error) {
   Abort();
-  m_strFileName = replace.TempPath();
+  // An unnamed temporary file is known by the name it is written for.
+  m_strFileName = replace.TempPath().IsEmpty() ? replace.TargetPath() : replace.TempPath();
   m_textMode = (openFlags & typeText) != 0;
   FILE* stream = replace.OpenStream();
   if (!stream) {
@@ -178,7 +179,7 @@ void CStdioFile::WriteString(const char* text) {
 }
 
 void ReplaceFileContents(const CString& target, const void* data, size_t size) {
-  CReplaceFile replace(target);
+  CReplaceFile replace(target, CReplaceFile::Temporary::kUnnamed);
   CFile out(replace, CFile::modeWrite | CFile::typeBinary);
   out.Write(data, static_cast<UINT>(size));
   out.Close();

@@ -65,7 +65,7 @@ void CopyFileTo(const CString& source, const CString& target, bool failIfExists)
   if (IsSameFile(source, target)) return;
   if (failIfExists && PathExists(target)) CFileException::Throw(CFileException::accessDenied, target, EEXIST);
   CFile in(source, CFile::modeRead | CFile::typeBinary);
-  CReplaceFile replace(target);
+  CReplaceFile replace(target, CReplaceFile::Temporary::kUnnamed);
   CFile out(replace, CFile::modeWrite | CFile::typeBinary);
   std::vector<char> buffer(256 * 1024);
   for (;;) {
@@ -145,7 +145,10 @@ void ListFolder(const CString& folder, const std::function<void(const CFolderEnt
     // Links are followed, so a link to a folder is a folder; the caller
     // guards against loops by identity. Asked relative to the open folder,
     // so that a folder whose whole path is too long is still known as one.
-    item.isDirectory = ::fstatat(::dirfd(dir), name.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
+    const bool found = ::fstatat(::dirfd(dir), name.c_str(), &st, 0) == 0;
+    item.isDirectory = found && S_ISDIR(st.st_mode);
+    std::string back;
+    item.isRegularFile = found && S_ISREG(st.st_mode) && ToNativeName(item.name, back) && back == name;
     onEntry(item);
   }
   ::closedir(dir);

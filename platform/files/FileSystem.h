@@ -48,6 +48,9 @@ PX_DLL_EXPORT bool SetModifiedTime(const CString& path, std::time_t mtime);
 struct CFolderEntry {
   CString name;  // the entry's name within the folder
   bool isDirectory = false;
+  // A regular file (a link followed) whose name above leads back to it:
+  // what IsRegularFile of its path says, where that path can be reached.
+  bool isRegularFile = false;
 };
 // The entries of a folder in the order the file system gives them, without
 // "." and "..", every name in its Shift-JIS form (NativeName.h). Throws

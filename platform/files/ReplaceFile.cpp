@@ -53,12 +53,36 @@ bool IsTempName(const char* name) {
 }
 
 bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The name in /proc of an open descriptor, which linkat follows to its file.
+std::string ProcLink(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 }  // namespace
 
-CReplaceFile::CReplaceFile(const CString& target) : m_target(target) {
+CReplaceFile::CReplaceFile(const CString& target, Temporary temporary) : m_target(target) {
   const std::string native = ToNativeName(target);
   const size_t slash = native.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : native.substr(0, slash + 1);
+  if (temporary == Temporary::kUnnamed && CreateUnnamed(folder)) return;
+  CreateNamed(folder);
+}
+
+bool CReplaceFile::CreateUnnamed(const std::string& folder) {
+  // The file gets its name by the link of its descriptor in /proc: linking
+  // a descriptor directly takes a privilege.
+  static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
+  if (!linkable) return false;
+  // Created as any new file is, 0666 less the umask (or as the folder's
+  // default permissions say). A file system without unnamed files, or any
+  // other failure, leaves it to the named file, which reports its cause.
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  m_lock = fd;
+  m_unnamed = true;
+  m_pending = true;
+  return true;
+}
+
+void CReplaceFile::CreateNamed(const std::string& folder) {
   // Created as any new file is, 0666 less the umask (or as the folder's
   // default permissions say), so the process umask is never touched.
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -66,7 +90,7 @@ CReplaceFile::CReplaceFile(const CString& target) : m_target(target) {
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      CFileException::ThrowOsError(errno, target);
+      CFileException::ThrowOsError(errno, m_target);
     }
     // Between the creation and the lock another run may have taken the
     // file for an abandoned one: it then holds the lock or has deleted the
@@ -83,7 +107,23 @@ CReplaceFile::CReplaceFile(const CString& target) : m_target(target) {
     m_pending = true;
     return;
   }
-  CFileException::ThrowOsError(EEXIST, target);
+  CFileException::ThrowOsError(EEXIST, m_target);
+}
+
+bool CReplaceFile::NameUnnamed(std::string& temp) {
+  const std::string native = ToNativeName(m_target);
+  const size_t slash = native.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : native.substr(0, slash + 1);
+  // Locked before it has a name, so that no run can take it for abandoned.
+  ::flock(m_lock, LOCK_EX | LOCK_NB);
+  const std::string link = ProcLink(m_lock);
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    temp = folder + kTempPrefix + UniquePart();
+    if (::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) return false;
+  }
+  errno = EEXIST;
+  return false;
 }
 
 CReplaceFile::~CReplaceFile() { Discard(); }
@@ -110,8 +150,27 @@ std::FILE* CReplaceFile::OpenStream() const {
 
 void CReplaceFile::Commit() {
   if (!m_pending) CFileException::Throw(CFileException::invalidFile, m_target);
-  const std::string temp = ToNativeName(m_temp);
   const std::string target = ToNativeName(m_target);
+  if (m_unnamed) {
+    // A new file: linked under the target's name, which it never takes
+    // from another file.
+    if (::linkat(AT_FDCWD, ProcLink(m_lock).c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      m_pending = false;
+      Unlock();
+      return;
+    }
+    // A file is there: it is replaced through a temporary name, as a named
+    // temporary file replaces it.
+    std::string named;
+    if (errno != EEXIST || !NameUnnamed(named)) {
+      const int error = errno;
+      Discard();
+      CFileException::ThrowOsError(error, m_target);
+    }
+    m_unnamed = false;
+    m_temp = FromNativeName(named);
+  }
+  const std::string temp = ToNativeName(m_temp);
   // A replaced file keeps its own read, write and execute permissions (never
   // set-id or sticky: the new content is not what they were given for). A
   // new file, or a symbolic link or anything else the name held, gets those
@@ -137,8 +196,9 @@ void CReplaceFile::Commit() {
 void CReplaceFile::Discard() {
   if (m_pending) {
     m_pending = false;
+    // An unnamed file goes with its descriptor.
     std::string temp;
-    if (ToNativeName(m_temp, temp)) ::unlink(temp.c_str());
+    if (!m_unnamed && ToNativeName(m_temp, temp)) ::unlink(temp.c_str());
   }
   Unlock();
 }

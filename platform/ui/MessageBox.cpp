@@ -11,11 +11,13 @@ CString& AppTitle() {
 }
 
 thread_local int t_unshownDepth = 0;
+thread_local int t_unshownBoxes = 0;
 thread_local CBoxCaptureScope* t_capture = nullptr;
 }  // namespace
 
-CUnshownBoxScope::CUnshownBoxScope() { ++t_unshownDepth; }
+CUnshownBoxScope::CUnshownBoxScope() : m_before(t_unshownBoxes) { ++t_unshownDepth; }
 CUnshownBoxScope::~CUnshownBoxScope() { --t_unshownDepth; }
+int CUnshownBoxScope::Unshown() const { return t_unshownBoxes - m_before; }
 
 CBoxCaptureScope::CBoxCaptureScope(Handler handler)
     : m_handler(std::move(handler)), m_outer(t_capture) {
@@ -24,7 +26,10 @@ CBoxCaptureScope::CBoxCaptureScope(Handler handler)
 CBoxCaptureScope::~CBoxCaptureScope() { t_capture = m_outer; }
 
 int MessageBox(const CString& text, const CString& caption, UINT flags) {
-  if (t_unshownDepth > 0) return DefaultBoxAnswer(flags);
+  if (t_unshownDepth > 0) {
+    ++t_unshownBoxes;
+    return DefaultBoxAnswer(flags);
+  }
   if (CBoxCaptureScope* capture = t_capture) {
     // The handler's own boxes (it may show the box) go where they went
     // before the scope.

@@ -28,6 +28,12 @@ class PX_DLL_EXPORT CUnshownBoxScope {
   ~CUnshownBoxScope();
   CUnshownBoxScope(const CUnshownBoxScope&) = delete;
   CUnshownBoxScope& operator=(const CUnshownBoxScope&) = delete;
+  // The boxes the thread raised since the scope began: work that must show
+  // them can be done again where boxes are shown.
+  int Unshown() const;
+
+ private:
+  int m_before = 0;
 };
 
 // While one lasts, the calling thread's boxes go to handler, which answers

@@ -167,6 +167,14 @@ TEST_F(CatalogManifestTest, EarlierLinesThatStillClaimTheirFilesAreKept) {
   CCatalogManifest manifest(Folder());
   manifest.Add(CCatalogManifest::kThumbnail, In("a@.jpeg"));
   manifest.Add(CCatalogManifest::kThumbnail, In("b@.jpeg"));
+  // The lines' files are asked about on threads: the same text.
+  auto expectSameOnThreads = [&manifest](bool beforeFiles) {
+    manifest.jobs = 4;
+    const std::string threaded = manifest.Text(beforeFiles);
+    manifest.jobs = 1;
+    EXPECT_EQ(threaded, manifest.Text(beforeFiles));
+  };
+  expectSameOnThreads(true);
   manifest.WriteBeforeFiles();
   const std::string before = ManifestText();
   EXPECT_NE(before.find("thumbnail\ta@.jpeg\ttarget=1,"), std::string::npos) << before;
@@ -176,6 +184,7 @@ TEST_F(CatalogManifestTest, EarlierLinesThatStillClaimTheirFilesAreKept) {
   // The run wrote b@.jpeg, not a@.jpeg.
   Touch(In("b@.jpeg"));
   manifest.Add(CCatalogManifest::kPage, In("index1.html"));
+  expectSameOnThreads(false);
   manifest.Write();
   const std::string expected =
       "Glimmerdex Catalog Files\r\nVersion=1\r\n"

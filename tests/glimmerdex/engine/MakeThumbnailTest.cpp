@@ -152,24 +152,40 @@ TEST_F(MakeThumbnailTest, OutputFolderIsCreatedOnlyAfterYes) {
 }
 
 // Every format the list accepts, through the whole road.
+// The thumbnail entries come from the pictures as written, and say what
+// reading their files says, in every thumbnail format and from sources of
+// every depth (1-bit, grey, colour).
 TEST_F(MakeThumbnailTest, EveryFormatBecomesAReducedThumbnailInListOrder) {
   const std::string src = Folder("src");
-  const std::string out = Folder("out");
   const char* names[] = {"a.bmp", "b.png", "c.jpg", "d.jpeg", "e.ppm", "f.pgm", "g.pbm", "h.tif", "i.pcx"};
   for (const char* name : names) Add(MakePicture(src, name, 160, 120));
-  SetUpLikeTheCatalog(out);
-  Make(m_maker, m_list);
+  const struct {
+    int format;
+    const char* extension;
+    const char* name;
+  } formats[] = {{2, ".jpeg", "JPEG"}, {1, ".png", "PNG"}, {0, ".bmp", "BMP"}};
+  for (const auto& format : formats) {
+    SCOPED_TRACE(format.name);
+    const std::string out = Folder(format.name);
+    SetUpLikeTheCatalog(out);
+    m_maker.SetFormat(format.format);
+    Make(m_maker, m_list);
 
-  EXPECT_TRUE(m_host.Boxes().empty()) << ToUtf8ForTest(m_host.Boxes()[0].text);
-  for (int row = 0; row < m_list.GetEntryCount(); ++row) {
-    const CImageFile& entry = *m_list.GetEntry(row);
-    SCOPED_TRACE(ToUtf8ForTest(entry.fileName));
-    ASSERT_NE(entry.thumbnail, nullptr);
-    EXPECT_EQ(entry.thumbnail->path, CString(out.c_str()) + "/" + entry.fileTitle + "@.jpeg");
-    EXPECT_EQ(entry.thumbnail->formatName, "JPEG");
-    EXPECT_EQ(entry.thumbnail->size, CSize(32, 24));
-    EXPECT_TRUE(FileExists(entry.path));  // neither copied nor deleted
-    EXPECT_FALSE(FileExists(CString(out.c_str()) + "/" + entry.fileName));
+    EXPECT_TRUE(m_host.Boxes().empty()) << ToUtf8ForTest(m_host.Boxes()[0].text);
+    for (int row = 0; row < m_list.GetEntryCount(); ++row) {
+      const CImageFile& entry = *m_list.GetEntry(row);
+      SCOPED_TRACE(ToUtf8ForTest(entry.fileName));
+      ASSERT_NE(entry.thumbnail, nullptr);
+      EXPECT_EQ(entry.thumbnail->path, CString(out.c_str()) + "/" + entry.fileTitle + "@" + format.extension);
+      EXPECT_EQ(entry.thumbnail->formatName, format.name);
+      EXPECT_EQ(entry.thumbnail->size, CSize(32, 24));
+      const CImageFile read(entry.thumbnail->path);
+      EXPECT_EQ(entry.thumbnail->bitCount, read.bitCount);
+      EXPECT_EQ(entry.thumbnail->propertiesText, read.propertiesText);
+      EXPECT_EQ(entry.thumbnail->format, read.format);
+      EXPECT_TRUE(FileExists(entry.path));  // neither copied nor deleted
+      EXPECT_FALSE(FileExists(CString(out.c_str()) + "/" + entry.fileName));
+    }
   }
   EXPECT_TRUE(m_main.IsWindowEnabled());
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <regex>
 #include <map>
 #include <string>
@@ -139,16 +140,23 @@ TEST_F(RunNamesTest, AFileOfTheUsersKeepsItsName) {
     WriteTestPicture(m_scratch.Path() + "/out", std::filesystem::path(name).filename().c_str(), 4, 4);
   }
   WriteTestPicture(m_scratch.Path() + "/out", "th@.jpeg", 4, 4);  // the catalog's own
-  RunNamingRules rules = CatalogRules("out");
-  std::vector<std::string> asked;
-  rules.isUsersFile = [&](const CString& path, const CString&) {
-    asked.push_back(Relative(path));
-    return std::filesystem::exists(path.Str()) && Relative(path) != "out/th@.jpeg";
-  };
-  Expect(rules, {"out/own@.jpeg", "out/DSC1-2@.jpeg", "out/th@.jpeg"},
-         {"out/own.jpg", "out/DSC1-2.jpg", "out/th.jpg"});
-  // Never asked of a listed source's name.
-  EXPECT_EQ(std::count(asked.begin(), asked.end(), "out/own.jpg"), 0);
+  // The names are the same when the file system is asked ahead on threads.
+  for (const int jobs : {1, 4}) {
+    SCOPED_TRACE("jobs " + std::to_string(jobs));
+    RunNamingRules rules = CatalogRules("out");
+    rules.jobs = jobs;
+    std::mutex mutex;
+    std::vector<std::string> asked;
+    rules.isUsersFile = [&](const CString& path, const CString&) {
+      const std::lock_guard<std::mutex> lock(mutex);
+      asked.push_back(Relative(path));
+      return std::filesystem::exists(path.Str()) && Relative(path) != "out/th@.jpeg";
+    };
+    Expect(rules, {"out/own@.jpeg", "out/DSC1-2@.jpeg", "out/th@.jpeg"},
+           {"out/own.jpg", "out/DSC1-2.jpg", "out/th.jpg"});
+    // Never asked of a listed source's name.
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "out/own.jpg"), 0);
+  }
 }
 
 // Many pictures of one name from many cards: numbered in list order past

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "glimmerdex/engine/MakeHtml.h"
+#include "glimmerdex/engine/WriteEach.h"
 
 namespace {
 TEST(WriteEachTest, FirstFailureInIndexOrderIsThrownAndEveryIndexBeforeItIsWritten) {

@@ -44,8 +44,9 @@ mode_t ModeOf(const std::string& path) {
 }
 
 // Returns the temporary file's mode as it was created.
-mode_t WriteThrough(const CString& target, const char* text) {
-  CReplaceFile replace(target);
+mode_t WriteThrough(const CString& target, const char* text,
+                    CReplaceFile::Temporary temporary = CReplaceFile::Temporary::kNamed) {
+  CReplaceFile replace(target, temporary);
   struct stat created {};
   ::stat(ToNativeName(replace.TempPath()).c_str(), &created);
   CFile out(replace, CFile::modeWrite);
@@ -143,8 +144,10 @@ TEST(ReplaceFileTest, ReplacedFileKeepsItsOwnPermissionsOnly) {
       {"set-group-id and sticky file", 03700, 0700},
       {"link to a set-id program", 0, 0644},
   };
+  for (const auto temporary : {CReplaceFile::Temporary::kNamed, CReplaceFile::Temporary::kUnnamed})
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    SCOPED_TRACE(temporary == CReplaceFile::Temporary::kNamed ? "named" : "unnamed");
     const std::string target = dir.Path() + "/index1.html";
     fs::remove(target);
     if (c.before == 0) {
@@ -153,8 +156,9 @@ TEST(ReplaceFileTest, ReplacedFileKeepsItsOwnPermissionsOnly) {
       WriteBytes(target, {'o'});
       ASSERT_EQ(::chmod(target.c_str(), c.before), 0);
     }
-    WriteThrough(FromNativeName(target), "new");
+    WriteThrough(FromNativeName(target), "new", temporary);
     EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"index1.html", "program"}));
     EXPECT_EQ(ModeOf(target), c.after);
     EXPECT_EQ(ReadBytes(target), (std::vector<unsigned char>{'n', 'e', 'w'}));
     EXPECT_EQ(ModeOf(program), programMode);
@@ -199,6 +203,38 @@ TEST(ReplaceFileTest, WritesIntoTheFileItCreatedAndHoldsItsLock) {
     replace.Commit();
     EXPECT_EQ(ReadBytes(target), (std::vector<unsigned char>{'n', 'e', 'w'}));
   }
+}
+
+// An unnamed temporary file is in no folder listing while it is written: a
+// new target appears whole at the commit, with the permissions of any new
+// file; an existing one is replaced by it; without a commit nothing is left
+// and the old target stays.
+TEST(ReplaceFileTest, UnnamedTemporaryFileHasNoNameUntilCommitted) {
+  ScratchDir dir;
+  UmaskScope scope(022);
+  WriteBytes(dir.Path() + "/old.html", {'o'});
+  for (const char* name : {"new.html", "old.html"}) {
+    SCOPED_TRACE(name);
+    const std::string target = dir.Path() + "/" + name;
+    const std::vector<unsigned char> before = fs::exists(target) ? ReadBytes(target) : std::vector<unsigned char>{};
+    for (const bool commit : {false, true}) {
+      const std::vector<std::string> names = Names(dir.Path());
+      CReplaceFile replace(FromNativeName(target), CReplaceFile::Temporary::kUnnamed);
+      CFile out(replace, CFile::modeWrite | CFile::typeBinary);
+      out.Write("new", 3);
+      out.Close();
+      EXPECT_EQ(Names(dir.Path()), names);
+      if (!commit) {
+        replace.Discard();
+        EXPECT_EQ(fs::exists(target) ? ReadBytes(target) : std::vector<unsigned char>{}, before);
+        continue;
+      }
+      replace.Commit();
+      EXPECT_EQ(ReadBytes(target), (std::vector<unsigned char>{'n', 'e', 'w'}));
+      EXPECT_EQ(ModeOf(target), 0644u);
+    }
+  }
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"new.html", "old.html"}));
 }
 
 // NAME_MAX is 255 bytes of the native (UTF-8) name.
