@@ -8,6 +8,11 @@
 // The row pass is made one row at a time as the column pass needs it, so
 // the intermediate picture of the definition never exists: one row of it
 // and one row of column sums are all the memory taken.
+//
+// The loops have vector forms (SSE2, and SSSE3 and AVX2 chosen when the
+// program runs) for the sums and divisions of the common ratios. Every sum
+// is a whole number and every division exact, so each form gives the plain
+// loop's bytes; the tests hold them to the run-buffer definition.
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -24,7 +29,7 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #include <tmmintrin.h>
-// The whole-row reduction below has a form for processors with SSSE3,
+// The row passes below have forms for processors with SSSE3 and AVX2,
 // chosen when the program runs.
 #define PX_ZOOM_SSSE3 1
 #endif
@@ -279,7 +284,9 @@ __attribute__((target("ssse3"))) void WeightedRowBlocks(const BYTE* s, BYTE* d, 
   const bool lanes = DividesLanes(divide);
   BYTE* out = d + 3 * static_cast<size_t>(from);
   for (int j = from; j < blocks.outputs; j += 4, out += 12) {
-    auto load = [&](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * static_cast<size_t>(first[j + i]))); };
+    auto load = [&](int i) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * static_cast<size_t>(first[j + i])));
+    };
     const __m128i v0 = load(0), v1 = load(1), v2 = load(2), v3 = load(3);
     const __m128i w0 = _mm_loadu_si128(weights + j), w1 = _mm_loadu_si128(weights + j + 1);
     const __m128i w2 = _mm_loadu_si128(weights + j + 2), w3 = _mm_loadu_si128(weights + j + 3);
@@ -288,10 +295,10 @@ __attribute__((target("ssse3"))) void WeightedRowBlocks(const BYTE* s, BYTE* d, 
                                                _mm_madd_epi16(_mm_shuffle_epi8(v1, blueGreenOrder), w1));
     const __m128i blueGreen23 = _mm_hadd_epi32(_mm_madd_epi16(_mm_shuffle_epi8(v2, blueGreenOrder), w2),
                                                _mm_madd_epi16(_mm_shuffle_epi8(v3, blueGreenOrder), w3));
-    const __m128i red01 = _mm_madd_epi16(
-        _mm_or_si128(_mm_shuffle_epi8(v0, redLowOrder), _mm_shuffle_epi8(v1, redHighOrder)), _mm_unpacklo_epi64(w0, w1));
-    const __m128i red23 = _mm_madd_epi16(
-        _mm_or_si128(_mm_shuffle_epi8(v2, redLowOrder), _mm_shuffle_epi8(v3, redHighOrder)), _mm_unpacklo_epi64(w2, w3));
+    const __m128i red01 = _mm_madd_epi16(_mm_or_si128(_mm_shuffle_epi8(v0, redLowOrder), _mm_shuffle_epi8(v1, redHighOrder)),
+                                         _mm_unpacklo_epi64(w0, w1));
+    const __m128i red23 = _mm_madd_epi16(_mm_or_si128(_mm_shuffle_epi8(v2, redLowOrder), _mm_shuffle_epi8(v3, redHighOrder)),
+                                         _mm_unpacklo_epi64(w2, w3));
     const __m128i red = _mm_hadd_epi32(red01, red23);
     if constexpr (std::is_same_v<Divide, CDivide16>) {
       // The sums are below 2^16: moved down by 2^15 they pack whole into
