@@ -107,12 +107,6 @@ bool BuildSettings(const CatalogArguments& a, CatalogSettings& settings) {
   return true;
 }
 
-int PageCount(const CatalogSettings& s, int rows) {
-  const unsigned long long perPage = static_cast<unsigned long long>(s.columnsPerPage) * s.rowsPerPage;
-  if (perPage == 0) return 0;
-  return static_cast<int>((static_cast<unsigned long long>(rows) + perPage - 1) / perPage);
-}
-
 // The shard of a row: its path as listed (the argument it came from and
 // its path below it), hashed by 64-bit FNV-1a, so that every shard run over
 // the same arguments puts each row in the same shard.
@@ -284,11 +278,11 @@ int RunCatalog(const CatalogArguments& a, CHeadlessHost& host) {
         DeleteFileAt(settings.saveDirectory + file.name);
       }
     }
-    const int pages = PageCount(settings, list.GetEntryCount());
-    // With JSON lines, standard output holds nothing else.
-    if (pages > 0 && !a.quiet) {
-      PrintLine(options.jsonProgress ? stderr : stdout, settings.saveDirectory + html.PageName(1, pages));
-    }
+    // The first page as the pages named it (with albums, the top album's
+    // own count of pages numbers it). With JSON lines, standard output
+    // holds nothing else.
+    const CString firstPage = html.FirstPagePath();
+    if (!firstPage.IsEmpty() && !a.quiet) PrintLine(options.jsonProgress ? stderr : stdout, firstPage);
   } catch (const CString& text) {
     AfxMessageBox(text, MB_OK);
     if (!RunInterrupted()) return kExitSomeFailed;

@@ -171,6 +171,21 @@ TEST_F(CliAlbumsTest, FoldersBecomeAlbumsWithCoversPagesLinksUpAndAPageOfThemAll
 // A name an album's page would take that holds a file of the user's, or
 // another catalog's of the folder, is left alone: the album (or the data
 // file) takes the next free number. A run again keeps the names it took.
+// The page the run names at its end is the top album's first page, whose
+// number has the top album's own width (ten pages in all, one at the top).
+TEST_F(CliAlbumsTest, TheRunNamesTheTopAlbumsFirstPage) {
+  fs::create_directories(m_sources + "/2022");
+  for (int i = 0; i < 3; ++i) MakePicture(m_sources + "/2022", "p" + std::to_string(i) + ".png", 40, 30);
+  const CliResult run = RunCli({"catalog", "--yes", "--design", "modern", "--albums", "--rows", "1", "--columns", "1",
+                                "-o", m_out, m_sources},
+                               m_scratch.Path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> printed = Lines(run.out);
+  ASSERT_FALSE(printed.empty());
+  EXPECT_EQ(printed.back(), m_out + "/index1.html");
+  EXPECT_TRUE(fs::is_regular_file(printed.back()));
+}
+
 TEST_F(CliAlbumsTest, AUsersFileKeepsItsNameAndTheAlbumTakesTheNext) {
   fs::create_directories(m_out);
   WriteText(m_out + "/index-2020-1.html", "mine");
