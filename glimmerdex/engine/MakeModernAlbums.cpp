@@ -114,7 +114,8 @@ CString CModernPages::AlbumCell(int album) const {
     CString size;
     size.Format(" width=\"%ld\" height=\"%ld\"", static_cast<long>(cover->size.cx), static_cast<long>(cover->size.cy));
     cell += "<a href=\"" + href + "\"><img src=\"" + LinkName(cover->fileName) + "\"" +
-            ThumbnailSrcset(*m_html.view->GetEntry(a.coverRow)) + size + " alt=\"" + title +
+            ThumbnailSrcset(*m_html.view->GetEntry(a.coverRow)) + ThumbnailPixels(*m_html.view->GetEntry(a.coverRow)) +
+            size + " alt=\"" + title +
             "\" loading=\"lazy\"></a><figcaption>" + title;
   } else {
     cell += "<figcaption><a href=\"" + href + "\">" + title + "</a>";

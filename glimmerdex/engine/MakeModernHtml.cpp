@@ -107,7 +107,16 @@ const char kStylesheet[] =
     ".info dt { font-weight: bold; }\n"
     ".info dd { margin: 0; overflow-wrap: anywhere; }\n"
     ".search { margin: 0 0 1rem; }\n"
-    ".search input { font: inherit; width: min(100%, 20rem); }\n";
+    ".search input { font: inherit; width: min(100%, 20rem); }\n"
+    // No picture drawn larger than its pixels: --px is the width of the
+    // largest file an image offers, and a screen of r device pixels per CSS
+    // pixel draws it at most --px / r wide (r rounded up to the next step).
+    "@media (min-resolution: 1.01dppx) { .cell img, .picture img { max-width: min(100%, calc(var(--px, 100000) * 1px / 1.25)); } }\n"
+    "@media (min-resolution: 1.26dppx) { .cell img, .picture img { max-width: min(100%, calc(var(--px, 100000) * 1px / 1.5)); } }\n"
+    "@media (min-resolution: 1.51dppx) { .cell img, .picture img { max-width: min(100%, calc(var(--px, 100000) * 1px / 2)); } }\n"
+    "@media (min-resolution: 2.01dppx) { .cell img, .picture img { max-width: min(100%, calc(var(--px, 100000) * 1px / 2.5)); } }\n"
+    "@media (min-resolution: 2.51dppx) { .cell img, .picture img { max-width: min(100%, calc(var(--px, 100000) * 1px / 3)); } }\n"
+    "@media (min-resolution: 3.01dppx) { .cell img, .picture img { max-width: min(100%, calc(var(--px, 100000) * 1px / 4)); } }\n";
 
 // Added to the stylesheet of a catalog of albums.
 const char kAlbumStylesheet[] =
@@ -214,6 +223,10 @@ CString Number(long long value) {
   text.Format("%lld", value);
   return text;
 }
+
+// The width of the largest file an image offers, which the stylesheet
+// keeps it from being drawn beyond on screens of many device pixels.
+CString PixelsStyle(long long width) { return " style=\"--px: " + Number(width) + "\""; }
 
 // 8,234,567: the digits in threes.
 CString GroupedNumber(unsigned long long value) {
@@ -516,6 +529,11 @@ CString CModernPages::ThumbnailSrcset(const CImageFile& entry) const {
          SrcsetUrl(RelativeUrlPath(folder, twice->path)) + " 2x\"";
 }
 
+CString CModernPages::ThumbnailPixels(const CImageFile& entry) const {
+  const CImageFile* twice = entry.doubleThumbnail.get();
+  return PixelsStyle(twice ? twice->size.cx : entry.thumbnail->size.cx);
+}
+
 CString CModernPages::Cell(long long row) const {
   const CatalogSettings& settings = *m_html.settings;
   const CImageFile& entry = *m_html.view->GetEntry(static_cast<int>(row));
@@ -523,7 +541,7 @@ CString CModernPages::Cell(long long row) const {
   CString cell = "<figure class=\"cell\" id=\"p" + Number(row + 1) + "\" data-search=\"" + HtmlName(SearchText(row)) + "\">";
   if (const CImageFile* thumb = entry.thumbnail) {
     cell += "<a href=\"" + RelativeLink(settings.saveDirectory, ViewerPath(entry)) + "\"><img src=\"" +
-            LinkName(thumb->fileName) + "\"" + ThumbnailSrcset(entry) + " width=\"" + Number(thumb->size.cx) + "\" height=\"" +
+            LinkName(thumb->fileName) + "\"" + ThumbnailSrcset(entry) + ThumbnailPixels(entry) + " width=\"" + Number(thumb->size.cx) + "\" height=\"" +
             Number(thumb->size.cy) + "\" alt=\"" + AltOf(row) + "\" loading=\"lazy\"></a>";
     if (!caption.IsEmpty()) cell += "<figcaption>" + caption + "</figcaption>";
   } else {
@@ -605,13 +623,15 @@ CString CModernPages::ViewerPicture(long long row) const {
     const CString sizes = srcset.IsEmpty() ? CString()
                                            : " srcset=\"" + srcset + "\" sizes=\"min(100vw, calc((100vh - 7rem) * " +
                                                  AspectRatio(view->size) + "), " + Number(view->size.cx) + "px)\"";
-    return "<img src=\"" + ShownPicture(row) + "\"" + sizes + " width=\"" + Number(view->size.cx) + "\" height=\"" +
-           Number(view->size.cy) + "\"" + alt;
+    const CImageFile* twice = entry.doubleView.get();
+    const long largest = twice ? twice->size.cx : srcset.IsEmpty() ? view->size.cx : entry.size.cx;
+    return "<img src=\"" + ShownPicture(row) + "\"" + sizes + PixelsStyle(largest) + " width=\"" + Number(view->size.cx) +
+           "\" height=\"" + Number(view->size.cy) + "\"" + alt;
   }
   // A thumbnail standing in for a picture that browsers cannot show (no
   // view was made) is drawn at the picture's own size (up to the
   // window's), so that it still fills the viewer.
-  const CString standIn = BrowsersShow(entry.format) ? CString()
+  const CString standIn = BrowsersShow(entry.format) ? PixelsStyle(entry.size.cx)
                                                      : " class=\"stand-in\" style=\"width: min(100%, " +
                                                            Number(entry.size.cx) + "px)\"";
   return "<img src=\"" + ShownPicture(row) + "\"" + standIn + " width=\"" + Number(entry.size.cx) + "\" height=\"" +

@@ -94,6 +94,8 @@ class CModernPages {
   // page in the save directory: the thumbnail and the one at twice its
   // size, where the run made that; empty elsewhere.
   CString ThumbnailSrcset(const CImageFile& entry) const;
+  // The style giving the width of the largest thumbnail file (1x or 2x).
+  CString ThumbnailPixels(const CImageFile& entry) const;
   // The line that offers the picture itself as a download, with its size
   // in pixels and bytes.
   CString OriginalLink(long long row) const;

@@ -93,23 +93,23 @@ TEST_F(CliPictureSizesTest, EachPictureGetsTheSizesItHasThePixelsFor) {
 
   // The cells offer the 2x thumbnail where there is one.
   const std::string page = ReadFileText(m_out + "/index1.html");
-  EXPECT_NE(page.find("<img src=\"land@.png\" srcset=\"land@.png 1x, 2x/land@.png 2x\" width=\"160\" height=\"106\""),
+  EXPECT_NE(page.find("<img src=\"land@.png\" srcset=\"land@.png 1x, 2x/land@.png 2x\" style=\"--px: 320\" width=\"160\" height=\"106\""),
             std::string::npos);
-  EXPECT_NE(page.find("<img src=\"small@.png\" width=\"160\""), std::string::npos);
+  EXPECT_NE(page.find("<img src=\"small@.png\" style=\"--px: 160\" width=\"160\""), std::string::npos);
   // The viewers show the view, with the larger copy: the 2x view, else the
   // picture itself; a small picture is shown itself, a scan by its view.
   const std::string land = ReadFileText(m_out + "/view/land@.png.html");
   EXPECT_NE(land.find("<figure class=\"picture\"><img src=\"land@.jpeg\" srcset=\"land@.jpeg 800w, 2x/land@.jpeg "
-                      "1600w\" sizes=\"min(100vw, calc((100vh - 7rem) * 1.5009), 800px)\" width=\"800\" height=\"533\""),
+                      "1600w\" sizes=\"min(100vw, calc((100vh - 7rem) * 1.5009), 800px)\" style=\"--px: 1600\" width=\"800\" height=\"533\""),
             std::string::npos)
       << land;
   EXPECT_NE(land.find("<a href=\"../../src/land.jpg\" download>"), std::string::npos);
   EXPECT_NE(ReadFileText(m_out + "/view/tall@.png.html")
                 .find("<img src=\"tall@.jpeg\" srcset=\"tall@.jpeg 480w, ../../src/tall.jpg 900w\""),
             std::string::npos);
-  EXPECT_NE(ReadFileText(m_out + "/view/small@.png.html").find("<img src=\"../../src/small.png\" width=\"300\""),
+  EXPECT_NE(ReadFileText(m_out + "/view/small@.png.html").find("<img src=\"../../src/small.png\" style=\"--px: 300\" width=\"300\""),
             std::string::npos);
-  EXPECT_NE(ReadFileText(m_out + "/view/scan@.png.html").find("<img src=\"scan@.jpeg\" width=\"500\" height=\"300\""),
+  EXPECT_NE(ReadFileText(m_out + "/view/scan@.png.html").find("<img src=\"scan@.jpeg\" style=\"--px: 500\" width=\"500\" height=\"300\""),
             std::string::npos);
   // Every further file is the catalog's own, with its record.
   const std::string manifest = ReadFileText(m_out + "/glimmerdex-catalog.txt");

@@ -884,7 +884,7 @@ TEST_F(MakeHtmlTest, ModernDesignWritesHtml5PagesInUtf8WithAGridAndAViewerPerPic
   EXPECT_EQ(first.find("x-sjis"), std::string::npos);
   EXPECT_NE(first.find("<main class=\"catalog\" style=\"--columns: 2\">"), std::string::npos);
   EXPECT_NE(first.find("<figure class=\"cell\" id=\"p1\" data-search=\"p0.jpg\"><a href=\"view/p0@.jpeg.html\">"
-                       "<img src=\"p0@.jpeg\" width=\"10\" height=\"8\" alt=\"p0.jpg\" loading=\"lazy\"></a>"
+                       "<img src=\"p0@.jpeg\" style=\"--px: 10\" width=\"10\" height=\"8\" alt=\"p0.jpg\" loading=\"lazy\"></a>"
                        "<figcaption>p0.jpg<br>50x40</figcaption></figure>\n"),
             std::string::npos);
   EXPECT_NE(first.find("id=\"p4\""), std::string::npos);
@@ -903,7 +903,7 @@ TEST_F(MakeHtmlTest, ModernDesignWritesHtml5PagesInUtf8WithAGridAndAViewerPerPic
   EXPECT_NE(fourth.find("<link rel=\"stylesheet\" href=\"../index.css\">"), std::string::npos);
   // The picture itself, not a link; a download link offers it with its
   // size.
-  EXPECT_NE(fourth.find("<figure class=\"picture\"><img src=\"../p3.jpg\" width=\"50\" height=\"40\""),
+  EXPECT_NE(fourth.find("<figure class=\"picture\"><img src=\"../p3.jpg\" style=\"--px: 50\" width=\"50\" height=\"40\""),
             std::string::npos);
   EXPECT_NE(fourth.find("<p class=\"original\"><a href=\"../p3.jpg\" download>" + Utf8Of(u8"元の画像") + "</a>" +
                         Utf8Of(u8"（50 × 40 ピクセル")),
@@ -936,7 +936,7 @@ TEST_F(MakeHtmlTest, ModernDesignEscapesNamesAndKeepsOtherHeadTexts) {
 
   const std::string page = Page("index1.html");
   EXPECT_NE(page.find("<a href=\"view/a&amp;b &quot;c&quot; %231 %25@.jpeg.html\"><img src=\"a&amp;b &quot;c&quot; "
-                      "%231 %25@.jpeg\" width=\"6\" height=\"4\" alt=\"a&amp;b &quot;c&quot; #1 %.jpg\""),
+                      "%231 %25@.jpeg\" style=\"--px: 6\" width=\"6\" height=\"4\" alt=\"a&amp;b &quot;c&quot; #1 %.jpg\""),
             std::string::npos);
   // No thumbnail: the name links the picture, and there is no viewer.
   EXPECT_NE(page.find("<figure class=\"cell\" id=\"p2\" data-search=\"broken.png\"><a href=\"broken.png\">"
@@ -960,8 +960,8 @@ TEST_F(MakeHtmlTest, ModernDesignEscapesNamesAndKeepsOtherHeadTexts) {
   EXPECT_EQ(LinkWithId(viewer, "prev"), "a&amp;b &quot;c&quot; %231 %25@.jpeg.html");
   // Browsers show WebP and AVIF pictures themselves; HEIC and JPEG XL
   // are stood in for.
-  EXPECT_NE(Page("view/photo@.jpeg.html").find("<img src=\"../photo.webp\" width=\"300\""), std::string::npos);
-  EXPECT_NE(Page("view/phone@.jpeg.html").find("<img src=\"../phone.avif\" width=\"300\""), std::string::npos);
+  EXPECT_NE(Page("view/photo@.jpeg.html").find("<img src=\"../photo.webp\" style=\"--px: 300\" width=\"300\""), std::string::npos);
+  EXPECT_NE(Page("view/phone@.jpeg.html").find("<img src=\"../phone.avif\" style=\"--px: 300\" width=\"300\""), std::string::npos);
   EXPECT_NE(Page("view/phone-2@.jpeg.html").find("<img src=\"../phone-2@.jpeg\" class=\"stand-in\""),
             std::string::npos);
   EXPECT_NE(Page("view/scan@.jpeg.html").find("<img src=\"../scan@.jpeg\" class=\"stand-in\""), std::string::npos);
