@@ -349,6 +349,9 @@ class CThumbnailRun {
       const int before = previous[static_cast<size_t>(row)];
       if (before >= 0) {
         m_chainNext[static_cast<size_t>(before)] = row;
+        // A row before it may write its source: its header is read again
+        // in its turn.
+        Entry(row).readMemory.known = false;
       } else {
         SetTakeable(row);
       }
