@@ -167,6 +167,13 @@ void BM_AreaAverageToSize(benchmark::State& state) {
 }
 BENCHMARK(BM_AreaAverageToSize)->Args({16, 160})->Args({16, 2047})->Unit(benchmark::kMillisecond);
 
+// Method 16 from a picture of extreme aspect, 4 x 917312, to a box 1000
+// pixels wide: the target rows are wider than the source's, and the time
+// should follow the pixels read (3.7 million) and written, not the source
+// rows times the target width.
+void BM_AreaAverageTallNarrowToWideBox(benchmark::State& state) { RunMethod(state, 4, 917312, 1000, 1000, 1, 1); }
+BENCHMARK(BM_AreaAverageTallNarrowToWideBox)->Arg(16)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -14,6 +14,8 @@ PACKAGES=(
   qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic
   xvfb xauth openbox
   libclang-rt-14-dev
+  # The fuzz seed makers write GIF files with giflib's encoder.
+  libgif-dev
   # Installing: icons rendered from the SVG, manual pages, the package and
   # the checks of the installed files.
   librsvg2-bin help2man dpkg-dev file binutils lintian

@@ -1,15 +1,19 @@
 /* Writes the JPEG seed files of fuzz_jpeg into a folder: small pictures in
  * the encodings the library offers (baseline, progressive, arithmetic,
- * restart markers, chroma subsampling, gray, CMYK and YCCK), a few KB each.
+ * restart markers, chroma subsampling 4:2:0, 4:2:2, 4:4:0 and 4:1:1, gray,
+ * CMYK and YCCK), a few KB each.
  *
+ * The build makes and runs it (fuzz/CMakeLists.txt); by hand:
  *   cc fuzz/seeds/make_jpeg_seeds.c -ljpeg -o /tmp/make_jpeg_seeds
- *   /tmp/make_jpeg_seeds fuzz/seeds/jpeg
+ *   /tmp/make_jpeg_seeds FOLDER
  */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <jpeglib.h>
+
+#include "SeedMaker.h"
 
 enum { kWidth = 40, kHeight = 30 };
 
@@ -20,9 +24,10 @@ struct Seed {
   int progressive;
   int arithmetic;
   int restartRows;
-  int chroma; /* horizontal and vertical sampling of the first component: 1 or 2 */
+  int chroma; /* horizontal sampling of the first component: 1, 2 or 4 */
   int optimize;
-  int ycck; /* CMYK stored as YCCK */
+  int ycck;    /* CMYK stored as YCCK */
+  int chromaV; /* its vertical sampling when not the horizontal one */
 };
 
 static const struct Seed kSeeds[] = {
@@ -36,6 +41,10 @@ static const struct Seed kSeeds[] = {
     {"optimized-q20.jpg", 3, 20, 0, 0, 0, 2, 1},
     {"cmyk.jpg", 4, 80, 0, 0, 0, 1, 0, 0},
     {"ycck.jpg", 4, 80, 0, 0, 0, 1, 0, 1},
+    {"baseline-422.jpg", 3, 85, 0, 0, 0, 2, 0, 0, 1},
+    {"baseline-440.jpg", 3, 85, 0, 0, 0, 1, 0, 0, 2},
+    {"baseline-411.jpg", 3, 85, 0, 0, 0, 4, 0, 0, 1},
+    {"progressive-arithmetic-422.jpg", 3, 70, 1, 1, 0, 2, 0, 0, 1},
 };
 
 static unsigned char Sample(int x, int y, int c) {
@@ -61,7 +70,7 @@ static int WriteSeed(const char* folder, const struct Seed* seed) {
   jpeg_set_quality(&cinfo, seed->quality, TRUE);
   if (seed->components == 3) {
     cinfo.comp_info[0].h_samp_factor = seed->chroma;
-    cinfo.comp_info[0].v_samp_factor = seed->chroma;
+    cinfo.comp_info[0].v_samp_factor = seed->chromaV ? seed->chromaV : seed->chroma;
   }
   if (seed->ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
   if (seed->progressive) jpeg_simple_progression(&cinfo);
@@ -85,16 +94,6 @@ static int WriteSeed(const char* folder, const struct Seed* seed) {
   return fclose(file) == 0;
 }
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-    return 2;
-  }
-  for (size_t i = 0; i < sizeof kSeeds / sizeof kSeeds[0]; ++i) {
-    if (!WriteSeed(argv[1], &kSeeds[i])) {
-      fprintf(stderr, "cannot write %s\n", kSeeds[i].name);
-      return 1;
-    }
-  }
-  return 0;
-}
+static int WriteSeedAt(const char* folder, size_t index) { return WriteSeed(folder, &kSeeds[index]); }
+
+int main(int argc, char** argv) { return SeedMakerMain(argc, argv, sizeof kSeeds / sizeof kSeeds[0], WriteSeedAt); }

@@ -2,8 +2,9 @@
  * the forms libwebp writes (lossless, lossy, each with and without alpha)
  * and an animation of two frames, built chunk by chunk, a few KB each.
  *
+ * The build makes and runs it (fuzz/CMakeLists.txt); by hand:
  *   cc fuzz/seeds/make_webp_seeds.c -lwebp -o /tmp/make_webp_seeds
- *   /tmp/make_webp_seeds fuzz/seeds/webp
+ *   /tmp/make_webp_seeds FOLDER
  */
 #include <stdint.h>
 #include <stdio.h>

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <tiffio.h>
 #include <unistd.h>
+#include <webp/decode.h>
 
 #include <algorithm>
 #include <climits>
@@ -131,6 +132,7 @@ class RgbaImage {
 const char* const kCannotOpenText = "TIFF:ファイルを開けませんでいした。";
 const char* const kNoTagText = "TIFF:タグを取り出せませんでした。";
 const char* const kCannotSetTagText = "TIFF:タグを設定できませんでした。";
+const char* const kCannotDecodeText = "TIFF:画像の展開に失敗しました。";
 
 // A tag the file must hold (the image size, the photometric
 // interpretation): refused when it is missing.
@@ -268,6 +270,53 @@ void CheckLayout(TIFF* tif, const TiffLayout& l) {
   }
 }
 
+// libtiff's WebP codec decodes a strip or tile into a buffer of its own,
+// never cleared, and copies whole rows out of it; a picture in the strip
+// narrower than the strip goes through without an error, the rest of each
+// row whatever that memory held. Each strip's (or tile's) picture must have
+// the strip's own size: one of another size is refused as a damaged strip,
+// before any pixel is read. The header is read straight from the file, so
+// that a strip the library cannot read is left to the decoding to report.
+void CheckWebpSizes(TIFF* tif, const TiffLayout& l) {
+  if (GetTagOrDefault<uint16_t>(tif, TIFFTAG_COMPRESSION) != COMPRESSION_WEBP) return;
+  uint32_t pieceWidth = l.width;
+  uint32_t pieceLength = 0;
+  uint32_t piecesAcross = 1;
+  uint32_t piecesDown = 0;
+  if (l.tiled) {
+    pieceWidth = GetTag<uint32_t>(tif, TIFFTAG_TILEWIDTH);
+    pieceLength = GetTag<uint32_t>(tif, TIFFTAG_TILELENGTH);
+    if (pieceWidth == 0 || pieceLength == 0) return;  // the library refuses these
+    piecesAcross = static_cast<uint32_t>((static_cast<uint64_t>(l.width) + pieceWidth - 1) / pieceWidth);
+  } else {
+    pieceLength = std::clamp<uint32_t>(GetTagOrDefault<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP), 1, std::max<uint32_t>(l.length, 1));
+  }
+  piecesDown = static_cast<uint32_t>((static_cast<uint64_t>(l.length) + pieceLength - 1) / pieceLength);
+  const uint32_t pieces = l.tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  ThrowIfLibraryError();
+  const uint64_t perPlane = static_cast<uint64_t>(piecesAcross) * piecesDown;
+  const int fd = TIFFFileno(tif);
+  for (uint32_t i = 0; i < pieces && perPlane > 0; ++i) {
+    const uint64_t offset = TIFFGetStrileOffset(tif, i);
+    const uint64_t bytes = TIFFGetStrileByteCount(tif, i);
+    ThrowIfLibraryError();
+    unsigned char head[64];
+    const size_t wanted = static_cast<size_t>(std::min<uint64_t>(bytes, sizeof head));
+    if (wanted == 0 || offset > static_cast<uint64_t>(LLONG_MAX)) continue;
+    const ssize_t got = ::pread(fd, head, wanted, static_cast<off_t>(offset));
+    int width = 0;
+    int height = 0;
+    if (got <= 0 || !WebPGetInfo(head, static_cast<size_t>(got), &width, &height)) continue;
+    // Strips end at the picture's foot, tiles keep their whole size.
+    const uint32_t down = static_cast<uint32_t>((i % perPlane) / piecesAcross);
+    const uint32_t expectedLength =
+        l.tiled ? pieceLength : std::min<uint32_t>(pieceLength, l.length - std::min(l.length, down * pieceLength));
+    if (static_cast<uint32_t>(width) != pieceWidth || static_cast<uint32_t>(height) != expectedLength) {
+      throw CString(kCannotDecodeText);
+    }
+  }
+}
+
 // A 32-bit unsigned size as an int; larger values are held at INT_MAX, which
 // the picture buffer refuses.
 int ToInt(uint32_t value) { return value > static_cast<uint32_t>(INT_MAX) ? INT_MAX : static_cast<int>(value); }
@@ -392,7 +441,7 @@ void ReadRgba(TIFF* tif, const TiffLayout& layout, CPxRowSink& sink, bool stored
     image.col_offset = 0;
     const int ok = TIFFRGBAImageGet(&image, raster.get(), static_cast<uint32_t>(width), static_cast<uint32_t>(count));
     ThrowIfLibraryError();
-    if (!ok) throw CString("TIFF:画像の展開に失敗しました。");
+    if (!ok) throw CString(kCannotDecodeText);
     // Otherwise the raster's first row is the bottom of the rows it holds.
     for (size_t y = top; y < top + count; ++y) {
       const size_t at = storedLayout ? y - top : top + count - 1 - y;
@@ -457,7 +506,7 @@ void VisitSamples(TIFF* tif, const TiffLayout& l, uint32_t width, uint32_t heigh
     const tmsize_t size = TIFFScanlineSize(tif);
     ThrowIfLibraryError();
     if (size < 0 || static_cast<size_t>(size) < static_cast<size_t>(width) * step * sampleBytes) {
-      throw CString("TIFF:画像の展開に失敗しました。");
+      throw CString(kCannotDecodeText);
     }
     std::vector<unsigned char> scanline(static_cast<size_t>(size));
     for (uint32_t y = 0; y < height; ++y) {
@@ -476,7 +525,7 @@ void VisitSamples(TIFF* tif, const TiffLayout& l, uint32_t width, uint32_t heigh
   const size_t rowBytes = static_cast<size_t>(tileWidth) * step * sampleBytes;
   if (tileWidth == 0 || tileLength == 0 || size < 0 ||
       static_cast<unsigned long long>(size) < static_cast<unsigned long long>(rowBytes) * tileLength) {
-    throw CString("TIFF:画像の展開に失敗しました。");
+    throw CString(kCannotDecodeText);
   }
   std::vector<unsigned char> tile(static_cast<size_t>(size));
   for (uint32_t y0 = 0; y0 < height; y0 += tileLength) {
@@ -678,6 +727,7 @@ void CPxPictCoderTiff::Decode() {
   TIFF* tif = file.Get();
   const TiffLayout layout = ReadLayout(tif);
   CheckLayout(tif, layout);
+  CheckWebpSizes(tif, layout);
   m_sink->SetColourProfile(ProfileOf(tif));
   switch (ChooseRoad(layout)) {
     case TiffRoad::Scanlines:
@@ -702,7 +752,10 @@ void CPxPictCoderTiff::DecodeInfo() {
   const uint32_t length = GetTag<uint32_t>(tif, TIFFTAG_IMAGELENGTH);
   const uint16_t bitsPerSample = GetTagOrDefault<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE);
   const uint16_t samplesPerPixel = GetTagOrDefault<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL);
-  if (m_bitCountTarget) *m_bitCountTarget = samplesPerPixel * bitsPerSample;
+  // Both counts reach 65535: their product is held at the largest int
+  // rather than overflowing.
+  const long long bitCount = static_cast<long long>(samplesPerPixel) * bitsPerSample;
+  if (m_bitCountTarget) *m_bitCountTarget = static_cast<int>(std::min<long long>(bitCount, INT_MAX));
   if (m_sizeTarget) *m_sizeTarget = CSize(ToInt(width), ToInt(length));
   m_infoProfile = ProfileOf(tif);
   NoteInfoRefusal([&] {

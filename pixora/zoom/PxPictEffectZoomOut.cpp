@@ -196,8 +196,10 @@ RowMaker MakeRowMaker(const CAreaAxis& axis, long long n, long long m, Divide di
   const int group = static_cast<int>(m);
   if (n != 1) return [&axis, divide](const BYTE* s, BYTE* d) { WeightedRow<Acc>(s, d, axis, divide); };
 #if defined(PX_ZOOM_SSSE3)
+  // The block form sets up its shuffles for every row: only rows of a few
+  // blocks repay that (a narrow picture has many rows of one output).
   if constexpr (std::is_same_v<Divide, CDivide16>) {
-    if (m >= 2 && m <= 5 && HasSsse3()) {
+    if (m >= 2 && m <= 5 && width >= 8 + 15 / (3 * group) && HasSsse3()) {
       return [=](const BYTE* s, BYTE* d) { WholeRowBlocks<Acc>(s, d, width, group, divide); };
     }
   }
@@ -264,16 +266,24 @@ void StoreMeans(BYTE* __restrict row, const Acc* __restrict sum, size_t bytes, D
 // is made by the row pass once, and one row of sums is all the column pass
 // keeps. Bottom up, the outputs are summed from the last to the first, and
 // each takes its rows and weights from its last to its first.
+//
+// The rows made hold rowPixels pixels: the target width, or the row pass's
+// distinct outputs when spread (not empty) gives each target pixel's own
+// among them. Then the sums are of those only, so that a tall source
+// widened costs its own pixels and not the target's width per row; the
+// means are spread into the target row as it is stored.
 template <typename Acc, typename Divide>
 class CColumnPass final : public pxzoom::CAreaReduction::CColumns {
  public:
   CColumnPass(CPxPict& dst, const CAreaAxis& axis, int sourceHeight, bool lastRowFirst, RowMaker makeRow,
-              Divide divide)
+              Divide divide, int rowPixels, const std::vector<int>& spread)
       : m_axis(axis),
         m_makeRow(std::move(makeRow)),
         m_divide(divide),
-        m_bytes(3 * static_cast<size_t>(dst.GetSize().cx)),
+        m_bytes(3 * static_cast<size_t>(rowPixels)),
         m_dstLines(dst.GetLineArray()),
+        m_spread(spread),
+        m_means(spread.empty() ? 0 : m_bytes),
         m_row(m_bytes + 16),  // room for the row pass's block stores
         m_sums(m_bytes),
         m_step(lastRowFirst ? -1 : 1),
@@ -309,7 +319,7 @@ class CColumnPass final : public pxzoom::CAreaReduction::CColumns {
         if (++m_taken < n) return;
       }
       // The output has all its rows (the next may start with this one).
-      StoreMeans(m_dstLines[output], m_sums.data(), m_bytes, m_divide);
+      Store(m_dstLines[output]);
       m_weights += m_step * n;
       m_output += m_step;
       m_taken = 0;
@@ -317,11 +327,28 @@ class CColumnPass final : public pxzoom::CAreaReduction::CColumns {
   }
 
  private:
+  void Store(BYTE* line) {
+    if (m_spread.empty()) {
+      StoreMeans(line, m_sums.data(), m_bytes, m_divide);
+      return;
+    }
+    StoreMeans(m_means.data(), m_sums.data(), m_bytes, m_divide);
+    for (const int own : m_spread) {
+      const BYTE* mean = m_means.data() + 3 * static_cast<size_t>(own);
+      line[0] = mean[0];
+      line[1] = mean[1];
+      line[2] = mean[2];
+      line += 3;
+    }
+  }
+
   const CAreaAxis& m_axis;
   RowMaker m_makeRow;
   Divide m_divide;
   size_t m_bytes;
   BYTE** m_dstLines;
+  const std::vector<int>& m_spread;
+  std::vector<BYTE> m_means;  // the distinct outputs' means, to be spread
   std::vector<BYTE> m_row;
   std::vector<Acc> m_sums;
   int m_step;        // 1 top to bottom, -1 bottom up
@@ -339,11 +366,19 @@ pxzoom::CAreaReduction::CAreaReduction(CSize source, CPxPict& dst, long long nx,
   const CSize target = dst.GetSize();
   m_rows.Build(source.cx, nx, mx, target.cx);
   m_columns.Build(source.cy, ny, my, target.cy);
+  // Only a target wider than its source has outputs equal to their
+  // neighbours.
+  if (target.cx > source.cx) {
+    m_rows.Distinct(m_distinctRows, m_spread);
+    if (m_distinctRows.first.size() == m_rows.first.size()) m_spread.clear();
+  }
+  const CAreaAxis& rows = m_spread.empty() ? m_rows : m_distinctRows;
+  const int rowPixels = static_cast<int>(rows.first.size());
   RowMaker makeRow;
-  WithDivider(mx, [&](auto acc, auto divide) { makeRow = MakeRowMaker<decltype(acc)>(m_rows, nx, mx, divide); });
+  WithDivider(mx, [&](auto acc, auto divide) { makeRow = MakeRowMaker<decltype(acc)>(rows, nx, mx, divide); });
   WithDivider(my, [&](auto acc, auto divide) {
     m_pass = std::make_unique<CColumnPass<decltype(acc), decltype(divide)>>(dst, m_columns, source.cy, lastRowFirst,
-                                                                             makeRow, divide);
+                                                                             makeRow, divide, rowPixels, m_spread);
   });
 }
 

@@ -1,6 +1,8 @@
 #include "pixora/zoom/PxZoomSupport.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 
 #include "platform/base/CString.h"
 
@@ -46,6 +48,31 @@ void CAreaAxis::Build(int sourceLength, long long n, long long m, int targetLeng
       }
     }
     count[static_cast<size_t>(j)] = overlapped;
+  }
+}
+
+void CAreaAxis::Distinct(CAreaAxis& distinct, std::vector<int>& indexOf) const {
+  distinct.first.clear();
+  distinct.count.clear();
+  distinct.weight.clear();
+  indexOf.assign(first.size(), 0);
+  size_t weights = 0;      // where this output's weights start
+  size_t lastWeights = 0;  // where those of the last distinct output start
+  for (size_t j = 0; j < first.size(); ++j) {
+    const int n = count[j];
+    const bool same = !distinct.first.empty() && distinct.first.back() == first[j] && distinct.count.back() == n &&
+                      std::equal(weight.begin() + static_cast<std::ptrdiff_t>(weights),
+                                 weight.begin() + static_cast<std::ptrdiff_t>(weights) + n,
+                                 distinct.weight.begin() + static_cast<std::ptrdiff_t>(lastWeights));
+    if (!same) {
+      lastWeights = distinct.weight.size();
+      distinct.first.push_back(first[j]);
+      distinct.count.push_back(n);
+      distinct.weight.insert(distinct.weight.end(), weight.begin() + static_cast<std::ptrdiff_t>(weights),
+                             weight.begin() + static_cast<std::ptrdiff_t>(weights) + n);
+    }
+    indexOf[j] = static_cast<int>(distinct.first.size()) - 1;
+    weights += static_cast<size_t>(n);
   }
 }
 

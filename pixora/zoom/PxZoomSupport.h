@@ -46,6 +46,12 @@ struct CAreaAxis {
   std::vector<std::uint32_t> weight;  // overlap counts, output after output
 
   void Build(int sourceLength, long long n, long long m, int targetLength);
+  // The outputs that differ from the one before them (other sources or
+  // weights), in order, and for each output the index of its own among
+  // them. A target wider than its source has runs of outputs that each
+  // lie inside one source pixel and so equal it: a row of them is made
+  // once per distinct output and spread afterwards.
+  void Distinct(CAreaAxis& distinct, std::vector<int>& indexOf) const;
 };
 
 // Area averaging fed the source rows one at a time, top to bottom, as blue,
@@ -84,6 +90,10 @@ class CAreaReduction {
 
  private:
   CAreaAxis m_rows;
+  // The row pass's distinct outputs and where each output takes its value
+  // (empty when every output is distinct).
+  CAreaAxis m_distinctRows;
+  std::vector<int> m_spread;
   CAreaAxis m_columns;
   std::unique_ptr<CColumns> m_pass;
 };

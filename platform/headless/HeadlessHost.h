@@ -106,7 +106,8 @@ class PX_DLL_EXPORT CHeadlessHost : public CUiHost {
   // Called for every box once it has its answer.
   void SetAnswerObserver(std::function<void(const RecordedBox&)> observer) { m_answerObserver = std::move(observer); }
   const std::vector<RecordedBox>& Boxes() const { return m_boxes; }
-  void ClearBoxes() { m_boxes.clear(); }
+  // Forgets the boxes shown so far and gives their memory back.
+  void ClearBoxes() { m_boxes = {}; }
 
   // ---- dialogs -------------------------------------------------------------
   // The script for the next modal dialog or sheet (first queued, first
@@ -116,6 +117,8 @@ class PX_DLL_EXPORT CHeadlessHost : public CUiHost {
   // empty).
   void OnDialog(UINT templateId, DialogScript script) { m_byId[templateId] = std::move(script); }
   const std::vector<RecordedDialog>& Dialogs() const { return m_dialogs; }
+  // Forgets the dialogs run so far and gives their memory back.
+  void ClearDialogs() { m_dialogs = {}; }
   size_t PendingDialogScripts() const { return m_scripts.size(); }
 
   // ---- choosers -------------------------------------------------------------

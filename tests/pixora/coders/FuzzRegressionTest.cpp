@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "pixora/coders/PxPictCoderBmp.h"
 #include "pixora/coders/PxPictCoderGif.h"
 #include "pixora/coders/PxPictCoderHeif.h"
 #include "pixora/coders/PxPictCoderPcx.h"
@@ -26,6 +27,7 @@ fs::path RegressionsDir() { return fs::path(GX_SOURCE_DIR) / "fuzz" / "regressio
 TEST(FuzzRegressions, KeptFilesReadOrAreRefused) {
   CHeadlessHost host;
   const std::pair<const char*, std::function<CPxPictCoder*()>> fuzzers[] = {
+      {"fuzz_bmp", [] { return new CPxPictCoderBmp; }},
       {"fuzz_pnm", [] { return new CPxPictCoderPnm; }},
       {"fuzz_gif", [] { return new CPxPictCoderGif; }},
       {"fuzz_pcx", [] { return new CPxPictCoderPcx; }},

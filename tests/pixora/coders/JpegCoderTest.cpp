@@ -412,10 +412,14 @@ TEST(JpegCoder, EmptyFileIsALibraryError) {
                kLibraryErrorPrefix);
 }
 
-// The fuzzer's seed files, made by the library in the encodings it offers.
+// The fuzzer's seed files, made by the library in the encodings it offers
+// (the seed maker writes them into the scratch folder).
 TEST(JpegCoder, ReadsProgressiveArithmeticAndRestartFiles) {
   CHeadlessHost host;
-  const std::filesystem::path folder = std::filesystem::path(GX_SOURCE_DIR) / "fuzz/seeds/jpeg";
+  ScratchDir dir;
+  const std::string command = std::string(GX_JPEG_SEED_MAKER) + " '" + dir.Path() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::filesystem::path folder = dir.Path();
   struct SeedCase {
     const char* name;
     int bitCount;
@@ -423,7 +427,8 @@ TEST(JpegCoder, ReadsProgressiveArithmeticAndRestartFiles) {
       {"baseline-420-q90.jpg", 24}, {"baseline-444-q50.jpg", 24}, {"gray-q75.jpg", 8},
       {"progressive-420.jpg", 24},  {"progressive-gray.jpg", 8},  {"arithmetic-420.jpg", 24},
       {"restart-every-row.jpg", 24}, {"optimized-q20.jpg", 24},   {"cmyk.jpg", 24},
-      {"ycck.jpg", 24},
+      {"ycck.jpg", 24},          {"baseline-422.jpg", 24},    {"baseline-440.jpg", 24},
+      {"baseline-411.jpg", 24},  {"progressive-arithmetic-422.jpg", 24},
   };
   for (const SeedCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -288,6 +288,37 @@ TEST(TiffAlpha, AFullyTransparentPixelKeepsItsStoredColour) {
   EXPECT_EQ((Bytes(rgb.begin(), rgb.begin() + 3)), (Bytes{0, 90, 180}));
 }
 
+// WebP strips and tiles, the last ones cut by the picture's edge: each
+// holds a picture of its own size (the strip's rows, the whole tile), which
+// the reader's check of their sizes lets through. Where the pixel is
+// opaque, the colours are those of libtiff's own RGBA reading.
+TEST(TiffAlpha, WebpStripsAndTilesCutByTheEdgeRead) {
+  if (!TIFFIsCODECConfigured(COMPRESSION_WEBP)) GTEST_SKIP() << "libtiff without WebP";
+  CHeadlessHost host;
+  for (const bool tiled : {false, true}) {
+    SCOPED_TRACE(tiled ? "tiles" : "strips");
+    const AlphaLayout l{"", PHOTOMETRIC_RGB, 8, EXTRASAMPLE_UNASSALPHA, 1, PLANARCONFIG_CONTIG, tiled,
+                        COMPRESSION_WEBP, 1};
+    ScratchDir dir;
+    const std::string path = dir.Path() + "/webp.tif";
+    ASSERT_TRUE(WriteWithLibtiff(path, l));
+    CPxPict pict;
+    CPxPictCoderTiff coder;
+    ASSERT_EQ(ThrownText([&] { coder.Read(dir.File("webp.tif"), &pict); }), "");
+    Bytes rgba;
+    ASSERT_TRUE(ReadRgbaWithLibtiff(path, rgba));
+    const Bytes got = RgbOf(pict);
+    const Bytes opaque = OpaqueMask(l);
+    ASSERT_EQ(got.size(), rgba.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      if (opaque[i]) {
+        ASSERT_EQ(got[i], rgba[i]) << "byte " << i;
+      }
+    }
+  }
+  EXPECT_TRUE(host.Boxes().empty());
+}
+
 }  // namespace
 
 // Asked for the stored layout, the coder flips nothing: the caller turns

@@ -6,6 +6,7 @@
 #include "pixora/coders/PxPictCoderTiff.h"
 #include "platform/headless/HeadlessHost.h"
 #include "tests/support/PictTestSupport.h"
+#include "tests/support/WebpFixture.h"
 
 namespace {
 
@@ -338,6 +339,62 @@ TEST(TiffWrite, MaskedPicturesExpandEveryChannelToEightBits) {
   auto back32 = ReadTiff(WriteTiff(dir, *p32));
   ASSERT_EQ(back32->error, "");
   EXPECT_EQ(RgbOf(*back32->pict), (Bytes{0xFE, 0xDC, 0xBA, 0x12, 0x34, 0x56}));
+}
+
+// libtiff's WebP codec copies the rows of a strip out of a buffer it never
+// clears, and takes a picture narrower than its strip without an error:
+// the reader refuses a strip whose picture has any other size than the
+// strip, both on the road of the stored colours (alpha beside them) and on
+// the RGBA interface's.
+TEST(TiffRead, AWebpStripMustHoldAPictureOfTheStripsSize) {
+  CHeadlessHost host;
+  constexpr int kWidth = 9;
+  constexpr int kHeight = 4;
+  struct Case {
+    const char* name;
+    int channels;
+    int pictureWidth;
+    int pictureHeight;
+  };
+  const Case cases[] = {
+      {"RGB and alpha, the strip's size", 4, kWidth, kHeight}, {"RGB, the strip's size", 3, kWidth, kHeight},
+      {"RGB and alpha, narrower", 4, kWidth - 3, kHeight},     {"RGB, narrower", 3, kWidth - 3, kHeight},
+      {"RGB and alpha, shorter", 4, kWidth, kHeight - 1},      {"RGB, wider", 3, kWidth + 1, kHeight},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WebpBytes pixels = WebpPattern(c.pictureWidth, c.pictureHeight, c.channels);
+    const WebpBytes picture = EncodeWebpLossless(pixels, c.pictureWidth, c.pictureHeight, c.channels);
+    TiffBuilder builder;
+    builder.Image(kWidth, kHeight, 8, c.channels, 2).Tag(259, kShort, {50001}).Strip(Bytes(picture.begin(), picture.end()));
+    if (c.channels == 4) builder.Tag(338, kShort, {2});  // unassociated alpha
+    const auto r = ReadTiff(builder.Get());
+    if (c.pictureWidth != kWidth || c.pictureHeight != kHeight) {
+      EXPECT_EQ(r->error, "TIFF:画像の展開に失敗しました。");
+      continue;
+    }
+    ASSERT_EQ(r->error, "");
+    Bytes rgb;  // the pattern is blue, green, red (and alpha)
+    for (size_t at = 0; at < pixels.size(); at += static_cast<size_t>(c.channels)) {
+      rgb.insert(rgb.end(), {pixels[at + 2], pixels[at + 1], pixels[at]});
+    }
+    EXPECT_EQ(RgbOf(*r->pict), rgb);
+  }
+}
+
+// The files the fuzzer found: a 20-pixel-wide WebP picture in the strip of
+// a 148-pixel-wide TIFF, read through the stored colours and through the
+// RGBA interface; the rest of every row came from memory never written, so
+// that two reads differed.
+TEST(TiffRead, KeptWebpFilesOfANarrowerPictureAreRefused) {
+  CHeadlessHost host;
+  const std::string dir = std::string(GX_SOURCE_DIR) + "/fuzz/regressions/fuzz_tiff/";
+  for (const char* name : {"webp-compressed-rgb-with-alpha-read-whole-and-reduced.tif",
+                           "webp-picture-narrower-than-its-strip-no-extra-samples.tif"}) {
+    SCOPED_TRACE(name);
+    const auto r = ReadTiff(ReadFixture(CString((dir + name).c_str())));
+    EXPECT_EQ(r->error, "TIFF:画像の展開に失敗しました。");
+  }
 }
 
 TEST(TiffRead, DamagedFilesNeverCrash) {

@@ -49,6 +49,10 @@ struct SizeCase {
 const SizeCase kSizeCases[] = {
     {3, 1, 2, 1},   {1, 1, 4, 3},   {7, 3, 3, 2},    {13, 11, 29, 5}, {101, 67, 17, 23},
     {16, 9, 16, 9}, {5, 8, 1, 1},   {40, 30, 39, 31}, {12, 5, 7, 12},
+    // Tall narrow pictures widened while their rows are reduced: most
+    // target pixels of a row lie inside one source pixel (widening by a
+    // whole number, by 25/2 and by 10/3).
+    {4, 300, 1000, 7}, {4, 300, 50, 7},  {3, 200, 10, 3},
 };
 
 TEST(ZoomOut, BySizeGivesExactlyTheRunBufferMeans) {
