@@ -157,27 +157,30 @@ class CRowChains {
 
 std::vector<int> ChainPredecessors(const CImageFileSource& list, const std::vector<RunRowNames>& names, int jobs) {
   const int rows = list.GetEntryCount();
-  // Each row's source, result and copy (an empty copy is none).
+  // Each row's source, result and copy (an empty copy is none), taken here:
+  // the list may be a window's, read on this thread only.
   constexpr size_t kFiles = 3;
-  auto filesOf = [&](int row) {
+  std::vector<std::array<const CString*, kFiles>> files(static_cast<size_t>(rows));
+  for (int row = 0; row < rows; ++row) {
     const RunRowNames& own = names[static_cast<size_t>(row)];
-    return std::array<const CString*, kFiles>{&list.GetEntry(row)->path, &own.result, &own.copy};
-  };
+    files[static_cast<size_t>(row)] = {&list.GetEntry(row)->path, &own.result, &own.copy};
+  }
   // The files' identities are asked on the run's threads, many rows at
   // once: one status call per file, most of a large run's planning.
   std::vector<std::array<CRowChains::FileIdentity, kFiles>> identities(static_cast<size_t>(rows));
   WriteEach(rows, jobs, [&](int row) {
-    const auto files = filesOf(row);
     for (size_t file = 0; file < kFiles; ++file) {
-      if (!files[file]->IsEmpty()) identities[static_cast<size_t>(row)][file] = CRowChains::IdentityOf(*files[file]);
+      const CString& path = *files[static_cast<size_t>(row)][file];
+      if (!path.IsEmpty()) identities[static_cast<size_t>(row)][file] = CRowChains::IdentityOf(path);
     }
   });
   CRowChains chains(rows);
   for (int row = 0; row < rows; ++row) {
-    const auto files = filesOf(row);
-    chains.Claim(*files[0], identities[static_cast<size_t>(row)][0], row);
-    chains.Claim(*files[1], identities[static_cast<size_t>(row)][1], row);
-    if (!files[2]->IsEmpty()) chains.Claim(*files[2], identities[static_cast<size_t>(row)][2], row);
+    const auto& own = files[static_cast<size_t>(row)];
+    const auto& identity = identities[static_cast<size_t>(row)];
+    chains.Claim(*own[0], identity[0], row);
+    chains.Claim(*own[1], identity[1], row);
+    if (!own[2]->IsEmpty()) chains.Claim(*own[2], identity[2], row);
   }
   return chains.Predecessors();
 }
