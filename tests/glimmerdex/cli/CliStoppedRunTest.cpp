@@ -66,7 +66,10 @@ TEST_F(CliStoppedRunTest, SignalStopsACatalogMoveAndKeepsWhatWasDone) {
     const std::string tag = std::to_string(signal.number);
     const std::string card = Folder(("card" + tag).c_str());
     const std::string out = Folder(("out" + tag).c_str());
-    const std::vector<std::string> pictures = MakeCard(card, 40);
+    // A move of few pictures can end before the signal arrives: the reductions
+    // are fast, so the card is large enough to outlast the watcher's polling.
+    const int count = 160;
+    const std::vector<std::string> pictures = MakeCard(card, count);
     std::vector<std::string> bytes;
     for (const std::string& picture : pictures) bytes.push_back(ReadFileText(picture));
     const CliResult r = RunCliSignalled(
@@ -86,7 +89,7 @@ TEST_F(CliStoppedRunTest, SignalStopsACatalogMoveAndKeepsWhatWasDone) {
       }
     }
     EXPECT_GE(moved, 1);
-    EXPECT_LT(moved, 40);
+    EXPECT_LT(moved, count);
     const std::vector<std::string> printed = Lines(r.out);
     EXPECT_GE(printed.size(), 3u);
     for (const std::string& path : printed) EXPECT_TRUE(fs::exists(path)) << path;

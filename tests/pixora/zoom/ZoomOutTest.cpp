@@ -72,6 +72,36 @@ TEST(ZoomOut, BySizeGivesExactlyTheRunBufferMeans) {
   }
 }
 
+// Rows wide enough for the four-at-a-time weighted row pass, at ratios of
+// thumbnails and web-sized views: sums in 16 and 32 bits, weights of a few
+// and of hundreds, outputs of up to four pixels and one of five (the plain
+// loop), rows ending inside a block. Each on noise and on a bright picture
+// whose sums come close to the limits of their accumulators.
+TEST(ZoomOut, WideRowsAtAnyRatioGiveExactlyTheRunBufferMeans) {
+  const SizeCase cases[] = {
+      {1000, 4, 400, 4},  {1001, 3, 401, 3}, {500, 3, 400, 3}, {510, 2, 254, 2}, {771, 2, 320, 2},
+      {2572, 2, 2048, 2}, {97, 2, 30, 2},    {300, 40, 120, 17}, {83, 5, 64, 4}, {20, 643, 16, 512},
+      {16, 1001, 12, 401},
+  };
+  CPxPictEffectZoom zoom;
+  for (const SizeCase& c : cases) {
+    const Pixels noise = TestPixels(c.width, c.height, static_cast<unsigned>(c.targetWidth));
+    const Pixels bright = GrayPixels(c.width, c.height, [](int x, int y) { return 255 - (x * 7 + y) % 5; });
+    for (const Pixels* pixels : {&noise, &bright}) {
+      SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " to " << c.targetWidth << "x"
+                                      << c.targetHeight << (pixels == &bright ? " bright" : " noise"));
+      CPxPict src;
+      Fill(src, *pixels);
+      int nx = c.targetWidth, mx = c.width, ny = c.targetHeight, my = c.height;
+      CPxPictEffectZoom::ReduceFraction(nx, mx);
+      CPxPictEffectZoom::ReduceFraction(ny, my);
+      std::unique_ptr<CPxPict> result(zoom.ZoomOut(&src, CSize(c.targetWidth, c.targetHeight)));
+      EXPECT_TRUE(
+          SamePixels(ref::ZoomOut(*pixels, c.targetWidth, c.targetHeight, nx, mx, ny, my), PixelsOf(*result)));
+    }
+  }
+}
+
 // A denominator so large that the sums outgrow 32 bits. The run would be
 // fifty million pixels, so the reference here counts each source pixel's
 // overlap with the output's window directly.
