@@ -26,18 +26,24 @@ bool AddFiles(CImageFileList& list, const std::vector<CString>& files, int jobs)
   struct Header {
     int bitCount = 0;
     CSize size;
+    CImageFile::ReadMemory memory;
     bool read = false;
   };
   std::vector<Header> headers(files.size());
   WriteEach(static_cast<int>(files.size()), jobs, [&](int i) {
     Header& header = headers[static_cast<size_t>(i)];
-    header.read = CImageFile::ReadHeaderQuietly(files[static_cast<size_t>(i)], header.bitCount, header.size);
+    header.read =
+        CImageFile::ReadHeaderQuietly(files[static_cast<size_t>(i)], header.bitCount, header.size, header.memory);
   });
   bool allPictures = true;
   for (size_t i = 0; i < files.size(); ++i) {
     const Header& header = headers[i];
     if (header.read) {
-      list.Append(std::make_unique<CImageFile>(files[i], header.bitCount, header.size));
+      auto entry = std::make_unique<CImageFile>(files[i], header.bitCount, header.size);
+      // The run budgets the row's memory from this header without opening
+      // the file again.
+      entry->readMemory = header.memory;
+      list.Append(std::move(entry));
     } else if (!list.AddFile(files[i]) && CImageFile::IsListedType(files[i])) {
       allPictures = false;
     }

@@ -42,6 +42,16 @@ bool CImageFile::ReadHeaderQuietly(const CString& path, int& bits, CSize& pixels
   return IsListedType(path) && CPxImage::ReadFileInfoQuietly(path, &bits, &pixels);
 }
 
+bool CImageFile::ReadHeaderQuietly(const CString& path, int& bits, CSize& pixels, ReadMemory& memory) {
+  memory = ReadMemory{};
+  if (!IsListedType(path) ||
+      !CPxImage::ReadFileInfoQuietly(path, &bits, &pixels, &memory.workingBytes, &memory.rowsInOrder)) {
+    return false;
+  }
+  memory.known = true;
+  return true;
+}
+
 // Files of other types are never opened, nor files that hold no header:
 // their reader would ask for their layout.
 bool CImageFile::IsListedType(const CString& path) {

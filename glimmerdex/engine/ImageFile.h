@@ -11,6 +11,15 @@
 
 class CImageFile {
  public:
+  // What a read of the file holds beside its rows, as the header read the
+  // entry was made from said (CPxPictCoder::GetReadWorkingBytes and
+  // ReadsRowsInOrder); known only for entries made from a quiet header read.
+  struct ReadMemory {
+    bool known = false;
+    unsigned long long workingBytes = 0;
+    bool rowsInOrder = false;
+  };
+
   // Never fails: a file that is not a usable image leaves format at 0.
   explicit CImageFile(CString path);
   // A file whose header the caller knows (it has just read or written it):
@@ -27,6 +36,8 @@ class CImageFile {
   // from any thread, showing nothing: false when it cannot be read so or
   // would have shown a box (a reading constructor then shows it).
   static bool ReadHeaderQuietly(const CString& path, int& bitCount, CSize& size);
+  // The same, also giving what the header says of a read's memory.
+  static bool ReadHeaderQuietly(const CString& path, int& bitCount, CSize& size, ReadMemory& memory);
 
   // Takes ownership of entry (may be null), destroying the earlier one.
   void SetThumbnail(CImageFile* entry);
@@ -42,6 +53,9 @@ class CImageFile {
   int format = 0;  // EPictFormat; 0: not a usable image
   int bitCount = 0;
   CImageFile* thumbnail = nullptr;  // owned
+  // Set by whoever made the entry from ReadHeaderQuietly; cleared where the
+  // file may be written again before it is read.
+  ReadMemory readMemory;
   // The further sizes a catalog run wrote beside the thumbnail (null where
   // none was written): the thumbnail at twice its size, the web-sized view
   // and the view at twice its size.

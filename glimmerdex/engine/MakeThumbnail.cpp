@@ -131,6 +131,16 @@ struct HeaderNeed {
 
 HeaderNeed ReadHeaderNeed(const CImageFile& entry) {
   HeaderNeed need;
+  // Deeper files are delivered as 24 or 32 bits per pixel.
+  const auto delivered = [](int bitCount) { return bitCount <= 8 ? bitCount : bitCount <= 24 ? 24 : 32; };
+  if (entry.readMemory.known && entry.size.cx > 0 && entry.size.cy > 0) {
+    // The header the entry was made from, read as this would read it.
+    need.size = entry.size;
+    need.delivered = delivered(entry.bitCount);
+    need.working = entry.readMemory.workingBytes;
+    need.rowsInOrder = entry.readMemory.rowsInOrder;
+    return need;
+  }
   try {
     std::unique_ptr<CPxPictCoder> coder(NewCoderFor(CPxImage::FindFormat(entry.path)));
     if (!coder) return need;
@@ -138,8 +148,7 @@ HeaderNeed ReadHeaderNeed(const CImageFile& entry) {
     CSize size;
     coder->ReadInfo(entry.path, &bitCount, &size);
     need.size = size;
-    // Deeper files are delivered as 24 or 32 bits per pixel.
-    need.delivered = bitCount <= 8 ? bitCount : bitCount <= 24 ? 24 : 32;
+    need.delivered = delivered(bitCount);
     need.working = coder->GetReadWorkingBytes();
     need.rowsInOrder = coder->ReadsRowsInOrder();
   } catch (...) {

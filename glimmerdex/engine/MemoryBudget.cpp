@@ -24,7 +24,12 @@ bool CMemoryBudget::Fits(int holder, unsigned long long need) const {
 }
 
 bool CMemoryBudget::Admit(int holder, unsigned long long need, const std::function<void()>& giveUp) {
-  return Admit(holder, TakeTurn(), need, giveUp);
+  // The turn is taken under the lock the admission is decided under: a
+  // worker asking while no one waits and its need fits goes on at once,
+  // where a turn taken apart could find an earlier one not yet served and
+  // wait for a hand-over.
+  std::unique_lock<std::mutex> lock(m_mutex);
+  return AdmitLocked(lock, holder, m_nextTurn++, need, giveUp);
 }
 
 unsigned long long CMemoryBudget::TakeTurn() {
@@ -34,8 +39,13 @@ unsigned long long CMemoryBudget::TakeTurn() {
 
 bool CMemoryBudget::Admit(int holder, unsigned long long turn, unsigned long long need,
                           const std::function<void()>& giveUp) {
-  unsigned long long& held = m_held[static_cast<size_t>(holder)];
   std::unique_lock<std::mutex> lock(m_mutex);
+  return AdmitLocked(lock, holder, turn, need, giveUp);
+}
+
+bool CMemoryBudget::AdmitLocked(std::unique_lock<std::mutex>& lock, int holder, unsigned long long turn,
+                                unsigned long long need, const std::function<void()>& giveUp) {
+  unsigned long long& held = m_held[static_cast<size_t>(holder)];
   auto ready = [&] { return m_closed || (turn == m_serving && Fits(holder, need)); };
   if (!ready()) {
     if (held != 0) {

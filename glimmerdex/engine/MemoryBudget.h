@@ -37,6 +37,8 @@ class CMemoryBudget {
 
  private:
   bool Fits(int holder, unsigned long long need) const;
+  bool AdmitLocked(std::unique_lock<std::mutex>& lock, int holder, unsigned long long turn, unsigned long long need,
+                   const std::function<void()>& giveUp);
   // With the lock held: wakes the one holder that may be admitted now, the
   // one waiting with the turn being served (no other could go on).
   void WakeServed();

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -20,6 +21,7 @@
 #include "glimmerdex/engine/ImageFileSource.h"
 #include "glimmerdex/engine/MakeThumbnail.h"
 #include "glimmerdex/engine/MemoryBudget.h"
+#include "glimmerdex/engine/WriteEach.h"
 #include "pixora/core/PxRowSink.h"
 #include "pixora/image/PxImage.h"
 #include "platform/files/FileSystem.h"
@@ -86,13 +88,27 @@ class CRowChains {
     for (int row = 0; row < rows; ++row) m_parent[static_cast<size_t>(row)] = row;
   }
 
-  void Claim(const CString& path, int row) {
+  // The identity of the file at a path, where it exists.
+  struct FileIdentity {
+    bool known = false;
+    ULONGLONG device = 0;
+    ULONGLONG inode = 0;
+  };
+  static FileIdentity IdentityOf(const CString& path) {
+    FileIdentity identity;
+    identity.known = GetFileIdentity(path, identity.device, identity.inode);
+    return identity;
+  }
+
+  // The file at path, whose identity was asked before (IdentityOf), is
+  // read or written by row.
+  void Claim(const CString& path, const FileIdentity& identity, int row) {
     const CPxFileNameSplit split(path);
     const std::string& folder = FolderKey(split.GetDir());
     ClaimKey(folder.empty() ? "path:" + path.Str() : folder + "/" + split.GetFileName().Str(), row);
-    ULONGLONG device = 0;
-    ULONGLONG inode = 0;
-    if (GetFileIdentity(path, device, inode)) ClaimKey("file:" + std::to_string(device) + ":" + std::to_string(inode), row);
+    if (identity.known) {
+      ClaimKey("file:" + std::to_string(identity.device) + ":" + std::to_string(identity.inode), row);
+    }
   }
 
   // For each row, the row before it in its chain, or -1.
@@ -139,13 +155,32 @@ class CRowChains {
   std::vector<int> m_parent;
 };
 
-std::vector<int> ChainPredecessors(const CImageFileSource& list, const std::vector<RunRowNames>& names) {
-  CRowChains chains(list.GetEntryCount());
-  for (int row = 0; row < list.GetEntryCount(); ++row) {
+std::vector<int> ChainPredecessors(const CImageFileSource& list, const std::vector<RunRowNames>& names, int jobs) {
+  const int rows = list.GetEntryCount();
+  // Each row's source, result and copy (an empty copy is none), taken here:
+  // the list may be a window's, read on this thread only.
+  constexpr size_t kFiles = 3;
+  std::vector<std::array<const CString*, kFiles>> files(static_cast<size_t>(rows));
+  for (int row = 0; row < rows; ++row) {
     const RunRowNames& own = names[static_cast<size_t>(row)];
-    chains.Claim(list.GetEntry(row)->path, row);
-    chains.Claim(own.result, row);
-    if (!own.copy.IsEmpty()) chains.Claim(own.copy, row);
+    files[static_cast<size_t>(row)] = {&list.GetEntry(row)->path, &own.result, &own.copy};
+  }
+  // The files' identities are asked on the run's threads, many rows at
+  // once: one status call per file, most of a large run's planning.
+  std::vector<std::array<CRowChains::FileIdentity, kFiles>> identities(static_cast<size_t>(rows));
+  WriteEach(rows, jobs, [&](int row) {
+    for (size_t file = 0; file < kFiles; ++file) {
+      const CString& path = *files[static_cast<size_t>(row)][file];
+      if (!path.IsEmpty()) identities[static_cast<size_t>(row)][file] = CRowChains::IdentityOf(path);
+    }
+  });
+  CRowChains chains(rows);
+  for (int row = 0; row < rows; ++row) {
+    const auto& own = files[static_cast<size_t>(row)];
+    const auto& identity = identities[static_cast<size_t>(row)];
+    chains.Claim(*own[0], identity[0], row);
+    chains.Claim(*own[1], identity[1], row);
+    if (!own[2]->IsEmpty()) chains.Claim(*own[2], identity[2], row);
   }
   return chains.Predecessors();
 }
@@ -342,13 +377,16 @@ class CThumbnailRun {
     const int count = Count();
     m_rank.assign(static_cast<size_t>(count), -1);
     for (size_t rank = 0; rank < m_order.size(); ++rank) m_rank[static_cast<size_t>(m_order[rank])] = static_cast<int>(rank);
-    const std::vector<int> previous = ChainPredecessors(m_list, m_maker.Names());
+    const std::vector<int> previous = ChainPredecessors(m_list, m_maker.Names(), m_options.jobs);
     m_chainNext.assign(static_cast<size_t>(count), -1);
     m_takeable.assign(static_cast<size_t>(count), false);
     for (int row = 0; row < count; ++row) {
       const int before = previous[static_cast<size_t>(row)];
       if (before >= 0) {
         m_chainNext[static_cast<size_t>(before)] = row;
+        // A row before it may write its source: its header is read again
+        // in its turn.
+        Entry(row).readMemory.known = false;
       } else {
         SetTakeable(row);
       }

@@ -212,11 +212,20 @@ int CPxImage::ReadFileInfo(const CString& path, int* bitCount, CSize* size) {
 }
 
 bool CPxImage::ReadFileInfoQuietly(const CString& path, int* bitCount, CSize* size) {
+  unsigned long long workingBytes = 0;
+  bool rowsInOrder = false;
+  return ReadFileInfoQuietly(path, bitCount, size, &workingBytes, &rowsInOrder);
+}
+
+bool CPxImage::ReadFileInfoQuietly(const CString& path, int* bitCount, CSize* size, unsigned long long* readWorkingBytes,
+                                   bool* readsRowsInOrder) {
   const CUnshownBoxScope unshown;
   try {
     const std::unique_ptr<CPxPictCoder> coder(NewCoderFor(FindFormat(path)));
     if (!coder) return false;
     coder->ReadInfo(path, bitCount, size);
+    *readWorkingBytes = coder->GetReadWorkingBytes();
+    *readsRowsInOrder = coder->ReadsRowsInOrder();
   } catch (...) {
     return false;
   }

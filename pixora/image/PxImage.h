@@ -149,6 +149,10 @@ class PIXORA_API CPxImage {
   // library's warning among them), for the caller to read it again where
   // boxes are shown.
   static bool ReadFileInfoQuietly(const CString& path, int* bitCount, CSize* size);
+  // The same, also giving what the coder's header read says of a read's
+  // own memory (CPxPictCoder::GetReadWorkingBytes, ReadsRowsInOrder).
+  static bool ReadFileInfoQuietly(const CString& path, int* bitCount, CSize* size, unsigned long long* readWorkingBytes,
+                                  bool* readsRowsInOrder);
   int WriteFile(const CString& path);
   void SetQuality(int quality) { m_quality = quality; }
   int GetQuality() const { return m_quality; }

@@ -50,8 +50,10 @@ int OpenRegularFile(const CString& path, int flags, CFileException& error) {
     error = CFileException::NotRegularFile(path);
     return -1;
   }
-  const int status = ::fcntl(fd, F_GETFL);
-  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+  // The status flags the descriptor was opened with, without O_NONBLOCK
+  // (F_SETFL takes only the status flags of what it is given), so that no
+  // F_GETFL is needed.
+  if (::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     error = OsFailure(errno, path);
     ::close(fd);
     return -1;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -282,6 +283,23 @@ class MemoryNeedTest : public ::testing::Test {
     CPxPict::FreeSpareMemory();
     EXPECT_LE(reduced, need) << "thumbnail road";
     EXPECT_LE(read, conversionNeed) << "read whole";
+    ExpectListedEntryNeedsTheSame(entry, need);
+  }
+
+  // An entry made from the quiet header read, as the command line lists
+  // its files, is budgeted from that header alone: the same need, with
+  // the file not opened again (here, moved away meanwhile).
+  void ExpectListedEntryNeedsTheSame(const CImageFile& entry, unsigned long long need) {
+    int bits = 0;
+    CSize size;
+    CImageFile::ReadMemory memory;
+    if (!CImageFile::ReadHeaderQuietly(entry.path, bits, size, memory)) return;  // listed by a reading entry
+    CImageFile listed(entry.path, bits, size);
+    listed.readMemory = memory;
+    const std::string path = ToNativeName(entry.path);
+    ASSERT_EQ(std::rename(path.c_str(), (path + ".away").c_str()), 0);
+    EXPECT_EQ(m_maker.MemoryNeed(listed), need) << "listed from its header";
+    ASSERT_EQ(std::rename((path + ".away").c_str(), path.c_str()), 0);
   }
 
   // The same with the modern design's further sizes made from the one
