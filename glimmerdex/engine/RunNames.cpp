@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "glimmerdex/engine/ImageFile.h"
@@ -109,8 +110,11 @@ class CNameClaims {
       const Asked& a = asked[static_cast<size_t>(i)];
       keys[static_cast<size_t>(i)] = NewKeysOf(KnownFolderKey(a.folder), a.folder, a.name);
     });
-    // isUsersFile is never asked of a name a listed source holds.
-    std::unordered_set<std::string> sourceKeys;
+    // isUsersFile is never asked of a name a listed source holds. The set
+    // views the keys in place: with a source per row, copying each key
+    // into it was a large serial share of the naming.
+    std::unordered_set<std::string_view> sourceKeys;
+    sourceKeys.reserve(2 * asked.size());
     for (size_t i = 0; i < asked.size(); ++i) {
       if (asked[i].source.IsEmpty()) sourceKeys.insert(keys[i].begin(), keys[i].end());
     }
@@ -126,6 +130,9 @@ class CNameClaims {
         users[static_cast<size_t>(i)] = m_rules.isUsersFile(a.folder + a.name, a.source) ? 1 : 0;
       });
     }
+    m_keys.reserve(m_keys.size() + asked.size());
+    m_users.reserve(m_users.size() + asked.size());
+    m_owners.reserve(m_owners.size() + 2 * asked.size());
     for (size_t i = 0; i < asked.size(); ++i) {
       const Asked& a = asked[i];
       m_keys.emplace(a.folder.Str() + a.name.Str(), std::move(keys[i]));
@@ -198,7 +205,7 @@ class CNameClaims {
   }
 
   const RunNamingRules& m_rules;
-  std::map<std::string, Owner> m_owners;
+  std::unordered_map<std::string, Owner> m_owners;
   std::map<std::string, std::string> m_folderKeys;
   std::unordered_map<std::string, std::vector<std::string>> m_keys;
   std::unordered_map<std::string, bool> m_users;
