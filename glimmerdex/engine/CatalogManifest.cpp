@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "glimmerdex/engine/CatalogFileRecord.h"
@@ -358,12 +360,15 @@ std::string CCatalogManifest::RunLineText(const Line& line, bool beforeFiles, co
 
 std::string CCatalogManifest::Text(bool beforeFiles) const {
   std::string text = std::string(kHeader) + kEol + kVersion + kEol;
-  std::unordered_set<std::string> written;
+  // The set views the paths of the manifest's own lines, which outlive it.
+  std::unordered_set<std::string_view> written;
+  written.reserve(m_removed.size() + m_lines.size() + m_earlier.size());
   for (const CString& path : m_removed) written.insert(path.Str());
   size_t count = 0;
   auto put = [&](const CString& path, const std::string& line) {
     if (line.empty()) return;
-    text += line + kEol;
+    text += line;
+    text += kEol;
     written.insert(path.Str());
     ++count;
   };
@@ -375,6 +380,12 @@ std::string CCatalogManifest::Text(bool beforeFiles) const {
     const Line& line = m_lines[static_cast<size_t>(i)];
     if (written.count(line.path.Str()) == 0) runLines[static_cast<size_t>(i)] = RunLineText(line, beforeFiles, started);
   });
+  // The text of a large catalog runs to tens of megabytes: it is sized
+  // once rather than grown and copied.
+  size_t size = text.size();
+  for (const std::string& line : runLines) size += line.size() + sizeof(kEol);
+  for (const Line& line : m_earlier) size += line.text.size() + sizeof(kEol);
+  text.reserve(size + m_pageField.size() * m_earlier.size() + 64);
   for (size_t i = 0; i < m_lines.size(); ++i) {
     if (written.count(m_lines[i].path.Str()) == 0) put(m_lines[i].path, runLines[i]);
   }
@@ -390,7 +401,10 @@ std::string CCatalogManifest::Text(bool beforeFiles) const {
     // An earlier line of a path met twice is put once.
     if (written.count(line.path.Str()) == 0) put(line.path, keptLines[i]);
   }
-  return text + kEnd + std::to_string(count) + kEol;
+  text += kEnd;
+  text += std::to_string(count);
+  text += kEol;
+  return text;
 }
 
 void CCatalogManifest::WriteBeforeFiles() {
