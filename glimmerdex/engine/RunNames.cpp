@@ -77,9 +77,11 @@ class CNameClaims {
  public:
   explicit CNameClaims(const RunNamingRules& rules) : m_rules(rules) {}
 
-  bool IsFree(const CString& folder, const CString& name, int row, Role role, const CString& source) {
+  // asked: the name's place among those asked ahead, or kNotAsked.
+  bool IsFree(const CString& folder, const CString& name, int row, Role role, const CString& source,
+              int asked = kNotAsked) {
     bool owned = false;
-    for (const std::string& key : KeysOf(folder, name)) {
+    for (const std::string& key : KeysOf(folder, name, asked)) {
       const auto it = m_owners.find(key);
       if (it == m_owners.end()) continue;
       owned = true;
@@ -90,8 +92,10 @@ class CNameClaims {
       if (!ownSource) return false;
       if (role == Role::kResult && !m_rules.resultMayReplaceSource) return false;
     }
-    return owned || !IsUsersFile(folder, name, source);
+    return owned || !IsUsersFile(folder, name, source, asked);
   }
+
+  static constexpr int kNotAsked = -1;
 
   // A name a row may want, asked ahead of its turn.
   struct Asked {
@@ -100,11 +104,14 @@ class CNameClaims {
     CString source;  // of the row that wants it; empty for a source's own name
   };
   // Asks the file system about every name of asked on up to jobs threads,
-  // so that the claims then find the answers: each name's identity and,
-  // for a wanted name, whether a file of the user's holds it.
+  // so that the claims then find the answers, by each name's place in
+  // asked: its identity and, for a wanted name, whether a file of the
+  // user's holds it. Kept by place rather than by path, the answers for
+  // every row of a large run cost no hashing and little freeing.
   void AskAhead(const std::vector<Asked>& asked, int jobs) {
     const int count = static_cast<int>(asked.size());
-    std::vector<std::vector<std::string>> keys(asked.size());
+    std::vector<std::vector<std::string>>& keys = m_askedKeys;
+    keys.assign(asked.size(), {});
     for (const Asked& a : asked) FolderKey(a.folder);  // few folders, asked here
     WriteEach(count, jobs, [&](int i) {
       const Asked& a = asked[static_cast<size_t>(i)];
@@ -118,7 +125,8 @@ class CNameClaims {
     for (size_t i = 0; i < asked.size(); ++i) {
       if (asked[i].source.IsEmpty()) sourceKeys.insert(keys[i].begin(), keys[i].end());
     }
-    std::vector<char> users(asked.size(), 2);  // 2: not asked
+    std::vector<char>& users = m_askedUsers;
+    users.assign(asked.size(), kUnknown);
     if (m_rules.isUsersFile) {
       WriteEach(count, jobs, [&](int i) {
         const Asked& a = asked[static_cast<size_t>(i)];
@@ -130,14 +138,7 @@ class CNameClaims {
         users[static_cast<size_t>(i)] = m_rules.isUsersFile(a.folder + a.name, a.source) ? 1 : 0;
       });
     }
-    m_keys.reserve(m_keys.size() + asked.size());
-    m_users.reserve(m_users.size() + asked.size());
     m_owners.reserve(m_owners.size() + 2 * asked.size());
-    for (size_t i = 0; i < asked.size(); ++i) {
-      const Asked& a = asked[i];
-      m_keys.emplace(a.folder.Str() + a.name.Str(), std::move(keys[i]));
-      if (users[i] != 2) m_users.emplace(UsersKey(a.folder, a.name, a.source), users[i] != 0);
-    }
   }
 
   // True when a row's result or copy has the name: it is free for no row.
@@ -147,12 +148,12 @@ class CNameClaims {
   }
 
   // The first row to claim a name keeps it.
-  void ClaimSource(const CString& folder, const CString& name, int row) {
-    for (const std::string& key : KeysOf(folder, name)) m_owners.emplace(key, Owner{row, Role::kSource});
+  void ClaimSource(const CString& folder, const CString& name, int row, int asked = kNotAsked) {
+    for (const std::string& key : KeysOf(folder, name, asked)) m_owners.emplace(key, Owner{row, Role::kSource});
   }
 
-  void Claim(const CString& folder, const CString& name, int row, Role role) {
-    for (const std::string& key : KeysOf(folder, name)) m_owners[key] = Owner{row, role};
+  void Claim(const CString& folder, const CString& name, int row, Role role, int asked = kNotAsked) {
+    for (const std::string& key : KeysOf(folder, name, asked)) m_owners[key] = Owner{row, role};
   }
 
  private:
@@ -160,7 +161,10 @@ class CNameClaims {
   // exists; and the file's own identity where the name already names one.
   // Asked once per name: a name is checked and then claimed, and nothing
   // is written while the names are settled.
-  const std::vector<std::string>& KeysOf(const CString& folder, const CString& name) {
+  const std::vector<std::string>& KeysOf(const CString& folder, const CString& name, int asked) {
+    if (asked != kNotAsked && static_cast<size_t>(asked) < m_askedKeys.size()) {
+      return m_askedKeys[static_cast<size_t>(asked)];
+    }
     const std::string path = folder.Str() + name.Str();
     const auto known = m_keys.find(path);
     if (known != m_keys.end()) return known->second;
@@ -185,8 +189,12 @@ class CNameClaims {
     return folder.Str() + name.Str() + '\0' + source.Str();
   }
 
-  bool IsUsersFile(const CString& folder, const CString& name, const CString& source) {
+  bool IsUsersFile(const CString& folder, const CString& name, const CString& source, int asked) {
     if (!m_rules.isUsersFile) return false;
+    if (asked != kNotAsked && static_cast<size_t>(asked) < m_askedUsers.size() &&
+        m_askedUsers[static_cast<size_t>(asked)] != kUnknown) {
+      return m_askedUsers[static_cast<size_t>(asked)] != 0;
+    }
     const auto known = m_users.find(UsersKey(folder, name, source));
     if (known != m_users.end()) return known->second;
     return m_rules.isUsersFile(folder + name, source);
@@ -207,8 +215,11 @@ class CNameClaims {
   const RunNamingRules& m_rules;
   std::unordered_map<std::string, Owner> m_owners;
   std::map<std::string, std::string> m_folderKeys;
-  std::unordered_map<std::string, std::vector<std::string>> m_keys;
+  std::unordered_map<std::string, std::vector<std::string>> m_keys;  // of names not asked ahead
   std::unordered_map<std::string, bool> m_users;
+  static constexpr char kUnknown = 2;  // in m_askedUsers: not asked
+  std::vector<std::vector<std::string>> m_askedKeys;  // by place in what AskAhead was given
+  std::vector<char> m_askedUsers;                     // 1, 0 or kUnknown, likewise
 };
 
 // One file a row writes, while its name is being settled.
@@ -312,17 +323,21 @@ std::vector<RunRowNames> NameRunFiles(const CImageFileSource& rows, const RunNam
     }
     claims.AskAhead(asked, rules.jobs);
   }
+  // Asked ahead: each row's source at its row, then each wanted name after
+  // them, in the order of wanted.
   for (int row = 0; row < count; ++row) {
     const CImageFile& entry = *rows.GetEntry(row);
-    claims.ClaimSource(entry.directory, entry.fileName, row);
+    claims.ClaimSource(entry.directory, entry.fileName, row, row);
   }
   // Every name as the rules give it, in row order; then the numbered ones
   // for the rows that lost theirs, so that a name the rules give a later
   // row is never taken by an earlier row's number.
-  for (Wanted& w : wanted) {
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    Wanted& w = wanted[i];
+    const int asked = count + static_cast<int>(i);
     const CString name = NameFor(*rows.GetEntry(w.row), rules, w.role, 1);
-    if (!claims.IsFree(w.folder, name, w.row, w.role, rows.GetEntry(w.row)->path)) continue;
-    claims.Claim(w.folder, name, w.row, w.role);
+    if (!claims.IsFree(w.folder, name, w.row, w.role, rows.GetEntry(w.row)->path, asked)) continue;
+    claims.Claim(w.folder, name, w.row, w.role, asked);
     w.settled = true;
     w.name = name;
   }

@@ -57,12 +57,19 @@ class RunNamesTest : public RunTest {
   void Expect(const RunNamingRules& rules, const std::vector<std::string>& results,
               const std::vector<std::string>& copies = {}) {
     std::filesystem::create_directories(rules.folder.Str());
-    const std::vector<RunRowNames> names = NameRunFiles(m_list, rules);
-    ASSERT_EQ(names.size(), results.size());
-    for (size_t row = 0; row < names.size(); ++row) {
-      SCOPED_TRACE("row " + std::to_string(row));
-      EXPECT_EQ(Relative(names[row].result), results[row]);
-      EXPECT_EQ(Relative(names[row].copy), copies.empty() ? std::string() : copies[row]);
+    // Every case is named as well with the file system asked ahead on
+    // threads, which must settle the same names.
+    for (const int jobs : {rules.jobs, 4}) {
+      SCOPED_TRACE("jobs " + std::to_string(jobs));
+      RunNamingRules tried = rules;
+      tried.jobs = jobs;
+      const std::vector<RunRowNames> names = NameRunFiles(m_list, tried);
+      ASSERT_EQ(names.size(), results.size());
+      for (size_t row = 0; row < names.size(); ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        EXPECT_EQ(Relative(names[row].result), results[row]);
+        EXPECT_EQ(Relative(names[row].copy), copies.empty() ? std::string() : copies[row]);
+      }
     }
   }
 
@@ -184,6 +191,8 @@ TEST_F(RunNamesTest, ManyPicturesOfOneNameTakeTheNextNumbersInOrder) {
   Expect(rules, results, copies);
   // The user's file is asked of each row after it (it may be free for
   // another source), every other name once.
+  asked.clear();
+  NameRunFiles(m_list, rules);
   for (const auto& [path, times] : asked) EXPECT_EQ(times, path == "out/IMG-5@.jpeg" ? 56 : 1) << path;
 }
 }  // namespace
